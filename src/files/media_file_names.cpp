@@ -5,6 +5,7 @@
 #include "app/model_service_locator.h"
 #include "app/user_notices.h"
 #include "base/device_kind.h"
+#include "files/media_file_search.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -197,9 +198,8 @@ QString describeMediaFile(const QString &path)
     const int dot = fileName.lastIndexOf('.');
     const QStringList parts = (dot < 0 ? fileName : fileName.left(dot)).split('_');
     const int kind = parts.size() > 1 ? parts.at(1).toInt() : 0;
-    QString stamp = parts.last();
-    stamp.remove('-');
-    const QDateTime time = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddhhmmss"));
+    // Read as the folder search reads it: also a second name of one second, with its running number.
+    const QDateTime time = stampOfMediaFile(path);
     QStringList lines;
     lines << QStringLiteral("Type:") +
                  QString::fromLatin1(kind >= 0 && kind <= 11 ? kKindTexts[kind] : "UNKNOWN_TYPE");

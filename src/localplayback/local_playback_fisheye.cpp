@@ -116,7 +116,7 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
     m_speedSprite = QStringLiteral("playback/faster_nor");
 
     connect(button("playBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::playOrPause);
-    connect(button("stopBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::stopClicked);
+    connect(button("stopBtn"), &QToolButton::clicked, this, &Widget_LocalPlayback_Fisheye::stopPlayback);
     connect(button("pauseBtn"), &QToolButton::clicked, this, [this] { m_pane->setPaused(true); });
     for (bool faster : {false, true}) {
         connect(button(faster ? "fastBtn" : "slowBtn"), &QToolButton::clicked, this, [this, faster] {
@@ -161,7 +161,12 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
         if (m_fisheyeMode != 0)
             m_pane->setFisheyeMode(m_fisheyeMode);
     });
-    connect(m_pane, &Widget_LocalPlayback_Video::fileEnded, this, [this] { stopClicked(); });
+    connect(m_pane, &Widget_LocalPlayback_Video::fileEnded, this, [this] {
+        stopPlayback();
+        // A pane that lost its files (its device logged out) has nothing left to draw.
+        if (m_pane->fileList()->isEmpty())
+            m_timeLine->setRow(m_windowIndex, {});
+    });
     m_clock.setInterval(500);
     connect(&m_clock, &QTimer::timeout, this, &Widget_LocalPlayback_Fisheye::refreshPointer);
     m_clock.start();
@@ -181,7 +186,10 @@ void Widget_LocalPlayback_Fisheye::takeOverPane(const Widget_LocalPlayback_Video
                                                 const QDateTime &time)
 {
     m_windowIndex = pagePane->windowIndex();
-    m_timeLine->setDay(time.isValid() ? time.date() : QDate::currentDate());
+    // The day the pane's files were searched for, also before it showed a first picture.
+    const QDateTime dayBegin = pagePane->dayBegin();
+    m_timeLine->setDay(dayBegin.isValid() ? dayBegin.date()
+                                          : (time.isValid() ? time.date() : QDate::currentDate()));
     m_timeLine->setRow(m_windowIndex, pagePane->spans());
     m_timeLine->setCurrentPane(m_windowIndex);
     m_pane->setWindowIndex(m_windowIndex);
@@ -243,7 +251,7 @@ void Widget_LocalPlayback_Fisheye::playOrPause()
     setPlayLook(true);
 }
 
-void Widget_LocalPlayback_Fisheye::stopClicked()
+void Widget_LocalPlayback_Fisheye::stopPlayback()
 {
     m_pane->stop();
     m_timeLine->setPlayedTime(m_windowIndex, QDateTime());

@@ -35,6 +35,8 @@ public:
     QString speedSprite() const { return m_speedSprite; }
     // Where the pane stood when the window was left (invalid when it was not playing).
     QDateTime resumeTime() const { return m_resumeTime; }
+    // What the stop button does: the pane stops, the window stays with its bars for a new play.
+    void stopPlayback();
 
 signals:
     void restoreRequest();
@@ -48,7 +50,6 @@ private:
     // The sound and record buttons follow the pane's sound and recording.
     void showSound(bool on);
     void showRecording(bool on);
-    void stopClicked();
     void leave();
     void refreshPointer();
 

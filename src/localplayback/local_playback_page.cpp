@@ -377,9 +377,12 @@ Widget_LocalPlayback::~Widget_LocalPlayback()
 
 void Widget_LocalPlayback::pageHidden()
 {
-    // The synchronous group and every pane that plays on its own stop, as Stop All does.
+    // The synchronous group and every pane that plays on its own stop, as Stop All does; so does the
+    // fisheye window's pane (its sound and recording end), which waits stopped in the window.
     if (m_syncGroup || anyPanePlaying())
         stopAll();
+    if (m_fisheye->pane()->isPlaying())
+        m_fisheye->stopPlayback();
 }
 
 void Widget_LocalPlayback::pageClosing()

@@ -294,6 +294,7 @@ bool Widget_LocalPlayback_Video::open(bool startNow)
         KXPlayDestroyPlayInstance(player);
         return false;
     }
+    ++m_playback;
     KXPlaySetCallbackMessageEx(player, &Widget_LocalPlayback_Video::playerMessage, this);
     KXPlaySetPlayWnd(player, KXPlayWindowId(m_video->winId()));
     KXPlayRegisterSdkwrapperDrawCallback(player, &Widget_LocalPlayback_Video::drawOverPicture, this);
@@ -486,6 +487,7 @@ void Widget_LocalPlayback_Video::stop()
     } else {
         KXPlayHandle player = m_player;
         m_player = nullptr;
+        ++m_playback;
         KXPlaySetCallbackMessageEx(player, nullptr, nullptr);
         KXPlayRegisterSdkwrapperDrawCallback(player, nullptr, nullptr);
         KXPlayStopPlay(player);
@@ -1044,28 +1046,32 @@ void Widget_LocalPlayback_Video::setSelected(bool selected)
 
 void Widget_LocalPlayback_Video::playerMessage(int message, void *context)
 {
-    // The player's thread: the pane learns of it on the GUI thread (nothing arrives for a pane gone).
+    // The player's thread: the pane learns of it on the GUI thread (nothing arrives for a pane gone),
+    // with the playback that was current when the player sent it.
     auto *pane = static_cast<Widget_LocalPlayback_Video *>(context);
+    if (message != KXPLAY_MSG_FILE_END && message != KXPLAY_MSG_DECODER_FAILED &&
+        message != KXPLAY_MSG_FISHEYE_FRAME && message != KXPLAY_MSG_NORMAL_FRAME)
+        return;
+    const quint64 playback = pane->m_playback.load();
+    QMetaObject::invokeMethod(
+        pane, [pane, message, playback] { pane->onPlayerMessage(message, playback); }, Qt::QueuedConnection);
+}
+
+void Widget_LocalPlayback_Video::onPlayerMessage(int message, quint64 playback)
+{
+    // A message queued before a stop belongs to that playback, even when the pane plays again by now.
+    if (!m_player || playback != m_playback.load())
+        return;
     if (message == KXPLAY_MSG_FILE_END) {
-        QMetaObject::invokeMethod(
-            pane, [pane] { emit pane->fileEnded(pane->windowIndex()); }, Qt::QueuedConnection);
+        emit fileEnded(m_windowIndex);
     } else if (message == KXPLAY_MSG_DECODER_FAILED) {
         // The pane cannot show these files: it says so and stops as at their end.
-        QMetaObject::invokeMethod(
-            pane,
-            [pane] {
-                if (!pane->m_player)
-                    return;
-                emit pane->notice(Text::TheVideoCouldNotBeDecoded);
-                emit pane->playFailed(pane->windowIndex());
-                pane->stop();
-                emit pane->fileEnded(pane->windowIndex());
-            },
-            Qt::QueuedConnection);
-    } else if (message == KXPLAY_MSG_FISHEYE_FRAME || message == KXPLAY_MSG_NORMAL_FRAME) {
-        const int kind = message == KXPLAY_MSG_FISHEYE_FRAME ? 2 : 1;
-        QMetaObject::invokeMethod(
-            pane, [pane, kind] { pane->frameKindShown(kind); }, Qt::QueuedConnection);
+        emit notice(Text::TheVideoCouldNotBeDecoded);
+        emit playFailed(m_windowIndex);
+        stop();
+        emit fileEnded(m_windowIndex);
+    } else {
+        frameKindShown(message == KXPLAY_MSG_FISHEYE_FRAME ? 2 : 1);
     }
 }
 

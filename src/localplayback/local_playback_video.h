@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QRect>
 
+#include <atomic>
 #include <mutex>
 
 #include <kxplay.h>
@@ -46,6 +47,8 @@ public:
     bool mayPlay() const;
     // Takes a channel and the day's span; the file list is filled by the index query.
     void setChannel(kxChannelData *channel, const QDateTime &begin, const QDateTime &end);
+    // The begin of the day the pane's files were searched for (invalid without a search).
+    QDateTime dayBegin() const { return m_begin; }
     const SharedRecordFileList &fileList() const { return m_files; }
     // Keeps the files that hold recordings of the span, oldest first; answers their number.
     int prepareFiles();
@@ -204,8 +207,13 @@ private slots:
     void onDeviceLogout(qulonglong deviceId, int channelNo);
     void frameKindShown(int kind);
 
-private:
+public:
+    // Our own player's message callback (its thread): the message reaches the pane on the GUI thread
+    // tagged with the playback it came from; one of a playback stopped by then is dropped.
     static void playerMessage(int message, void *context);
+
+private:
+    void onPlayerMessage(int message, quint64 playback);
     static void drawOverPicture(KXPlayHandle player, void *context);
     void setDrawnSelection(const QRect &paneRect);
     // A mouse event on the picture for the player's dewarping; false when not in fisheye mouse mode.
@@ -239,6 +247,9 @@ private:
     QDateTime m_end;
     SharedRecordFileList m_files;
     KXPlayHandle m_player = nullptr;
+    // Counts our own player's playbacks: each open and each stop begins a new one. Read by the player's
+    // message callback on its thread.
+    std::atomic<quint64> m_playback{0};
     // The device layer's local playback (0: none), for Hikvision and Dahua channels.
     SessionId m_session = 0;
     DeviceKind m_deviceKind = DeviceKind::Own;

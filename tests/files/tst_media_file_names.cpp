@@ -183,6 +183,15 @@ private slots:
         QTest::newRow("kind not a number") << "12_x_Door_20240131235959.jpg"
                                            << "MainView Capture"
                                            << "2024-01-31 23:59:59";
+        QTest::newRow("second snapshot of a second") << "12_11_Door_20240131235959_001.png"
+                                                     << "Local Captrue"
+                                                     << "2024-01-31 23:59:59";
+        QTest::newRow("running number, underscores") << "12_11_A_B_20240131235959_017.png"
+                                                     << "Local Captrue"
+                                                     << "2024-01-31 23:59:59";
+        QTest::newRow("last piece not a stamp") << "12_11_Door_20240131235959_1.png"
+                                                << "Local Captrue"
+                                                << "";
         QTest::newRow("kind out of range") << "12_12_Door_2024-01-31.jpg"
                                            << "UNKNOWN_TYPE"
                                            << "";

@@ -16,6 +16,7 @@
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
 #include "localplayback/local_playback_video.h"
+#include "widgets/kx_calendar.h"
 #include "widgets/kx_fisheye_mode_widget.h"
 #include "widgets/ss_tool_button.h"
 
@@ -85,14 +86,19 @@ private slots:
         QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnPlay")), Qt::LeftButton);
         QVERIFY(pane->isPlaying());
         QTest::mouseClick(m_page->button(QStringLiteral("m_pBtnFisheye")), Qt::LeftButton);
-        Widget_LocalPlayback_Video *big = m_page->fisheyeWindow()->pane();
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        Widget_LocalPlayback_Video *big = window->pane();
         QVERIFY(big->isPlaying());
+        QCOMPARE(window->timeLine()->spans(0).size(), 1);
         DeviceIteminfo *device = m_world->devices.front().get();
         emit device->DevLogout(device->ID + 100, -1);
         QVERIFY(big->isPlaying());
         emit device->DevLogout(device->ID, -1);
         QVERIFY(!big->isPlaying());
         QCOMPARE(big->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        // Nothing is left to play: the window's time line shows no bars for it.
+        QVERIFY(window->timeLine()->spans(0).isEmpty());
+        QVERIFY(shows(window->button("playBtn"), "playback/Play"));
     }
 
     void handOverPlaysDewarpedAndBack()
@@ -184,6 +190,8 @@ private slots:
         SSToolButton *play = window->button("playBtn");
         QTest::mouseClick(window->button("stopBtn"), Qt::LeftButton);
         QVERIFY(!big->isPlaying());
+        // A stop keeps the bars: play starts the files again.
+        QCOMPARE(window->timeLine()->spans(0).size(), 1);
         emit window->timeLine()->seekRequest(window->windowIndex(),
                                              QDateTime(QDate::currentDate(), QTime(0, 5, 40)));
         QCoreApplication::processEvents();
@@ -194,6 +202,48 @@ private slots:
         QVERIFY(playsOn(big));
         QVERIFY(big->fisheyeMouse());
         QVERIFY(shows(play, "playback/Pause"));
+    }
+
+    // A pane of an earlier day handed over before it showed its first picture (no played time yet):
+    // the window's time line shows that day with the pane's bars.
+    void earlierDayHandedOverBeforeItsFirstPicture()
+    {
+        const QDate earlier = QDate::currentDate().addDays(-3);
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1001, QDateTime(earlier, QTime(0, 5)), 60));
+        m_page->calendar()->setSelectedDate(earlier);
+        QVERIFY(lpbtest::dropChannel(m_page.get(), 1, 1001));
+        Widget_LocalPlayback_Video *pane = m_page->pane(1);
+        QCOMPARE(pane->fileList()->size(), 1);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        window->takeOverPane(pane, QDateTime());
+        QCOMPARE(window->timeLine()->day(), earlier);
+        const QList<Widget_LocalPlayback_TimeCtrl::Span> bars = window->timeLine()->spans(1);
+        QCOMPARE(bars.size(), 1);
+        QCOMPARE(bars.first().first, QDateTime(earlier, QTime(0, 5)));
+        window->stopPlayback();
+    }
+
+    // Leaving the page while the window plays stops the window's pane: its recording ends, its
+    // buttons show the stopped look, and the window waits with its bars for a new play.
+    void leavingThePageStopsTheWindow()
+    {
+        Widget_LocalPlayback_Video *big = handOver();
+        QVERIFY(big);
+        Widget_LocalPlayback_Fisheye *window = m_page->fisheyeWindow();
+        QTest::mouseClick(window->button("recordBtn"), Qt::LeftButton);
+        QVERIFY(big->isRecording());
+        QTest::mouseClick(window->button("soundBtn"), Qt::LeftButton);
+        m_page->pageHidden();
+        QVERIFY(!big->isPlaying());
+        QVERIFY(!big->isRecording());
+        QVERIFY(!big->isSoundOpen());
+        QVERIFY(shows(window->button("playBtn"), "playback/Play"));
+        QVERIFY(shows(window->button("recordBtn"), "playback/Record"));
+        QVERIFY(shows(window->button("soundBtn"), "playback/Mute"));
+        QCOMPARE(window->timeLine()->spans(0).size(), 1);
+        QVERIFY(m_page->fisheyeShown());
+        QTest::mouseClick(window->button("playBtn"), Qt::LeftButton);
+        QVERIFY(playsOn(big));
     }
 
     // The kinds of first frames the player reports (1 normal, 2 fisheye), in order, and how often the

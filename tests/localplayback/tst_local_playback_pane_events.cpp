@@ -72,6 +72,46 @@ private slots:
         QVERIFY(m_page->button(QStringLiteral("m_pBtnPlay"))->isEnabled());
     }
 
+    // A message of our own player still queued when its playback stopped names that playback: it does
+    // not end the one the pane plays by then. The same message of the current playback does.
+    void lateMessageOfAStoppedPlaybackIsDropped_data()
+    {
+        QTest::addColumn<int>("message");
+        QTest::addColumn<bool>("failure");
+        QTest::newRow("end of the files") << int(KXPLAY_MSG_FILE_END) << false;
+        QTest::newRow("decoder failed") << int(KXPLAY_MSG_DECODER_FAILED) << true;
+    }
+    void lateMessageOfAStoppedPlaybackIsDropped()
+    {
+        QFETCH(int, message);
+        QFETCH(bool, failure);
+        QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, m_begin, 60));
+        Widget_LocalPlayback_Video *pane = showAndDrop();
+        QVERIFY(pane && pane->player());
+        // Sent by the player while the first playback plays, handled after the pane opened again.
+        Widget_LocalPlayback_Video::playerMessage(message, pane);
+        pane->stop();
+        QVERIFY(pane->open(true));
+        QSignalSpy ended(pane, &Widget_LocalPlayback_Video::fileEnded);
+        QSignalSpy failed(pane, &Widget_LocalPlayback_Video::playFailed);
+        QCoreApplication::processEvents();
+        QVERIFY(pane->isPlaying());
+        QCOMPARE(ended.count(), 0);
+        QCOMPARE(failed.count(), 0);
+        QVERIFY(!m_notices.contains(textById(Text::TheVideoCouldNotBeDecoded)));
+        // A message of a pane stopped since is dropped as well.
+        Widget_LocalPlayback_Video::playerMessage(message, pane);
+        pane->stop();
+        QCoreApplication::processEvents();
+        QCOMPARE(ended.count(), 0);
+        QVERIFY(pane->open(true));
+        Widget_LocalPlayback_Video::playerMessage(message, pane);
+        QVERIFY(QTest::qWaitFor([&ended] { return ended.count() == 1; }, 5000));
+        QCOMPARE(failed.count(), failure ? 1 : 0);
+        QVERIFY(!pane->isPlaying());
+        QCOMPARE(m_notices.contains(textById(Text::TheVideoCouldNotBeDecoded)), failure);
+    }
+
     void snapshotNamedByPlayedTime()
     {
         QVERIFY(lpbtest::recordFile(m_store->dir.path(), 1000, m_begin, 60));

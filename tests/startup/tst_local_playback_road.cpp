@@ -224,6 +224,34 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     userstest::click(window->titleBar()->tabAt(0));
     if (!QTest::qWaitFor([pane] { return !pane->isPlaying(); }, 5000))
         return QStringLiteral("the pane plays on after the page was left");
+
+    // So does the fisheye window's pane, with its sound: back on the page it waits stopped.
+    roadtest::clickHomeTile(window, 2);
+    if (!QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
+        return QStringLiteral("the local playback tile did not bring the page back");
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
+    if (!playsOn(pane))
+        return QStringLiteral("the pane did not play before the second hand-over");
+    userstest::click(open);
+    if (!page->fisheyeShown() || !playsOn(big))
+        return QStringLiteral("the fisheye window did not play the pane again");
+    userstest::click(fisheye->button("soundBtn"));
+    if (!big->isSoundOpen())
+        return QStringLiteral("the fisheye window's sound did not open");
+    userstest::click(window->titleBar()->tabAt(0));
+    if (!QTest::qWaitFor([big] { return !big->isPlaying() && !big->isSoundOpen(); }, 5000))
+        return QStringLiteral("the fisheye window plays on after the page was left");
+    roadtest::clickHomeTile(window, 2);
+    if (!QTest::qWaitFor([page] { return page->isVisible(); }, 10000) || !page->fisheyeShown())
+        return QStringLiteral("the page did not come back to its fisheye window");
+    if (fisheye->button("playBtn")->toolTip() != QStringLiteral("Play"))
+        return QStringLiteral("the stopped fisheye window's play button reads \"%1\"")
+            .arg(fisheye->button("playBtn")->toolTip());
+    userstest::click(fisheye->button("fisheyeBtn"));
+    if (page->fisheyeShown())
+        return QStringLiteral("the fisheye window was not left");
+    userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
     return QString();
 }
 
