@@ -217,28 +217,21 @@ void PlayInstance::sendStill(const AVFrame *pic, const PictureState &st)
 std::vector<OverlayOp> PlayInstance::collectOverlays(const PictureState &st)
 {
     if (st.draw && m_gate.enter()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_pendingOps.clear();
-        }
+        m_overlays.clearPending();
         st.draw(this);
         m_gate.leave();
     }
-    std::vector<OverlayOp> overlays;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    overlays.swap(m_pendingOps);
-    return overlays;
+    return m_overlays.takePending();
 }
 
 void PlayInstance::saveCoverPicture(const AVFrame *pic)
 {
-    std::lock_guard<std::mutex> lock(m_recMutex);
-    if (m_recorder && m_recorder->coverPending && m_recorder->hasStarted()) {
-        m_recorder->coverPending = false;
-        const QImage cover = converter().toImage(pic, QSize());
-        if (!cover.isNull())
-            cover.save(m_recorder->picture, imageFormatFor(m_recorder->picture).constData());
-    }
+    const QString path = m_record.takePendingCover();
+    if (path.isEmpty())
+        return;
+    const QImage cover = converter().toImage(pic, QSize());
+    if (!cover.isNull())
+        cover.save(path, imageFormatFor(path).constData());
 }
 
 kxmedia::PictureConverter &PlayInstance::converter()

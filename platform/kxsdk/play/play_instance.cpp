@@ -21,19 +21,6 @@ extern "C" {
 
 namespace kxplay {
 
-namespace {
-
-// Pictures handed to the player (the loading picture, overlay pictures): up to 64 MB of bytes,
-// within the picture size limits of every decoded picture.
-kxmedia::PictureLimits pictureLimits()
-{
-    kxmedia::PictureLimits limits;
-    limits.maxBytes = 64 * 1024 * 1024;
-    return limits;
-}
-
-}  // namespace
-
 std::atomic<int> g_decodeThreads{1};
 
 // ---------------------------------------------------------------------------------------------
@@ -56,16 +43,6 @@ std::shared_ptr<PlayClock> PlayInstance::clock() const
 void PlayInstance::notifyAll()
 {
     m_cv.notify_all();
-}
-
-void PlayInstance::joinThread(std::thread &t)
-{
-    if (t.joinable()) {
-        if (t.get_id() == std::this_thread::get_id())
-            t.detach();  // cannot happen through the API (refused inside callbacks); never deadlock
-        else
-            t.join();
-    }
 }
 
 void PlayInstance::sendMessage(int message)
@@ -170,8 +147,8 @@ int PlayInstance::stopPlay()
     for (auto &m : members)
         m->stopPlay();
     m_gate.close();
-    clearSound(true);
-    m_liveOffsetUs = kNoOffset;
+    m_sound.clear(true);
+    m_sound.forgetLiveOffset();
     std::lock_guard<std::mutex> lock(m_mutex);
     dropFedLocked();
     replaceDecoder(nullptr, false);
@@ -189,12 +166,7 @@ void PlayInstance::shutdown()
         return;
     convertStop();
     stopPlay();
-    {
-        std::lock_guard<std::mutex> lock(m_recMutex);
-        if (m_recorder)
-            m_recorder->closeFile();
-        m_recorder.reset();
-    }
+    m_record.close();
     std::shared_ptr<PlayInstance> group;
     std::vector<std::shared_ptr<PlayInstance>> members;
     std::shared_ptr<RenderSink> sink;
@@ -355,7 +327,7 @@ int PlayInstance::setPictureParam(const KXPlayPictureParam &param)
 {
     QImage loading;
     if (param.pictureData && param.pictureLength > 0)
-        loading = kxmedia::decodePicture(param.pictureData, param.pictureLength, pictureLimits());
+        loading = kxmedia::decodePicture(param.pictureData, param.pictureLength, handedPictureLimits());
     std::shared_ptr<RenderSink> sink;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -382,63 +354,6 @@ int PlayInstance::setManyCallbacks(void *ctx, KXPlayDecodedFrameCallback decoded
     m_audioCb = audio;
     m_infoCodec = -1;
     return KXPLAY_OK;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Overlays
-
-int PlayInstance::setColor(const KXPlayColor &color)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_color = color;
-    return KXPLAY_OK;
-}
-
-int PlayInstance::addOverlay(OverlayOp op)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    op.color = QColor::fromRgbF(qBound(0.0f, m_color.red, 1.0f), qBound(0.0f, m_color.green, 1.0f),
-                                qBound(0.0f, m_color.blue, 1.0f));
-    if (m_pendingOps.size() < 1024)
-        m_pendingOps.push_back(std::move(op));
-    return KXPLAY_OK;
-}
-
-int64_t PlayInstance::uploadPicture(const void *data, int length)
-{
-    if (!data || length <= 0)
-        return 0;
-    const QImage image = kxmedia::decodePicture(data, length, pictureLimits());
-    if (image.isNull())
-        return 0;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const int64_t id = m_nextPictureId++;
-    m_pictures.emplace(id, image);
-    return id;
-}
-
-int PlayInstance::drawPicture(int64_t id, const KXPlayRectF &rect, float alpha)
-{
-    QImage picture;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_pictures.find(id);
-        if (it == m_pictures.end())
-            return KXPLAY_ERR_FAIL;
-        picture = it->second;
-    }
-    OverlayOp op;
-    op.kind = OverlayOp::Picture;
-    op.rect = QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom));
-    op.picture = picture;
-    op.alpha = int(qBound(0.0f, alpha, 1.0f) * 255.0f);
-    return addOverlay(std::move(op));
-}
-
-int PlayInstance::deletePicture(int64_t id)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pictures.erase(id) ? KXPLAY_OK : KXPLAY_ERR_FAIL;
 }
 
 }  // namespace kxplay

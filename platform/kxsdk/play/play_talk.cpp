@@ -20,67 +20,25 @@ int PlayInstance::openSound(bool)
 {
     if (m_kind == KXPLAY_KIND_SYNC)
         return KXPLAY_ERR_FAIL;
-    m_soundOpen = true;
+    m_sound.setOpen(true);
     return KXPLAY_OK;
 }
 
 int PlayInstance::closeSound()
 {
-    m_soundOpen = false;
-    clearSound(true);
+    m_sound.setOpen(false);
+    m_sound.clear(true);
     return KXPLAY_OK;
-}
-
-int PlayInstance::setVolume(int volume)
-{
-    if (volume < 0 || volume > 100)
-        return KXPLAY_ERR_FAIL;
-    m_volume = volume;
-    std::lock_guard<std::mutex> lock(m_soundMutex);
-    if (m_soundOut)
-        m_soundOut->setGain(volume);
-    return KXPLAY_OK;
-}
-
-void PlayInstance::clearSound(bool release)
-{
-    std::unique_ptr<AudioOutput> gone;
-    {
-        std::lock_guard<std::mutex> lock(m_soundMutex);
-        if (release) {
-            gone = std::move(m_soundOut);
-            m_soundDecoder.reset();
-        } else if (m_soundOut) {
-            m_soundOut->clear();
-        }
-    }
-    // Let go outside the lock: its thread may be finishing a write to the server.
-    gone.reset();
-}
-
-void PlayInstance::noteLivePicture(int64_t timeUs)
-{
-    // The smallest offset seen is the picture that came quickest; a slower one moves it only a
-    // little, a jump of the stream's clock (a device whose time was set) takes the new one at once.
-    const int64_t offset = AudioOutput::steadyNowUs() - timeUs;
-    const int64_t current = m_liveOffsetUs.load();
-    if (current == kNoOffset || offset < current || offset - current > kJumpUs)
-        m_liveOffsetUs = offset;
-    else
-        m_liveOffsetUs = current + (offset - current) / 32;
 }
 
 void PlayInstance::handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present)
 {
     const uint8_t *payload = unit + sizeof h;
-    if (kxmedia::isAudioCodec(h.codec)) {
-        m_audioRate = kxmedia::audioRateOf(h);
-        m_audioCodec = int(h.codec);
-    }
+    m_sound.noteCodec(h);
     KXPlayAudioFrameCallback audioCb = nullptr;
     void *manyCtx = nullptr;
     int64_t dueUs = 0;
-    bool hear = present && m_soundOpen.load();
+    bool hear = present && m_sound.isOpen();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         audioCb = m_audioCb;
@@ -102,64 +60,9 @@ void PlayInstance::handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader
     }
     if (!hear)
         return;
-    if (m_kind == KXPLAY_KIND_LIVE) {
-        const int64_t offset = m_liveOffsetUs.load();
-        dueUs = offset == kNoOffset ? 0 : kxmedia::frameTimeUs(h.timestampMs) + offset;
-    }
-    playSound(h, payload, dueUs);
-}
-
-void PlayInstance::playSound(const kxmedia::KxFrameHeader &h, const uint8_t *payload, int64_t dueUs)
-{
-    const int rate = kxmedia::audioRateOf(h);
-    if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate) || !AudioOutput::available())
-        return;
-    std::lock_guard<std::mutex> lock(m_soundMutex);
-    std::vector<int16_t> samples;
-    if (decodeSoundLocked(h, payload, samples))
-        playSamplesLocked(std::move(samples), rate, dueUs);
-}
-
-bool PlayInstance::decodeSoundLocked(const kxmedia::KxFrameHeader &h, const uint8_t *payload,
-                                     std::vector<int16_t> &samples)
-{
-    const int rate = kxmedia::audioRateOf(h);
-    if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate))
-        return false;
-    if (!m_soundDecoder)
-        m_soundDecoder = std::make_unique<kxmedia::AudioDecoder>();
-    return m_soundDecoder->decode(h.codec, rate, payload, h.payloadSize, samples) && !samples.empty();
-}
-
-void PlayInstance::playSamplesLocked(std::vector<int16_t> samples, int rate, int64_t dueUs)
-{
-    if (!m_soundOut) {
-        m_soundOut = std::make_unique<AudioOutput>(m_kind == KXPLAY_KIND_TALK ? "talk" : "video");
-        m_soundOut->setGain(m_volume.load());
-    }
-    m_soundOut->play(std::move(samples), rate, dueUs);
-}
-
-void PlayInstance::hearTalkAnswer(const kxmedia::KxFrameHeader &h, const uint8_t *payload)
-{
-    // The level is measured on the decoded samples, as the microphone's is, whatever the codec
-    // (the bytes of AAC or G.726 say nothing of the loudness); the loudest frame of the second is
-    // reported.
-    bool talking = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        talking = m_talking;
-    }
-    std::lock_guard<std::mutex> lock(m_soundMutex);
-    std::vector<int16_t> samples;
-    if (!decodeSoundLocked(h, payload, samples))
-        return;
-    const int level = kxmedia::pcmLevel(samples.data(), samples.size());
-    int seen = m_playLevel.load();
-    while (level > seen && !m_playLevel.compare_exchange_weak(seen, level)) {
-    }
-    if (talking && AudioOutput::available())
-        playSamplesLocked(std::move(samples), kxmedia::audioRateOf(h), 0);
+    if (m_kind == KXPLAY_KIND_LIVE)
+        dueUs = m_sound.liveDueUs(kxmedia::frameTimeUs(h.timestampMs));
+    m_sound.play(h, payload, dueUs);
 }
 
 int PlayInstance::setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx)
@@ -252,7 +155,7 @@ void PlayInstance::runTalk(KXPlayTalkAudioFormat format)
         if (Clock::now() >= nextLevel) {
             nextLevel += std::chrono::seconds(1);
             if (audioDb)
-                audioDb.through(m_gate, std::exchange(recordLevel, 0), m_playLevel.exchange(0));
+                audioDb.through(m_gate, std::exchange(recordLevel, 0), m_sound.takePlayLevel());
         }
         lock.lock();
     }
