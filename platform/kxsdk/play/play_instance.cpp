@@ -119,14 +119,12 @@ int PlayInstance::stopPlay()
         return KXPLAY_ERR_FAIL;
     std::lock_guard<std::mutex> life(m_lifeMutex);
     std::vector<std::shared_ptr<PlayInstance>> members;
-    std::thread worker, talk;
+    std::thread worker;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = false;
         m_stopRequested = true;
-        m_talking = false;
         worker = std::move(m_thread);
-        talk = std::move(m_talkThread);
         members = liveMembersLocked();
         ++m_epoch;
         if (m_countedPlaying) {
@@ -136,7 +134,7 @@ int PlayInstance::stopPlay()
     }
     m_cv.notify_all();
     joinThread(worker);
-    joinThread(talk);
+    m_talk.stop();
     bool pooled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -169,15 +167,13 @@ void PlayInstance::shutdown()
     m_record.close();
     std::shared_ptr<PlayInstance> group;
     std::vector<std::shared_ptr<PlayInstance>> members;
-    std::shared_ptr<RenderSink> sink;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         group = m_group.lock();
         members = liveMembersLocked();
-        sink = std::move(m_sink);
-        m_window = 0;
         m_files.clear();
     }
+    std::shared_ptr<RenderSink> sink = m_surface.release();
     if (group) {
         if (auto self = weak_from_this().lock())
             group->removeMember(self);
@@ -190,36 +186,6 @@ void PlayInstance::shutdown()
 
 // ---------------------------------------------------------------------------------------------
 // Window and rendering
-
-int PlayInstance::setWindow(KXPlayWindowId window, bool disableHardwareDecode)
-{
-    if (m_kind == KXPLAY_KIND_SYNC || m_kind == KXPLAY_KIND_TALK)
-        return window ? KXPLAY_ERR_FAIL : KXPLAY_OK;
-    std::shared_ptr<RenderSink> old, sink;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_disableHwDecode = disableHardwareDecode;
-        if (window == m_window && (m_sink || !window))
-            return KXPLAY_OK;
-        old = std::move(m_sink);
-        m_window = window;
-        if (window) {
-            m_sink = std::make_shared<RenderSink>();
-            m_sink->proportion = m_proportion;
-            m_sink->fisheyeMode = m_fisheyeMode;
-            if (old) {
-                std::lock_guard<std::mutex> sinkLock(old->mutex);
-                m_sink->loadingPicture = old->loadingPicture;
-            }
-            sink = m_sink;
-        }
-    }
-    if (old)
-        detachSurface(old);
-    if (sink)
-        attachSurface(sink, window);
-    return KXPLAY_OK;
-}
 
 int PlayInstance::setCushion(int minFrames, int maxFrames)
 {
@@ -235,26 +201,6 @@ int PlayInstance::setCushion(int minFrames, int maxFrames)
     }
     if (schedule)
         DecodePool::instance().schedule(this);
-    return KXPLAY_OK;
-}
-
-int PlayInstance::setProportion(int code)
-{
-    if (code < 0 || code > 3)
-        code = KXPLAY_PROPORTION_FULL_WINDOW;
-    std::shared_ptr<RenderSink> sink;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_proportion = code;
-        sink = m_sink;
-    }
-    if (sink) {
-        {
-            std::lock_guard<std::mutex> lock(sink->mutex);
-            sink->proportion = code;
-        }
-        requestRepaint(sink);
-    }
     return KXPLAY_OK;
 }
 
@@ -278,17 +224,6 @@ int PlayInstance::adjustViewArea(int left, int right, int top, int bottom)
     else
         m_viewArea = area;
     m_zoomDirty = true;
-    return KXPLAY_OK;
-}
-
-int PlayInstance::setFisheyeMode(int mode)
-{
-    if (mode < 0)
-        return KXPLAY_ERR_FAIL;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_fisheyeMode = mode;
-    if (m_sink)
-        m_sink->fisheyeMode = mode;
     return KXPLAY_OK;
 }
 
@@ -328,12 +263,11 @@ int PlayInstance::setPictureParam(const KXPlayPictureParam &param)
     QImage loading;
     if (param.pictureData && param.pictureLength > 0)
         loading = kxmedia::decodePicture(param.pictureData, param.pictureLength, handedPictureLimits());
-    std::shared_ptr<RenderSink> sink;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_picture = {param.callback, param.callback ? param.context : nullptr};
-        sink = m_sink;
     }
+    const std::shared_ptr<RenderSink> sink = m_surface.sink();
     if (sink) {
         {
             std::lock_guard<std::mutex> lock(sink->mutex);

@@ -10,8 +10,11 @@
 #include "play_clock.h"
 #include "play_convert.h"
 #include "play_overlays.h"
+#include "play_presenter.h"
 #include "play_recorder.h"
 #include "play_sound.h"
+#include "play_surface.h"
+#include "play_talk_thread.h"
 #include "picture_scaler.h"
 #include "render_sink.h"
 
@@ -60,12 +63,15 @@ public:
     void shutdown();  // destroy: stop everything, release the window
 
     // Window and rendering
-    int setWindow(KXPlayWindowId window, bool disableHardwareDecode);
+    int setWindow(KXPlayWindowId window, bool disableHardwareDecode)
+    {
+        return m_surface.setWindow(window, disableHardwareDecode);
+    }
     int setCushion(int minFrames, int maxFrames);
-    int setProportion(int code);
+    int setProportion(int code) { return m_surface.setProportion(code); }
     int pictureSize(int *width, int *height);
     int adjustViewArea(int left, int right, int top, int bottom);
-    int setFisheyeMode(int mode);
+    int setFisheyeMode(int mode) { return m_surface.setFisheyeMode(mode); }
     int fishControl(const KXPlayFisheyeControl &control);
 
     // Feeding
@@ -92,8 +98,8 @@ public:
     bool soundOpen() const { return m_sound.isOpen(); }
     int setVolume(int volume) { return m_sound.setVolume(volume); }
     int volume() const { return m_sound.volume(); }
-    int setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx);
-    int setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx);
+    int setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx) { return m_talk.setTalkCallbacks(cb, ctx); }
+    int setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx) { return m_talk.setAudioDbCallback(cb, ctx); }
     int startTalk(const KXPlayTalkAudioFormat &format);
     int stopTalk();
 
@@ -163,7 +169,6 @@ private:
     // One step of reverse play: shows the previous key frame; false when there is none.
     bool reverseStep(std::unique_lock<std::mutex> &lock);
     void runFile();
-    void runTalk(KXPlayTalkAudioFormat format);
     // An audio frame met in the stream: its level, the caller's audio callback and, while the
     // sound is open, the speaker. `present` false: a frame before a seek's target (not heard).
     void handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present);
@@ -189,23 +194,7 @@ private:
     }
     void present(int64_t timeUs);
     // What presenting a picture needs, read under m_mutex in one go.
-    struct PictureState {
-        std::shared_ptr<RenderSink> sink;
-        QRect view;
-        int proportion = 0;
-        bool zoomDirty = false, firstFrame = false, fisheye = false;
-        kxbase::RegisteredCallback<KXPlayZoomCallback> zoom;
-        kxbase::RegisteredCallback<KXPlayDrawCallback> draw;
-        kxbase::RegisteredCallback<KXPlayPictureCallback> picture;
-        kxbase::RegisteredCallback<KXPlayDecodedFrameCallback> decoded;
-    };
-    PictureState takePictureState(const AVFrame *pic);
-    void runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const PictureState &st);
-    void sendStill(const AVFrame *pic, const PictureState &st);
-    // The overlays the draw callback adds for this picture.
-    std::vector<OverlayOp> collectOverlays(const PictureState &st);
-    void saveCoverPicture(const AVFrame *pic);
-    kxmedia::PictureConverter &converter();
+    PlayPresenter::PictureState takePictureState(const AVFrame *pic);
     // Writes a frame to the local recording, if any; a failure is told by a message.
     void recordFrame(const uint8_t *unit, size_t size);
     void sendMessage(int message);
@@ -234,8 +223,6 @@ private:
     KXPlayDecodedFrameCallback m_decodedCb = nullptr;
     KXPlayStreamInfoCallback m_infoCb = nullptr;
     KXPlayAudioFrameCallback m_audioCb = nullptr;
-    kxbase::RegisteredCallback<KXPlayTalkAudioCallback> m_talk;
-    kxbase::RegisteredCallback<KXPlayAudioDbCallback> m_audioDb;
 
     // Fed frames
     std::deque<FrameUnit> m_queue;
@@ -248,8 +235,6 @@ private:
     // Decoding and display (player thread, except where noted)
     std::unique_ptr<kxmedia::VideoDecoder> m_decoder;
     bool m_hardwareSlot = false;  // m_decoder holds one of the hardware decoders
-    std::unique_ptr<kxmedia::PictureConverter> m_converter;
-    std::unique_ptr<PictureScaler> m_paneScaler;  // pictures to the pane's size
     int m_decoderCodec = -1;
     int m_decoderThreads = 0;
     bool m_decoderFailed = false;
@@ -257,20 +242,15 @@ private:
     bool m_flushDecoder = false;  // m_mutex; set by ClearFlagEx, done by the player thread
     bool m_firstFrameSent = false;
     int m_infoW = 0, m_infoH = 0, m_infoCodec = -1;
-    std::chrono::steady_clock::time_point m_lastPictureCb;
     AVFrame *m_lastPicture = nullptr;  // guarded by m_mutex (capture reads it)
     int m_picW = 0, m_picH = 0;        // guarded by m_mutex
     std::atomic<uint64_t> m_playedUs{0};
     bool m_zoomDirty = true;
 
-    // Rendering state (m_mutex)
-    std::shared_ptr<RenderSink> m_sink;
-    KXPlayWindowId m_window = 0;
-    bool m_disableHwDecode = false;
-    int m_proportion = 0;
+    // Rendering state: the view area under m_mutex, the window and overlays under their own locks
     QRect m_viewArea;
-    int m_fisheyeMode = 0;
-    PlayOverlays m_overlays;  // what the draw callback draws
+    PlaySurface m_surface{m_kind};  // the window drawn in
+    PlayOverlays m_overlays;        // what the draw callback draws
 
     // Modes (m_mutex)
     std::shared_ptr<PlayClock> m_ownClock = std::make_shared<PlayClock>();
@@ -285,11 +265,12 @@ private:
 
     // Sound and talk
     PlaySound m_sound{m_kind};
-    bool m_talking = false;
-    std::thread m_talkThread;
+    PlayTalk m_talk{m_gate, m_sound};
 
     // Recording
     PlayRecorder m_record{m_kind, m_sound};
+    // What each picture presented is handed to
+    PlayPresenter m_presenter{m_gate, m_overlays, m_record};
 
     // Files (m_mutex)
     std::vector<std::unique_ptr<FileItem>> m_files;

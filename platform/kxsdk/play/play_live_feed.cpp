@@ -22,14 +22,8 @@ int PlayInstance::inputFrame(const void *data, int length)
         // The device's side of a talk is heard as it comes.
         kxmedia::KxFrameHeader h;
         std::memcpy(&h, data, sizeof h);
-        if (h.kind == kxmedia::FrameKind::Audio) {
-            bool talking = false;
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                talking = m_talking;
-            }
-            m_sound.hearTalkAnswer(h, static_cast<const uint8_t *>(data) + sizeof h, talking);
-        }
+        if (h.kind == kxmedia::FrameKind::Audio)
+            m_sound.hearTalkAnswer(h, static_cast<const uint8_t *>(data) + sizeof h, m_talk.talking());
         return KXPLAY_OK;
     }
     if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)
