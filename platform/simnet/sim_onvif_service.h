@@ -90,6 +90,12 @@ private:
     {
         return [part, operation](OnvifService &s, const Call &c) { return (s.*part.*operation)(c); };
     }
+    // An operation on the PTZ channel of a call's profile.
+    template <OnvifPtzService::PtzOperation operation>
+    static Handler onPtz()
+    {
+        return on(&OnvifService::m_ptz, &OnvifPtzService::onPtzChannel<operation>);
+    }
     static const QMap<QString, Handler> &handlers();
     static bool needsNoAccount(const QString &operation);
 
