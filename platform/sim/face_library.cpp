@@ -282,6 +282,15 @@ QJsonObject FaceLibrary::answer(const QJsonObject &request)
         }
         return reply(type, msgId, {{"Result", results}, {"Count", results.size()}});
     }
+    if (type.endsWith(QLatin1String("ExtraFaces")))
+        return reply(type, msgId, extraFaces(type, data));
+    if (type == QLatin1String("AI_maintainDB"))
+        return reply(type, msgId, maintainDatabase(data));
+    return reply(type, msgId, {{"Result", codes(1)}});
+}
+
+QJsonObject FaceLibrary::extraFaces(const QString &type, const QJsonObject &data)
+{
     if (type == QLatin1String("AI_getExtraFaces")) {
         QJsonArray list;
         const qint64 faceId = idOf(data.value("FaceId"));
@@ -293,7 +302,7 @@ QJsonObject FaceLibrary::answer(const QJsonObject &request)
                 list.append(r);
             }
         }
-        return reply(type, msgId, {{"Count", list.size()}, {"ExtFaceInfo", list}, {"Result", codes(0)}});
+        return QJsonObject({{"Count", list.size()}, {"ExtFaceInfo", list}, {"Result", codes(0)}});
     }
     if (type == QLatin1String("AI_addExtraFaces")) {
         QJsonArray results, ids;
@@ -316,7 +325,7 @@ QJsonObject FaceLibrary::answer(const QJsonObject &request)
             results.append(0);
             ids.append(idJson(e.id));
         }
-        return reply(type, msgId, {{"Count", results.size()}, {"Result", results}, {"Id", ids}});
+        return QJsonObject({{"Count", results.size()}, {"Result", results}, {"Id", ids}});
     }
     if (type == QLatin1String("AI_deleteExtraFaces")) {
         QJsonArray results;
@@ -334,57 +343,57 @@ QJsonObject FaceLibrary::answer(const QJsonObject &request)
             }
             results.append(gone ? 0 : 1);
         }
-        return reply(type, msgId, {{"Count", results.size()}, {"Result", results}});
+        return QJsonObject({{"Count", results.size()}, {"Result", results}});
     }
-    if (type == QLatin1String("AI_maintainDB")) {
-        switch (data.value("OpType").toInt(-1)) {
-            case 0:
-                backupFile = databaseFile();
-                return reply(type, msgId, {{"MD5", md5Text(backupFile)}, {"FileSize", backupFile.size()}});
-            case 1: {
-                const qint64 pos = data.value("Pos").toVariant().toLongLong();
-                const qint64 size = data.value("Size").toVariant().toLongLong();
-                if (pos < 0 || pos > backupFile.size() || size < 0 || size > kMaxChunk)
-                    return reply(type, msgId, {{"Data", QString()}, {"Result", codes(1)}});
-                const QByteArray chunk = backupFile.mid(int(pos), int(size));
-                return reply(type, msgId,
-                             {{"Data", QString::fromLatin1(chunk.toBase64())}, {"Result", codes(0)}});
-            }
-            case 2: {
-                const qint64 size = data.value("FileSize").toVariant().toLongLong();
-                if (size <= 0 || size > kMaxDatabase || data.value("MD5").toString().size() != 32)
-                    return reply(type, msgId, {{"Result", codes(1)}, {"Pos", QJsonArray{0}}});
-                importing = true;
-                importSize = size;
-                importMd5 = data.value("MD5").toString();
-                importData.clear();
-                return reply(type, msgId, {{"Result", codes(0)}, {"Pos", QJsonArray{0}}});
-            }
-            case 3: {
-                const qint64 pos = data.value("Pos").toVariant().toLongLong();
-                const QByteArray chunk = QByteArray::fromBase64(data.value("Data").toString().toLatin1());
-                const bool fits = importing && pos == importData.size() && !chunk.isEmpty() &&
-                                  chunk.size() <= kMaxChunk && chunk.size() == data.value("Size").toInt() &&
-                                  importData.size() + chunk.size() <= importSize;
-                if (!fits)
-                    return reply(type, msgId, {{"Result", 1}, {"Pos", importData.size()}, {"Size", 0}});
-                importData += chunk;
-                return reply(type, msgId,
-                             {{"Result", 0}, {"Pos", importData.size()}, {"Size", chunk.size()}});
-            }
-            case 4: {
-                const bool whole = importing && importData.size() == importSize &&
-                                   md5Text(importData).compare(importMd5, Qt::CaseInsensitive) == 0;
-                const QByteArray file = importData;
-                importing = false;
-                importData.clear();
-                return reply(type, msgId, {{"Result", whole && loadDatabaseFile(file) ? 0 : 1}});
-            }
-            default:
-                return reply(type, msgId, {{"Result", codes(1)}});
+    return QJsonObject{{"Result", codes(1)}};
+}
+
+QJsonObject FaceLibrary::maintainDatabase(const QJsonObject &data)
+{
+    switch (data.value("OpType").toInt(-1)) {
+        case 0:
+            backupFile = databaseFile();
+            return QJsonObject({{"MD5", md5Text(backupFile)}, {"FileSize", backupFile.size()}});
+        case 1: {
+            const qint64 pos = data.value("Pos").toVariant().toLongLong();
+            const qint64 size = data.value("Size").toVariant().toLongLong();
+            if (pos < 0 || pos > backupFile.size() || size < 0 || size > kMaxChunk)
+                return QJsonObject({{"Data", QString()}, {"Result", codes(1)}});
+            const QByteArray chunk = backupFile.mid(int(pos), int(size));
+            return QJsonObject({{"Data", QString::fromLatin1(chunk.toBase64())}, {"Result", codes(0)}});
         }
+        case 2: {
+            const qint64 size = data.value("FileSize").toVariant().toLongLong();
+            if (size <= 0 || size > kMaxDatabase || data.value("MD5").toString().size() != 32)
+                return QJsonObject({{"Result", codes(1)}, {"Pos", QJsonArray{0}}});
+            importing = true;
+            importSize = size;
+            importMd5 = data.value("MD5").toString();
+            importData.clear();
+            return QJsonObject({{"Result", codes(0)}, {"Pos", QJsonArray{0}}});
+        }
+        case 3: {
+            const qint64 pos = data.value("Pos").toVariant().toLongLong();
+            const QByteArray chunk = QByteArray::fromBase64(data.value("Data").toString().toLatin1());
+            const bool fits = importing && pos == importData.size() && !chunk.isEmpty() &&
+                              chunk.size() <= kMaxChunk && chunk.size() == data.value("Size").toInt() &&
+                              importData.size() + chunk.size() <= importSize;
+            if (!fits)
+                return QJsonObject({{"Result", 1}, {"Pos", importData.size()}, {"Size", 0}});
+            importData += chunk;
+            return QJsonObject({{"Result", 0}, {"Pos", importData.size()}, {"Size", chunk.size()}});
+        }
+        case 4: {
+            const bool whole = importing && importData.size() == importSize &&
+                               md5Text(importData).compare(importMd5, Qt::CaseInsensitive) == 0;
+            const QByteArray file = importData;
+            importing = false;
+            importData.clear();
+            return QJsonObject({{"Result", whole && loadDatabaseFile(file) ? 0 : 1}});
+        }
+        default:
+            return QJsonObject({{"Result", codes(1)}});
     }
-    return reply(type, msgId, {{"Result", codes(1)}});
 }
 
 QByteArray FaceLibrary::databaseFile() const

@@ -61,6 +61,10 @@ struct FaceLibrary {
     // The reply to one request ({"msgType", "data"}); an empty object for a request that is not a
     // face request (the caller answers it otherwise).
     QJsonObject answer(const QJsonObject &request);
+    // The data of the answers to the extra pictures' requests (get, add, delete) and to the
+    // database's backup and import steps.
+    QJsonObject extraFaces(const QString &type, const QJsonObject &data);
+    QJsonObject maintainDatabase(const QJsonObject &data);
 
     // The database file: every group and person with pictures, as compact JSON text.
     QByteArray databaseFile() const;

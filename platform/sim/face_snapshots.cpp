@@ -276,95 +276,10 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
         }
         return {{"Count", faces.size()}, {"FaceInfo", faces}, {"Result", results}};
     }
-    if (type == QLatin1String("AI_searchSnapedObjects")) {
-        foundObjects.clear();
-        qint64 from = 0, to = 0;
-        if (!snapTimeOf(data.value("StartTime"), &from) || !snapTimeOf(data.value("EndTime"), &to) ||
-            to < from)
-            return {{"Count", 0}, {"Result", snapCodes(1)}};
-        const QSet<int> channels = snapIntSet(data.value("Chn"));
-        const QSet<int> types = snapIntSet(data.value("Type"));
-        for (int i = 0; i < objects.size(); ++i) {
-            const ObjectSnapshot &s = objects.at(i);
-            if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)) ||
-                !types.contains(s.type))
-                continue;
-            foundObjects << i;
-        }
-        return {{"Count", foundObjects.size()}, {"Result", snapCodes(0)}};
-    }
-    if (type == QLatin1String("AI_getSnapedObjects")) {
-        const bool pictures = data.value("SimpleInfo").toInt() != 1;
-        const int start = std::max(0, data.value("StartIndex").toInt());
-        const int count =
-            std::clamp(data.value("Count").toInt(), 0, pictures ? kMaxPerPage : kMaxSimplePerPage);
-        QJsonArray list;
-        for (int i = start; i < foundObjects.size() && list.size() < count; ++i)
-            list.append(objectRecord(objects.at(foundObjects.at(i)), pictures, this->pictures));
-        return {{"Count", list.size()}, {"SnapedObjInfo", list}, {"Result", snapCodes(0)}};
-    }
-    if (type == QLatin1String("AI_getSnapedObjectsById")) {
-        QJsonArray list;
-        const QJsonArray wanted = data.value("UUIds").toArray();
-        for (int i = 0; i < wanted.size() && list.size() < kMaxPerPage; ++i)
-            if (const ObjectSnapshot *s = objectByUuid(faceIdOf(wanted.at(i))))
-                list.append(objectRecord(*s, true, pictures));
-        return {{"Count", list.size()}, {"SnapedObjInfo", list}, {"Result", snapCodes(0)}};
-    }
-    if (type == QLatin1String("AI_stopSearchSnapedObjects")) {
-        foundObjects.clear();
-        return {{"Result", snapCodes(0)}};
-    }
-    if (type == QLatin1String("AI_searchSnapedFaces")) {
-        QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
-        hits.clear();
-        qint64 from = 0, to = 0;
-        if (!snapTimeOf(data.value("StartTime"), &from) || !snapTimeOf(data.value("EndTime"), &to) ||
-            to < from)
-            return {{"Count", 0}, {"Result", snapCodes(1)}};
-        const QSet<int> channels = snapIntSet(data.value("Chn"));
-        const QSet<int> gender = snapIntSet(data.value("Gender")), age = snapIntSet(data.value("fAttrAge"));
-        const QSet<int> mask = snapIntSet(data.value("MouthMask")),
-                        glasses = snapIntSet(data.value("GlassesType"));
-        const QSet<int> expression = snapIntSet(data.value("Expression"));
-        // Faces to compare with: library faces by "Id", or snapshot pictures whose feature names one.
-        QSet<qint64> persons;
-        for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
-            const QJsonObject face = f.toObject();
-            qint64 id = faceIdOf(face.value("Id"));
-            if (compareFaces.contains(id))
-                id = compareFaces.value(id);
-            else if (id <= 0)
-                id = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
-            if (id == 0 && face.contains("Image1"))
-                id = personShownBy(QByteArray::fromBase64(face.value("Image1").toString().toLatin1()),
-                                   library);
-            if (id > 0)
-                persons.insert(id);
-        }
-        QSet<qint64> groups;
-        for (const QJsonValue &g : data.value("AlarmGroup").toArray())
-            groups.insert(faceIdOf(g));
-        const bool byPerson =
-            data.contains("FaceInfo") || data.contains("AlarmGroup") || data.value("count").toInt() > 0;
-        const int similarity = data.value("Similarity").toInt(-1);
-        for (int i = 0; i < snapshots.size(); ++i) {
-            const FaceSnapshot &s = snapshots.at(i);
-            if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)))
-                continue;
-            if ((!gender.isEmpty() && !gender.contains(s.gender)) ||
-                (!age.isEmpty() && !age.contains(s.age)) || (!mask.isEmpty() && !mask.contains(s.mask)) ||
-                (!glasses.isEmpty() && !glasses.contains(s.glasses)) ||
-                (!expression.isEmpty() && !expression.contains(s.expression)))
-                continue;
-            if (byPerson &&
-                (s.matchedId <= 0 || s.similarity < similarity ||
-                 (!persons.contains(s.matchedId) && !groups.contains(groupOf(library, s.matchedId)))))
-                continue;
-            hits << i;
-        }
-        return {{"Count", hits.size()}, {"Result", snapCodes(0)}};
-    }
+    if (type.endsWith(QLatin1String("SnapedObjects")) || type == QLatin1String("AI_getSnapedObjectsById"))
+        return objectAnswer(type, data);
+    if (type == QLatin1String("AI_searchSnapedFaces"))
+        return searchFaces(data, library);
     if (type == QLatin1String("AI_getSnapedFaces")) {
         const QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
         const RecordWants wants = recordWants(data);
@@ -455,6 +370,99 @@ QJsonObject SnapshotStore::answer(const QString &type, const QJsonObject &data, 
         return {{"Result", snapCodes(0)}};
     }
     return {};
+}
+
+QJsonObject SnapshotStore::objectAnswer(const QString &type, const QJsonObject &data)
+{
+    if (type == QLatin1String("AI_searchSnapedObjects")) {
+        foundObjects.clear();
+        qint64 from = 0, to = 0;
+        if (!snapTimeOf(data.value("StartTime"), &from) || !snapTimeOf(data.value("EndTime"), &to) ||
+            to < from)
+            return {{"Count", 0}, {"Result", snapCodes(1)}};
+        const QSet<int> channels = snapIntSet(data.value("Chn"));
+        const QSet<int> types = snapIntSet(data.value("Type"));
+        for (int i = 0; i < objects.size(); ++i) {
+            const ObjectSnapshot &s = objects.at(i);
+            if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)) ||
+                !types.contains(s.type))
+                continue;
+            foundObjects << i;
+        }
+        return {{"Count", foundObjects.size()}, {"Result", snapCodes(0)}};
+    }
+    if (type == QLatin1String("AI_getSnapedObjects")) {
+        const bool pictures = data.value("SimpleInfo").toInt() != 1;
+        const int start = std::max(0, data.value("StartIndex").toInt());
+        const int count =
+            std::clamp(data.value("Count").toInt(), 0, pictures ? kMaxPerPage : kMaxSimplePerPage);
+        QJsonArray list;
+        for (int i = start; i < foundObjects.size() && list.size() < count; ++i)
+            list.append(objectRecord(objects.at(foundObjects.at(i)), pictures, this->pictures));
+        return {{"Count", list.size()}, {"SnapedObjInfo", list}, {"Result", snapCodes(0)}};
+    }
+    if (type == QLatin1String("AI_getSnapedObjectsById")) {
+        QJsonArray list;
+        const QJsonArray wanted = data.value("UUIds").toArray();
+        for (int i = 0; i < wanted.size() && list.size() < kMaxPerPage; ++i)
+            if (const ObjectSnapshot *s = objectByUuid(faceIdOf(wanted.at(i))))
+                list.append(objectRecord(*s, true, pictures));
+        return {{"Count", list.size()}, {"SnapedObjInfo", list}, {"Result", snapCodes(0)}};
+    }
+    if (type == QLatin1String("AI_stopSearchSnapedObjects")) {
+        foundObjects.clear();
+        return {{"Result", snapCodes(0)}};
+    }
+    return {};
+}
+
+QJsonObject SnapshotStore::searchFaces(const QJsonObject &data, const FaceLibrary &library)
+{
+    QVector<int> &hits = found[snapEngineOf(data.value("Engine"))];
+    hits.clear();
+    qint64 from = 0, to = 0;
+    if (!snapTimeOf(data.value("StartTime"), &from) || !snapTimeOf(data.value("EndTime"), &to) || to < from)
+        return {{"Count", 0}, {"Result", snapCodes(1)}};
+    const QSet<int> channels = snapIntSet(data.value("Chn"));
+    const QSet<int> gender = snapIntSet(data.value("Gender")), age = snapIntSet(data.value("fAttrAge"));
+    const QSet<int> mask = snapIntSet(data.value("MouthMask")),
+                    glasses = snapIntSet(data.value("GlassesType"));
+    const QSet<int> expression = snapIntSet(data.value("Expression"));
+    // Faces to compare with: library faces by "Id", or snapshot pictures whose feature names one.
+    QSet<qint64> persons;
+    for (const QJsonValue &f : data.value("FaceInfo").toArray()) {
+        const QJsonObject face = f.toObject();
+        qint64 id = faceIdOf(face.value("Id"));
+        if (compareFaces.contains(id))
+            id = compareFaces.value(id);
+        else if (id <= 0)
+            id = QByteArray::fromBase64(face.value("Feature").toString().toLatin1()).toLongLong();
+        if (id == 0 && face.contains("Image1"))
+            id = personShownBy(QByteArray::fromBase64(face.value("Image1").toString().toLatin1()), library);
+        if (id > 0)
+            persons.insert(id);
+    }
+    QSet<qint64> groups;
+    for (const QJsonValue &g : data.value("AlarmGroup").toArray())
+        groups.insert(faceIdOf(g));
+    const bool byPerson =
+        data.contains("FaceInfo") || data.contains("AlarmGroup") || data.value("count").toInt() > 0;
+    const int similarity = data.value("Similarity").toInt(-1);
+    for (int i = 0; i < snapshots.size(); ++i) {
+        const FaceSnapshot &s = snapshots.at(i);
+        if (s.start < from || s.start > to || (!channels.isEmpty() && !channels.contains(s.chn)))
+            continue;
+        if ((!gender.isEmpty() && !gender.contains(s.gender)) || (!age.isEmpty() && !age.contains(s.age)) ||
+            (!mask.isEmpty() && !mask.contains(s.mask)) ||
+            (!glasses.isEmpty() && !glasses.contains(s.glasses)) ||
+            (!expression.isEmpty() && !expression.contains(s.expression)))
+            continue;
+        if (byPerson && (s.matchedId <= 0 || s.similarity < similarity ||
+                         (!persons.contains(s.matchedId) && !groups.contains(groupOf(library, s.matchedId)))))
+            continue;
+        hits << i;
+    }
+    return {{"Count", hits.size()}, {"Result", snapCodes(0)}};
 }
 
 void generateSnapshots(const QJsonObject &config, const QVector<qint64> &personIds, int channelCount,

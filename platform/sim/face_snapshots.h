@@ -82,6 +82,10 @@ struct SnapshotStore {
     // The reply data of a snapshot request (without "MsgId"), or an empty object when the message
     // is not one. The library gives the matched persons' groups and names.
     QJsonObject answer(const QString &type, const QJsonObject &data, const FaceLibrary &library);
+    // The object snapshots' search, pages and look-ups; a face search by time, channel, looks and
+    // the persons or groups to compare with.
+    QJsonObject objectAnswer(const QString &type, const QJsonObject &data);
+    QJsonObject searchFaces(const QJsonObject &data, const FaceLibrary &library);
 
     const FaceSnapshot *byUuid(qint64 uuid) const;
     const ObjectSnapshot *objectByUuid(qint64 uuid) const;

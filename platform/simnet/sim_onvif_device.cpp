@@ -240,11 +240,12 @@ QString OnvifService::getServices(const Call &c)
         QStringLiteral("<tds:GetServicesResponse>") +
         service("http://www.onvif.org/ver10/device/wsdl", kDevicePath, deviceCapabilities(), 2, 60) +
         service("http://www.onvif.org/ver10/media/wsdl", kMediaPath, mediaCapabilities(), 2, 60) +
-        service("http://www.onvif.org/ver10/events/wsdl", kEventsPath, eventCapabilities(), 2, 60) +
-        service("http://www.onvif.org/ver20/imaging/wsdl", kImagingPath, imagingCapabilities(), 2, 60) +
-        service("http://www.onvif.org/ver20/media/wsdl", kMedia2Path, media2Capabilities(), 2, 60);
+        service("http://www.onvif.org/ver10/events/wsdl", kEventsPath, m_events.eventCapabilities(), 2, 60) +
+        service("http://www.onvif.org/ver20/imaging/wsdl", kImagingPath, m_imaging.imagingCapabilities(), 2,
+                60) +
+        service("http://www.onvif.org/ver20/media/wsdl", kMedia2Path, m_media2.media2Capabilities(), 2, 60);
     if (hasPtz())
-        xml += service("http://www.onvif.org/ver20/ptz/wsdl", kPtzPath, ptzCapabilities(), 2, 60);
+        xml += service("http://www.onvif.org/ver20/ptz/wsdl", kPtzPath, m_ptz.ptzCapabilities(), 2, 60);
     return xml + QStringLiteral("</tds:GetServicesResponse>");
 }
 
@@ -272,16 +273,16 @@ QString OnvifService::getServiceCapabilities(const Call &c)
         return QStringLiteral("<trt:GetServiceCapabilitiesResponse>") + mediaCapabilities() +
                QStringLiteral("</trt:GetServiceCapabilitiesResponse>");
     if (c.target.startsWith(kPtzPath))
-        return QStringLiteral("<tptz:GetServiceCapabilitiesResponse>") + ptzCapabilities() +
+        return QStringLiteral("<tptz:GetServiceCapabilitiesResponse>") + m_ptz.ptzCapabilities() +
                QStringLiteral("</tptz:GetServiceCapabilitiesResponse>");
     if (c.target.startsWith(kMedia2Path))
-        return QStringLiteral("<tr2:GetServiceCapabilitiesResponse>") + media2Capabilities() +
+        return QStringLiteral("<tr2:GetServiceCapabilitiesResponse>") + m_media2.media2Capabilities() +
                QStringLiteral("</tr2:GetServiceCapabilitiesResponse>");
     if (c.target.startsWith(kImagingPath))
-        return QStringLiteral("<timg:GetServiceCapabilitiesResponse>") + imagingCapabilities() +
+        return QStringLiteral("<timg:GetServiceCapabilitiesResponse>") + m_imaging.imagingCapabilities() +
                QStringLiteral("</timg:GetServiceCapabilitiesResponse>");
     if (c.target.startsWith(kEventsPath))
-        return QStringLiteral("<tev:GetServiceCapabilitiesResponse>") + eventCapabilities() +
+        return QStringLiteral("<tev:GetServiceCapabilitiesResponse>") + m_events.eventCapabilities() +
                QStringLiteral("</tev:GetServiceCapabilitiesResponse>");
     return QStringLiteral("<tds:GetServiceCapabilitiesResponse>") + deviceCapabilities() +
            QStringLiteral("</tds:GetServiceCapabilitiesResponse>");

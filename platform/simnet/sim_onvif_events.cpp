@@ -2,6 +2,8 @@
 // that wait for an event up to the time the client allows (the server asks resumePull() again while
 // a pull waits). Motion alarms of the world are the events.
 
+#include "sim_onvif_events.h"
+
 #include "sim_onvif_service.h"
 
 #include "soap_xml.h"
@@ -28,7 +30,7 @@ const char kTopicNamespaces[] =
 
 }  // namespace
 
-QString OnvifService::eventCapabilities() const
+QString OnvifEventService::eventCapabilities() const
 {
     return QStringLiteral(
                "<tev:Capabilities WSSubscriptionPolicySupport=\"false\" WSPullPointSupport=\"true\" "
@@ -37,7 +39,7 @@ QString OnvifService::eventCapabilities() const
         .arg(kMaxSubscriptions);
 }
 
-QString OnvifService::getEventProperties(const Call &)
+QString OnvifEventService::getEventProperties(const Call &)
 {
     // TopicNamespaceLocation, FixedTopicSet, TopicSet, TopicExpressionDialect,
     // MessageContentFilterDialect, MessageContentSchemaLocation.
@@ -62,7 +64,7 @@ QString OnvifService::getEventProperties(const Call &)
                "</tev:MessageContentSchemaLocation></tev:GetEventPropertiesResponse>");
 }
 
-QString OnvifService::createPullPoint(const Call &)
+QString OnvifEventService::createPullPoint(const Call &)
 {
     const int id = openSubscription();
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -70,39 +72,39 @@ QString OnvifService::createPullPoint(const Call &)
                "<tev:CreatePullPointSubscriptionResponse><tev:SubscriptionReference><wsa:Address>%1%2%3"
                "</wsa:Address></tev:SubscriptionReference><wsnt:CurrentTime>%4</wsnt:CurrentTime>"
                "<wsnt:TerminationTime>%5</wsnt:TerminationTime></tev:CreatePullPointSubscriptionResponse>")
-        .arg(base(), QLatin1String(kSubscriptionPath))
+        .arg(m_core.base(), QLatin1String(OnvifService::kSubscriptionPath))
         .arg(id)
         .arg(now.toString(Qt::ISODate), now.addSecs(kTerminationSecs).toString(Qt::ISODate));
 }
 
-int OnvifService::openSubscription()
+int OnvifEventService::openSubscription()
 {
     if (m_subscriptions.size() >= kMaxSubscriptions) {
         m_pushConsumers.remove(m_subscriptions.firstKey());
         m_subscriptions.erase(m_subscriptions.begin());  // the oldest gives way
     }
     const int id = m_nextSubscription++;
-    m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_deviceId);
+    m_subscriptions[id] = WorldControl::instance().lastEventSeq(m_core.m_deviceId);
     return id;
 }
 
-int OnvifService::subscriptionOf(const QByteArray &target) const
+int OnvifEventService::subscriptionOf(const QByteArray &target) const
 {
-    if (!target.startsWith(kSubscriptionPath))
+    if (!target.startsWith(OnvifService::kSubscriptionPath))
         return 0;
-    const int id = target.mid(int(strlen(kSubscriptionPath))).toInt();
+    const int id = target.mid(int(strlen(OnvifService::kSubscriptionPath))).toInt();
     return m_subscriptions.contains(id) ? id : 0;
 }
 
 // Checks the subscription only: the answer is made by handle() and resumePull(), which may wait.
-QString OnvifService::pullMessages(const Call &c)
+QString OnvifEventService::pullMessages(const Call &c)
 {
     if (!subscriptionOf(c.target))
-        return fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("no such subscription"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("no such subscription"));
     return QString();
 }
 
-QString OnvifService::pullAnswer(int subscription, int limit, bool *found)
+QString OnvifEventService::pullAnswer(int subscription, int limit, bool *found)
 {
     *found = false;
     auto it = m_subscriptions.find(subscription);
@@ -119,11 +121,11 @@ QString OnvifService::pullAnswer(int subscription, int limit, bool *found)
     return xml + messages + QStringLiteral("</tev:PullMessagesResponse>");
 }
 
-QString OnvifService::notificationsSince(uint64_t *seq, int limit) const
+QString OnvifEventService::notificationsSince(uint64_t *seq, int limit) const
 {
     QString xml;
     int n = 0;
-    for (const DeviceEvent &e : WorldControl::instance().eventsSince(m_deviceId, *seq)) {
+    for (const DeviceEvent &e : WorldControl::instance().eventsSince(m_core.m_deviceId, *seq)) {
         if (n >= limit)
             break;
         *seq = e.seq;
@@ -147,31 +149,31 @@ QString OnvifService::notificationsSince(uint64_t *seq, int limit) const
 
 // Base notification: the camera sends each event to the client's own address. The address must
 // be on this machine (the simulated world reaches nothing else).
-QString OnvifService::subscribe(const Call &c)
+QString OnvifEventService::subscribe(const Call &c)
 {
     const QString consumer = kxsoap::textAt(c.payload, {"ConsumerReference", "Address"});
     const QUrl url(consumer);
     if (url.scheme() != QLatin1String("http") || url.port() <= 0 || !QHostAddress(url.host()).isLoopback() ||
         consumer.size() > 1024)
-        return fault(QStringLiteral("ter:InvalidArgVal"),
-                     QStringLiteral("the consumer address must be http on this machine"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal"),
+                            QStringLiteral("the consumer address must be http on this machine"));
     const int id = openSubscription();
     m_pushConsumers[id] = url;
-    journal(QStringLiteral("onvif subscribe"), QJsonObject{{"consumer", consumer}});
+    m_core.journal(QStringLiteral("onvif subscribe"), QJsonObject{{"consumer", consumer}});
     const QDateTime now = QDateTime::currentDateTimeUtc();
     // SubscriptionReference, CurrentTime, TerminationTime.
     return QStringLiteral(
                "<wsnt:SubscribeResponse><wsnt:SubscriptionReference><wsa:Address>%1%2%3</wsa:Address>"
                "</wsnt:SubscriptionReference><wsnt:CurrentTime>%4</wsnt:CurrentTime><wsnt:TerminationTime>%5"
                "</wsnt:TerminationTime></wsnt:SubscribeResponse>")
-        .arg(base(), QLatin1String(kSubscriptionPath))
+        .arg(m_core.base(), QLatin1String(OnvifService::kSubscriptionPath))
         .arg(id)
         .arg(now.toString(Qt::ISODate), now.addSecs(kTerminationSecs).toString(Qt::ISODate));
 }
 
-QVector<OnvifService::Notification> OnvifService::takeNotifications()
+QVector<OnvifNotification> OnvifEventService::takeNotifications()
 {
-    QVector<Notification> out;
+    QVector<OnvifNotification> out;
     for (auto it = m_pushConsumers.begin(); it != m_pushConsumers.end(); ++it) {
         auto seq = m_subscriptions.find(it.key());
         if (seq == m_subscriptions.end())
@@ -179,17 +181,17 @@ QVector<OnvifService::Notification> OnvifService::takeNotifications()
         const QString messages = notificationsSince(&seq.value(), 10);
         if (messages.isEmpty())
             continue;
-        out.append(Notification{
+        out.append(OnvifNotification{
             it.value(), kxsoap::envelope(QStringLiteral("<wsnt:Notify") + QLatin1String(kTopicNamespaces) +
                                          QLatin1Char('>') + messages + QStringLiteral("</wsnt:Notify>"))});
     }
     return out;
 }
 
-QString OnvifService::renew(const Call &c)
+QString OnvifEventService::renew(const Call &c)
 {
     if (!subscriptionOf(c.target))
-        return fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("no such subscription"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("no such subscription"));
     const QDateTime now = QDateTime::currentDateTimeUtc();
     return QStringLiteral(
                "<wsnt:RenewResponse><wsnt:TerminationTime>%1</wsnt:TerminationTime><wsnt:CurrentTime>%2"
@@ -197,7 +199,7 @@ QString OnvifService::renew(const Call &c)
         .arg(now.addSecs(kTerminationSecs).toString(Qt::ISODate), now.toString(Qt::ISODate));
 }
 
-QString OnvifService::unsubscribe(const Call &c)
+QString OnvifEventService::unsubscribe(const Call &c)
 {
     m_pushConsumers.remove(subscriptionOf(c.target));
     m_subscriptions.remove(subscriptionOf(c.target));

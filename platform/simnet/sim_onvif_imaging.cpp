@@ -3,6 +3,8 @@
 // position, by a distance or at a speed until stopped. The operation names GetStatus and Stop are
 // the PTZ service's too: the address tells them apart.
 
+#include "sim_onvif_imaging.h"
+
 #include "sim_onvif_service.h"
 
 #include "soap_xml.h"
@@ -47,23 +49,24 @@ bool readIn(const QDomElement &e, double min, double max, double *value)
 
 }  // namespace
 
-QString OnvifService::imagingCapabilities() const
+QString OnvifImagingService::imagingCapabilities() const
 {
     return QStringLiteral(
         "<timg:Capabilities ImageStabilization=\"false\" Presets=\"false\" "
         "AdaptablePreset=\"false\"/>");
 }
 
-OnvifService::ImagingState *OnvifService::imagingOf(const Call &c, QString *error)
+OnvifImagingService::ImagingState *OnvifImagingService::imagingOf(const Call &c, QString *error)
 {
     const QString token = textAt(c.payload, {"VideoSourceToken"});
     int channels = 0;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { channels = d.channels.size(); });
+    WorldControl::instance().withDevice(m_core.m_deviceId,
+                                        [&](const Device &d) { channels = d.channels.size(); });
     bool ok = token.startsWith(QLatin1String("vs"));
     const int ch = ok ? token.mid(2).toInt(&ok) : -1;
     if (!ok || ch < 0 || ch >= channels) {
-        *error =
-            fault(QStringLiteral("ter:InvalidArgVal/ter:NoSource"), QStringLiteral("no such video source"));
+        *error = m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoSource"),
+                              QStringLiteral("no such video source"));
         return nullptr;
     }
     ImagingState &s = m_imaging[ch];
@@ -78,7 +81,7 @@ OnvifService::ImagingState *OnvifService::imagingOf(const Call &c, QString *erro
     return &s;
 }
 
-QString OnvifService::getImagingSettings(const Call &c)
+QString OnvifImagingService::getImagingSettings(const Call &c)
 {
     QString error;
     const ImagingState *s = imagingOf(c, &error);
@@ -95,7 +98,7 @@ QString OnvifService::getImagingSettings(const Call &c)
              s->autoFocus ? QStringLiteral("AUTO") : QStringLiteral("MANUAL"), decimal(s->sharpness));
 }
 
-QString OnvifService::setImagingSettings(const Call &c)
+QString OnvifImagingService::setImagingSettings(const Call &c)
 {
     QString error;
     ImagingState *s = imagingOf(c, &error);
@@ -111,21 +114,22 @@ QString OnvifService::setImagingSettings(const Call &c)
         readIn(child(settings, "Sharpness"), 0, 100, &want.sharpness) &&
         (focusMode.isEmpty() || focusMode == QLatin1String("AUTO") || focusMode == QLatin1String("MANUAL"));
     if (settings.isNull() || !ok)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:SettingsInvalid"),
-                     QStringLiteral("imaging settings"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:SettingsInvalid"),
+                            QStringLiteral("imaging settings"));
     if (!focusMode.isEmpty())
         want.autoFocus = focusMode == QLatin1String("AUTO");
     *s = want;
-    journal(QStringLiteral("imaging"), QJsonObject{{"source", textAt(c.payload, {"VideoSourceToken"})},
-                                                   {"brightness", want.brightness},
-                                                   {"saturation", want.saturation},
-                                                   {"contrast", want.contrast},
-                                                   {"sharpness", want.sharpness},
-                                                   {"focus mode", want.autoFocus ? "AUTO" : "MANUAL"}});
+    m_core.journal(QStringLiteral("imaging"),
+                   QJsonObject{{"source", textAt(c.payload, {"VideoSourceToken"})},
+                               {"brightness", want.brightness},
+                               {"saturation", want.saturation},
+                               {"contrast", want.contrast},
+                               {"sharpness", want.sharpness},
+                               {"focus mode", want.autoFocus ? "AUTO" : "MANUAL"}});
     return QStringLiteral("<timg:SetImagingSettingsResponse/>");
 }
 
-QString OnvifService::getImagingOptions(const Call &c)
+QString OnvifImagingService::getImagingOptions(const Call &c)
 {
     QString error;
     if (!imagingOf(c, &error))
@@ -140,7 +144,7 @@ QString OnvifService::getImagingOptions(const Call &c)
            QStringLiteral("</timg:ImagingOptions></timg:GetOptionsResponse>");
 }
 
-QString OnvifService::getMoveOptions(const Call &c)
+QString OnvifImagingService::getMoveOptions(const Call &c)
 {
     QString error;
     if (!imagingOf(c, &error))
@@ -153,7 +157,7 @@ QString OnvifService::getMoveOptions(const Call &c)
            QStringLiteral("</tt:Continuous></timg:MoveOptions></timg:GetMoveOptionsResponse>");
 }
 
-QString OnvifService::imagingMove(const Call &c)
+QString OnvifImagingService::imagingMove(const Call &c)
 {
     QString error;
     ImagingState *s = imagingOf(c, &error);
@@ -164,7 +168,8 @@ QString OnvifService::imagingMove(const Call &c)
     const QDomElement relative = child(focus, "Relative");
     const QDomElement continuous = child(focus, "Continuous");
     auto invalid = [&] {
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:SettingsInvalid"), QStringLiteral("focus move"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:SettingsInvalid"),
+                            QStringLiteral("focus move"));
     };
     double value = 0;
     if (!absolute.isNull()) {
@@ -185,13 +190,13 @@ QString OnvifService::imagingMove(const Call &c)
     } else {
         return invalid();
     }
-    journal(QStringLiteral("focus"), QJsonObject{{"source", textAt(c.payload, {"VideoSourceToken"})},
-                                                 {"position", s->focus},
-                                                 {"speed", s->focusSpeed}});
+    m_core.journal(QStringLiteral("focus"), QJsonObject{{"source", textAt(c.payload, {"VideoSourceToken"})},
+                                                        {"position", s->focus},
+                                                        {"speed", s->focusSpeed}});
     return QStringLiteral("<timg:MoveResponse/>");
 }
 
-QString OnvifService::imagingStatus(const Call &c)
+QString OnvifImagingService::imagingStatus(const Call &c)
 {
     QString error;
     const ImagingState *s = imagingOf(c, &error);
@@ -203,7 +208,7 @@ QString OnvifService::imagingStatus(const Call &c)
         .arg(decimal(s->focus), s->focusSpeed != 0 ? QStringLiteral("MOVING") : QStringLiteral("IDLE"));
 }
 
-QString OnvifService::imagingStop(const Call &c)
+QString OnvifImagingService::imagingStop(const Call &c)
 {
     QString error;
     ImagingState *s = imagingOf(c, &error);

@@ -153,7 +153,7 @@ QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *eleme
 }
 
 // Name, UseCount, NodeToken, the default spaces, speed and timeout, limits.
-QString OnvifService::ptzConfigurationXml(int ch, const char *element)
+QString ptzConfigurationXml(int ch, const char *element)
 {
     return QStringLiteral(
                "<%1 token=\"ptz%2\"><tt:Name>ptz%2</tt:Name><tt:UseCount>2</tt:UseCount><tt:NodeToken>node%2"
@@ -224,7 +224,7 @@ QString OnvifService::getProfiles(const Call &)
             for (bool sub : {false, true})
                 xml += profileXml(d, ch, sub);
         for (const MadeProfile &p : m_madeProfiles)
-            xml += madeProfileXml(d, p, "trt:Profiles");
+            xml += m_profiles.madeProfileXml(d, p, "trt:Profiles");
     });
     return xml + QStringLiteral("</trt:GetProfilesResponse>");
 }
@@ -235,7 +235,7 @@ QString OnvifService::getProfile(const Call &c)
     QString xml;
     if (const MadeProfile *made = madeProfile(token)) {
         WorldControl::instance().withDevice(
-            m_deviceId, [&](const Device &d) { xml = madeProfileXml(d, *made, "trt:Profile"); });
+            m_deviceId, [&](const Device &d) { xml = m_profiles.madeProfileXml(d, *made, "trt:Profile"); });
     } else {
         bool sub = false;
         const int ch = channelOfProfile(token, &sub);

@@ -3,6 +3,8 @@
 // configurations, and the stream and snapshot addresses. Its names are the first service's too:
 // the address tells them apart.
 
+#include "sim_onvif_media2.h"
+
 #include "sim_onvif_service.h"
 
 #include "soap_xml.h"
@@ -43,10 +45,10 @@ QString encoder2Xml(const StreamSpec &s, int ch, bool sub, const char *element)
 
 }  // namespace
 
-QString OnvifService::media2Capabilities() const
+QString OnvifMedia2Service::media2Capabilities() const
 {
     int profiles = 0;
-    WorldControl::instance().withDevice(m_deviceId,
+    WorldControl::instance().withDevice(m_core.m_deviceId,
                                         [&](const Device &d) { profiles = 2 * d.channels.size(); });
     return QStringLiteral(
                "<tr2:Capabilities SnapshotUri=\"true\" Rotation=\"false\" VideoSourceMode=\"false\" "
@@ -61,7 +63,7 @@ QString OnvifService::media2Capabilities() const
 
 // The camera's own profiles, each with the configurations the request names by kind ("All" for
 // every one; none: names and tokens only).
-QString OnvifService::media2Profiles(const Call &c)
+QString OnvifMedia2Service::media2Profiles(const Call &c)
 {
     const QString only = textAt(c.payload, {"Token"});
     QStringList kinds;
@@ -73,7 +75,7 @@ QString OnvifService::media2Profiles(const Call &c)
     };
     QString xml = QStringLiteral("<tr2:GetProfilesResponse>");
     bool found = only.isEmpty();
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         for (int ch = 0; ch < d.channels.size(); ++ch)
             for (bool sub : {false, true}) {
                 const QString token = QStringLiteral("ch%1_%2").arg(ch).arg(sub ? "sub" : "main");
@@ -102,14 +104,14 @@ QString OnvifService::media2Profiles(const Call &c)
             }
     });
     if (!found)
-        return noSuchProfile();
+        return m_core.noSuchProfile();
     return xml + QStringLiteral("</tr2:GetProfilesResponse>");
 }
 
-QString OnvifService::media2SourceConfigurations(const Call &)
+QString OnvifMedia2Service::media2SourceConfigurations(const Call &)
 {
     QString xml = QStringLiteral("<tr2:GetVideoSourceConfigurationsResponse>");
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         for (int ch = 0; ch < d.channels.size(); ++ch)
             xml += sourceConfigurationXml(d.channels[ch], ch, "tr2:Configurations");
     });
@@ -117,17 +119,17 @@ QString OnvifService::media2SourceConfigurations(const Call &)
 }
 
 // Every stream's encoder, or those of one configuration or one profile.
-QString OnvifService::media2EncoderConfigurations(const Call &c)
+QString OnvifMedia2Service::media2EncoderConfigurations(const Call &c)
 {
     const QString token = textAt(c.payload, {"ConfigurationToken"});
     const QString profile = textAt(c.payload, {"ProfileToken"});
     bool profileSub = false;
-    const int profileChannel = profile.isEmpty() ? -1 : channelOfProfile(profile, &profileSub);
+    const int profileChannel = profile.isEmpty() ? -1 : m_core.channelOfProfile(profile, &profileSub);
     if (!profile.isEmpty() && profileChannel < 0)
-        return noSuchProfile();
+        return m_core.noSuchProfile();
     QString xml = QStringLiteral("<tr2:GetVideoEncoderConfigurationsResponse>");
     int n = 0;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         for (int ch = 0; ch < d.channels.size(); ++ch)
             for (bool sub : {false, true}) {
                 const QString own = QStringLiteral("ve%1_%2").arg(ch).arg(sub ? "sub" : "main");
@@ -140,32 +142,32 @@ QString OnvifService::media2EncoderConfigurations(const Call &c)
             }
     });
     if (!token.isEmpty() && n == 0)
-        return noSuchConfiguration();
+        return m_core.noSuchConfiguration();
     return xml + QStringLiteral("</tr2:GetVideoEncoderConfigurationsResponse>");
 }
 
-QString OnvifService::media2StreamUri(const Call &c)
+QString OnvifMedia2Service::media2StreamUri(const Call &c)
 {
     bool sub = false;
-    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
+    const int ch = m_core.channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
     if (ch < 0)
-        return noSuchProfile();
+        return m_core.noSuchProfile();
     return QStringLiteral(
                "<tr2:GetStreamUriResponse><tr2:Uri>rtsp://127.0.0.1:%1/ch%2/%3</tr2:Uri>"
                "</tr2:GetStreamUriResponse>")
-        .arg(m_endpoints.rtspPort)
+        .arg(m_core.m_endpoints.rtspPort)
         .arg(ch)
         .arg(sub ? "sub" : "main");
 }
 
-QString OnvifService::media2SnapshotUri(const Call &c)
+QString OnvifMedia2Service::media2SnapshotUri(const Call &c)
 {
-    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}));
+    const int ch = m_core.channelOfProfile(textAt(c.payload, {"ProfileToken"}));
     if (ch < 0)
-        return noSuchProfile();
+        return m_core.noSuchProfile();
     return QStringLiteral(
                "<tr2:GetSnapshotUriResponse><tr2:Uri>%1%2%3.jpg</tr2:Uri></tr2:GetSnapshotUriResponse>")
-        .arg(base(), QLatin1String(kSnapshotPath))
+        .arg(m_core.base(), QLatin1String(OnvifService::kSnapshotPath))
         .arg(ch);
 }
 

@@ -2,7 +2,7 @@
 // adding and removing the configurations of the camera's channels, the configurations compatible
 // with a profile, how many encoders a source guarantees, and the synchronisation point.
 
-#include "sim_onvif_service.h"
+#include "sim_onvif_profiles.h"
 
 #include "soap_xml.h"
 #include "world_control.h"
@@ -35,32 +35,24 @@ int numberAfter(const QString &token, const char *prefix)
 
 }  // namespace
 
-OnvifService::MadeProfile *OnvifService::madeProfile(const QString &token)
-{
-    for (MadeProfile &p : m_madeProfiles)
-        if (p.token == token)
-            return &p;
-    return nullptr;
-}
-
-bool OnvifService::profileOfCall(const Call &c, MadeProfile *profile, QString *error)
+bool OnvifMadeProfiles::profileOfCall(const Call &c, MadeProfile *profile, QString *error)
 {
     const QString token = textAt(c.payload, {"ProfileToken"});
-    if (const MadeProfile *made = madeProfile(token)) {
+    if (const MadeProfile *made = m_core.madeProfile(token)) {
         *profile = *made;
         return true;
     }
     bool sub = false;
-    const int ch = channelOfProfile(token, &sub);
+    const int ch = m_core.channelOfProfile(token, &sub);
     if (ch < 0) {
-        *error = noSuchProfile();
+        *error = m_core.noSuchProfile();
         return false;
     }
-    *profile = MadeProfile{token, token, ch, ch, sub, ptzChannels().contains(ch) ? ch : -1};
+    *profile = MadeProfile{token, token, ch, ch, sub, m_core.ptzChannels().contains(ch) ? ch : -1};
     return true;
 }
 
-QString OnvifService::madeProfileXml(const Device &d, const MadeProfile &p, const char *element) const
+QString OnvifMadeProfiles::madeProfileXml(const Device &d, const MadeProfile &p, const char *element) const
 {
     QString xml = QStringLiteral("<%1 token=\"%2\" fixed=\"false\"><tt:Name>%3</tt:Name>")
                       .arg(QLatin1String(element), xmlText(p.token), xmlText(p.name));
@@ -77,47 +69,49 @@ QString OnvifService::madeProfileXml(const Device &d, const MadeProfile &p, cons
     return xml + QStringLiteral("</%1>").arg(QLatin1String(element));
 }
 
-QString OnvifService::createProfile(const Call &c)
+QString OnvifMadeProfiles::createProfile(const Call &c)
 {
     const QString name = textAt(c.payload, {"Name"});
     QString token = textAt(c.payload, {"Token"});
     if (name.isEmpty() || name.size() > kMaxTokenChars || token.size() > kMaxTokenChars)
-        return fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("profile name or token"));
-    if (m_madeProfiles.size() >= kMaxMadeProfiles)
-        return fault(QStringLiteral("ter:Action/ter:MaxNVTProfiles"), QStringLiteral("no room for a profile"),
-                     true);
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("profile name or token"));
+    if (m_core.m_madeProfiles.size() >= kMaxMadeProfiles)
+        return m_core.fault(QStringLiteral("ter:Action/ter:MaxNVTProfiles"),
+                            QStringLiteral("no room for a profile"), true);
     if (token.isEmpty()) {
-        for (int n = 1; token.isEmpty() || madeProfile(token); ++n)
+        for (int n = 1; token.isEmpty() || m_core.madeProfile(token); ++n)
             token = QStringLiteral("profile%1").arg(n);
     }
-    if (madeProfile(token) || channelOfProfile(token) >= 0)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:ProfileExists"), QStringLiteral("profile exists"));
-    m_madeProfiles.append(MadeProfile{token, name});
-    journal(QStringLiteral("media profile"), QJsonObject{{"created", token}, {"name", name}});
+    if (m_core.madeProfile(token) || m_core.channelOfProfile(token) >= 0)
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:ProfileExists"),
+                            QStringLiteral("profile exists"));
+    m_core.m_madeProfiles.append(MadeProfile{token, name});
+    m_core.journal(QStringLiteral("media profile"), QJsonObject{{"created", token}, {"name", name}});
     QString xml;
-    WorldControl::instance().withDevice(
-        m_deviceId, [&](const Device &d) { xml = madeProfileXml(d, m_madeProfiles.last(), "trt:Profile"); });
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        xml = madeProfileXml(d, m_core.m_madeProfiles.last(), "trt:Profile");
+    });
     return QStringLiteral("<trt:CreateProfileResponse>") + xml +
            QStringLiteral("</trt:CreateProfileResponse>");
 }
 
-QString OnvifService::deleteProfile(const Call &c)
+QString OnvifMadeProfiles::deleteProfile(const Call &c)
 {
     const QString token = textAt(c.payload, {"ProfileToken"});
-    if (channelOfProfile(token) >= 0 && !madeProfile(token))
-        return fault(QStringLiteral("ter:Action/ter:DeletionOfFixedProfile"),
-                     QStringLiteral("the camera's own profiles cannot be deleted"), true);
-    for (int i = 0; i < m_madeProfiles.size(); ++i)
-        if (m_madeProfiles[i].token == token) {
-            m_madeProfiles.removeAt(i);
-            journal(QStringLiteral("media profile"), QJsonObject{{"deleted", token}});
+    if (m_core.channelOfProfile(token) >= 0 && !m_core.madeProfile(token))
+        return m_core.fault(QStringLiteral("ter:Action/ter:DeletionOfFixedProfile"),
+                            QStringLiteral("the camera's own profiles cannot be deleted"), true);
+    for (int i = 0; i < m_core.m_madeProfiles.size(); ++i)
+        if (m_core.m_madeProfiles[i].token == token) {
+            m_core.m_madeProfiles.removeAt(i);
+            m_core.journal(QStringLiteral("media profile"), QJsonObject{{"deleted", token}});
             return QStringLiteral("<trt:DeleteProfileResponse/>");
         }
-    return noSuchProfile();
+    return m_core.noSuchProfile();
 }
 
 template <int kind>
-QString OnvifService::addConfiguration(const Call &c)
+QString OnvifMadeProfiles::addConfiguration(const Call &c)
 {
     const QString token = textAt(c.payload, {"ProfileToken"});
     const QString configuration = textAt(c.payload, {"ConfigurationToken"});
@@ -126,7 +120,8 @@ QString OnvifService::addConfiguration(const Call &c)
     if (!profileOfCall(c, &current, &error))
         return error;
     int channels = 0;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { channels = d.channels.size(); });
+    WorldControl::instance().withDevice(m_core.m_deviceId,
+                                        [&](const Device &d) { channels = d.channels.size(); });
     int ch = -1;
     bool sub = false;
     if (kind == kSource)
@@ -136,7 +131,7 @@ QString OnvifService::addConfiguration(const Call &c)
         if (configuration.endsWith(QLatin1String("_main")) || sub)
             ch = numberAfter(configuration.section(QLatin1Char('_'), 0, 0), "ve");
         bool h264 = false;
-        WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
             if (ch >= 0 && ch < d.channels.size())
                 h264 = (sub ? d.channels[ch].sub : d.channels[ch].main).codec == kxmedia::Codec::H264;
         });
@@ -144,16 +139,17 @@ QString OnvifService::addConfiguration(const Call &c)
             ch = -1;  // the first media service knows no H.265 encoder
     }
     if (kind == kPtz)
-        ch = ptzChannels().contains(numberAfter(configuration, "ptz")) ? numberAfter(configuration, "ptz")
-                                                                       : -1;
+        ch = m_core.ptzChannels().contains(numberAfter(configuration, "ptz"))
+                 ? numberAfter(configuration, "ptz")
+                 : -1;
     if (ch < 0 || ch >= channels)
-        return noSuchConfiguration();
+        return m_core.noSuchConfiguration();
     // Every configuration of a profile belongs to one channel.
     for (int other : {current.sourceChannel, current.encoderChannel, current.ptzChannel})
         if (other >= 0 && other != ch)
-            return fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
-                         QStringLiteral("the configuration belongs to another channel"), true);
-    MadeProfile *made = madeProfile(token);
+            return m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
+                                QStringLiteral("the configuration belongs to another channel"), true);
+    MadeProfile *made = m_core.madeProfile(token);
     if (!made) {
         // The camera's own profiles keep their configurations; adding the one they have is no change.
         const bool same = (kind == kSource && current.sourceChannel == ch) ||
@@ -161,8 +157,8 @@ QString OnvifService::addConfiguration(const Call &c)
                           (kind == kPtz && current.ptzChannel == ch);
         if (same)
             return QStringLiteral("<trt:Add%1ConfigurationResponse/>").arg(QLatin1String(kKindNames[kind]));
-        return fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
-                     QStringLiteral("the camera's own profiles keep their configurations"), true);
+        return m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
+                            QStringLiteral("the camera's own profiles keep their configurations"), true);
     }
     if (kind == kSource)
         made->sourceChannel = ch;
@@ -172,44 +168,45 @@ QString OnvifService::addConfiguration(const Call &c)
     }
     if (kind == kPtz)
         made->ptzChannel = ch;
-    journal(QStringLiteral("media profile"),
-            QJsonObject{{"profile", token}, {"added", configuration}, {"kind", kKindNames[kind]}});
+    m_core.journal(QStringLiteral("media profile"),
+                   QJsonObject{{"profile", token}, {"added", configuration}, {"kind", kKindNames[kind]}});
     return QStringLiteral("<trt:Add%1ConfigurationResponse/>").arg(QLatin1String(kKindNames[kind]));
 }
 
 template <int kind>
-QString OnvifService::removeConfiguration(const Call &c)
+QString OnvifMadeProfiles::removeConfiguration(const Call &c)
 {
     const QString token = textAt(c.payload, {"ProfileToken"});
     MadeProfile current;
     QString error;
     if (!profileOfCall(c, &current, &error))
         return error;
-    MadeProfile *made = madeProfile(token);
+    MadeProfile *made = m_core.madeProfile(token);
     if (!made)
-        return fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
-                     QStringLiteral("the camera's own profiles keep their configurations"), true);
+        return m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
+                            QStringLiteral("the camera's own profiles keep their configurations"), true);
     if (kind == kSource)
         made->sourceChannel = -1;
     if (kind == kEncoder)
         made->encoderChannel = -1;
     if (kind == kPtz)
         made->ptzChannel = -1;
-    journal(QStringLiteral("media profile"), QJsonObject{{"profile", token}, {"removed", kKindNames[kind]}});
+    m_core.journal(QStringLiteral("media profile"),
+                   QJsonObject{{"profile", token}, {"removed", kKindNames[kind]}});
     return QStringLiteral("<trt:Remove%1ConfigurationResponse/>").arg(QLatin1String(kKindNames[kind]));
 }
 
 // Audio, analytics and metadata: the camera has no such configurations.
-QString OnvifService::addOtherConfiguration(const Call &c)
+QString OnvifMadeProfiles::addOtherConfiguration(const Call &c)
 {
     MadeProfile current;
     QString error;
     if (!profileOfCall(c, &current, &error))
         return error;
-    return noSuchConfiguration();
+    return m_core.noSuchConfiguration();
 }
 
-QString OnvifService::removeOtherConfiguration(const Call &c)
+QString OnvifMadeProfiles::removeOtherConfiguration(const Call &c)
 {
     MadeProfile current;
     QString error;
@@ -218,14 +215,14 @@ QString OnvifService::removeOtherConfiguration(const Call &c)
     return QStringLiteral("<trt:%1Response/>").arg(c.operation);
 }
 
-QString OnvifService::getCompatibleVideoSourceConfigurations(const Call &c)
+QString OnvifMadeProfiles::getCompatibleVideoSourceConfigurations(const Call &c)
 {
     MadeProfile current;
     QString error;
     if (!profileOfCall(c, &current, &error))
         return error;
     QString xml = QStringLiteral("<trt:GetCompatibleVideoSourceConfigurationsResponse>");
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         for (int ch = 0; ch < d.channels.size(); ++ch)
             if (current.encoderChannel < 0 || current.encoderChannel == ch)
                 xml += sourceConfigurationXml(d.channels[ch], ch, "trt:Configurations");
@@ -233,14 +230,14 @@ QString OnvifService::getCompatibleVideoSourceConfigurations(const Call &c)
     return xml + QStringLiteral("</trt:GetCompatibleVideoSourceConfigurationsResponse>");
 }
 
-QString OnvifService::getCompatibleVideoEncoderConfigurations(const Call &c)
+QString OnvifMadeProfiles::getCompatibleVideoEncoderConfigurations(const Call &c)
 {
     MadeProfile current;
     QString error;
     if (!profileOfCall(c, &current, &error))
         return error;
     QString xml = QStringLiteral("<trt:GetCompatibleVideoEncoderConfigurationsResponse>");
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         for (int ch = 0; ch < d.channels.size(); ++ch)
             for (bool sub : {false, true}) {
                 const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
@@ -252,7 +249,7 @@ QString OnvifService::getCompatibleVideoEncoderConfigurations(const Call &c)
     return xml + QStringLiteral("</trt:GetCompatibleVideoEncoderConfigurationsResponse>");
 }
 
-QString OnvifService::getCompatibleNone(const Call &c)
+QString OnvifMadeProfiles::getCompatibleNone(const Call &c)
 {
     MadeProfile current;
     QString error;
@@ -261,26 +258,26 @@ QString OnvifService::getCompatibleNone(const Call &c)
     return QStringLiteral("<trt:%1Response/>").arg(c.operation);
 }
 
-QString OnvifService::getCompatiblePtzConfigurations(const Call &c)
+QString OnvifMadeProfiles::getCompatiblePtzConfigurations(const Call &c)
 {
     MadeProfile current;
     QString error;
     if (!profileOfCall(c, &current, &error))
         return error;
     QString xml = QStringLiteral("<tptz:GetCompatibleConfigurationsResponse>");
-    for (int ch : ptzChannels())
+    for (int ch : m_core.ptzChannels())
         if (current.sourceChannel < 0 || current.sourceChannel == ch)
             xml += ptzConfigurationXml(ch, "tptz:PTZConfiguration");
     return xml + QStringLiteral("</tptz:GetCompatibleConfigurationsResponse>");
 }
 
 // Per video source: its streams can all run at once.
-QString OnvifService::getGuaranteedEncoders(const Call &c)
+QString OnvifMadeProfiles::getGuaranteedEncoders(const Call &c)
 {
     const int ch = numberAfter(textAt(c.payload, {"ConfigurationToken"}), "vs");
     int h264 = 0, total = 0;
     bool found = false;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         if (ch < 0 || ch >= d.channels.size())
             return;
         found = true;
@@ -290,7 +287,7 @@ QString OnvifService::getGuaranteedEncoders(const Call &c)
         }
     });
     if (!found)
-        return noSuchConfiguration();
+        return m_core.noSuchConfiguration();
     // TotalNumber, JPEG, H264, MPEG4: the schema's order.
     return QStringLiteral(
                "<trt:GetGuaranteedNumberOfVideoEncoderInstancesResponse><trt:TotalNumber>%1</trt:TotalNumber>"
@@ -299,21 +296,21 @@ QString OnvifService::getGuaranteedEncoders(const Call &c)
         .arg(h264);
 }
 
-QString OnvifService::setSynchronizationPoint(const Call &c)
+QString OnvifMadeProfiles::setSynchronizationPoint(const Call &c)
 {
     MadeProfile current;
     QString error;
     if (!profileOfCall(c, &current, &error))
         return error;
-    journal(QStringLiteral("synchronization point"), QJsonObject{{"profile", current.token}});
+    m_core.journal(QStringLiteral("synchronization point"), QJsonObject{{"profile", current.token}});
     return QStringLiteral("<trt:SetSynchronizationPointResponse/>");
 }
 
-template QString OnvifService::addConfiguration<kSource>(const Call &);
-template QString OnvifService::addConfiguration<kEncoder>(const Call &);
-template QString OnvifService::addConfiguration<kPtz>(const Call &);
-template QString OnvifService::removeConfiguration<kSource>(const Call &);
-template QString OnvifService::removeConfiguration<kEncoder>(const Call &);
-template QString OnvifService::removeConfiguration<kPtz>(const Call &);
+template QString OnvifMadeProfiles::addConfiguration<kSource>(const Call &);
+template QString OnvifMadeProfiles::addConfiguration<kEncoder>(const Call &);
+template QString OnvifMadeProfiles::addConfiguration<kPtz>(const Call &);
+template QString OnvifMadeProfiles::removeConfiguration<kSource>(const Call &);
+template QString OnvifMadeProfiles::removeConfiguration<kEncoder>(const Call &);
+template QString OnvifMadeProfiles::removeConfiguration<kPtz>(const Call &);
 
 }  // namespace kxsim

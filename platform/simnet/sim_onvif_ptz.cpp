@@ -2,6 +2,8 @@
 // its position in the generic spaces (pan and tilt in [-1, 1], zoom in [0, 1]), moves of every
 // kind, a home position and presets that remember where they were set. Moves are journalled.
 
+#include "sim_onvif_ptz.h"
+
 #include "sim_onvif_service.h"
 
 #include "soap_xml.h"
@@ -93,7 +95,7 @@ bool readVector(const QDomElement &v, double *pan, double *tilt, double *zoom, b
 
 }  // namespace
 
-QString OnvifService::ptzCapabilities() const
+QString OnvifPtzService::ptzCapabilities() const
 {
     return QStringLiteral(
         "<tptz:Capabilities EFlip=\"false\" Reverse=\"false\" GetCompatibleConfigurations=\"true\" "
@@ -101,44 +103,33 @@ QString OnvifService::ptzCapabilities() const
 }
 
 // The channel of a call's profile, when it has PTZ; -1 with the fault text in `error`.
-int OnvifService::ptzChannel(const Call &c, QString *error)
+int OnvifPtzService::ptzChannel(const Call &c, QString *error)
 {
     const QString token = textAt(c.payload, {"ProfileToken"});
-    const MadeProfile *made = madeProfile(token);
-    const int ch = made ? made->ptzChannel : channelOfProfile(token);
+    const OnvifMadeProfile *made = m_core.madeProfile(token);
+    const int ch = made ? made->ptzChannel : m_core.channelOfProfile(token);
     if (made && made->ptzChannel < 0)
-        *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
-                       QStringLiteral("no PTZ on this profile"));
+        *error = m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
+                              QStringLiteral("no PTZ on this profile"));
     else if (ch < 0)
-        *error = noSuchProfile();
-    else if (!ptzChannels().contains(ch))
-        *error = fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
-                       QStringLiteral("no PTZ on this profile"));
+        *error = m_core.noSuchProfile();
+    else if (!m_core.ptzChannels().contains(ch))
+        *error = m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoPTZProfile"),
+                              QStringLiteral("no PTZ on this profile"));
     else
         return ch;
     return -1;
 }
 
-QVector<int> OnvifService::ptzChannels() const
+int OnvifPtzService::ptzChannelNamed(const QString &token, const char *prefix) const
 {
-    QVector<int> channels;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].ptz)
-                channels << ch;
-    });
-    return channels;
-}
-
-int OnvifService::ptzChannelNamed(const QString &token, const char *prefix) const
-{
-    for (int ch : ptzChannels())
+    for (int ch : m_core.ptzChannels())
         if (token == QLatin1String(prefix) + QString::number(ch))
             return ch;
     return -1;
 }
 
-QString OnvifService::nodeXml(int ch) const
+QString OnvifPtzService::nodeXml(int ch) const
 {
     return QStringLiteral(
                "<tptz:PTZNode token=\"node%1\" FixedHomePosition=\"false\" GeoMove=\"false\">"
@@ -150,44 +141,44 @@ QString OnvifService::nodeXml(int ch) const
                "<tt:HomeSupported>true</tt:HomeSupported></tptz:PTZNode>");
 }
 
-QString OnvifService::getNodes(const Call &)
+QString OnvifPtzService::getNodes(const Call &)
 {
     QString xml = QStringLiteral("<tptz:GetNodesResponse>");
-    for (int ch : ptzChannels())
+    for (int ch : m_core.ptzChannels())
         xml += nodeXml(ch);
     return xml + QStringLiteral("</tptz:GetNodesResponse>");
 }
 
-QString OnvifService::getNode(const Call &c)
+QString OnvifPtzService::getNode(const Call &c)
 {
     const int ch = ptzChannelNamed(textAt(c.payload, {"NodeToken"}), "node");
     if (ch < 0)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoEntity"), QStringLiteral("no such node"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoEntity"), QStringLiteral("no such node"));
     return QStringLiteral("<tptz:GetNodeResponse>") + nodeXml(ch) + QStringLiteral("</tptz:GetNodeResponse>");
 }
 
-QString OnvifService::getConfigurations(const Call &)
+QString OnvifPtzService::getConfigurations(const Call &)
 {
     QString xml = QStringLiteral("<tptz:GetConfigurationsResponse>");
-    for (int ch : ptzChannels())
+    for (int ch : m_core.ptzChannels())
         xml += ptzConfigurationXml(ch, "tptz:PTZConfiguration");
     return xml + QStringLiteral("</tptz:GetConfigurationsResponse>");
 }
 
-QString OnvifService::getConfiguration(const Call &c)
+QString OnvifPtzService::getConfiguration(const Call &c)
 {
     const int ch = ptzChannelNamed(textAt(c.payload, {"PTZConfigurationToken"}), "ptz");
     if (ch < 0)
-        return noSuchConfiguration();
+        return m_core.noSuchConfiguration();
     return QStringLiteral("<tptz:GetConfigurationResponse>") +
            ptzConfigurationXml(ch, "tptz:PTZConfiguration") +
            QStringLiteral("</tptz:GetConfigurationResponse>");
 }
 
-QString OnvifService::getConfigurationOptions(const Call &c)
+QString OnvifPtzService::getConfigurationOptions(const Call &c)
 {
     if (ptzChannelNamed(textAt(c.payload, {"ConfigurationToken"}), "ptz") < 0)
-        return noSuchConfiguration();
+        return m_core.noSuchConfiguration();
     return QStringLiteral("<tptz:GetConfigurationOptionsResponse><tptz:PTZConfigurationOptions><tt:Spaces>") +
            spaces() +
            QStringLiteral(
@@ -195,7 +186,7 @@ QString OnvifService::getConfigurationOptions(const Call &c)
                "</tptz:PTZConfigurationOptions></tptz:GetConfigurationOptionsResponse>");
 }
 
-QString OnvifService::getStatus(const Call &, int ch)
+QString OnvifPtzService::getStatus(const Call &, int ch)
 {
     const PtzState &s = m_ptz[ch];
     const char *move = s.moving ? "MOVING" : "IDLE";
@@ -208,40 +199,40 @@ QString OnvifService::getStatus(const Call &, int ch)
                .arg(QLatin1String(move), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
 }
 
-void OnvifService::movedTo(int ch, const char *operation, const PtzPosition &to)
+void OnvifPtzService::movedTo(int ch, const char *operation, const PtzPosition &to)
 {
     PtzState &s = m_ptz[ch];
     s.position.pan = qBound(-1.0, to.pan, 1.0);
     s.position.tilt = qBound(-1.0, to.tilt, 1.0);
     s.position.zoom = qBound(0.0, to.zoom, 1.0);
     s.moving = false;
-    journal(QStringLiteral("ptz"), QJsonObject{{"operation", QLatin1String(operation)},
-                                               {"channel", ch},
-                                               {"pan", s.position.pan},
-                                               {"tilt", s.position.tilt},
-                                               {"zoom", s.position.zoom}});
+    m_core.journal(QStringLiteral("ptz"), QJsonObject{{"operation", QLatin1String(operation)},
+                                                      {"channel", ch},
+                                                      {"pan", s.position.pan},
+                                                      {"tilt", s.position.tilt},
+                                                      {"zoom", s.position.zoom}});
 }
 
-QString OnvifService::absoluteMove(const Call &c, int ch)
+QString OnvifPtzService::absoluteMove(const Call &c, int ch)
 {
     PtzPosition to = m_ptz[ch].position;
     bool pt = false, z = false;
     if (!readVector(child(c.payload, "Position"), &to.pan, &to.tilt, &to.zoom, &pt, &z) || (!pt && !z) ||
         qAbs(to.pan) > 1 || qAbs(to.tilt) > 1 || to.zoom < 0 || to.zoom > 1)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidPosition"),
-                     QStringLiteral("position out of range"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidPosition"),
+                            QStringLiteral("position out of range"));
     movedTo(ch, "AbsoluteMove", to);
     return QStringLiteral("<tptz:AbsoluteMoveResponse/>");
 }
 
-QString OnvifService::relativeMove(const Call &c, int ch)
+QString OnvifPtzService::relativeMove(const Call &c, int ch)
 {
     double pan = 0, tilt = 0, zoom = 0;
     bool pt = false, z = false;
     if (!readVector(child(c.payload, "Translation"), &pan, &tilt, &zoom, &pt, &z) || (!pt && !z) ||
         qAbs(pan) > 2 || qAbs(tilt) > 2 || qAbs(zoom) > 1)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidTranslation"),
-                     QStringLiteral("translation out of range"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidTranslation"),
+                            QStringLiteral("translation out of range"));
     PtzPosition to = m_ptz[ch].position;
     to.pan += pan;
     to.tilt += tilt;
@@ -250,48 +241,48 @@ QString OnvifService::relativeMove(const Call &c, int ch)
     return QStringLiteral("<tptz:RelativeMoveResponse/>");
 }
 
-QString OnvifService::continuousMove(const Call &c, int ch)
+QString OnvifPtzService::continuousMove(const Call &c, int ch)
 {
     double pan = 0, tilt = 0, zoom = 0;
     bool pt = false, z = false;
     if (!readVector(child(c.payload, "Velocity"), &pan, &tilt, &zoom, &pt, &z) || qAbs(pan) > 1 ||
         qAbs(tilt) > 1 || qAbs(zoom) > 1)
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidVelocity"),
-                     QStringLiteral("velocity out of range"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:InvalidVelocity"),
+                            QStringLiteral("velocity out of range"));
     m_ptz[ch].moving = pan != 0 || tilt != 0 || zoom != 0;
-    journal(
+    m_core.journal(
         QStringLiteral("ptz"),
         QJsonObject{
             {"operation", "ContinuousMove"}, {"channel", ch}, {"pan", pan}, {"tilt", tilt}, {"zoom", zoom}});
     return QStringLiteral("<tptz:ContinuousMoveResponse/>");
 }
 
-QString OnvifService::gotoHomePosition(const Call &, int ch)
+QString OnvifPtzService::gotoHomePosition(const Call &, int ch)
 {
     movedTo(ch, "GotoHomePosition", m_ptz[ch].home);
     return QStringLiteral("<tptz:GotoHomePositionResponse/>");
 }
 
 // The home is where the camera looks now (the node says its home is not fixed).
-QString OnvifService::setHomePosition(const Call &, int ch)
+QString OnvifPtzService::setHomePosition(const Call &, int ch)
 {
     PtzState &s = m_ptz[ch];
     s.home = s.position;
-    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "SetHomePosition"},
-                                               {"pan", s.home.pan},
-                                               {"tilt", s.home.tilt},
-                                               {"zoom", s.home.zoom}});
+    m_core.journal(QStringLiteral("ptz"), QJsonObject{{"operation", "SetHomePosition"},
+                                                      {"pan", s.home.pan},
+                                                      {"tilt", s.home.tilt},
+                                                      {"zoom", s.home.zoom}});
     return QStringLiteral("<tptz:SetHomePositionResponse/>");
 }
 
-QString OnvifService::ptzStop(const Call &, int ch)
+QString OnvifPtzService::ptzStop(const Call &, int ch)
 {
     m_ptz[ch].moving = false;
-    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "Stop"}, {"channel", ch}});
+    m_core.journal(QStringLiteral("ptz"), QJsonObject{{"operation", "Stop"}, {"channel", ch}});
     return QStringLiteral("<tptz:StopResponse/>");
 }
 
-QString OnvifService::getPresets(const Call &, int ch)
+QString OnvifPtzService::getPresets(const Call &, int ch)
 {
     QString xml = QStringLiteral("<tptz:GetPresetsResponse>");
     const QMap<QString, PtzPreset> &presets = m_ptz[ch].presets;
@@ -304,44 +295,48 @@ QString OnvifService::getPresets(const Call &, int ch)
     return xml + QStringLiteral("</tptz:GetPresetsResponse>");
 }
 
-QString OnvifService::setPreset(const Call &c, int ch)
+QString OnvifPtzService::setPreset(const Call &c, int ch)
 {
     PtzState &s = m_ptz[ch];
     QString token = textAt(c.payload, {"PresetToken"});
     const QString name = textAt(c.payload, {"PresetName"}).left(64);
     if (!token.isEmpty() && !s.presets.contains(token))
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"), QStringLiteral("no such preset"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"),
+                            QStringLiteral("no such preset"));
     if (token.isEmpty()) {
         if (s.presets.size() >= 255)
-            return fault(QStringLiteral("ter:InvalidArgVal/ter:TooManyPresets"),
-                         QStringLiteral("preset limit"));
+            return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:TooManyPresets"),
+                                QStringLiteral("preset limit"));
         token = QString::number(s.nextPreset++);
     }
     s.presets[token] = PtzPreset{name.isEmpty() ? QStringLiteral("Preset %1").arg(token) : name, s.position};
-    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "SetPreset"}, {"token", token}, {"name", name}});
+    m_core.journal(QStringLiteral("ptz"),
+                   QJsonObject{{"operation", "SetPreset"}, {"token", token}, {"name", name}});
     return QStringLiteral(
                "<tptz:SetPresetResponse><tptz:PresetToken>%1</tptz:PresetToken></tptz:SetPresetResponse>")
         .arg(xmlText(token));
 }
 
-QString OnvifService::removePreset(const Call &c, int ch)
+QString OnvifPtzService::removePreset(const Call &c, int ch)
 {
     const QString token = textAt(c.payload, {"PresetToken"});
     if (!m_ptz[ch].presets.remove(token))
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"), QStringLiteral("no such preset"));
-    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "RemovePreset"}, {"token", token}});
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"),
+                            QStringLiteral("no such preset"));
+    m_core.journal(QStringLiteral("ptz"), QJsonObject{{"operation", "RemovePreset"}, {"token", token}});
     return QStringLiteral("<tptz:RemovePresetResponse/>");
 }
 
-QString OnvifService::gotoPreset(const Call &c, int ch)
+QString OnvifPtzService::gotoPreset(const Call &c, int ch)
 {
     const QString token = textAt(c.payload, {"PresetToken"});
     PtzState &s = m_ptz[ch];
     if (!s.presets.contains(token))
-        return fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"), QStringLiteral("no such preset"));
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoToken"),
+                            QStringLiteral("no such preset"));
     s.position = s.presets[token].position;
     s.moving = false;
-    journal(QStringLiteral("ptz"), QJsonObject{{"operation", "GotoPreset"}, {"token", token}});
+    m_core.journal(QStringLiteral("ptz"), QJsonObject{{"operation", "GotoPreset"}, {"token", token}});
     return QStringLiteral("<tptz:GotoPresetResponse/>");
 }
 

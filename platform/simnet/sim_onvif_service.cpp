@@ -11,17 +11,8 @@
 
 namespace kxsim {
 
-namespace {
-
-constexpr int kTokenWindowSecs = 300;
-constexpr qint64 kDigestNonceMs = 300 * 1000;
-constexpr int kMaxDigestNonces = 1024;
-constexpr int kMaxTokenNonces = 8192;
-
-}  // namespace
-
 OnvifService::OnvifService(const QString &deviceId, const OnvifEndpoints &endpoints)
-    : m_deviceId(deviceId), m_endpoints(endpoints)
+    : OnvifCore(deviceId, endpoints)
 {
 }
 
@@ -72,75 +63,106 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetVideoEncoderConfigurationOptions", &OnvifService::getVideoEncoderConfigurationOptions},
         {"GetStreamUri", &OnvifService::getStreamUri},
         {"GetSnapshotUri", &OnvifService::getSnapshotUri},
-        {"CreateProfile", &OnvifService::createProfile},
-        {"DeleteProfile", &OnvifService::deleteProfile},
-        {"AddVideoSourceConfiguration", &OnvifService::addConfiguration<0>},
-        {"AddVideoEncoderConfiguration", &OnvifService::addConfiguration<1>},
-        {"AddPTZConfiguration", &OnvifService::addConfiguration<2>},
-        {"RemoveVideoSourceConfiguration", &OnvifService::removeConfiguration<0>},
-        {"RemoveVideoEncoderConfiguration", &OnvifService::removeConfiguration<1>},
-        {"RemovePTZConfiguration", &OnvifService::removeConfiguration<2>},
-        {"AddAudioSourceConfiguration", &OnvifService::addOtherConfiguration},
-        {"AddAudioEncoderConfiguration", &OnvifService::addOtherConfiguration},
-        {"AddVideoAnalyticsConfiguration", &OnvifService::addOtherConfiguration},
-        {"AddMetadataConfiguration", &OnvifService::addOtherConfiguration},
-        {"AddAudioOutputConfiguration", &OnvifService::addOtherConfiguration},
-        {"AddAudioDecoderConfiguration", &OnvifService::addOtherConfiguration},
-        {"RemoveAudioSourceConfiguration", &OnvifService::removeOtherConfiguration},
-        {"RemoveAudioEncoderConfiguration", &OnvifService::removeOtherConfiguration},
-        {"RemoveVideoAnalyticsConfiguration", &OnvifService::removeOtherConfiguration},
-        {"RemoveMetadataConfiguration", &OnvifService::removeOtherConfiguration},
-        {"RemoveAudioOutputConfiguration", &OnvifService::removeOtherConfiguration},
-        {"RemoveAudioDecoderConfiguration", &OnvifService::removeOtherConfiguration},
-        {"GetCompatibleVideoSourceConfigurations", &OnvifService::getCompatibleVideoSourceConfigurations},
-        {"GetCompatibleVideoEncoderConfigurations", &OnvifService::getCompatibleVideoEncoderConfigurations},
-        {"GetCompatibleAudioSourceConfigurations", &OnvifService::getCompatibleNone},
-        {"GetCompatibleAudioEncoderConfigurations", &OnvifService::getCompatibleNone},
-        {"GetCompatibleVideoAnalyticsConfigurations", &OnvifService::getCompatibleNone},
-        {"GetCompatibleMetadataConfigurations", &OnvifService::getCompatibleNone},
-        {"GetCompatibleAudioOutputConfigurations", &OnvifService::getCompatibleNone},
-        {"GetCompatibleAudioDecoderConfigurations", &OnvifService::getCompatibleNone},
-        {"GetGuaranteedNumberOfVideoEncoderInstances", &OnvifService::getGuaranteedEncoders},
-        {"SetSynchronizationPoint", &OnvifService::setSynchronizationPoint},
+        {"CreateProfile", on(&OnvifService::m_profiles, &OnvifMadeProfiles::createProfile)},
+        {"DeleteProfile", on(&OnvifService::m_profiles, &OnvifMadeProfiles::deleteProfile)},
+        {"AddVideoSourceConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addConfiguration<0>)},
+        {"AddVideoEncoderConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addConfiguration<1>)},
+        {"AddPTZConfiguration", on(&OnvifService::m_profiles, &OnvifMadeProfiles::addConfiguration<2>)},
+        {"RemoveVideoSourceConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<0>)},
+        {"RemoveVideoEncoderConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<1>)},
+        {"RemovePTZConfiguration", on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<2>)},
+        {"AddAudioSourceConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+        {"AddAudioEncoderConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+        {"AddVideoAnalyticsConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+        {"AddMetadataConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+        {"AddAudioOutputConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+        {"AddAudioDecoderConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+        {"RemoveAudioSourceConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+        {"RemoveAudioEncoderConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+        {"RemoveVideoAnalyticsConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+        {"RemoveMetadataConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+        {"RemoveAudioOutputConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+        {"RemoveAudioDecoderConfiguration",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+        {"GetCompatibleVideoSourceConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleVideoSourceConfigurations)},
+        {"GetCompatibleVideoEncoderConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleVideoEncoderConfigurations)},
+        {"GetCompatibleAudioSourceConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+        {"GetCompatibleAudioEncoderConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+        {"GetCompatibleVideoAnalyticsConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+        {"GetCompatibleMetadataConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+        {"GetCompatibleAudioOutputConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+        {"GetCompatibleAudioDecoderConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+        {"GetGuaranteedNumberOfVideoEncoderInstances",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getGuaranteedEncoders)},
+        {"SetSynchronizationPoint",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::setSynchronizationPoint)},
         // PTZ service.
-        {"GetNodes", &OnvifService::getNodes},
-        {"GetNode", &OnvifService::getNode},
-        {"GetConfigurations", &OnvifService::getConfigurations},
-        {"GetConfiguration", &OnvifService::getConfiguration},
-        {"GetConfigurationOptions", &OnvifService::getConfigurationOptions},
-        {"GetCompatibleConfigurations", &OnvifService::getCompatiblePtzConfigurations},
-        {"GetStatus", &OnvifService::onPtzChannel<&OnvifService::getStatus>},
-        {"AbsoluteMove", &OnvifService::onPtzChannel<&OnvifService::absoluteMove>},
-        {"RelativeMove", &OnvifService::onPtzChannel<&OnvifService::relativeMove>},
-        {"ContinuousMove", &OnvifService::onPtzChannel<&OnvifService::continuousMove>},
-        {"GotoHomePosition", &OnvifService::onPtzChannel<&OnvifService::gotoHomePosition>},
-        {"SetHomePosition", &OnvifService::onPtzChannel<&OnvifService::setHomePosition>},
-        {"Stop", &OnvifService::onPtzChannel<&OnvifService::ptzStop>},
-        {"GetPresets", &OnvifService::onPtzChannel<&OnvifService::getPresets>},
-        {"SetPreset", &OnvifService::onPtzChannel<&OnvifService::setPreset>},
-        {"RemovePreset", &OnvifService::onPtzChannel<&OnvifService::removePreset>},
-        {"GotoPreset", &OnvifService::onPtzChannel<&OnvifService::gotoPreset>},
+        {"GetNodes", on(&OnvifService::m_ptz, &OnvifPtzService::getNodes)},
+        {"GetNode", on(&OnvifService::m_ptz, &OnvifPtzService::getNode)},
+        {"GetConfigurations", on(&OnvifService::m_ptz, &OnvifPtzService::getConfigurations)},
+        {"GetConfiguration", on(&OnvifService::m_ptz, &OnvifPtzService::getConfiguration)},
+        {"GetConfigurationOptions", on(&OnvifService::m_ptz, &OnvifPtzService::getConfigurationOptions)},
+        {"GetCompatibleConfigurations",
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatiblePtzConfigurations)},
+        {"GetStatus", onPtz<&OnvifPtzService::getStatus>()},
+        {"AbsoluteMove", onPtz<&OnvifPtzService::absoluteMove>()},
+        {"RelativeMove", onPtz<&OnvifPtzService::relativeMove>()},
+        {"ContinuousMove", onPtz<&OnvifPtzService::continuousMove>()},
+        {"GotoHomePosition", onPtz<&OnvifPtzService::gotoHomePosition>()},
+        {"SetHomePosition", onPtz<&OnvifPtzService::setHomePosition>()},
+        {"Stop", onPtz<&OnvifPtzService::ptzStop>()},
+        {"GetPresets", onPtz<&OnvifPtzService::getPresets>()},
+        {"SetPreset", onPtz<&OnvifPtzService::setPreset>()},
+        {"RemovePreset", onPtz<&OnvifPtzService::removePreset>()},
+        {"GotoPreset", onPtz<&OnvifPtzService::gotoPreset>()},
         // Second media service: the address tells its names from the first's.
-        {"media2:GetProfiles", &OnvifService::media2Profiles},
-        {"media2:GetVideoSourceConfigurations", &OnvifService::media2SourceConfigurations},
-        {"media2:GetVideoEncoderConfigurations", &OnvifService::media2EncoderConfigurations},
-        {"media2:GetStreamUri", &OnvifService::media2StreamUri},
-        {"media2:GetSnapshotUri", &OnvifService::media2SnapshotUri},
+        {"media2:GetProfiles", on(&OnvifService::m_media2, &OnvifMedia2Service::media2Profiles)},
+        {"media2:GetVideoSourceConfigurations",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2SourceConfigurations)},
+        {"media2:GetVideoEncoderConfigurations",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2EncoderConfigurations)},
+        {"media2:GetStreamUri", on(&OnvifService::m_media2, &OnvifMedia2Service::media2StreamUri)},
+        {"media2:GetSnapshotUri", on(&OnvifService::m_media2, &OnvifMedia2Service::media2SnapshotUri)},
         // Imaging service: the address tells its names from the PTZ service's.
-        {"imaging:GetImagingSettings", &OnvifService::getImagingSettings},
-        {"imaging:SetImagingSettings", &OnvifService::setImagingSettings},
-        {"imaging:GetOptions", &OnvifService::getImagingOptions},
-        {"imaging:GetMoveOptions", &OnvifService::getMoveOptions},
-        {"imaging:Move", &OnvifService::imagingMove},
-        {"imaging:GetStatus", &OnvifService::imagingStatus},
-        {"imaging:Stop", &OnvifService::imagingStop},
+        {"imaging:GetImagingSettings",
+         on(&OnvifService::m_imaging, &OnvifImagingService::getImagingSettings)},
+        {"imaging:SetImagingSettings",
+         on(&OnvifService::m_imaging, &OnvifImagingService::setImagingSettings)},
+        {"imaging:GetOptions", on(&OnvifService::m_imaging, &OnvifImagingService::getImagingOptions)},
+        {"imaging:GetMoveOptions", on(&OnvifService::m_imaging, &OnvifImagingService::getMoveOptions)},
+        {"imaging:Move", on(&OnvifService::m_imaging, &OnvifImagingService::imagingMove)},
+        {"imaging:GetStatus", on(&OnvifService::m_imaging, &OnvifImagingService::imagingStatus)},
+        {"imaging:Stop", on(&OnvifService::m_imaging, &OnvifImagingService::imagingStop)},
         // Event service.
-        {"GetEventProperties", &OnvifService::getEventProperties},
-        {"CreatePullPointSubscription", &OnvifService::createPullPoint},
-        {"Subscribe", &OnvifService::subscribe},
-        {"PullMessages", &OnvifService::pullMessages},
-        {"Renew", &OnvifService::renew},
-        {"Unsubscribe", &OnvifService::unsubscribe},
+        {"GetEventProperties", on(&OnvifService::m_events, &OnvifEventService::getEventProperties)},
+        {"CreatePullPointSubscription", on(&OnvifService::m_events, &OnvifEventService::createPullPoint)},
+        {"Subscribe", on(&OnvifService::m_events, &OnvifEventService::subscribe)},
+        {"PullMessages", on(&OnvifService::m_events, &OnvifEventService::pullMessages)},
+        {"Renew", on(&OnvifService::m_events, &OnvifEventService::renew)},
+        {"Unsubscribe", on(&OnvifService::m_events, &OnvifEventService::unsubscribe)},
     };
     return table;
 }
@@ -152,24 +174,6 @@ bool OnvifService::needsNoAccount(const QString &operation)
            operation == QLatin1String("GetCapabilities") || operation == QLatin1String("GetServices") ||
            operation == QLatin1String("GetServiceCapabilities") ||
            operation == QLatin1String("GetHostname") || operation == QLatin1String("GetWsdlUrl");
-}
-
-QString OnvifService::fault(const QString &subcode, const QString &reason, bool receiver)
-{
-    m_faultStatus = receiver ? 500 : 400;
-    const QByteArray f = kxsoap::faultEnvelope(
-        receiver ? QStringLiteral("s:Receiver") : QStringLiteral("s:Sender"), subcode, reason);
-    return QString::fromUtf8(f);
-}
-
-QString OnvifService::noSuchProfile()
-{
-    return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
-}
-
-QString OnvifService::noSuchConfiguration()
-{
-    return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"), QStringLiteral("no such configuration"));
 }
 
 OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
@@ -184,7 +188,7 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
             return r;
         }
         // A plain download: HTTP Digest is the only way to give the account.
-        const Auth a = checkDigest(authorization, request.method, request.target);
+        const Auth a = m_accounts.checkDigest(authorization, request.method, request.target);
         if (a != Auth::Granted)
             return challenge(a == Auth::Stale);
         r.contentType = "image/jpeg";
@@ -217,16 +221,16 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
         // HTTP Digest when the client sent it, else the WS-Security token; neither: the challenge.
         Auth a = Auth::Challenge;
         if (authorization.startsWith("Digest ") || authorization.startsWith("digest "))
-            a = checkDigest(authorization, request.method, request.target);
+            a = m_accounts.checkDigest(authorization, request.method, request.target);
         else if (!m.header.isNull() && !kxsoap::path(m.header, {"Security", "UsernameToken"}).isNull())
-            a = checkToken(m.header);
+            a = m_accounts.checkToken(m.header, QDateTime::currentDateTimeUtc().addSecs(m_clockOffsetSecs));
         if (a == Auth::Challenge || a == Auth::Stale)
             return challenge(a == Auth::Stale);
         if (a == Auth::Refused)
             answer = fault(QStringLiteral("ter:NotAuthorized"), QStringLiteral("Sender not authorized"));
     }
     if (answer.isEmpty() && it != handlers().constEnd())
-        answer = (this->*it.value())(Call{op, m.payload, request.target});
+        answer = it.value()(*this, Call{op, m.payload, request.target});
     if (m_faultStatus) {
         r.status = m_faultStatus;
         r.body = answer.toUtf8();
@@ -245,10 +249,10 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
             if (ok && n > 0)
                 waitMs = int(qMin(60000.0, n * (timeout.endsWith('M') ? 60000 : 1000)));
         }
-        r.pullSubscription = subscriptionOf(request.target);
+        r.pullSubscription = m_events.subscriptionOf(request.target);
         r.pullLimit = limit;
         bool found = false;
-        answer = pullAnswer(r.pullSubscription, limit, &found);
+        answer = m_events.pullAnswer(r.pullSubscription, limit, &found);
         if (!found && waitMs > 0) {
             r.waitMs = waitMs;
             return r;
@@ -261,7 +265,7 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
 bool OnvifService::resumePull(const Reply &waiting, bool last, Reply *answer)
 {
     bool found = false;
-    const QString xml = pullAnswer(waiting.pullSubscription, waiting.pullLimit, &found);
+    const QString xml = m_events.pullAnswer(waiting.pullSubscription, waiting.pullLimit, &found);
     if (!found && !last)
         return false;
     *answer = Reply();
@@ -277,30 +281,9 @@ bool OnvifService::resumePull(const Reply &waiting, bool last, Reply *answer)
 
 // ---- accounts -----------------------------------------------------------------------------------
 
-bool OnvifService::accountOk(const QString &user, QString *password) const
-{
-    bool ok = false;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        const Account *a = d.account(user);
-        ok = a && a->enabled && a->loginAllowed;
-        if (ok)
-            *password = a->password;
-    });
-    return ok;
-}
-
-void OnvifService::refusedLogin(const QString &user)
-{
-    journal(QStringLiteral("onvif auth"), QJsonObject{{"user", user}, {"accepted", false}});
-}
-
 OnvifService::Reply OnvifService::challenge(bool stale)
 {
-    const QByteArray nonce = kxsoap::newDigestNonce();
-    while (m_digestOrder.size() >= kMaxDigestNonces)
-        m_digestNonces.remove(m_digestOrder.dequeue());
-    m_digestNonces.insert(nonce, DigestNonce{QDateTime::currentMSecsSinceEpoch(), 0});
-    m_digestOrder.enqueue(nonce);
+    const QByteArray nonce = m_accounts.newDigestNonce();
     journal(QStringLiteral("onvif challenge"), QJsonObject{{"stale", stale}});
     Reply r;
     r.status = 401;
@@ -312,119 +295,7 @@ OnvifService::Reply OnvifService::challenge(bool stale)
     return r;
 }
 
-OnvifService::Auth OnvifService::checkDigest(const QByteArray &authorization, const QByteArray &method,
-                                             const QByteArray &target)
-{
-    QByteArray scheme;
-    QMap<QByteArray, QByteArray> p;
-    if (authorization.isEmpty() || !kxsoap::parseAuthParams(authorization, &scheme, &p) || scheme != "digest")
-        return Auth::Challenge;
-    const QString user = QString::fromUtf8(p.value("username"));
-    const QByteArray nonce = p.value("nonce");
-    const QByteArray nc = p.value("nc");
-    QString password;
-    bool countOk = false;
-    const quint32 count = nc.toUInt(&countOk, 16);
-    // Only what our challenge offers: this realm, qop "auth", MD5 (or none named), the request's own path.
-    if (p.value("realm") != kRealm || p.value("qop") != "auth" || !countOk || nc.size() != 8 ||
-        p.value("uri") != target || p.value("cnonce").isEmpty() ||
-        !(p.value("algorithm", "MD5").toUpper() == "MD5") || !accountOk(user, &password)) {
-        refusedLogin(user);
-        return Auth::Challenge;
-    }
-    const QByteArray expected = kxsoap::digestResponse("MD5", p.value("username"), kRealm, password.toUtf8(),
-                                                       method, target, nonce, nc, p.value("cnonce"), "auth");
-    if (expected != p.value("response").toLower()) {
-        refusedLogin(user);
-        return Auth::Challenge;
-    }
-    auto it = m_digestNonces.find(nonce);
-    if (it == m_digestNonces.end() || QDateTime::currentMSecsSinceEpoch() - it->issuedMs > kDigestNonceMs)
-        return Auth::Stale;  // the account is right, the nonce is not ours (any more)
-    // A nonce count not above the last one is a replayed request.
-    if (count <= it->lastCount) {
-        refusedLogin(user);
-        return Auth::Challenge;
-    }
-    it->lastCount = count;
-    return Auth::Granted;
-}
-
-OnvifService::Auth OnvifService::checkToken(const QDomElement &header)
-{
-    kxsoap::UsernameToken token;
-    if (!kxsoap::readUsernameToken(header, &token)) {
-        refusedLogin(QString());
-        return Auth::Refused;
-    }
-    QString password;
-    const QDateTime now = QDateTime::currentDateTimeUtc().addSecs(m_clockOffsetSecs);
-    if (!accountOk(token.user, &password) || !kxsoap::tokenValid(token, password, now, kTokenWindowSecs)) {
-        refusedLogin(token.user);
-        return Auth::Refused;
-    }
-    if (token.nonce.isEmpty())
-        return Auth::Granted;  // a text password without a nonce: nothing to replay against
-    // A nonce seen within the window is a replayed message.
-    const qint64 nowMs = QDateTime::currentMSecsSinceEpoch();
-    while (!m_tokenOrder.isEmpty() &&
-           (m_tokenOrder.size() >= kMaxTokenNonces ||
-            nowMs - m_tokenNonces.value(m_tokenOrder.head()) > 2 * kTokenWindowSecs * 1000))
-        m_tokenNonces.remove(m_tokenOrder.dequeue());
-    if (m_tokenNonces.contains(token.nonce)) {
-        refusedLogin(token.user);
-        return Auth::Refused;
-    }
-    m_tokenNonces.insert(token.nonce, nowMs);
-    m_tokenOrder.enqueue(token.nonce);
-    return Auth::Granted;
-}
-
 // ---- shared helpers -----------------------------------------------------------------------------
-
-void OnvifService::journal(const QString &kind, const QJsonObject &detail)
-{
-    JournalEntry e;
-    e.device = m_deviceId;
-    e.kind = kind;
-    e.detail = detail;
-    WorldControl::instance().record(e);
-}
-
-QString OnvifService::base() const
-{
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_endpoints.httpPort);
-}
-
-int OnvifService::channelOfProfile(const QString &token, bool *sub) const
-{
-    // A profile a client made streams what its encoder configuration names.
-    for (const MadeProfile &p : m_madeProfiles)
-        if (p.token == token) {
-            if (sub)
-                *sub = p.encoderSub;
-            return p.encoderChannel;
-        }
-    // The camera's own profiles are "ch<N>_main" and "ch<N>_sub".
-    const QStringList parts = token.split(QLatin1Char('_'));
-    if (parts.size() != 2 || !parts[0].startsWith(QLatin1String("ch")))
-        return -1;
-    bool ok = false;
-    const int ch = parts[0].mid(2).toInt(&ok);
-    int channels = 0;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { channels = d.channels.size(); });
-    if (!ok || ch < 0 || ch >= channels ||
-        (parts[1] != QLatin1String("main") && parts[1] != QLatin1String("sub")))
-        return -1;
-    if (sub)
-        *sub = parts[1] == QLatin1String("sub");
-    return ch;
-}
-
-bool OnvifService::hasPtz() const
-{
-    return !ptzChannels().isEmpty();
-}
 
 QStringList OnvifService::scopesOf(const Device &d)
 {

@@ -114,6 +114,24 @@ kxRemoteParameterSetting::kxRemoteParameterSetting(QWidget *parent) : QWidget(pa
     m_pBtnSaveAll->hide();
     m_pStacked->setCurrentIndex(0);
 
+    connectNavigation();
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, &kxRemoteParameterSetting::refreshCurrentPage);
+    connect(m_pBtnSave, &QPushButton::clicked, this, &kxRemoteParameterSetting::onSaveClicked);
+    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::restoreSig, this,
+            &kxRemoteParameterSetting::RestoreClickedSlot);
+    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::rebootSig, this,
+            &kxRemoteParameterSetting::RebootClickedSlot);
+    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::upgradeSig, this,
+            &kxRemoteParameterSetting::UpgradeClickedSlot);
+    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::disablebtn, this,
+            &kxRemoteParameterSetting::disablebtnSlot);
+}
+
+// The buttons on the left and the system page's two buttons: each shows its page, marks itself
+// selected and the others not, sets what Save and Refresh may do there, and asks the device for the
+// page's parameters.
+void kxRemoteParameterSetting::connectNavigation()
+{
     const QList<RemoteNavButton *> pages{m_pBtnLive,    m_pBtnNetWork, m_pBtnMotion,
                                          m_pBtnGeneral, m_pBtnUsers,   m_pBtnReboot};
     auto others = [pages](RemoteNavButton *b, bool withSystem) {
@@ -199,16 +217,6 @@ kxRemoteParameterSetting::kxRemoteParameterSetting(QWidget *parent) : QWidget(pa
         m_pWidLive->stopStream();
         queryParam(QStringLiteral("BaseParam"), 0);
     });
-    connect(m_pBtnRefresh, &QPushButton::clicked, this, &kxRemoteParameterSetting::refreshCurrentPage);
-    connect(m_pBtnSave, &QPushButton::clicked, this, &kxRemoteParameterSetting::onSaveClicked);
-    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::restoreSig, this,
-            &kxRemoteParameterSetting::RestoreClickedSlot);
-    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::rebootSig, this,
-            &kxRemoteParameterSetting::RebootClickedSlot);
-    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::upgradeSig, this,
-            &kxRemoteParameterSetting::UpgradeClickedSlot);
-    connect(m_pWidgetMaintain, &kxRemoteParameterSettingMaintain::disablebtn, this,
-            &kxRemoteParameterSetting::disablebtnSlot);
 }
 
 kxRemoteParameterSetting::~kxRemoteParameterSetting() = default;

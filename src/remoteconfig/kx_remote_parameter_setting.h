@@ -55,6 +55,7 @@ public slots:
     void onSaveClicked();
 
 private:
+    void connectNavigation();
     void select(RemoteNavButton *selected, const QList<RemoteNavButton *> &cleared);
     void notice(Text::Id text);
 

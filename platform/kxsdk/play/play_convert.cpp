@@ -1,6 +1,6 @@
 // Conversion of a record file to another container on a thread of its own.
 
-#include "play_instance.h"
+#include "play_convert.h"
 
 #include "audio_codec.h"
 #include "frame_source.h"
@@ -14,8 +14,15 @@
 
 namespace kxplay {
 
-int PlayInstance::convertStart(const QString &source, const QString &target, void *ctx,
-                               KXPlayConvertProgressCallback cb)
+PlayConverter::PlayConverter(int kind, kxbase::CallbackGate &gate, std::mutex &lifeMutex)
+    : m_kind(kind), m_gate(gate), m_lifeMutex(lifeMutex)
+{
+}
+
+PlayConverter::~PlayConverter() = default;
+
+int PlayConverter::start(const QString &source, const QString &target, void *ctx,
+                         KXPlayConvertProgressCallback cb)
 {
     if (m_kind != KXPLAY_KIND_FILE || target.isEmpty() || m_gate.insideOnThisThread())
         return KXPLAY_ERR_FAIL;
@@ -37,11 +44,11 @@ int PlayInstance::convertStart(const QString &source, const QString &target, voi
     m_convertStopRequested = false;
     m_convertTarget = target;
     m_gate.open();
-    m_convertThread = std::thread(&PlayInstance::runConvert, this, source, target);
+    m_convertThread = std::thread(&PlayConverter::run, this, source, target);
     return KXPLAY_OK;
 }
 
-int PlayInstance::convertStop()
+int PlayConverter::stop()
 {
     if (m_gate.insideOnThisThread())
         return KXPLAY_ERR_FAIL;
@@ -59,7 +66,6 @@ int PlayInstance::convertStop()
         worker = std::move(m_convertThread);
         target = m_convertTarget;
     }
-    m_cv.notify_all();
     joinThread(worker);
     m_gate.close();
     {
@@ -73,7 +79,7 @@ int PlayInstance::convertStop()
     return KXPLAY_OK;
 }
 
-void PlayInstance::runConvert(QString sourcePath, QString targetPath)
+void PlayConverter::run(QString sourcePath, QString targetPath)
 {
     auto report = [this](int progress) {
         KXPlayConvertProgressCallback cb;

@@ -113,8 +113,9 @@ void PlayInstance::handleFrame(const uint8_t *unit, size_t size, AVBufferRef *ow
         // machine without a usable device decodes in software and gives the slot back.
         bool hardware = false;
         {
+            const bool refused = m_surface.hardwareDecodeRefused();
             std::lock_guard<std::mutex> lock(m_mutex);
-            hardware = !m_disableHwDecode && (m_hardwareSlot || takeHardwareDecoder());
+            hardware = !refused && (m_hardwareSlot || takeHardwareDecoder());
         }
         const bool kept = hardware && m_hardwareSlot;
         if (kept)
@@ -146,9 +147,9 @@ void PlayInstance::handleFrame(const uint8_t *unit, size_t size, AVBufferRef *ow
         present(timeUs);
 }
 
-PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
+PlayPresenter::PictureState PlayInstance::takePictureState(const AVFrame *pic)
 {
-    PictureState st;
+    PlayPresenter::PictureState st;
     std::lock_guard<std::mutex> lock(m_mutex);
     if (pic->width != m_picW || pic->height != m_picH) {
         m_picW = pic->width;
@@ -158,15 +159,13 @@ PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
     }
     av_frame_unref(m_lastPicture);
     av_frame_ref(m_lastPicture, pic);
-    st.sink = m_sink;
+    m_surface.read(&st.sink, &st.proportion, &st.fisheye);
     st.view = m_viewArea;
-    st.proportion = m_proportion;
     st.zoomDirty = m_zoomDirty && m_zoom;
     if (st.zoomDirty)
         m_zoomDirty = false;
     st.firstFrame = !m_firstFrameSent;
     m_firstFrameSent = true;
-    st.fisheye = m_fisheyeMode != 0;
     st.zoom = m_zoom;
     st.draw = m_draw;
     st.picture = m_picture;
@@ -174,110 +173,19 @@ PlayInstance::PictureState PlayInstance::takePictureState(const AVFrame *pic)
     return st;
 }
 
-void PlayInstance::runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const PictureState &st)
-{
-    if (st.firstFrame)
-        sendMessage(st.fisheye ? KXPLAY_MSG_FISHEYE_FRAME : KXPLAY_MSG_NORMAL_FRAME);
-    if (st.zoomDirty) {
-        const QRect shown = st.view.isNull() ? QRect(0, 0, pic->width, pic->height) : st.view;
-        const KXPlayZoomInfo info{pic->width,  pic->height,   shown.left(),
-                                  shown.top(), shown.width(), shown.height()};
-        st.zoom.through(m_gate, &info);
-    }
-    if (st.decoded && (pic->format == AV_PIX_FMT_YUV420P || pic->format == AV_PIX_FMT_YUVJ420P)) {
-        KXPlayDecodedFrame f{};
-        f.width = pic->width;
-        f.height = pic->height;
-        for (int i = 0; i < 3; ++i) {
-            f.planes[i] = pic->data[i];
-            f.strides[i] = pic->linesize[i];
-        }
-        f.timestampUs = timeUs;
-        st.decoded.through(m_gate, &f);
-    }
-    if (st.picture && Clock::now() - m_lastPictureCb >= std::chrono::milliseconds(200)) {
-        m_lastPictureCb = Clock::now();
-        sendStill(pic, st);
-    }
-}
-
-void PlayInstance::sendStill(const AVFrame *pic, const PictureState &st)
-{
-    QSize size(pic->width, pic->height);
-    if (size.width() > 1280)
-        size = size.scaled(1280, 1280, Qt::KeepAspectRatio);
-    const QImage still = converter().toImage(pic, size, st.view);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!still.isNull() && still.save(&buffer, "JPG", 80))
-        st.picture.through(m_gate, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
-}
-
-std::vector<OverlayOp> PlayInstance::collectOverlays(const PictureState &st)
-{
-    if (st.draw && m_gate.enter()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_pendingOps.clear();
-        }
-        st.draw(this);
-        m_gate.leave();
-    }
-    std::vector<OverlayOp> overlays;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    overlays.swap(m_pendingOps);
-    return overlays;
-}
-
-void PlayInstance::saveCoverPicture(const AVFrame *pic)
-{
-    std::lock_guard<std::mutex> lock(m_recMutex);
-    if (m_recorder && m_recorder->coverPending && m_recorder->hasStarted()) {
-        m_recorder->coverPending = false;
-        const QImage cover = converter().toImage(pic, QSize());
-        if (!cover.isNull())
-            cover.save(m_recorder->picture, imageFormatFor(m_recorder->picture).constData());
-    }
-}
-
-kxmedia::PictureConverter &PlayInstance::converter()
-{
-    if (!m_converter)
-        m_converter = std::make_unique<kxmedia::PictureConverter>();
-    return *m_converter;
-}
-
 void PlayInstance::present(int64_t timeUs)
 {
     const AVFrame *pic = m_decoder ? m_decoder->picture() : nullptr;
     if (!pic)
         return;
-    const PictureState st = takePictureState(pic);
+    const PlayPresenter::PictureState st = takePictureState(pic);
     m_playedUs = uint64_t(std::max<int64_t>(0, timeUs));
-    runPictureCallbacks(pic, timeUs, st);
-    std::vector<OverlayOp> overlays = collectOverlays(st);
-    saveCoverPicture(pic);
-    // A hidden surface is handed nothing. One that keeps up gets the picture converted here,
-    // while it is still in the cache; one that is behind shows the converted picture it has
-    // not painted yet, or converts the newest when it paints.
-    if (!st.sink)
-        return;
-    QSize size;
-    QImage converted;
-    const RenderSink::Handover handover =
-        st.sink->prepareHandover(pic, st.view, overlays.empty(), &size, &converted);
-    if (handover == RenderSink::Handover::Skip)
-        return;
-    if (handover == RenderSink::Handover::Convert) {
-        if (!m_paneScaler)
-            m_paneScaler = std::make_unique<PictureScaler>();
-        if (!m_paneScaler->convert(pic, st.view, size, converted))
-            converted = QImage();
-    }
-    // Put on the screen there and then, while the surface puts straight; else its repaint.
-    if (!st.sink->setPicture(pic, st.view, std::move(overlays), std::move(converted)))
-        requestRepaint(st.sink);
+    if (st.firstFrame)
+        sendMessage(st.fisheye ? KXPLAY_MSG_FISHEYE_FRAME : KXPLAY_MSG_NORMAL_FRAME);
+    m_presenter.runPictureCallbacks(pic, timeUs, st);
+    std::vector<OverlayOp> overlays = m_presenter.collectOverlays(st, this);
+    m_presenter.saveCoverPicture(pic);
+    m_presenter.handOver(pic, st, std::move(overlays));
 }
 
 }  // namespace kxplay

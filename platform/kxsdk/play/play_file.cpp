@@ -41,7 +41,7 @@ void PlayInstance::runFile()
                 m_ownClock->reset();
             ++m_epoch;
             lock.unlock();
-            clearSound(false);
+            m_sound.clear(false);
             lock.lock();
             continue;  // a stop or another seek may have come in meanwhile
         }

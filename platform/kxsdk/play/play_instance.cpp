@@ -21,19 +21,6 @@ extern "C" {
 
 namespace kxplay {
 
-namespace {
-
-// Pictures handed to the player (the loading picture, overlay pictures): up to 64 MB of bytes,
-// within the picture size limits of every decoded picture.
-kxmedia::PictureLimits pictureLimits()
-{
-    kxmedia::PictureLimits limits;
-    limits.maxBytes = 64 * 1024 * 1024;
-    return limits;
-}
-
-}  // namespace
-
 std::atomic<int> g_decodeThreads{1};
 
 // ---------------------------------------------------------------------------------------------
@@ -56,16 +43,6 @@ std::shared_ptr<PlayClock> PlayInstance::clock() const
 void PlayInstance::notifyAll()
 {
     m_cv.notify_all();
-}
-
-void PlayInstance::joinThread(std::thread &t)
-{
-    if (t.joinable()) {
-        if (t.get_id() == std::this_thread::get_id())
-            t.detach();  // cannot happen through the API (refused inside callbacks); never deadlock
-        else
-            t.join();
-    }
 }
 
 void PlayInstance::sendMessage(int message)
@@ -142,14 +119,12 @@ int PlayInstance::stopPlay()
         return KXPLAY_ERR_FAIL;
     std::lock_guard<std::mutex> life(m_lifeMutex);
     std::vector<std::shared_ptr<PlayInstance>> members;
-    std::thread worker, talk;
+    std::thread worker;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_running = false;
         m_stopRequested = true;
-        m_talking = false;
         worker = std::move(m_thread);
-        talk = std::move(m_talkThread);
         members = liveMembersLocked();
         ++m_epoch;
         if (m_countedPlaying) {
@@ -159,7 +134,7 @@ int PlayInstance::stopPlay()
     }
     m_cv.notify_all();
     joinThread(worker);
-    joinThread(talk);
+    m_talk.stop();
     bool pooled;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -170,8 +145,8 @@ int PlayInstance::stopPlay()
     for (auto &m : members)
         m->stopPlay();
     m_gate.close();
-    clearSound(true);
-    m_liveOffsetUs = kNoOffset;
+    m_sound.clear(true);
+    m_sound.forgetLiveOffset();
     std::lock_guard<std::mutex> lock(m_mutex);
     dropFedLocked();
     replaceDecoder(nullptr, false);
@@ -189,23 +164,16 @@ void PlayInstance::shutdown()
         return;
     convertStop();
     stopPlay();
-    {
-        std::lock_guard<std::mutex> lock(m_recMutex);
-        if (m_recorder)
-            m_recorder->closeFile();
-        m_recorder.reset();
-    }
+    m_record.close();
     std::shared_ptr<PlayInstance> group;
     std::vector<std::shared_ptr<PlayInstance>> members;
-    std::shared_ptr<RenderSink> sink;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         group = m_group.lock();
         members = liveMembersLocked();
-        sink = std::move(m_sink);
-        m_window = 0;
         m_files.clear();
     }
+    std::shared_ptr<RenderSink> sink = m_surface.release();
     if (group) {
         if (auto self = weak_from_this().lock())
             group->removeMember(self);
@@ -218,36 +186,6 @@ void PlayInstance::shutdown()
 
 // ---------------------------------------------------------------------------------------------
 // Window and rendering
-
-int PlayInstance::setWindow(KXPlayWindowId window, bool disableHardwareDecode)
-{
-    if (m_kind == KXPLAY_KIND_SYNC || m_kind == KXPLAY_KIND_TALK)
-        return window ? KXPLAY_ERR_FAIL : KXPLAY_OK;
-    std::shared_ptr<RenderSink> old, sink;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_disableHwDecode = disableHardwareDecode;
-        if (window == m_window && (m_sink || !window))
-            return KXPLAY_OK;
-        old = std::move(m_sink);
-        m_window = window;
-        if (window) {
-            m_sink = std::make_shared<RenderSink>();
-            m_sink->proportion = m_proportion;
-            m_sink->fisheyeMode = m_fisheyeMode;
-            if (old) {
-                std::lock_guard<std::mutex> sinkLock(old->mutex);
-                m_sink->loadingPicture = old->loadingPicture;
-            }
-            sink = m_sink;
-        }
-    }
-    if (old)
-        detachSurface(old);
-    if (sink)
-        attachSurface(sink, window);
-    return KXPLAY_OK;
-}
 
 int PlayInstance::setCushion(int minFrames, int maxFrames)
 {
@@ -263,26 +201,6 @@ int PlayInstance::setCushion(int minFrames, int maxFrames)
     }
     if (schedule)
         DecodePool::instance().schedule(this);
-    return KXPLAY_OK;
-}
-
-int PlayInstance::setProportion(int code)
-{
-    if (code < 0 || code > 3)
-        code = KXPLAY_PROPORTION_FULL_WINDOW;
-    std::shared_ptr<RenderSink> sink;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_proportion = code;
-        sink = m_sink;
-    }
-    if (sink) {
-        {
-            std::lock_guard<std::mutex> lock(sink->mutex);
-            sink->proportion = code;
-        }
-        requestRepaint(sink);
-    }
     return KXPLAY_OK;
 }
 
@@ -306,17 +224,6 @@ int PlayInstance::adjustViewArea(int left, int right, int top, int bottom)
     else
         m_viewArea = area;
     m_zoomDirty = true;
-    return KXPLAY_OK;
-}
-
-int PlayInstance::setFisheyeMode(int mode)
-{
-    if (mode < 0)
-        return KXPLAY_ERR_FAIL;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_fisheyeMode = mode;
-    if (m_sink)
-        m_sink->fisheyeMode = mode;
     return KXPLAY_OK;
 }
 
@@ -355,13 +262,12 @@ int PlayInstance::setPictureParam(const KXPlayPictureParam &param)
 {
     QImage loading;
     if (param.pictureData && param.pictureLength > 0)
-        loading = kxmedia::decodePicture(param.pictureData, param.pictureLength, pictureLimits());
-    std::shared_ptr<RenderSink> sink;
+        loading = kxmedia::decodePicture(param.pictureData, param.pictureLength, handedPictureLimits());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_picture = {param.callback, param.callback ? param.context : nullptr};
-        sink = m_sink;
     }
+    const std::shared_ptr<RenderSink> sink = m_surface.sink();
     if (sink) {
         {
             std::lock_guard<std::mutex> lock(sink->mutex);
@@ -382,63 +288,6 @@ int PlayInstance::setManyCallbacks(void *ctx, KXPlayDecodedFrameCallback decoded
     m_audioCb = audio;
     m_infoCodec = -1;
     return KXPLAY_OK;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Overlays
-
-int PlayInstance::setColor(const KXPlayColor &color)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_color = color;
-    return KXPLAY_OK;
-}
-
-int PlayInstance::addOverlay(OverlayOp op)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    op.color = QColor::fromRgbF(qBound(0.0f, m_color.red, 1.0f), qBound(0.0f, m_color.green, 1.0f),
-                                qBound(0.0f, m_color.blue, 1.0f));
-    if (m_pendingOps.size() < 1024)
-        m_pendingOps.push_back(std::move(op));
-    return KXPLAY_OK;
-}
-
-int64_t PlayInstance::uploadPicture(const void *data, int length)
-{
-    if (!data || length <= 0)
-        return 0;
-    const QImage image = kxmedia::decodePicture(data, length, pictureLimits());
-    if (image.isNull())
-        return 0;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const int64_t id = m_nextPictureId++;
-    m_pictures.emplace(id, image);
-    return id;
-}
-
-int PlayInstance::drawPicture(int64_t id, const KXPlayRectF &rect, float alpha)
-{
-    QImage picture;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = m_pictures.find(id);
-        if (it == m_pictures.end())
-            return KXPLAY_ERR_FAIL;
-        picture = it->second;
-    }
-    OverlayOp op;
-    op.kind = OverlayOp::Picture;
-    op.rect = QRectF(QPointF(rect.left, rect.top), QPointF(rect.right, rect.bottom));
-    op.picture = picture;
-    op.alpha = int(qBound(0.0f, alpha, 1.0f) * 255.0f);
-    return addOverlay(std::move(op));
-}
-
-int PlayInstance::deletePicture(int64_t id)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return m_pictures.erase(id) ? KXPLAY_OK : KXPLAY_ERR_FAIL;
 }
 
 }  // namespace kxplay

@@ -8,6 +8,13 @@
 #include "frame_units.h"
 #include "kxplay.h"
 #include "play_clock.h"
+#include "play_convert.h"
+#include "play_overlays.h"
+#include "play_presenter.h"
+#include "play_recorder.h"
+#include "play_sound.h"
+#include "play_surface.h"
+#include "play_talk_thread.h"
 #include "picture_scaler.h"
 #include "render_sink.h"
 
@@ -23,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct AVBufferRef;
@@ -38,7 +46,6 @@ struct KxFrameHeader;
 namespace kxplay {
 
 class AudioOutput;
-class LocalRecorder;
 struct FileItem;
 
 class PlayInstance : public std::enable_shared_from_this<PlayInstance> {
@@ -56,12 +63,15 @@ public:
     void shutdown();  // destroy: stop everything, release the window
 
     // Window and rendering
-    int setWindow(KXPlayWindowId window, bool disableHardwareDecode);
+    int setWindow(KXPlayWindowId window, bool disableHardwareDecode)
+    {
+        return m_surface.setWindow(window, disableHardwareDecode);
+    }
     int setCushion(int minFrames, int maxFrames);
-    int setProportion(int code);
+    int setProportion(int code) { return m_surface.setProportion(code); }
     int pictureSize(int *width, int *height);
     int adjustViewArea(int left, int right, int top, int bottom);
-    int setFisheyeMode(int mode);
+    int setFisheyeMode(int mode) { return m_surface.setFisheyeMode(mode); }
     int fishControl(const KXPlayFisheyeControl &control);
 
     // Feeding
@@ -85,26 +95,36 @@ public:
     // Sound and talk
     int openSound(bool exclusive);
     int closeSound();
-    bool soundOpen() const { return m_soundOpen.load(); }
-    int setVolume(int volume);
-    int volume() const { return m_volume.load(); }
-    int setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx);
-    int setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx);
+    bool soundOpen() const { return m_sound.isOpen(); }
+    int setVolume(int volume) { return m_sound.setVolume(volume); }
+    int volume() const { return m_sound.volume(); }
+    int setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx) { return m_talk.setTalkCallbacks(cb, ctx); }
+    int setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx) { return m_talk.setAudioDbCallback(cb, ctx); }
     int startTalk(const KXPlayTalkAudioFormat &format);
     int stopTalk();
 
     // Pictures and recording
     int capture(const QString &path);
-    int startRecord(const QString &file, const QString &picture, int maxMB);
-    int stopRecord(uint64_t *begin, uint64_t *end);
-    int switchRecord(const QString &file);
+    int startRecord(const QString &file, const QString &picture, int maxMB)
+    {
+        return m_record.start(file, picture, maxMB);
+    }
+    int stopRecord(uint64_t *begin, uint64_t *end) { return m_record.stop(begin, end); }
+    int switchRecord(const QString &file) { return m_record.switchTo(file); }
 
     // Overlays
-    int setColor(const KXPlayColor &color);
-    int addOverlay(OverlayOp op);
-    int64_t uploadPicture(const void *data, int length);
-    int drawPicture(int64_t id, const KXPlayRectF &rect, float alpha);
-    int deletePicture(int64_t id);
+    int setColor(const KXPlayColor &color)
+    {
+        m_overlays.setColor(color);
+        return KXPLAY_OK;
+    }
+    int addOverlay(OverlayOp op) { return m_overlays.addOverlay(std::move(op)); }
+    int64_t uploadPicture(const void *data, int length) { return m_overlays.uploadPicture(data, length); }
+    int drawPicture(int64_t id, const KXPlayRectF &rect, float alpha)
+    {
+        return m_overlays.drawPicture(id, rect, alpha);
+    }
+    int deletePicture(int64_t id) { return m_overlays.deletePicture(id); }
 
     // Files
     int openFiles(const std::vector<KXPlayFileEntry> &entries);
@@ -113,8 +133,11 @@ public:
     int seekTime(uint64_t timeUs);
     int seekKeyFrame(int fileIndex, int keyIndex);
     int convertStart(const QString &source, const QString &target, void *ctx,
-                     KXPlayConvertProgressCallback cb);
-    int convertStop();
+                     KXPlayConvertProgressCallback cb)
+    {
+        return m_convert.start(source, target, ctx, cb);
+    }
+    int convertStop() { return m_convert.stop(); }
 
     // Synchronous groups
     int addMember(const std::shared_ptr<PlayInstance> &member);
@@ -146,26 +169,10 @@ private:
     // One step of reverse play: shows the previous key frame; false when there is none.
     bool reverseStep(std::unique_lock<std::mutex> &lock);
     void runFile();
-    void runTalk(KXPlayTalkAudioFormat format);
     // An audio frame met in the stream: its level, the caller's audio callback and, while the
     // sound is open, the speaker. `present` false: a frame before a seek's target (not heard).
     void handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present);
-    // Plays decoded audio of this instance's stream when its time comes (`dueUs` steady time, 0 at once).
-    void playSound(const kxmedia::KxFrameHeader &h, const uint8_t *payload, int64_t dueUs);
-    // Decodes one audio frame with the instance's sound decoder; m_soundMutex held.
-    bool decodeSoundLocked(const kxmedia::KxFrameHeader &h, const uint8_t *payload,
-                           std::vector<int16_t> &samples);
-    // Hands decoded samples to the output, made on first use; m_soundMutex held.
-    void playSamplesLocked(std::vector<int16_t> samples, int rate, int64_t dueUs);
-    // The device's side of a talk: its level, and the speaker while the talk runs.
-    void hearTalkAnswer(const kxmedia::KxFrameHeader &h, const uint8_t *payload);
-    // A live picture shown now: keeps the offset between the stream's times and the steady clock.
-    void noteLivePicture(int64_t timeUs);
-    // Drops the sound queued (seek, mode change); `release` also lets the output go.
-    void clearSound(bool release);
-    void runConvert(QString source, QString target);
 
-    void joinThread(std::thread &t);
     // Drops every fed frame and the history behind it; m_mutex held.
     void dropFedLocked();
     // The group's members that still exist; m_mutex held.
@@ -187,23 +194,8 @@ private:
     }
     void present(int64_t timeUs);
     // What presenting a picture needs, read under m_mutex in one go.
-    struct PictureState {
-        std::shared_ptr<RenderSink> sink;
-        QRect view;
-        int proportion = 0;
-        bool zoomDirty = false, firstFrame = false, fisheye = false;
-        kxbase::RegisteredCallback<KXPlayZoomCallback> zoom;
-        kxbase::RegisteredCallback<KXPlayDrawCallback> draw;
-        kxbase::RegisteredCallback<KXPlayPictureCallback> picture;
-        kxbase::RegisteredCallback<KXPlayDecodedFrameCallback> decoded;
-    };
-    PictureState takePictureState(const AVFrame *pic);
-    void runPictureCallbacks(const AVFrame *pic, int64_t timeUs, const PictureState &st);
-    void sendStill(const AVFrame *pic, const PictureState &st);
-    // The overlays the draw callback adds for this picture.
-    std::vector<OverlayOp> collectOverlays(const PictureState &st);
-    void saveCoverPicture(const AVFrame *pic);
-    kxmedia::PictureConverter &converter();
+    PlayPresenter::PictureState takePictureState(const AVFrame *pic);
+    // Writes a frame to the local recording, if any; a failure is told by a message.
     void recordFrame(const uint8_t *unit, size_t size);
     void sendMessage(int message);
     std::shared_ptr<PlayClock> clock() const;
@@ -231,10 +223,6 @@ private:
     KXPlayDecodedFrameCallback m_decodedCb = nullptr;
     KXPlayStreamInfoCallback m_infoCb = nullptr;
     KXPlayAudioFrameCallback m_audioCb = nullptr;
-    kxbase::RegisteredCallback<KXPlayTalkAudioCallback> m_talk;
-    kxbase::RegisteredCallback<KXPlayAudioDbCallback> m_audioDb;
-    KXPlayConvertProgressCallback m_convertCb = nullptr;
-    void *m_convertCtx = nullptr;
 
     // Fed frames
     std::deque<FrameUnit> m_queue;
@@ -247,8 +235,6 @@ private:
     // Decoding and display (player thread, except where noted)
     std::unique_ptr<kxmedia::VideoDecoder> m_decoder;
     bool m_hardwareSlot = false;  // m_decoder holds one of the hardware decoders
-    std::unique_ptr<kxmedia::PictureConverter> m_converter;
-    std::unique_ptr<PictureScaler> m_paneScaler;  // pictures to the pane's size
     int m_decoderCodec = -1;
     int m_decoderThreads = 0;
     bool m_decoderFailed = false;
@@ -256,23 +242,15 @@ private:
     bool m_flushDecoder = false;  // m_mutex; set by ClearFlagEx, done by the player thread
     bool m_firstFrameSent = false;
     int m_infoW = 0, m_infoH = 0, m_infoCodec = -1;
-    std::chrono::steady_clock::time_point m_lastPictureCb;
     AVFrame *m_lastPicture = nullptr;  // guarded by m_mutex (capture reads it)
     int m_picW = 0, m_picH = 0;        // guarded by m_mutex
     std::atomic<uint64_t> m_playedUs{0};
     bool m_zoomDirty = true;
 
-    // Rendering state (m_mutex)
-    std::shared_ptr<RenderSink> m_sink;
-    KXPlayWindowId m_window = 0;
-    bool m_disableHwDecode = false;
-    int m_proportion = 0;
+    // Rendering state: the view area under m_mutex, the window and overlays under their own locks
     QRect m_viewArea;
-    int m_fisheyeMode = 0;
-    KXPlayColor m_color{1.0f, 0.0f, 0.0f};
-    std::vector<OverlayOp> m_pendingOps;
-    std::map<int64_t, QImage> m_pictures;
-    int64_t m_nextPictureId = 1;
+    PlaySurface m_surface{m_kind};  // the window drawn in
+    PlayOverlays m_overlays;        // what the draw callback draws
 
     // Modes (m_mutex)
     std::shared_ptr<PlayClock> m_ownClock = std::make_shared<PlayClock>();
@@ -285,23 +263,14 @@ private:
     int m_stepFrames = 0;
     bool m_showOnce = false;  // a seek shows its frame even while paused
 
-    // Sound
-    std::mutex m_soundMutex;  // the output and its decoder
-    std::unique_ptr<AudioOutput> m_soundOut;
-    std::unique_ptr<kxmedia::AudioDecoder> m_soundDecoder;
-    static constexpr int64_t kNoOffset = INT64_MIN;
-    std::atomic<int64_t> m_liveOffsetUs{kNoOffset};  // steady time minus stream time of live pictures
-    std::atomic<bool> m_soundOpen{false};
-    std::atomic<int> m_audioCodec{-1};  // codec (kxmedia::Codec) and rate of the stream's sound, once met
-    std::atomic<int> m_audioRate{8000};
-    std::atomic<int> m_volume{50};
-    std::atomic<int> m_playLevel{0};  // the talk's loudest answer since the last report
-    bool m_talking = false;
-    std::thread m_talkThread;
+    // Sound and talk
+    PlaySound m_sound{m_kind};
+    PlayTalk m_talk{m_gate, m_sound};
 
-    // Recording (m_recMutex)
-    std::mutex m_recMutex;
-    std::unique_ptr<LocalRecorder> m_recorder;
+    // Recording
+    PlayRecorder m_record{m_kind, m_sound};
+    // What each picture presented is handed to
+    PlayPresenter m_presenter{m_gate, m_overlays, m_record};
 
     // Files (m_mutex)
     std::vector<std::unique_ptr<FileItem>> m_files;
@@ -310,11 +279,10 @@ private:
     int64_t m_seekTarget = 0;  // frames before it are decoded but not shown
     int m_seekKey = -1;        // key frame to seek to, instead of a time
     bool m_fileEnded = false;
-    bool m_converting = false;
-    bool m_convertStopRequested = false;
-    std::thread m_convertThread;
-    QString m_convertTarget;
     bool m_groupEndSent = false;
+
+    // Conversion of a file to another container
+    PlayConverter m_convert{m_kind, m_gate, m_lifeMutex};
 
     // Synchronous group (m_mutex)
     std::weak_ptr<PlayInstance> m_group;

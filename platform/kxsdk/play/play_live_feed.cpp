@@ -23,7 +23,7 @@ int PlayInstance::inputFrame(const void *data, int length)
         kxmedia::KxFrameHeader h;
         std::memcpy(&h, data, sizeof h);
         if (h.kind == kxmedia::FrameKind::Audio)
-            hearTalkAnswer(h, static_cast<const uint8_t *>(data) + sizeof h);
+            m_sound.hearTalkAnswer(h, static_cast<const uint8_t *>(data) + sizeof h, m_talk.talking());
         return KXPLAY_OK;
     }
     if (m_kind != KXPLAY_KIND_LIVE && m_kind != KXPLAY_KIND_REMOTE)
@@ -73,7 +73,7 @@ int PlayInstance::clearBuffer()
         ++m_epoch;
         m_cv.notify_all();
     }
-    clearSound(false);
+    m_sound.clear(false);
     return KXPLAY_OK;
 }
 
@@ -139,9 +139,9 @@ int PlayInstance::setPlayMode(int mode, int value, bool keepCadence)
     if (m_kind == KXPLAY_KIND_LIVE)
         return KXPLAY_OK;  // a live picture is shown as it comes
     // Sound plays at the normal speed only; what was queued for the old pace is dropped.
-    clearSound(false);
+    m_sound.clear(false);
     for (auto &m : members)
-        m->clearSound(false);
+        m->m_sound.clear(false);
     if (speedMode) {
         clk->setSpeed(speedOfMode(mode));
         clk->setPaused(false);
@@ -269,7 +269,7 @@ void PlayInstance::handleNextFed(std::unique_lock<std::mutex> &lock)
     } else if (m_kind == KXPLAY_KIND_LIVE || paceTo(kxmedia::frameTimeUs(h.timestampMs), epoch)) {
         handleFrame(frame, true);
         if (m_kind == KXPLAY_KIND_LIVE)
-            noteLivePicture(kxmedia::frameTimeUs(h.timestampMs));
+            m_sound.noteLivePicture(kxmedia::frameTimeUs(h.timestampMs));
         if (m_kind == KXPLAY_KIND_REMOTE && h.kind == kxmedia::FrameKind::Key) {
             // Reverse play walks back over the key frames seen last (at most 64 MiB).
             std::lock_guard<std::mutex> historyLock(m_mutex);

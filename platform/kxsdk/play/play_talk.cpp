@@ -4,7 +4,6 @@
 
 #include "play_util.h"
 
-#include "audio_capture.h"
 #include "audio_codec.h"
 #include "audio_output.h"
 
@@ -20,67 +19,25 @@ int PlayInstance::openSound(bool)
 {
     if (m_kind == KXPLAY_KIND_SYNC)
         return KXPLAY_ERR_FAIL;
-    m_soundOpen = true;
+    m_sound.setOpen(true);
     return KXPLAY_OK;
 }
 
 int PlayInstance::closeSound()
 {
-    m_soundOpen = false;
-    clearSound(true);
+    m_sound.setOpen(false);
+    m_sound.clear(true);
     return KXPLAY_OK;
-}
-
-int PlayInstance::setVolume(int volume)
-{
-    if (volume < 0 || volume > 100)
-        return KXPLAY_ERR_FAIL;
-    m_volume = volume;
-    std::lock_guard<std::mutex> lock(m_soundMutex);
-    if (m_soundOut)
-        m_soundOut->setGain(volume);
-    return KXPLAY_OK;
-}
-
-void PlayInstance::clearSound(bool release)
-{
-    std::unique_ptr<AudioOutput> gone;
-    {
-        std::lock_guard<std::mutex> lock(m_soundMutex);
-        if (release) {
-            gone = std::move(m_soundOut);
-            m_soundDecoder.reset();
-        } else if (m_soundOut) {
-            m_soundOut->clear();
-        }
-    }
-    // Let go outside the lock: its thread may be finishing a write to the server.
-    gone.reset();
-}
-
-void PlayInstance::noteLivePicture(int64_t timeUs)
-{
-    // The smallest offset seen is the picture that came quickest; a slower one moves it only a
-    // little, a jump of the stream's clock (a device whose time was set) takes the new one at once.
-    const int64_t offset = AudioOutput::steadyNowUs() - timeUs;
-    const int64_t current = m_liveOffsetUs.load();
-    if (current == kNoOffset || offset < current || offset - current > kJumpUs)
-        m_liveOffsetUs = offset;
-    else
-        m_liveOffsetUs = current + (offset - current) / 32;
 }
 
 void PlayInstance::handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader &h, bool present)
 {
     const uint8_t *payload = unit + sizeof h;
-    if (kxmedia::isAudioCodec(h.codec)) {
-        m_audioRate = kxmedia::audioRateOf(h);
-        m_audioCodec = int(h.codec);
-    }
+    m_sound.noteCodec(h);
     KXPlayAudioFrameCallback audioCb = nullptr;
     void *manyCtx = nullptr;
     int64_t dueUs = 0;
-    bool hear = present && m_soundOpen.load();
+    bool hear = present && m_sound.isOpen();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         audioCb = m_audioCb;
@@ -102,74 +59,9 @@ void PlayInstance::handleAudio(const uint8_t *unit, const kxmedia::KxFrameHeader
     }
     if (!hear)
         return;
-    if (m_kind == KXPLAY_KIND_LIVE) {
-        const int64_t offset = m_liveOffsetUs.load();
-        dueUs = offset == kNoOffset ? 0 : kxmedia::frameTimeUs(h.timestampMs) + offset;
-    }
-    playSound(h, payload, dueUs);
-}
-
-void PlayInstance::playSound(const kxmedia::KxFrameHeader &h, const uint8_t *payload, int64_t dueUs)
-{
-    const int rate = kxmedia::audioRateOf(h);
-    if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate) || !AudioOutput::available())
-        return;
-    std::lock_guard<std::mutex> lock(m_soundMutex);
-    std::vector<int16_t> samples;
-    if (decodeSoundLocked(h, payload, samples))
-        playSamplesLocked(std::move(samples), rate, dueUs);
-}
-
-bool PlayInstance::decodeSoundLocked(const kxmedia::KxFrameHeader &h, const uint8_t *payload,
-                                     std::vector<int16_t> &samples)
-{
-    const int rate = kxmedia::audioRateOf(h);
-    if (!kxmedia::isAudioCodec(h.codec) || !kxmedia::isAudioRate(rate))
-        return false;
-    if (!m_soundDecoder)
-        m_soundDecoder = std::make_unique<kxmedia::AudioDecoder>();
-    return m_soundDecoder->decode(h.codec, rate, payload, h.payloadSize, samples) && !samples.empty();
-}
-
-void PlayInstance::playSamplesLocked(std::vector<int16_t> samples, int rate, int64_t dueUs)
-{
-    if (!m_soundOut) {
-        m_soundOut = std::make_unique<AudioOutput>(m_kind == KXPLAY_KIND_TALK ? "talk" : "video");
-        m_soundOut->setGain(m_volume.load());
-    }
-    m_soundOut->play(std::move(samples), rate, dueUs);
-}
-
-void PlayInstance::hearTalkAnswer(const kxmedia::KxFrameHeader &h, const uint8_t *payload)
-{
-    // The level is measured on the decoded samples, as the microphone's is, whatever the codec
-    // (the bytes of AAC or G.726 say nothing of the loudness); the loudest frame of the second is
-    // reported.
-    bool talking = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        talking = m_talking;
-    }
-    std::lock_guard<std::mutex> lock(m_soundMutex);
-    std::vector<int16_t> samples;
-    if (!decodeSoundLocked(h, payload, samples))
-        return;
-    const int level = kxmedia::pcmLevel(samples.data(), samples.size());
-    int seen = m_playLevel.load();
-    while (level > seen && !m_playLevel.compare_exchange_weak(seen, level)) {
-    }
-    if (talking && AudioOutput::available())
-        playSamplesLocked(std::move(samples), kxmedia::audioRateOf(h), 0);
-}
-
-int PlayInstance::setTalkCallbacks(KXPlayTalkAudioCallback cb, void *ctx)
-{
-    return storeCallback(m_talk, cb, ctx);
-}
-
-int PlayInstance::setAudioDbCallback(KXPlayAudioDbCallback cb, void *ctx)
-{
-    return storeCallback(m_audioDb, cb, ctx);
+    if (m_kind == KXPLAY_KIND_LIVE)
+        dueUs = m_sound.liveDueUs(kxmedia::frameTimeUs(h.timestampMs));
+    m_sound.play(h, payload, dueUs);
 }
 
 int PlayInstance::startTalk(const KXPlayTalkAudioFormat &format)
@@ -179,11 +71,10 @@ int PlayInstance::startTalk(const KXPlayTalkAudioFormat &format)
         return KXPLAY_ERR_FAIL;
     std::lock_guard<std::mutex> life(m_lifeMutex);
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_talking)
+    if (m_talk.talking())
         return KXPLAY_ERR_FAIL;
-    m_talking = true;
     beginRunLocked();
-    m_talkThread = std::thread(&PlayInstance::runTalk, this, format);
+    m_talk.start(format);
     return KXPLAY_OK;
 }
 
@@ -192,70 +83,7 @@ int PlayInstance::stopTalk()
     if (m_gate.insideOnThisThread())
         return KXPLAY_ERR_FAIL;
     std::lock_guard<std::mutex> life(m_lifeMutex);
-    std::thread talk;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (!m_talking && !m_talkThread.joinable())
-            return KXPLAY_ERR_FAIL;
-        m_talking = false;
-        talk = std::move(m_talkThread);
-    }
-    m_cv.notify_all();
-    joinThread(talk);
-    return KXPLAY_OK;
-}
-
-void PlayInstance::runTalk(KXPlayTalkAudioFormat format)
-{
-    // The default audio input is read in 40 ms blocks and encoded as the device asked: G.711
-    // A-law, AAC LC (frames of 1024 samples, each with its ADTS header) or G.726 at 32 kbit/s
-    // (always 8 kHz, its only rate). Without an input the local side sends silence at the same
-    // pace, as a microphone at rest.
-    nameThisThread("kxtalk");
-    const kxmedia::Codec codec = format.audioFormat == 10   ? kxmedia::Codec::Aac
-                                 : format.audioFormat == 38 ? kxmedia::Codec::G726
-                                                            : kxmedia::Codec::G711A;
-    const int rate = codec == kxmedia::Codec::G726 ? kxmedia::kG726Rate : format.sampleRate;
-    const size_t blockSamples = size_t(std::max(1, rate / 25));
-    kxmedia::AudioEncoder encoder;
-    const bool encoding = encoder.open(codec, rate);
-    AudioCapture microphone;
-    microphone.open(rate);
-    std::vector<int16_t> samples(blockSamples, 0);
-    int recordLevel = 0;
-    auto next = Clock::now();
-    auto nextLevel = next + std::chrono::seconds(1);
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (m_talking && !m_stopRequested) {
-        if (microphone.isOpen()) {
-            lock.unlock();
-            const bool read = microphone.read(samples, blockSamples);
-            lock.lock();
-            if (!read) {
-                std::fill(samples.begin(), samples.end(), int16_t(0));
-                next = Clock::now();
-            }
-        } else {
-            next += std::chrono::milliseconds(40);
-            m_cv.wait_until(lock, next, [&] { return !m_talking || m_stopRequested; });
-        }
-        if (!m_talking || m_stopRequested)
-            break;
-        const kxbase::RegisteredCallback<KXPlayTalkAudioCallback> talk = m_talk;
-        const kxbase::RegisteredCallback<KXPlayAudioDbCallback> audioDb = m_audioDb;
-        lock.unlock();
-        recordLevel = std::max(recordLevel, kxmedia::pcmLevel(samples.data(), samples.size()));
-        if (encoding) {
-            for (const std::vector<uint8_t> &block : encoder.encode(samples.data(), samples.size()))
-                talk.through(m_gate, int(block.size()), block.data());
-        }
-        if (Clock::now() >= nextLevel) {
-            nextLevel += std::chrono::seconds(1);
-            if (audioDb)
-                audioDb.through(m_gate, std::exchange(recordLevel, 0), m_playLevel.exchange(0));
-        }
-        lock.lock();
-    }
+    return m_talk.stop() ? KXPLAY_OK : KXPLAY_ERR_FAIL;
 }
 
 }  // namespace kxplay

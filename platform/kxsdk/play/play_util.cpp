@@ -1,5 +1,7 @@
 #include "play_util.h"
 
+#include <thread>
+
 #include "kxplay.h"
 
 #include <QFileInfo>
@@ -47,6 +49,23 @@ double speedOfMode(int mode)
     if (mode >= KXPLAY_MODE_FAST2 && mode <= KXPLAY_MODE_FAST16)
         return double(1 << (mode - KXPLAY_MODE_FAST2 + 1));
     return 1.0;
+}
+
+void joinThread(std::thread &t)
+{
+    if (t.joinable()) {
+        if (t.get_id() == std::this_thread::get_id())
+            t.detach();  // cannot happen through the API (refused inside callbacks); never deadlock
+        else
+            t.join();
+    }
+}
+
+kxmedia::PictureLimits handedPictureLimits()
+{
+    kxmedia::PictureLimits limits;
+    limits.maxBytes = 64 * 1024 * 1024;
+    return limits;
 }
 
 }  // namespace kxplay

@@ -2,6 +2,7 @@
 
 // Small helpers shared by the parts of a player instance.
 
+#include "bounded_picture.h"
 #include "kx_frame.h"
 
 #include <QByteArray>
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace kxplay {
@@ -22,8 +24,15 @@ bool parseHeader(const std::vector<uint8_t> &frame, kxmedia::KxFrameHeader &h);
 bool parseHeader(const uint8_t *frame, size_t size, kxmedia::KxFrameHeader &h);
 // Writer format of a picture file by its suffix; empty when the suffix is not a picture's.
 QByteArray imageFormatFor(const QString &path);
+// Pictures handed to the player (the loading picture, overlay pictures): up to 64 MB of bytes,
+// within the picture size limits of every decoded picture.
+kxmedia::PictureLimits handedPictureLimits();
 // Clock speed of a play mode code.
 double speedOfMode(int mode);
+
+// Joins a thread (a thread cannot join itself: it is let go instead; the API refuses such calls
+// inside callbacks, so this never happens through it).
+void joinThread(std::thread &t);
 
 // Names the calling thread as tools (top, perf, the benchmark) show it.
 void nameThisThread(const char *name);

@@ -252,7 +252,51 @@ void PreviewVideoSetting::setupForm()
     imageColumn->addWidget(m_imageGroup);
     m_tabs->addTab(imageTab, textById(Text::Image));
 
-    // Light tab.
+    buildLightTab();
+
+    // The names the application style sheet styles.
+    m_apply->setObjectName(QStringLiteral("tablebtn"));
+    modifyLocal->setObjectName(QStringLiteral("tablebtn"));
+    m_sync->setObjectName(QStringLiteral("toolbutton"));
+    if (deviceLoginMode())
+        m_sync->hide();
+    m_tabs->setCurrentIndex(2);
+
+    connect(m_default, &QPushButton::clicked, this, [this] {
+        m_default->setEnabled(false);
+        m_defaultsPending = true;
+        buildImageParams(kKeyDefaults);
+    });
+    connectLightControls();
+    connect(m_apply, &QPushButton::clicked, this, &PreviewVideoSetting::setLiveInfo);
+    connect(m_dateFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { m_picture->setDateOrder(i); });
+    connect(m_timeFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            [this](int i) { m_picture->setClock(i); });
+    connect(m_sync, &QPushButton::clicked, this, [this] {
+        if (m_nameEdit->text().isEmpty()) {
+            QToolTip::showText(m_nameEdit->mapToGlobal(QPoint(0, 0)), textById(Text::EnterANameFirst),
+                               m_nameEdit);
+            return;
+        }
+        modifyChannelName(m_nameEdit->text());
+    });
+    connect(modifyLocal, &QPushButton::clicked, this, [this] {
+        if (m_localName->text().isEmpty()) {
+            QToolTip::showText(m_localName->mapToGlobal(QPoint(0, 0)), textById(Text::EnterANameFirst),
+                               m_localName);
+            return;
+        }
+        modifyChannelName(m_localName->text());
+    });
+    connect(m_tabs, &QTabWidget::currentChanged, this,
+            [this](int index) { m_picture->setOsdLabelsVisible(index == 0); });
+}
+
+// The light tab: the white light's switch, level, mode and strobe, and the siren's switch and level
+// (which rows show depends on the device, see m_ipcOnlyRows and m_otherOnlyRows).
+void PreviewVideoSetting::buildLightTab()
+{
     m_lightTab = new QWidget;
     auto *lightColumn = new QVBoxLayout(m_lightTab);
     m_lightGroup = new QGroupBox(m_lightTab);
@@ -314,20 +358,10 @@ void PreviewVideoSetting::setupForm()
                        m_lightMode,        lightRows[4].label, m_strobe};
     lightColumn->addWidget(m_lightGroup);
     m_tabs->addTab(m_lightTab, textById(Text::Light));
+}
 
-    // The names the application style sheet styles.
-    m_apply->setObjectName(QStringLiteral("tablebtn"));
-    modifyLocal->setObjectName(QStringLiteral("tablebtn"));
-    m_sync->setObjectName(QStringLiteral("toolbutton"));
-    if (deviceLoginMode())
-        m_sync->hide();
-    m_tabs->setCurrentIndex(2);
-
-    connect(m_default, &QPushButton::clicked, this, [this] {
-        m_default->setEnabled(false);
-        m_defaultsPending = true;
-        buildImageParams(kKeyDefaults);
-    });
+void PreviewVideoSetting::connectLightControls()
+{
     for (KXXPComboBox *c : {m_lightMode, m_lightLevel, m_strobe})
         connect(c, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
             m_light["FlashLight"] = m_lightMode->currentIndex();
@@ -371,29 +405,6 @@ void PreviewVideoSetting::setupForm()
         m_sirenValueLabel->setText(QString::number(v));
         buildLightParams();
     });
-    connect(m_apply, &QPushButton::clicked, this, &PreviewVideoSetting::setLiveInfo);
-    connect(m_dateFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int i) { m_picture->setDateOrder(i); });
-    connect(m_timeFormat, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this](int i) { m_picture->setClock(i); });
-    connect(m_sync, &QPushButton::clicked, this, [this] {
-        if (m_nameEdit->text().isEmpty()) {
-            QToolTip::showText(m_nameEdit->mapToGlobal(QPoint(0, 0)), textById(Text::EnterANameFirst),
-                               m_nameEdit);
-            return;
-        }
-        modifyChannelName(m_nameEdit->text());
-    });
-    connect(modifyLocal, &QPushButton::clicked, this, [this] {
-        if (m_localName->text().isEmpty()) {
-            QToolTip::showText(m_localName->mapToGlobal(QPoint(0, 0)), textById(Text::EnterANameFirst),
-                               m_localName);
-            return;
-        }
-        modifyChannelName(m_localName->text());
-    });
-    connect(m_tabs, &QTabWidget::currentChanged, this,
-            [this](int index) { m_picture->setOsdLabelsVisible(index == 0); });
 }
 
 kxDev *PreviewVideoSetting::device() const

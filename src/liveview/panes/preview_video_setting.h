@@ -72,6 +72,8 @@ protected:
 
 private:
     void setupForm();
+    void buildLightTab();
+    void connectLightControls();
     void applyCapabilities();
     void queryLightParams();
     void queryOsdParams();

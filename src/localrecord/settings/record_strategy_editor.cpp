@@ -95,6 +95,73 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
     middle->addLayout(listButtons);
     grid->addLayout(middle, 0, 1);
 
+    QVBoxLayout *right = buildStrategyColumn();
+    grid->addLayout(right, 0, 2);
+    grid->setColumnStretch(2, 1);
+    for (QPushButton *button : {m_add, m_delete, m_clear, m_save})
+        button->setObjectName(QStringLiteral("tablebtn"));
+
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        m_proxy = new kxTreeModelProxy(true, this);
+        m_proxy->setMode(4);
+        m_proxy->setSourceModel(tree);
+        m_proxy->setDynamicSortFilter(true);
+        m_proxy->refreshFilter();
+        m_tree->setProxyModel(m_proxy);
+        m_tree->setModel(m_proxy);
+    }
+    auto *delegate = new KXAlarmConfigDelege(0, m_tree);
+    m_tree->setItemDelegate(delegate);
+    connect(delegate, &KXAlarmConfigDelege::UpDatascheduleView, m_tree->viewport(),
+            QOverload<>::of(&QWidget::update));
+
+    connect(m_tree, &QTreeView::doubleClicked, this, &localrecordscheduleWidget::clickTreeItemRes);
+    connect(m_list, &QListWidget::itemClicked, this, &localrecordscheduleWidget::itemClickRes);
+    connect(m_add, &QPushButton::clicked, this, &localrecordscheduleWidget::addStrategy);
+    connect(m_delete, &QPushButton::clicked, this, &localrecordscheduleWidget::delStraTegy);
+    connect(m_save, &QPushButton::clicked, this, &localrecordscheduleWidget::SaveConcreteStrategy);
+    connect(m_normal, &QRadioButton::clicked, this, &localrecordscheduleWidget::RecordNormal);
+    connect(m_alarm, &QRadioButton::clicked, this, &localrecordscheduleWidget::RecordAlarm);
+    connect(m_clear, &QPushButton::clicked, this, &localrecordscheduleWidget::ClearSchedule);
+    connect(LocalRecOperatModel::instance(), &LocalRecOperatModel::dbSchedulesNotify, this,
+            &localrecordscheduleWidget::StopWaiting);
+    connect(search, &QAction::triggered, this, &localrecordscheduleWidget::SearchFilter);
+    connect(m_filter, &QLineEdit::returnPressed, this, &localrecordscheduleWidget::SearchFilter);
+    if (kxAccountTableModel *accounts = kxAccountTableModel::instance()) {
+        connect(accounts, &kxAccountTableModel::curUserChangeSingal, this, [this] {
+            if (m_proxy)
+                m_proxy->refreshFilter();
+            if (kxTreeModel *tree = kxTreeModel::instance())
+                tree->refreshRecordPlanChecks();
+            m_tree->viewport()->update();
+        });
+    }
+
+    if (localrecordscheduleModelMng *strategies = store())
+        strategies->fillStrategyList(m_list);
+    if (m_list->count() > 0) {
+        m_list->setCurrentRow(0);
+        showStrategy(0);
+    }
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->setMouseTracking(true);
+    m_table->horizontalHeader()->setMouseTracking(true);
+    m_table->setFocusPolicy(Qt::NoFocus);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->setModel(LocalRecShowModel::instance());
+    m_table->installEventFilter(this);
+    LocalRecOperatModel::instance()->updateHeaderCheck();
+    LocalRecOperatModel::instance()->refresh();
+}
+
+// The chosen strategy's column: the file length and stream, its week schedule with Clear and Save,
+// and the table of the channels that record by it.
+QVBoxLayout *localrecordscheduleWidget::buildStrategyColumn()
+{
     auto *right = new QVBoxLayout;
     right->setSpacing(10);
     right->setContentsMargins(0, 10, 0, 0);
@@ -157,66 +224,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
     m_table->setObjectName(QStringLiteral("m_pTableInfoShow"));
     frameLayout->addWidget(m_table);
     right->addWidget(frame, 1);
-    grid->addLayout(right, 0, 2);
-    grid->setColumnStretch(2, 1);
-    for (QPushButton *button : {m_add, m_delete, m_clear, m_save})
-        button->setObjectName(QStringLiteral("tablebtn"));
-
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
-        m_proxy = new kxTreeModelProxy(true, this);
-        m_proxy->setMode(4);
-        m_proxy->setSourceModel(tree);
-        m_proxy->setDynamicSortFilter(true);
-        m_proxy->refreshFilter();
-        m_tree->setProxyModel(m_proxy);
-        m_tree->setModel(m_proxy);
-    }
-    auto *delegate = new KXAlarmConfigDelege(0, m_tree);
-    m_tree->setItemDelegate(delegate);
-    connect(delegate, &KXAlarmConfigDelege::UpDatascheduleView, m_tree->viewport(),
-            QOverload<>::of(&QWidget::update));
-
-    connect(m_tree, &QTreeView::doubleClicked, this, &localrecordscheduleWidget::clickTreeItemRes);
-    connect(m_list, &QListWidget::itemClicked, this, &localrecordscheduleWidget::itemClickRes);
-    connect(m_add, &QPushButton::clicked, this, &localrecordscheduleWidget::addStrategy);
-    connect(m_delete, &QPushButton::clicked, this, &localrecordscheduleWidget::delStraTegy);
-    connect(m_save, &QPushButton::clicked, this, &localrecordscheduleWidget::SaveConcreteStrategy);
-    connect(m_normal, &QRadioButton::clicked, this, &localrecordscheduleWidget::RecordNormal);
-    connect(m_alarm, &QRadioButton::clicked, this, &localrecordscheduleWidget::RecordAlarm);
-    connect(m_clear, &QPushButton::clicked, this, &localrecordscheduleWidget::ClearSchedule);
-    connect(LocalRecOperatModel::instance(), &LocalRecOperatModel::dbSchedulesNotify, this,
-            &localrecordscheduleWidget::StopWaiting);
-    connect(search, &QAction::triggered, this, &localrecordscheduleWidget::SearchFilter);
-    connect(m_filter, &QLineEdit::returnPressed, this, &localrecordscheduleWidget::SearchFilter);
-    if (kxAccountTableModel *accounts = kxAccountTableModel::instance()) {
-        connect(accounts, &kxAccountTableModel::curUserChangeSingal, this, [this] {
-            if (m_proxy)
-                m_proxy->refreshFilter();
-            if (kxTreeModel *tree = kxTreeModel::instance())
-                tree->refreshRecordPlanChecks();
-            m_tree->viewport()->update();
-        });
-    }
-
-    if (localrecordscheduleModelMng *strategies = store())
-        strategies->fillStrategyList(m_list);
-    if (m_list->count() > 0) {
-        m_list->setCurrentRow(0);
-        showStrategy(0);
-    }
-    m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
-    m_table->setMouseTracking(true);
-    m_table->horizontalHeader()->setMouseTracking(true);
-    m_table->setFocusPolicy(Qt::NoFocus);
-    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_table->setAlternatingRowColors(true);
-    m_table->setShowGrid(false);
-    m_table->setModel(LocalRecShowModel::instance());
-    m_table->installEventFilter(this);
-    LocalRecOperatModel::instance()->updateHeaderCheck();
-    LocalRecOperatModel::instance()->refresh();
+    return right;
 }
 
 QByteArray localrecordscheduleWidget::gridPlan() const

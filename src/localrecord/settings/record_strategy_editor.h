@@ -13,6 +13,7 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 class QTableView;
+class QVBoxLayout;
 class WaitingDialog;
 class kxScheduleFrame;
 class kxTreeModelProxy;
@@ -61,6 +62,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    QVBoxLayout *buildStrategyColumn();
     void showStrategy(int row);
     // The info table's column widths, from the table's own width.
     void sizeColumns();

@@ -1,0 +1,94 @@
+#include "sim_onvif_core.h"
+
+#include "soap_xml.h"
+#include "world_control.h"
+
+namespace kxsim {
+
+OnvifCore::OnvifCore(const QString &deviceId, const OnvifEndpoints &endpoints)
+    : m_deviceId(deviceId), m_endpoints(endpoints)
+{
+}
+
+QString OnvifCore::fault(const QString &subcode, const QString &reason, bool receiver)
+{
+    m_faultStatus = receiver ? 500 : 400;
+    const QByteArray f = kxsoap::faultEnvelope(
+        receiver ? QStringLiteral("s:Receiver") : QStringLiteral("s:Sender"), subcode, reason);
+    return QString::fromUtf8(f);
+}
+
+QString OnvifCore::noSuchProfile()
+{
+    return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));
+}
+
+QString OnvifCore::noSuchConfiguration()
+{
+    return fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"), QStringLiteral("no such configuration"));
+}
+
+void OnvifCore::journal(const QString &kind, const QJsonObject &detail)
+{
+    JournalEntry e;
+    e.device = m_deviceId;
+    e.kind = kind;
+    e.detail = detail;
+    WorldControl::instance().record(e);
+}
+
+QString OnvifCore::base() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_endpoints.httpPort);
+}
+
+int OnvifCore::channelOfProfile(const QString &token, bool *sub) const
+{
+    // A profile a client made streams what its encoder configuration names.
+    for (const OnvifMadeProfile &p : m_madeProfiles)
+        if (p.token == token) {
+            if (sub)
+                *sub = p.encoderSub;
+            return p.encoderChannel;
+        }
+    // The camera's own profiles are "ch<N>_main" and "ch<N>_sub".
+    const QStringList parts = token.split(QLatin1Char('_'));
+    if (parts.size() != 2 || !parts[0].startsWith(QLatin1String("ch")))
+        return -1;
+    bool ok = false;
+    const int ch = parts[0].mid(2).toInt(&ok);
+    int channels = 0;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) { channels = d.channels.size(); });
+    if (!ok || ch < 0 || ch >= channels ||
+        (parts[1] != QLatin1String("main") && parts[1] != QLatin1String("sub")))
+        return -1;
+    if (sub)
+        *sub = parts[1] == QLatin1String("sub");
+    return ch;
+}
+
+bool OnvifCore::hasPtz() const
+{
+    return !ptzChannels().isEmpty();
+}
+
+QVector<int> OnvifCore::ptzChannels() const
+{
+    QVector<int> channels;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (d.channels[ch].ptz)
+                channels << ch;
+    });
+    return channels;
+}
+
+OnvifMadeProfile *OnvifCore::madeProfile(const QString &token)
+{
+    for (OnvifMadeProfile &p : m_madeProfiles)
+        if (p.token == token)
+            return &p;
+    return nullptr;
+}
+
+}  // namespace kxsim

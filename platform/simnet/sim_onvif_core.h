@@ -1,0 +1,83 @@
+#pragma once
+
+// What every ONVIF service of one simulated camera shares: the device it answers for, its
+// addresses, the fault of the answer being made, the journal, the profiles clients made and the
+// channels with PTZ. The camera (OnvifService) is one; its service parts are handed it.
+// Used on the server thread only.
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+#include <QVector>
+
+namespace kxsim {
+
+struct Channel;
+struct Device;
+struct StreamSpec;
+
+// The media configurations of a channel as the first media service describes them (shared by the
+// media service and the profiles clients make).
+QString sourceConfigurationXml(const Channel &c, int ch, const char *element);
+QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const char *element);
+// The microphone of a channel with sound and the encoder of its sound track as the RTSP stream
+// sends it (empty for a channel without sound); `media2` for the second media service's form.
+QString audioSourceConfigurationXml(const Channel &c, int ch, const char *element);
+QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *element, bool media2 = false);
+// The PTZ configuration of a channel (the media services and the PTZ service give it).
+QString ptzConfigurationXml(int ch, const char *element);
+
+struct OnvifEndpoints {
+    int httpPort = 0;
+    int rtspPort = 0;
+};
+
+// A Notify message for a client that subscribed with an address of its own.
+struct OnvifNotification {
+    QUrl consumer;
+    QByteArray body;
+};
+
+// One SOAP call: its operation, its payload and the address it came to.
+struct OnvifCall {
+    QString operation;
+    QDomElement payload;
+    QByteArray target;
+};
+
+// A profile a client made: empty at first, then given the configurations of the camera's channels
+// one by one. The camera's own profiles ("ch<N>_main", "ch<N>_sub") are fixed: they cannot be
+// deleted and keep their configurations.
+struct OnvifMadeProfile {
+    QString token;
+    QString name;
+    int sourceChannel = -1;   // "vs<N>"
+    int encoderChannel = -1;  // "ve<N>_main" or "ve<N>_sub"
+    bool encoderSub = false;
+    int ptzChannel = -1;  // "ptz<N>"
+};
+
+class OnvifCore {
+public:
+    OnvifCore(const QString &deviceId, const OnvifEndpoints &endpoints);
+
+    QString base() const;
+    void journal(const QString &kind, const QJsonObject &detail);
+    int channelOfProfile(const QString &token, bool *sub = nullptr) const;
+    QVector<int> ptzChannels() const;
+    bool hasPtz() const;
+    OnvifMadeProfile *madeProfile(const QString &token);
+    // A fault answer; the HTTP status follows its code (Sender 400, Receiver 500).
+    QString fault(const QString &subcode, const QString &reason, bool receiver = false);
+    QString noSuchProfile();
+    QString noSuchConfiguration();
+
+    QString m_deviceId;
+    OnvifEndpoints m_endpoints;
+    int m_faultStatus = 0;  // set by fault(): the HTTP status of the answer
+    QVector<OnvifMadeProfile> m_madeProfiles;
+};
+
+}  // namespace kxsim
