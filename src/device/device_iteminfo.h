@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -142,7 +143,14 @@ public:
     bool supportFaceAttendance = false;
     QList<DevChannelInfo> channels;
     QJsonDocument channelParamAnswer;
-    bool readNamesFromDevice = true;
+    // What the next answer of the channel parameter page is for: writing the names of
+    // channelsToRename to the device, reading the device's names into the channels, remembering the
+    // device's names (before its own settings page opens), or reading only the names that changed on
+    // the device since they were remembered. A second request before the answer overwrites it.
+    enum class ChannelNameUse { Write, Read, Remember, ReadChanged };
+    ChannelNameUse channelNameUse = ChannelNameUse::Read;
+    // The device's own names when they were last remembered (empty: not remembered).
+    QStringList rememberedDeviceNames;
     QList<int> channelsToRename;
     // Face groups of the device by their 64-bit identifier ("Name", "Id"), filled by the face requests.
     QMap<qint64, QJsonObject> faceGroups;
@@ -206,6 +214,11 @@ public:
     int channelConnectState(int channel) const;
     void updateChannelStates(int channel, bool keepConnectState, bool loggedIn);
     void queryChannelLiveParam(bool readFromDevice);
+    // Around the device's own settings page: the names the device holds as the page opens, and
+    // afterwards only the channels renamed on the device meanwhile take the device's name. A name the
+    // person did not change keeps what the client showed from the first paint on.
+    void rememberDeviceChannelNames();
+    void readChannelNamesChangedOnDevice();
     DevUserRights userRights() const;
 
     bool sendFaceParamJson(const char *data, int length);
@@ -287,7 +300,9 @@ private:
     void handleFailure(const QString &status);
     void handleParamAnswer(int page, const QByteArray &text);
     void handleFaceReply(QEvent *event, const QByteArray &text);
-    void readChannelNames();
+    void queryChannelParamPage(ChannelNameUse use);
+    QStringList deviceChannelNames() const;
+    void readChannelNames(bool onlyChanged);
     void writeChannelNames();
     void lockTick();
     void scheduleReconnect();
