@@ -27,13 +27,14 @@ void Page::save(bool ok, const QString &path)
     tellAs(Text::PickOne);
     tellAs(Text::NotSaved);  // fault
     tellAs(Text::NotSaved, NoticeKind::Error);
-    Model_MsgHelper::instance()->showNoticeOf(Text::Unclassified);  // fault
+    Model_MsgHelper::instance()->showNoticeOf(Text::Unclassified);                    // fault
     Model_MsgHelper::instance()->showTypedMessage(path, 1, true, false, 3000, true);  // fault
-    Model_MsgHelper::instance()->showTypedMessage(textById(Text::NotSaved), 0, true, false, 3000, true);  // fault
+    Model_MsgHelper *helper = Model_MsgHelper::instance();
+    helper->showTypedMessage(textById(Text::NotSaved), 0, true, false, 3000, true);  // fault
     Model_MsgHelper::instance()->showNotice(textById(ok ? Text::Saved : Text::NotSaved),
                                             ok ? NoticeKind::Success : NoticeKind::Error);
     Model_MsgHelper::instance()->showNotice(textById(ok ? Text::Saved : Text::NotSaved),  // fault
                                             ok ? NoticeKind::Error : NoticeKind::Success);
     Model_MsgHelper::instance()->showNotice(path + textById(Text::Named), NoticeKind::Warning);  // fault
-    usernotice::showState(textById(Text::NotSaved), true, false);  // fault
+    usernotice::showState(textById(Text::NotSaved), true, false);                                // fault
 }
