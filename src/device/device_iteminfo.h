@@ -15,9 +15,9 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
-#include <QVector>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QTimer>
 
 #include <functional>
@@ -144,7 +144,14 @@ public:
     // In one block (a list would hold each record in a node of its own: a site has 320,000).
     QVector<DevChannelInfo> channels;
     QJsonDocument channelParamAnswer;
-    bool readNamesFromDevice = true;
+    // What the next answer of the channel parameter page is for: writing the names of
+    // channelsToRename to the device, reading the device's names into the channels, remembering the
+    // device's names (before its own settings page opens), or reading only the names that changed on
+    // the device since they were remembered. A second request before the answer overwrites it.
+    enum class ChannelNameUse { Write, Read, Remember, ReadChanged };
+    ChannelNameUse channelNameUse = ChannelNameUse::Read;
+    // The device's own names when they were last remembered (empty: not remembered).
+    QStringList rememberedDeviceNames;
     QList<int> channelsToRename;
     // Face groups of the device by their 64-bit identifier ("Name", "Id"), filled by the face requests.
     QMap<qint64, QJsonObject> faceGroups;
@@ -208,6 +215,11 @@ public:
     int channelConnectState(int channel) const;
     void updateChannelStates(int channel, bool keepConnectState, bool loggedIn);
     void queryChannelLiveParam(bool readFromDevice);
+    // Around the device's own settings page: the names the device holds as the page opens, and
+    // afterwards only the channels renamed on the device meanwhile take the device's name. A name the
+    // person did not change keeps what the client showed from the first paint on.
+    void rememberDeviceChannelNames();
+    void readChannelNamesChangedOnDevice();
     DevUserRights userRights() const;
 
     bool sendFaceParamJson(const char *data, int length);
@@ -289,7 +301,9 @@ private:
     void handleFailure(const QString &status);
     void handleParamAnswer(int page, const QByteArray &text);
     void handleFaceReply(QEvent *event, const QByteArray &text);
-    void readChannelNames();
+    void queryChannelParamPage(ChannelNameUse use);
+    QStringList deviceChannelNames() const;
+    void readChannelNames(bool onlyChanged);
     void writeChannelNames();
     void lockTick();
     void scheduleReconnect();

@@ -179,10 +179,21 @@ void DeviceIteminfo::handleParamAnswer(int page, const QByteArray &text)
 {
     if (page == kChannelParamPage) {
         channelParamAnswer = QJsonDocument::fromJson(text);
-        if (readNamesFromDevice)
-            readChannelNames();
-        else
-            writeChannelNames();
+        switch (channelNameUse) {
+            case ChannelNameUse::Write:
+                writeChannelNames();
+                break;
+            case ChannelNameUse::Read:
+                readChannelNames(false);
+                break;
+            case ChannelNameUse::Remember:
+                rememberedDeviceNames = deviceChannelNames();
+                break;
+            case ChannelNameUse::ReadChanged:
+                readChannelNames(true);
+                rememberedDeviceNames.clear();
+                break;
+        }
         return;
     }
     const QJsonObject o = QJsonDocument::fromJson(text).object();
@@ -454,23 +465,55 @@ void DeviceIteminfo::updateChannelStates(int channel, bool keepConnectState, boo
 
 void DeviceIteminfo::queryChannelLiveParam(bool readFromDevice)
 {
+    queryChannelParamPage(readFromDevice ? ChannelNameUse::Read : ChannelNameUse::Write);
+}
+
+void DeviceIteminfo::rememberDeviceChannelNames()
+{
+    rememberedDeviceNames.clear();
+    queryChannelParamPage(ChannelNameUse::Remember);
+}
+
+void DeviceIteminfo::readChannelNamesChangedOnDevice()
+{
+    queryChannelParamPage(ChannelNameUse::ReadChanged);
+}
+
+void DeviceIteminfo::queryChannelParamPage(ChannelNameUse use)
+{
     if (!m_device)
         return;
-    readNamesFromDevice = readFromDevice;
+    channelNameUse = use;
     const QJsonObject request{{"message", kChannelParamPage}, {"type", 1000}, {"data", ""}};
     m_device->queryParamAsync(indented(request), kChannelParamPage, this);
 }
 
-void DeviceIteminfo::readChannelNames()
+QStringList DeviceIteminfo::deviceChannelNames() const
 {
+    QStringList names;
     const QJsonArray items = channelParamAnswer.array();
-    bool changed = false;
-    for (int i = 0; i < items.size() && i < channels.size(); ++i) {
-        const QJsonObject o = items.at(i).toObject();
+    for (const QJsonValue &item : items) {
+        const QJsonObject o = item.toObject();
         // A device's name is bounded like the record field that carries it.
-        const QString name = (o.value("NewNameFlag").toInt() == kNewNameFlag ? o.value("NewChName").toString()
-                                                                             : o.value("ChnName").toString())
-                                 .left(kMaxChannelNameLength);
+        names << (o.value("NewNameFlag").toInt() == kNewNameFlag ? o.value("NewChName").toString()
+                                                                 : o.value("ChnName").toString())
+                     .left(kMaxChannelNameLength);
+    }
+    return names;
+}
+
+void DeviceIteminfo::readChannelNames(bool onlyChanged)
+{
+    const QStringList names = deviceChannelNames();
+    // Without the names from before, nothing tells a rename on the device from a name the client
+    // never took: the channels keep theirs.
+    if (onlyChanged && rememberedDeviceNames.isEmpty())
+        return;
+    bool changed = false;
+    for (int i = 0; i < names.size() && i < channels.size(); ++i) {
+        const QString &name = names.at(i);
+        if (onlyChanged && i < rememberedDeviceNames.size() && rememberedDeviceNames.at(i) == name)
+            continue;
         if (!name.isEmpty() && (name != channels[i].name || channels[i].defaultName)) {
             channels[i].name = name;
             channels[i].defaultName = false;

@@ -23,7 +23,7 @@ const char *const kDayColumns[] = {"SundayPlan",   "MondayPlan", "TuesdayPlan", 
 void showNotice(Text::Id textId)
 {
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(textById(textId), NoticeKind::Warning);
+        helper->showNoticeOf(textId);
 }
 
 // Names follow the loaded language: text 274, "-" and the stored number.

@@ -63,7 +63,7 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *hol
     connect(&m_relayTimer, &QTimer::timeout, this, [this] {
         if (!m_session)
             return;
-        Model_MsgHelper::instance()->showFileMessage(textById(Text::TheRelayTimeLimitHasEnded), 0);
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
         stopPlay();
     });
 }

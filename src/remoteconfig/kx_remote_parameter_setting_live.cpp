@@ -164,8 +164,7 @@ void kxRemoteParameterSettingLive::startStream(int channel)
         return;
     }
     setEnabled(false);
-    Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheVideoCouldNotBeOpened), 0, true, false,
-                                                  3000, true);
+    Model_MsgHelper::instance()->showNoticeOf(Text::TheVideoCouldNotBeOpened);
 }
 
 QString kxRemoteParameterSettingLive::streamTypeFor(const KXDevParamWrap *capabilities, int channel)

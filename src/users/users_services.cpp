@@ -204,8 +204,7 @@ bool runStartupLogin(QWidget *parent)
             deviceLoginMode() = 0;
             return true;
         }
-        Model_MsgHelper::instance()->showNotice(textById(Text::AutomaticLoginFailedLogInAgain),
-                                                NoticeKind::Warning);
+        Model_MsgHelper::instance()->showNoticeOf(Text::AutomaticLoginFailedLogInAgain);
     }
     auto *body = new Widget_UserLogin(nullptr, false);
     Dialog_Base dialog(body, QString(), parent);

@@ -267,8 +267,7 @@ void kxWebPage::onLoginTimeout()
     m_loginPageOpened = false;
     if (m_waiting) {
         closeWaitingDialog();
-        Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheDeviceDidNotAnswerThe_987), 0, true,
-                                                      false, 3000, true);
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheDeviceDidNotAnswerThe_987);
     }
     m_loginTimer->stop();
 }

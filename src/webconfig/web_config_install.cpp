@@ -20,6 +20,7 @@ void openForDevice(DeviceIteminfo *item)
         return;
     auto *page = new kxWebPage(nullptr);
     page->setDevice(item);
+    item->rememberDeviceChannelNames();
     // The relay's status requests go through the library of the device's own kind.
     page->openLoginPage(int(item->FactoryType), companyName(), Model_AppConfig::instance().languageCode);
     Dialog_Base frame(page, textById(Text::RemoteParameterSettings));
@@ -28,8 +29,9 @@ void openForDevice(DeviceIteminfo *item)
     frame.activateWindow();
     frame.raise();
     frame.exec();
+    // Channels renamed on the device's page take their new names; the others keep theirs.
     if (item)
-        item->queryChannelLiveParam(true);
+        item->readChannelNamesChangedOnDevice();
     page->releaseDeviceSessions();
     delete page;
 }

@@ -127,7 +127,7 @@ private slots:
             [&] { return item->channelConnectState(2) != 2 && item->channelConnectState(0) == 2; }, 8000));
         // The answer of the channel page: "NewChName" when its flag is 165, else "ChnName"; a
         // device's name is cut to its field's length.
-        item->readNamesFromDevice = true;
+        item->channelNameUse = DeviceIteminfo::ChannelNameUse::Read;
         const QJsonArray names{QJsonObject{{"ChnName", "A"}},
                                QJsonObject{{"NewNameFlag", 165}, {"NewChName", "Gate"}, {"ChnName", "x"}},
                                QJsonObject{{"ChnName", ""}}, QJsonObject{{"ChnName", QString(300, 'n')}}};
@@ -151,6 +151,41 @@ private slots:
         item->login(true);
         QVERIFY(waitState(*item, DeviceIteminfo::Success));
         QVERIFY(item->loggedIn && item->device());
+    }
+
+    // Around the device's own settings page only the channels renamed there take the device's
+    // name: a name the person did not change stays what the client showed from the start.
+    void onlyNamesChangedOnTheDeviceAreTaken()
+    {
+        auto item = itemFor("10.9.0.20");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QCOMPARE(item->channels.size(), 4);
+        const QString shown = item->channels.at(0).name;
+        auto answer = [&](DeviceIteminfo::ChannelNameUse use, const QStringList &names) {
+            item->channelNameUse = use;
+            QJsonArray array;
+            for (const QString &name : names)
+                array << QJsonObject{{"ChnName", name}};
+            const QByteArray text = QJsonDocument(array).toJson();
+            QCoreApplication::postEvent(item.get(),
+                                        new QDevDataEvent(1027, 573, 0, text.constData(), nullptr));
+            QCoreApplication::sendPostedEvents(item.get());
+        };
+        answer(DeviceIteminfo::ChannelNameUse::Remember, {"Entrance", "Lobby", "Yard", "Gate"});
+        QCOMPARE(item->rememberedDeviceNames.size(), 4);
+        QCOMPARE(item->channels.at(0).name, shown);
+        answer(DeviceIteminfo::ChannelNameUse::ReadChanged, {"Entrance", "Hall", "Yard", "Gate"});
+        QCOMPARE(item->channels.at(0).name, shown);
+        QCOMPARE(item->channels.at(1).name, QString("Hall"));
+        QVERIFY(item->rememberedDeviceNames.isEmpty());
+        // Nothing remembered (the device did not answer as the page opened): no name changes.
+        answer(DeviceIteminfo::ChannelNameUse::ReadChanged, {"A", "B", "C", "D"});
+        QCOMPARE(item->channels.at(0).name, shown);
+        QCOMPARE(item->channels.at(1).name, QString("Hall"));
+        // Asked for (the tree's Live Parameters), the device's names are read.
+        answer(DeviceIteminfo::ChannelNameUse::Read, {"A", "B", "C", "D"});
+        QCOMPARE(item->channels.at(0).name, QString("A"));
     }
 
     void channelTakenOfflineShowsOffline()

@@ -529,6 +529,8 @@ private slots:
         QTest::mouseClick(first->previewButton(), Qt::LeftButton);
         QCOMPARE(first->previewButton()->text(), textById(Text::Edit));
         QVERIFY(first->button("m_pBtnClearAlarm")->isVisible());
+        // The crossed-out bell is no switch: it says what it does (the map shows alarms always).
+        QCOMPARE(first->button("m_pBtnClearAlarm")->toolTip(), textById(Text::ClearTheAlarmsShownOnThe));
         QVERIFY(!first->button("m_pBtnBack")->isVisible());
         QTest::mouseDClick(region->iconArea(), Qt::LeftButton, {}, QPoint(30, 30));
         KXConfigEmapWidget *second = m_page->currentMapPage();

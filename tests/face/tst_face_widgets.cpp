@@ -615,6 +615,23 @@ private slots:
         QVERIFY(!picked.isEmpty());
         auto *head = dialog.findChild<QLabel *>("m_PicWidEditPage");
         QVERIFY(!head->pixmap(Qt::ReturnByValue).isNull());
+
+        // Name and Age are marked as required; a save without the age is refused with a warning
+        // that stays long enough to be read, and nothing is sent.
+        const QList<QLabel *> required = dialog.findChildren<QLabel *>("requiredFieldLabel");
+        QCOMPARE(required.size(), 2);
+        for (QLabel *label : required)
+            QVERIFY(label->text().contains(QStringLiteral(">*</span>")));
+        QTest::keyClicks(dialog.findChild<QLineEdit *>("m_pLineNameEditPage"), QStringLiteral("Ann"));
+        QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->contentText(), textById(Text::TheNameAndTheAgeMust));
+        QCOMPARE(popup->noticeKind(), NoticeKind::Warning);
+        QVERIFY(!popup->iconIsSuccess());
+        QCOMPARE(popup->timer()->interval(), Model_MsgHelper::kProblemNoticeMs);
+        QVERIFY(dialog.isVisible());
+        popup->hide();
     }
 
     // ---- face alarm settings table and check-box delegates -----------------------------------------

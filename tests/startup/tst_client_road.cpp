@@ -187,6 +187,25 @@ double worstTreeContrast(KXPreview *live)
     return worst;
 }
 
+// The names of the channel rows of the live page's device tree, in tree order.
+QStringList treeChannelNames(KXPreview *live)
+{
+    QStringList names;
+    if (!live)
+        return names;
+    QAbstractItemModel *model = live->groupTree()->model();
+    std::function<void(const QModelIndex &)> walk = [&](const QModelIndex &parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (model->rowCount(index) == 0 && index.data().toString().contains(QLatin1Char('_')))
+                names << index.data().toString();
+            walk(index);
+        }
+    };
+    walk(QModelIndex());
+    return names;
+}
+
 }  // namespace roadtest
 
 using namespace roadtest;
@@ -229,6 +248,8 @@ private slots:
         QList<qint64> firstChannels;
         QMap<QString, QString> shownTypes;
         double treeContrast = 0;
+        QStringList namesAtLogin;
+        QStringList namesAtQuit;
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         whenReady(
@@ -255,6 +276,7 @@ private slots:
                 userstest::saveShot(window, QStringLiteral("road-devices.png"));
                 guard.step(QStringLiteral("first start: live view"));
                 KXPreview *live = showLivePage(window);
+                namesAtLogin = treeChannelNames(live);
                 liveFailure = openTwoChannels(live);
                 if (liveFailure.isEmpty())
                     livePlayed = twoPanesPlay(live);
@@ -277,6 +299,7 @@ private slots:
                 userstest::click(window->statusBar()->hideButton());
                 userstest::saveShot(window, QStringLiteral("road-alarm.png"));
                 guard.step(QStringLiteral("first start: quitting"));
+                namesAtQuit = treeChannelNames(findIn<KXPreview>(window));
                 quitThroughTitleBar(window);
             });
         const int firstResult = runClient();
@@ -296,6 +319,9 @@ private slots:
         QVERIFY2(viewFailure.isEmpty(), qPrintable(viewFailure));
         QVERIFY(!firstChannels.contains(0));
         QVERIFY(paneAlarm);
+        // A channel's name is what the tree showed it with first: nobody renamed one.
+        QVERIFY(namesAtLogin.contains(QStringLiteral("IP CH2_Lobby NVR")));
+        QCOMPARE(namesAtQuit, namesAtLogin);
         // The log-out row reached the database before the worker stopped.
         QCOMPARE(
             sqltest::committedValue(m_paths.userDatabase, "SELECT COUNT(*) FROM TSystemLog WHERE LogType = 2")
@@ -314,6 +340,8 @@ private slots:
         QList<qint64> viewChannels;
         bool viewPlays = false;
         bool emapShown = false;
+        QStringList namesAtFirstPaint;
+        QStringList namesOnline;
         RunGuard secondGuard(kRunBoundMs);
         secondGuard.step(QStringLiteral("second start: login and main window"));
         whenReady(
@@ -323,6 +351,7 @@ private slots:
             },
             [&] {
                 MainWindow *window = MainWindow::firstMainWindow();
+                namesAtFirstPaint = treeChannelNames(findIn<KXPreview>(window));
                 userstest::click(window->homePage()->tile(6));
                 auto *devices = Model_ServiceLocator::service<DeviceRoster>();
                 for (const DeviceIteminfo *item : devices ? devices->devices() : QList<DeviceIteminfo *>())
@@ -334,6 +363,7 @@ private slots:
                 QVERIFY(live);
                 if (QTest::qWaitFor([&] { return !shownChannels(live).contains(0); }, 30000))
                     restoredChannels = shownChannels(live);
+                namesOnline = treeChannelNames(live);
                 restoredPlay = twoPanesPlay(live);
                 userstest::saveShot(window, QStringLiteral("road-live-restored.png"));
                 // The view saved before the restart opens the same channels in the same panes.
@@ -357,6 +387,9 @@ private slots:
         QCOMPARE(secondResult, 0);
         QCOMPARE(names, (QStringList{"Gate camera", "Lobby NVR"}));
         QVERIFY(backOnline);
+        // From the first paint of the second start on, the channels keep the names they had.
+        QCOMPARE(namesAtFirstPaint, namesAtLogin);
+        QCOMPARE(namesOnline, namesAtLogin);
         // The same channels come back in the same panes and play.
         QCOMPARE(restoredChannels, firstChannels);
         QVERIFY(restoredPlay);

@@ -1089,6 +1089,9 @@ private slots:
         Widget_Popup *popup = Model_MsgHelper::instance()->popup();
         QVERIFY(popup && popup->isVisible());
         QCOMPARE(popup->contentText(), textById(Text::TheDeviceDidNotAnswerThe_987));
+        // A login that never came is a failure, never shown as a success.
+        QCOMPARE(popup->noticeKind(), NoticeKind::Error);
+        QVERIFY(!popup->iconIsSuccess());
         popup->hide();
     }
 

@@ -459,7 +459,7 @@ void KXFacePlaybackWidget::limitReached()
     if (!m_session)
         return;
     if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showFileMessage(textById(Text::TheRelayTimeLimitHasEnded), 0);
+        helper->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
     OnStopBtnClick();
 }
 

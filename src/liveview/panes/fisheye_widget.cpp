@@ -226,7 +226,7 @@ void FisheyeWidget::relayTimedOut()
 {
     if (!m_stream)
         return;
-    Model_MsgHelper::instance()->showFileMessage(textById(Text::TheRelayTimeLimitHasEnded), 0);
+    Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
     closeStream();
 }
 

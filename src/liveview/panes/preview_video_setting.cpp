@@ -976,7 +976,7 @@ void PreviewVideoSetting::onRelayTimeLimit()
 {
     if (!m_session)
         return;
-    Model_MsgHelper::instance()->showFileMessage(textById(Text::TheRelayTimeLimitHasEnded), 0);
+    Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
     if (kxDev *dev = device())
         dev->stopPreview(m_session);
     m_session = 0;

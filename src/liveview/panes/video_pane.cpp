@@ -67,9 +67,10 @@ QHash<quint64, PreviewVideo *> &paneSerials()
     return panes;
 }
 
-void notice(Text::Id textId, NoticeKind kind = NoticeKind::Warning)
+// A notice of the kind the text reports (usernotice::kindOf).
+void notice(Text::Id textId)
 {
-    Model_MsgHelper::instance()->showNotice(textById(textId), kind);
+    Model_MsgHelper::instance()->showNoticeOf(textId);
 }
 
 bool relayEdition()
@@ -90,7 +91,7 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent) : QWidget(
     connect(m_relayTimer, &QTimer::timeout, this, [this] {
         if (!m_stream)
             return;
-        Model_MsgHelper::instance()->showFileMessage(textById(Text::TheRelayTimeLimitHasEnded), 0);
+        Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
         frameStopAndForget();
     });
     m_personSoundDelay = new QTimer(this);
@@ -311,7 +312,7 @@ void PreviewVideo::rollBackFailedStart(bool countedMain)
     m_surface->stopRendering();
     m_playing = false;
     m_channel->setPreviewStatus(m_channel->isOnline() ? 1 : 3, true);
-    notice(Text::TheLiveVideoCouldNotBe, NoticeKind::Error);
+    notice(Text::TheLiveVideoCouldNotBe);
     updateIdleText();
 }
 
@@ -348,7 +349,7 @@ void PreviewVideo::startSubStreamPreview()
     m_stream = m_device->startPreview(r);
     if (!m_stream) {
         m_surface->stopRendering();
-        notice(Text::TheLiveVideoCouldNotBe, NoticeKind::Error);
+        notice(Text::TheLiveVideoCouldNotBe);
         return;
     }
     publishStream(m_stream);
