@@ -1,8 +1,8 @@
 #include "alarm_panel_table.h"
 
-AlarmPanelTable::AlarmPanelTable(QWidget *parent) : QTableView(parent) {}
+alarm_tableview::alarm_tableview(QWidget *parent) : QTableView(parent) {}
 
-QStringList AlarmPanelTable::rowTexts(int row) const
+QStringList alarm_tableview::rowTexts(int row) const
 {
     QStringList texts;
     if (!model())

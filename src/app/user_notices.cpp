@@ -128,6 +128,7 @@ NoticeKind kindOf(Text::Id textId)
         Text::TheSettingsCouldNotBeSaved,
         Text::TheSnapshotCouldNotBeSaved,
         Text::TheSnapshotCouldNotBeSaved_851,
+        Text::TheSnapshotCouldNotBeSaved_682,
         Text::TheStartUpDidNotFinish,
         Text::TheStrategyCannotBeCreated,
         Text::TheStrategyCannotBeDeleted,

@@ -497,13 +497,17 @@ void Widget_LocalPlayback::connectNotices(Widget_LocalPlayback_Video *pane)
 void Widget_LocalPlayback::notice(Text::Id id, const QString &names)
 {
     // A success looks like one, a failure like a failure: the kind is that of the table's text.
-    const QString text = names.isEmpty() ? textById(id) : names + QLatin1Char(' ') + textById(id);
     if (noticeHook()) {
-        noticeHook()(text);
+        noticeHook()(names.isEmpty() ? textById(id) : names + QLatin1Char(' ') + textById(id));
         return;
     }
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(text, usernotice::kindOf(id));
+    Model_MsgHelper *helper = Model_MsgHelper::instance();
+    if (!helper)
+        return;
+    if (names.isEmpty())
+        helper->showNoticeOf(id);
+    else
+        helper->showNotice(names + QLatin1Char(' ') + textById(id), usernotice::kindOf(id));
 }
 
 bool Widget_LocalPlayback::mayPlayBack(const kxChannelData *channel) const

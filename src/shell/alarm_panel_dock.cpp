@@ -266,10 +266,12 @@ void KxDockWidget::setTitleWidget(Widget_StatusBar *bar)
 
 void KxDockWidget::setContentWidget(QWidget *content)
 {
+    // A content taken out leaves the layout and is hidden; it stays the dock's child until whoever
+    // made it takes it back or the dock goes.
     if (m_content) {
         m_layout->removeWidget(m_content);
         if (m_content != content)
-            m_content->deleteLater();
+            m_content->hide();
     }
     m_content = content;
     if (!content)

@@ -99,6 +99,7 @@ public:
     explicit KxDockWidget(QWidget *parent = nullptr);
 
     void setTitleWidget(Widget_StatusBar *bar);
+    // Puts content under the bar; an earlier content is taken out of the layout and hidden, not deleted.
     void setContentWidget(QWidget *content);
     Widget_StatusBar *titleWidget() const { return m_bar; }
     QWidget *contentWidget() const { return m_content; }

@@ -207,7 +207,7 @@ private slots:
 
     void panelShowsNewestFirstWithItsTexts()
     {
-        AlarmPanelTable table;
+        alarm_tableview table;
         table.setModel(list()->itemModel());
         add(*m_recorder, alarm(0, 1, 1));
         add(*m_camera, alarm(6, 0, 0));  // a camera's line crossing always starts
@@ -232,7 +232,7 @@ private slots:
     // there; the other cells keep the default colour.
     void snapshotAndRecordingCellsNameTheirFiles()
     {
-        AlarmPanelTable table;
+        alarm_tableview table;
         table.setModel(list()->itemModel());
         add(*m_recorder, alarm(0, 1, 1));
         QCOMPARE(table.rowTexts(0).at(4), storetest::t(152));

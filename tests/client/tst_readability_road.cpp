@@ -495,7 +495,7 @@ class TstReadabilityRoad : public QObject {
         if (!popup)
             faults << readability::Fault{QStringLiteral("alarm pop-up"), QString(), QString(),
                                          QStringLiteral("the pop-up did not come")};
-        auto *table = roadtest::findIn<AlarmPanelTable>(window);
+        auto *table = roadtest::findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
         // The snapshot's link comes once the picture is saved.
         (void)QTest::qWaitFor(
             [&] {

@@ -337,7 +337,7 @@ public:
     QString alarm()
     {
         m_guard->step(m_device.name + QStringLiteral(": alarm"));
-        auto *table = roadtest::findIn<AlarmPanelTable>(m_window);
+        auto *table = roadtest::findIn<alarm_tableview>(m_window, QStringLiteral("alarmTable"));
         if (!table)
             return QStringLiteral("no alarm panel");
         const auto rowOfDevice = [&] {

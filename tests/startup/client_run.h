@@ -106,6 +106,13 @@ inline T *findIn(QWidget *root)
     return root ? root->findChild<T *>() : nullptr;
 }
 
+// The child of that class with that object name (where a window holds several of the class).
+template <class T>
+inline T *findIn(QWidget *root, const QString &name)
+{
+    return root ? root->findChild<T *>(name) : nullptr;
+}
+
 inline bool deviceOnline(const QString &name)
 {
     auto *devices = Model_ServiceLocator::service<DeviceRoster>();

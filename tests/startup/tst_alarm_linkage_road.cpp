@@ -253,7 +253,7 @@ private slots:
                 if (!DevMsgDistributor::shared()->popupEnabled())
                     userstest::click(window->statusBar()->popupButton());
                 userstest::click(window->statusBar()->hideButton());
-                auto *table = findIn<AlarmPanelTable>(window);
+                auto *table = findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
                 QVERIFY(table);
                 world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, true);
                 alarm_tablemodel *alarms = alarm_tablemodel::instance();

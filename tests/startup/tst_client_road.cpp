@@ -288,7 +288,7 @@ private slots:
                 // A motion alarm in the world reaches the alarm panel and the pane of its channel.
                 kxsim::WorldControl::instance().raiseAlarm(QStringLiteral("nvr-lobby"), 0,
                                                            kxsim::AlarmKind::Motion, true);
-                auto *table = findIn<AlarmPanelTable>(window);
+                auto *table = findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
                 QVERIFY(table);
                 if (QTest::qWaitFor([&] { return table->model()->rowCount() > 0; }, 15000))
                     alarmRow = table->rowTexts(0);

@@ -58,7 +58,7 @@ QByteArray fastScheduleWorld()
 
 // The rows of the alarm panel whose device text starts with the name and whose type text is the
 // one given.
-int panelRows(AlarmPanelTable *table, const QString &device, int typeText)
+int panelRows(alarm_tableview *table, const QString &device, int typeText)
 {
     int rows = 0;
     for (int row = 0; table && row < table->model()->rowCount(); ++row) {
@@ -161,7 +161,7 @@ private slots:
                     return item && item->webApiReachable && item->webApi() && item->webApi()->loggedIn();
                 },
                 30000);
-            auto *table = findIn<AlarmPanelTable>(window);
+            auto *table = findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
             QVERIFY(table);
             guard.step(QStringLiteral("first start: the scheduled alarms"));
             // The Alarm button opens the panel on the alarm table, whichever table the body showed;
@@ -328,7 +328,7 @@ private slots:
                       QVERIFY(live);
                       QVERIFY(QTest::qWaitFor([&] { return paneAt(live, 0) && paneAt(live, 0)->isPlaying(); },
                                               30000));
-                      auto *table = findIn<AlarmPanelTable>(window);
+                      auto *table = findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
                       QVERIFY(table);
                       userstest::click(window->statusBar()->hideButton());
                       kxsim::WorldControl &world = kxsim::WorldControl::instance();

@@ -127,9 +127,9 @@ QVector<int> Widget_StatusBottom::checkedTypes() const
 
 alarm_widget::alarm_widget(QWidget *parent) : QWidget(parent)
 {
-    m_alarmTable = new AlarmPanelTable(this);
+    m_alarmTable = new alarm_tableview(this);
     m_alarmTable->setObjectName(QStringLiteral("alarmTable"));
-    m_eventTable = new QTableView(this);
+    m_eventTable = new alarm_tableview(this);
     m_eventTable->setObjectName(QStringLiteral("eventTable"));
     setUpTable(m_alarmTable);
     setUpTable(m_eventTable);

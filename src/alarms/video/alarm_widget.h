@@ -8,11 +8,10 @@
 #include <QFrame>
 #include <QList>
 
-class AlarmPanelTable;
+class alarm_tableview;
 class QCheckBox;
 class QStackedWidget;
 class QModelIndex;
-class QTableView;
 class Dialog_Base;
 
 // The filter row: one box per group of alarm types, all checked at start.
@@ -38,8 +37,8 @@ class alarm_widget : public QWidget {
 public:
     explicit alarm_widget(QWidget *parent = nullptr);
 
-    AlarmPanelTable *alarmTable() const { return m_alarmTable; }
-    QTableView *eventTable() const { return m_eventTable; }
+    alarm_tableview *alarmTable() const { return m_alarmTable; }
+    alarm_tableview *eventTable() const { return m_eventTable; }
     Widget_StatusBottom *filterRow() const { return m_filters; }
     // The snapshot dialog the last click opened (null when none is open).
     Dialog_Base *pictureDialog() const;
@@ -53,8 +52,8 @@ public slots:
     void SetHidePirAlarm();
 
 private:
-    AlarmPanelTable *m_alarmTable;
-    QTableView *m_eventTable;
+    alarm_tableview *m_alarmTable;
+    alarm_tableview *m_eventTable;
     QStackedWidget *m_stack;
     Widget_StatusBottom *m_filters;
     QWidget *m_pictureDialog = nullptr;
