@@ -14,6 +14,7 @@
 #include "devicemgmt/widget_device_table.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
+#include "remoteconfig/remote_nav_button.h"
 #include "shell/kx_homepage.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
