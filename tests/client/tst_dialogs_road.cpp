@@ -12,6 +12,7 @@
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
+#include "liveview/page/usb_password_dialog.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/remote_nav_button.h"
@@ -27,7 +28,9 @@
 #include "users/widget_change_pwd.h"
 #include "users/widget_user_login.h"
 #include "world_control.h"
+#include "widgets/dialog_base.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 
 #include <QElapsedTimer>
@@ -291,6 +294,24 @@ private slots:
         QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
                                                  .arg(lines.size())
                                                  .arg(lines.join(QLatin1Char('\n')))));
+    }
+
+    // The live tree's USB switch asks for the device's password, but no edition of the client shows
+    // the switch: the prompt is read here as the live page frames it, on the client's skin.
+    void usbPasswordPromptIsReadable()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        auto *prompt = new CheckCurrentPassword(nullptr, QStringLiteral("s3cret-Pw!"));
+        Dialog_Base frame(prompt, textById(Text::ConfirmPassword), nullptr, true, 0);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        userstest::typeInto(prompt->lineEdit(), QStringLiteral("s3cret-Pw!"));
+        QList<readability::Fault> faults;
+        read(prompt, QStringLiteral("USB_Device_Password"), faults);
+        QStringList lines;
+        for (const readability::Fault &fault : qAsConst(faults))
+            lines << fault.line();
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // A device login with the administrator's factory password (the edition that knows it): the login
