@@ -44,7 +44,8 @@ kxVerifyPassWord::kxVerifyPassWord(QWidget *parent) : Widget_DialogBase(parent)
     m_pBtnOK->setObjectName(QStringLiteral("tablebtn"));
     m_pLabNotice = new QLabel(this);
     m_pLabNotice->setObjectName(QStringLiteral("m_pLabNotice"));
-    m_pLabNotice->setStyleSheet(QStringLiteral("color: #d03030;"));
+    // A light red: on the dialog's dark ground the darker one read at 2.6:1.
+    m_pLabNotice->setStyleSheet(QStringLiteral("color: #ff7070;"));
     auto *row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(m_pLinePassword);

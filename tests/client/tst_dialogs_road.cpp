@@ -6,6 +6,16 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "base/device_kind.h"
+#include "device_table_widgets.h"
+#include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_add.h"
+#include "devicemgmt/widget_device_table.h"
+#include "liveview/page/usb_password_dialog.h"
+#include "remoteconfig/kx_remote_parameter_setting.h"
+#include "remoteconfig/kx_remote_parameter_setting_maintain.h"
+#include "remoteconfig/remote_nav_button.h"
 #include "shell/kx_homepage.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
@@ -18,13 +28,17 @@
 #include "users/widget_change_pwd.h"
 #include "users/widget_user_login.h"
 #include "world_control.h"
+#include "widgets/dialog_base.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/kx_style_sheet.h"
+#include "widgets/kxxp_combo_box.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -166,6 +180,80 @@ class TstDialogsRoad : public QObject {
         return faults;
     }
 
+    // An ONVIF camera has no configuration web page of its own: its parameter dialog is the client's,
+    // and its maintenance page asks for the camera's password before restoring the defaults. The
+    // prompt is read with a wrong password refused in it; nothing is restored.
+    static QList<readability::Fault> readCameraPasswordPrompt(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        const QString camera = QStringLiteral("Street camera");
+        guard.step(QStringLiteral("adding the ONVIF camera"));
+        auto *devices = openTile(window, 6) ? roadtest::findIn<widget_device_table>(window) : nullptr;
+        if (!devices) {
+            faults << readability::Fault{QStringLiteral("Device_Management"), QString(), QString(),
+                                         QStringLiteral("the page did not open")};
+            return faults;
+        }
+        userstest::whenModal<Widget_Device_Add>([&camera](Widget_Device_Add *dialog) {
+            userstest::typeInto(dialog->m_pDeviceName, camera);
+            KXXPComboBox *protocol = dialog->m_pAgreementType;
+            protocol->setCurrentIndex(protocol->findData(int(DeviceKind::Onvif)));
+            userstest::typeInto(dialog->m_pIpAddress, QStringLiteral("192.168.1.90"));
+            userstest::typeInto(dialog->m_pPort, QStringLiteral("80"));
+            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+            userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin"));
+            userstest::click(dialog->m_pAddDevice);
+        });
+        userstest::click(devicetable::addButton(devices));
+        QTableView *table = devicetable::tableView(devices);
+        int row = -1;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (int r = 0; r < table->model()->rowCount() && row < 0; ++r)
+                    for (int c = 0; c < table->model()->columnCount(); ++c)
+                        if (table->model()->index(r, c).data().toString() == camera)
+                            row = r;
+                return row >= 0 && roadtest::deviceOnline(camera);
+            },
+            60000);
+        if (row < 0) {
+            faults << readability::Fault{QStringLiteral("Device_Add"), QString(), camera,
+                                         QStringLiteral("the camera was not added")};
+            return faults;
+        }
+        guard.step(QStringLiteral("the camera's password prompt"));
+        bool prompted = false;
+        bool refused = false;
+        userstest::whenModal<kxRemoteParameterSetting>([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(dialog->m_pBtnReboot);
+            kxRemoteParameterSettingMaintain::promptHook() = [&](kxVerifyPassWord *prompt) {
+                prompted = true;
+                userstest::typeInto(prompt->m_pLinePassword, QStringLiteral("guess"));
+                userstest::click(prompt->m_pBtnOK);
+                refused = prompt->m_pLabNotice->text() == textById(Text::ThePasswordIsIncorrect);
+                read(prompt, QStringLiteral("Verify_Camera_Password_refused"), faults);
+            };
+            userstest::click(dialog->m_pWidgetMaintain->m_pBtnRestore);
+            kxRemoteParameterSettingMaintain::promptHook() = nullptr;
+            QTest::keyClick(dialog->window(), Qt::Key_Escape);
+        });
+        const QModelIndex buttons = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
+        const QPoint at = KXEquipmentDelegate::buttonRect(table->visualRect(buttons), 1,
+                                                          KXEquipmentDelegate::buttonCount(buttons))
+                              .center();
+        QTest::mouseMove(table->viewport(), at);
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (!QTest::qWaitFor([&] { return prompted && !QApplication::activeModalWidget(); }, 30000))
+            faults << readability::Fault{
+                QStringLiteral("Verify_Camera_Password"), QString(), QString(),
+                QStringLiteral("the prompt did not show or the dialog did not close")};
+        else if (!refused)
+            faults << readability::Fault{QStringLiteral("Verify_Camera_Password"), QString(), QString(),
+                                         QStringLiteral("a wrong password was not refused in sight")};
+        return faults;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -189,6 +277,7 @@ private slots:
             roadtest::addDeviceFromHome(window, QStringLiteral("Lobby NVR"), QStringLiteral("192.168.1.64"));
             (void)QTest::qWaitFor([] { return roadtest::deviceOnline("Lobby NVR"); }, 60000);
             faults << readAccountDialogs(window, guard);
+            faults << readCameraPasswordPrompt(window, guard);
             guard.step(QStringLiteral("quitting"));
             roadtest::quitThroughTitleBar(window);
         });
@@ -205,6 +294,24 @@ private slots:
         QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
                                                  .arg(lines.size())
                                                  .arg(lines.join(QLatin1Char('\n')))));
+    }
+
+    // The live tree's USB switch asks for the device's password, but no edition of the client shows
+    // the switch: the prompt is read here as the live page frames it, on the client's skin.
+    void usbPasswordPromptIsReadable()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        auto *prompt = new CheckCurrentPassword(nullptr, QStringLiteral("s3cret-Pw!"));
+        Dialog_Base frame(prompt, textById(Text::ConfirmPassword), nullptr, true, 0);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        userstest::typeInto(prompt->lineEdit(), QStringLiteral("s3cret-Pw!"));
+        QList<readability::Fault> faults;
+        read(prompt, QStringLiteral("USB_Device_Password"), faults);
+        QStringList lines;
+        for (const readability::Fault &fault : qAsConst(faults))
+            lines << fault.line();
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
     }
 
     // A device login with the administrator's factory password (the edition that knows it): the login

@@ -1010,6 +1010,12 @@ private:
         QTest::qWait(1000);
         if (!saveWindowShot(m_page, QStringLiteral("playback-fisheye.png")))
             return QStringLiteral("the fisheye player's picture was not saved");
+        // Every text of the player and its mode buttons must stand out from what is behind it and fit.
+        QStringList unreadable;
+        for (const readability::Fault &fault : readability::check(player, QStringLiteral("Playback_Fisheye")))
+            unreadable << fault.line();
+        if (!unreadable.isEmpty())
+            return unreadable.join(QLatin1Char('\n'));
         pbtest::click(player->button("fisheyeBtn"));
         if (m_page->isFisheyeShown())
             return QStringLiteral("the grid did not come back");

@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "readability_check.h"
 #include "window_pixels.h"
 
 #include "alarms/alarm_tablemodel.h"
@@ -189,6 +190,7 @@ private slots:
         int subscribedBits = -1;
         bool panelRow = false;
         bool popupShown = false;
+        QStringList unreadable;
         bool moving = false;
         bool escapeKeepsPane = false;
         bool snapshot = false;
@@ -284,6 +286,10 @@ private slots:
                     QImage seen;
                     moving = panetest::waitForMovingVideo(screen->panes().value(0)->livePane(), &seen,
                                                           QImage(), 15000, &panetest::screenShot);
+                    // Every text of the window must stand out from what is behind it and fit.
+                    for (const readability::Fault &fault :
+                         readability::check(linkage->popupDialog(), QStringLiteral("Alarm_Video")))
+                        unreadable << fault.line();
                     saveScreenShot(linkage->popupDialog(), QStringLiteral("alarm-popup-video.png"));
                     // Escape puts the window away; the pane keeps playing its channel.
                     QTest::keyClick(linkage->popupDialog(), Qt::Key_Escape);
@@ -405,6 +411,7 @@ private slots:
         QCOMPARE(subscribedBits, 1);
         QVERIFY2(panelRow, "the motion alarm is not in the panel");
         QVERIFY2(popupShown, "the pop-up does not play the alarming channel");
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         QVERIFY2(moving, "the pop-up's video does not move");
         QVERIFY2(escapeKeepsPane, "Escape on the pop-up window ended its pane");
         QVERIFY2(snapshot, "no snapshot file for the alarm");

@@ -5,6 +5,7 @@
 // become cards there; a card's menu plays the recording around its alarm in a frame of its own and
 // adds the stranger to a face group of the recorder.
 #include "face_alarm_road.h"
+#include "readability_check.h"
 
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_alarm_report.h"
@@ -119,6 +120,7 @@ private slots:
         answerWizardAndLogin();
 
         QString failure;
+        QStringList unreadable;
         int cards = -1;
         QString matchedName;
         QString matchedGroup;
@@ -262,11 +264,21 @@ private slots:
             }
 
             guard.step(QStringLiteral("adding the stranger to the visitors"));
-            userstest::whenModal<AddFaceToGrpWidget>([](AddFaceToGrpWidget *picker) {
+            // The group picker and the person's editor are read as they show: every text must stand
+            // out from what is behind it and fit.
+            userstest::whenModal<AddFaceToGrpWidget>([&unreadable](AddFaceToGrpWidget *picker) {
                 KXXPComboBox *groups = picker->groupBox();
                 groups->setCurrentIndex(groups->findText(QStringLiteral("Visitors")));
-                userstest::whenModal<FaceItemInfo>([](FaceItemInfo *editor) {
+                for (const readability::Fault &fault :
+                     readability::check(picker->window(), QStringLiteral("Add_Face_To_Group")))
+                    unreadable << fault.line();
+                userstest::saveShot(picker->window(), QStringLiteral("dialog-Add_Face_To_Group.png"));
+                userstest::whenModal<FaceItemInfo>([&unreadable](FaceItemInfo *editor) {
                     userstest::typeInto(editor->m_EdtName, QStringLiteral("Gate visitor"));
+                    for (const readability::Fault &fault :
+                         readability::check(editor->window(), QStringLiteral("Face_Person_Info")))
+                        unreadable << fault.line();
+                    userstest::saveShot(editor->window(), QStringLiteral("dialog-Face_Person_Info.png"));
                     userstest::click(editor->m_BtnOK);
                 });
                 userstest::click(picker->addButton());
@@ -289,6 +301,7 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
 
         // Visitors raise face alarms on channel 1, staff on channel 2 (bit per channel).
         QCOMPARE(alarmFlags.value("Visitors"), QJsonArray{1});

@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "readability_check.h"
 
 #include "face/search/face_snapshot_search.h"
 #include "face/search/kx_face_id.h"
@@ -84,6 +85,7 @@ private slots:
         int expectedObjects = -1;
         QString devicePageTree;
         QString failure;
+        QStringList unreadable;
         RunGuard guard(kFaceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -190,9 +192,15 @@ private slots:
 
             guard.step(QStringLiteral("the staff group compared with the day"));
             // The chooser opens once the device has told its groups.
-            kxtest::whenModal<GroupWidget>([](GroupWidget *groups) {
+            // The chooser is read as it shows: every text must stand out from what is behind it and fit.
+            kxtest::whenModal<GroupWidget>([&unreadable](GroupWidget *groups) {
                 if (!groups)
                     return;
+                for (const readability::Fault &fault :
+                     readability::check(groups->window(), QStringLiteral("Face_Groups")))
+                    unreadable << fault.line();
+                QVERIFY(groups->window()->grab().save(
+                    kxtest::screenshotFolder() + QStringLiteral("/dialog-Face_Groups.png"), "PNG"));
                 if (!groups->groupBoxes().isEmpty())
                     userstest::click(groups->groupBoxes().first());
                 for (QPushButton *b : groups->findChildren<QPushButton *>())
@@ -395,6 +403,7 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
 
         QVERIFY(cacheFolderPrivate);
         QVERIFY(liveCards >= 1);
