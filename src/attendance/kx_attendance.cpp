@@ -17,6 +17,7 @@
 #include "face/strip/kx_face_playback_widget.h"
 #include "device/kx_dev.h"
 #include "face/library/kx_face_dev_btn.h"
+#include "face/widgets/alarm_grp_widget.h"
 #include "app/resource_path.h"
 #include "widgets/ss_tool_button.h"
 #include "playback/fisheye/widget_playback_fisheye.h"
@@ -25,6 +26,7 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "tree/kx_tree_view.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
@@ -83,7 +85,8 @@ KXAttendance::KXAttendance(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("Face_Attendance"));
     m_pTableModel = attendanceTableModel();
-    m_pTableModel->clearAttendances();
+    // The model outlives a closed page: a new page starts with no persons and no date headers.
+    m_pTableModel->clearAll();
     m_pTreeModel = kxTreeModel::instance();
     buildForm();
     showDayColumns(0);
@@ -120,13 +123,17 @@ void KXAttendance::buildForm()
     lv->setContentsMargins(4, 4, 4, 4);
     m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
-    // The magnifier at the end of the filter box filters the tree as Return does.
+    // The magnifier at the end of the filter box filters the tree (Return does not).
     m_pFilterAction =
         new QAction(QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))), QString(), m_FilterEdit);
     m_FilterEdit->addAction(m_pFilterAction, QLineEdit::TrailingPosition);
-    m_treeView = attendancetree::checkTree(left, "treeView", kCheckRole);
+    // The project's tree view: its menu expands or collapses a device's channels.
+    auto *tree = new KxTreeView(left);
+    tree->setTreeModel(m_pTreeModel);
+    m_treeView = attendancetree::checkTree(tree, "treeView", kCheckRole);
     m_treeView->setMinimumHeight(220);
     m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
+    tree->setProxyModel(m_pProxy);
     // Channel names show whole, the column as wide as they need.
     treewidth::followNames(m_treeView, 0, 460);
     if (m_pTreeModel)
@@ -136,7 +143,6 @@ void KXAttendance::buildForm()
             return;
         m_pProxy->searchAndExpand(m_treeView, kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
     };
-    connect(m_FilterEdit, &QLineEdit::returnPressed, this, filterTree);
     connect(m_pFilterAction, &QAction::triggered, this, filterTree);
     lv->addWidget(m_treeView, 2);
 
@@ -163,8 +169,10 @@ void KXAttendance::buildForm()
     m_pComBoxGroup->addItem(textById(Text::FaceGroup));
     m_pComBoxGroup->addItem(textById(Text::Person_1334));
     modeRow->addWidget(m_pComBoxGroup, 1);
-    m_pBtnSelGroup = new QPushButton(QStringLiteral("..."), left);
+    m_pBtnSelGroup = new QPushButton(left);
     m_pBtnSelGroup->setObjectName(QStringLiteral("m_pBtnSelGroup"));
+    m_pBtnSelGroup->setIcon(QIcon(pngResourcePath(QStringLiteral("faceID/grouporperson"))));
+    m_pBtnSelGroup->setToolTip(textById(Text::ChoosePersons));
     m_pBtnSelGroup->setMinimumHeight(25);
     m_pBtnSelGroup->setMaximumSize(30, 30);
     modeRow->addWidget(m_pBtnSelGroup);
@@ -350,23 +358,19 @@ void KXAttendance::buildForm()
 
     m_pOption = new FaceOption(this);
     m_pOption->hide();
-    m_groupList = attendanceform::groupPopup(this, m_groupPopup);
-    {
-        // Over the list: what a refresh did, and the button that asks the device again.
-        auto *statusRow = new QHBoxLayout;
-        m_groupStatus = new QLabel(m_groupPopup);
-        m_groupStatus->setObjectName(QStringLiteral("m_pLabStatus"));
-        m_pBtnUpdateGroup = new QPushButton(m_groupPopup);
-        m_pBtnUpdateGroup->setObjectName(QStringLiteral("updataBtn"));
-        m_pBtnUpdateGroup->setFixedSize(25, 25);
-        m_pBtnUpdateGroup->setIcon(QIcon(pngResourcePath(QStringLiteral("faceID/updateGroup"))));
-        m_pBtnUpdateGroup->setToolTip(textById(Text::Refresh_1342));
-        statusRow->addWidget(m_groupStatus, 1);
-        statusRow->addWidget(m_pBtnUpdateGroup);
-        if (auto *popupLayout = qobject_cast<QVBoxLayout *>(m_groupPopup->layout()))
-            popupLayout->insertLayout(0, statusRow);
-        m_groupPopup->resize(220, 230);
-    }
+    // The group list pop-up, with what a refresh did over the list and the button that asks the
+    // device again. Its rows are filled at its first opening for a device.
+    auto *groupPopup = new AlarmGrpWidget(this);
+    groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
+    groupPopup->setRefreshVisible(true);
+    groupPopup->resize(220, 230);
+    groupPopup->hide();
+    m_groupPopup = groupPopup;
+    m_groupList = groupPopup->list();
+    m_groupList->clear();
+    m_groupStatus = groupPopup->statusLabel();
+    m_pBtnUpdateGroup = groupPopup->refreshButton();
+    m_pBtnUpdateGroup->setToolTip(textById(Text::Refresh_1342));
 
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setSingleShot(true);
@@ -376,12 +380,14 @@ void KXAttendance::buildForm()
         if (!m_searching)
             setBusy(false);
     });
-    // The search has its own time-out, so that loading cards cannot restart or stop it.
+    // The search has one time-out for the whole of it, so that loading cards cannot restart or
+    // stop it. It ends the wait only: replies that come later still fill the table, and the
+    // persons without any snapshot still get their default records at the end.
     m_pSearchTimer = new QTimer(this);
+    m_pSearchTimer->setObjectName(QStringLiteral("m_pSearchTimer"));
     m_pSearchTimer->setSingleShot(true);
     connect(m_pSearchTimer, &QTimer::timeout, this, [this] {
-        if (m_searching)
-            failSearch(false);
+        m_searching = false;
         setBusy(false);
     });
 
@@ -408,7 +414,7 @@ void KXAttendance::buildForm()
     });
     connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });
     connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, &KXAttendance::setSelAllChkBoxStatus);
-    connect(m_pBtnUpdateGroup, &QPushButton::clicked, this, &KXAttendance::OnupdateGroup);
+    connect(groupPopup, &AlarmGrpWidget::updateGroup, this, &KXAttendance::OnupdateGroup);
     connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &KXAttendance::OnDelBtnClick);
     for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
         connect(b, &QToolButton::clicked, this, &KXAttendance::OnPageBtnClick);
@@ -480,27 +486,35 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
         m_pSelectedDev = nullptr;
         return;
     }
-    const bool changed = m_pCurrentDev && m_pCurrentDev != device;
     m_pSelectedDev = device;
-    m_pCurrentDev = device;
     if (m_pWidDevName->text() != device->Name)
         m_pWidDevName->setText(device->Name);
     m_pWidDevName->show();
-    followDevice(device);
-    if (changed || m_groupList->count() == 0)
+    // Another device is told by its name: a device edited or removed leaves no object to compare.
+    if (m_lastDevName.isEmpty()) {
+        m_lastDevName = device->Name;
+    } else if (m_lastDevName == device->Name) {
+        m_bDevChanged = false;
+    } else {
+        // Its groups are asked for at the next opening of the group list.
         m_groupList->clear();
-    // The result side starts again without its grid.
-    m_tableView->setShowGrid(false);
-    // Other channels: the results shown were found on the channels ticked before.
-    showDayColumns(0);
-    m_pChart->timeLine()->clear();
-    m_pChart->update();
-    if (changed) {
-        // Another device: its persons are not this one's (the same device keeps the cards chosen),
-        // and a running search ends.
+        m_bDevChanged = true;
+        m_lastDevName = device->Name;
+    }
+    m_pCurrentDev = device;
+    followDevice(device);
+    if (m_bDevChanged) {
+        // The search of the device before ends, and the person is told; cards of its persons
+        // still on their way are not this device's.
         if (m_searching)
+            notice(Text::TheSearchWasStoppedAnotherDevice);
+        if (m_searchOpen)
             failSearch(false);
-        clearPersons();
+        if (m_waitingFaces) {
+            m_waitingFaces = false;
+            m_pWaitTimer->stop();
+            setBusy(false);
+        }
         // The small player plays the other device's record: it stops, and full screen has no span
         // to open until a record of this device is played.
         if (isPlaying())
@@ -509,6 +523,20 @@ void KXAttendance::setAttendanceDevice(DeviceIteminfo *device)
         m_playStart = QDateTime();
         m_playEnd = QDateTime();
     }
+    // The result side starts again: without its grid, its date columns and its cards (the
+    // persons are chosen again for the channels now ticked).
+    m_tableView->setShowGrid(false);
+    m_tableView->viewport()->update();
+    showDayColumns(0);
+    m_pCheckAll->setChecked(false);
+    m_pComparePic->removeAll();
+    setSelAllChkBoxStatus(0);
+    for (QWidget *w : {static_cast<QWidget *>(m_pBtnFirst), static_cast<QWidget *>(m_pBtnPrev),
+                       static_cast<QWidget *>(m_pLinePage), static_cast<QWidget *>(m_pLabPage),
+                       static_cast<QWidget *>(m_pBtnNext), static_cast<QWidget *>(m_pBtnLast)})
+        w->hide();
+    m_pChart->timeLine()->clear();
+    m_pChart->update();
     if (!device->faceGroupsLoaded) {
         if (FaceOperateObj *face = FaceOperateObj::forDevice(device))
             face->requestGroupConfig(device, this);
@@ -895,8 +923,11 @@ void KXAttendance::OnBtnSearchReq()
     if (!m_pCurrentDev->webApiReachable)
         data.insert(QStringLiteral("Similarity"), m_pEditSimilarity->text().toInt());
     m_lastSearch = QJsonObject{{"msgType", "AI_searchSnapedFaces"}, {"data", data}};
-    m_total = m_fetched = 0;
+    // No count yet: a batch of an earlier search that comes now is not this one's.
+    m_total = -1;
+    m_fetched = 0;
     m_searching = true;
+    m_searchOpen = true;
     m_tableView->setShowGrid(true);
     setBusy(true);
     m_pSearchTimer->start(kWaitMs);
@@ -911,7 +942,6 @@ void KXAttendance::fetchNextBatch()
     QJsonObject data{{"MsgId", kFetchTag},      {"Engine", 0},        {"MatchedFaces", 1},
                      {"StartIndex", m_fetched}, {"Count", count},     {"SimpleInfo", 0},
                      {"WithFaceImage", 0},      {"WithBodyImage", 0}, {"WithBackgroud", 1}};
-    m_pSearchTimer->start(kWaitMs);
     if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFaces"}, {"data", data}},
                                      m_pCurrentDev, this))
         failSearch(true);
@@ -931,7 +961,7 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
         return;
     }
     if (type == QLatin1String("AI_searchSnapedFaces") && tag == kSearchTag) {
-        if (!m_searching)
+        if (!m_searchOpen)
             return;
         if (failed(data)) {
             failSearch(true);
@@ -944,7 +974,7 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
         else
             fetchNextBatch();
     } else if (type == QLatin1String("AI_getSnapedFaces") && tag == kFetchTag) {
-        if (!m_searching)
+        if (!m_searchOpen || m_total < 0)
             return;
         if (failed(data)) {
             failSearch(true);
@@ -960,6 +990,11 @@ void KXAttendance::onFaceReply(const QJsonObject &reply, QObject *requester)
             finishSearch();
         else
             fetchNextBatch();
+    } else if ((type == QLatin1String("AI_getAddedFacesId") ||
+                type == QLatin1String("AI_getAddedFacesById")) &&
+               tag == kGroupTag && sender() && sender() != FaceOperateObj::forDevice(m_pCurrentDev)) {
+        // Persons of the device chosen before: not this device's cards.
+        return;
     } else if (type == QLatin1String("AI_getAddedFacesId") && tag == kGroupTag) {
         m_waitingFaces = false;
         m_pWaitTimer->stop();
@@ -1000,6 +1035,7 @@ void KXAttendance::finishSearch()
 {
     m_pSearchTimer->stop();
     m_searching = false;
+    m_searchOpen = false;
     const QList<qint64> missing = m_pTableModel->personsWithoutRecords();
     if (!missing.isEmpty())
         m_pTableModel->addDefaultRecords(missing);
@@ -1011,6 +1047,7 @@ void KXAttendance::failSearch(bool tell)
 {
     m_pSearchTimer->stop();
     m_searching = false;
+    m_searchOpen = false;
     setBusy(false);
     if (tell)
         notice(Text::TheMonthSearchCouldNotBe);
@@ -1023,7 +1060,7 @@ void KXAttendance::onDeviceFail(const QJsonObject &reply)
         reply.value(QStringLiteral("data")).toObject().value(QStringLiteral("MsgId")).toString();
     if (!tag.isEmpty() && tag != kSearchTag && tag != kFetchTag && tag != kGroupTag)
         return;
-    if (m_searching) {
+    if (m_searchOpen) {
         failSearch(true);
     } else if (m_waitingFaces) {
         m_waitingFaces = false;
@@ -1035,6 +1072,9 @@ void KXAttendance::onDeviceFail(const QJsonObject &reply)
 
 void KXAttendance::OnBtnRefreshClick()
 {
+    // The rules the running search judges by stay until it ends.
+    if (refusedWhileBusy(false))
+        return;
     m_onDutyMs = m_onTime->time().msecsSinceStartOfDay();
     m_offDutyMs = m_offTime->time().msecsSinceStartOfDay();
     m_pTableModel->setDutyRules(m_onTime->time(), m_offTime->time(), m_pOption->restDays());
@@ -1213,6 +1253,9 @@ void KXAttendance::openDetail(int row)
 
 void KXAttendance::OnBtnExportClick()
 {
+    // A half-filled table is not exported.
+    if (refusedWhileBusy(false))
+        return;
     KXFileDialog chooser;
     chooser.fileMode = QFileDialog::AnyFile;
     chooser.acceptMode = QFileDialog::AcceptSave;

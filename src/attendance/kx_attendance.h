@@ -147,6 +147,10 @@ private:
     KXAttendanceTableDelegate *m_pTableDelegate = nullptr;
     QPointer<DeviceIteminfo> m_pCurrentDev;
     QPointer<DeviceIteminfo> m_pSelectedDev;
+    // The name of the device the tree reported last, and whether the last report named another
+    // device than the one before (a device edited or removed is a new object: names tell).
+    QString m_lastDevName;
+    bool m_bDevChanged = false;
     QSet<FaceOperateObj *> m_followed;
     QMetaObject::Connection m_failConnection;
 
@@ -159,8 +163,10 @@ private:
     int m_nTotal = 0;
     bool m_waitingFaces = false;
 
-    // The search under way.
+    // The search under way: m_searching while the person waits for it (its one time-out ends the
+    // wait), m_searchOpen until its last reply (what arrives after the time-out still counts).
     bool m_searching = false;
+    bool m_searchOpen = false;
     int m_total = 0;
     int m_fetched = 0;
     QList<QJsonObject> m_snapshots;

@@ -234,6 +234,18 @@ void KXAttendanceTableModel::clearAttendances()
     endResetModel();
 }
 
+void KXAttendanceTableModel::clearAll()
+{
+    beginResetModel();
+    m_attendances.clear();
+    m_personIds.clear();
+    m_personInfo.clear();
+    m_dates.clear();
+    m_headers.clear();
+    endResetModel();
+    resetHeaders();
+}
+
 void KXAttendanceTableModel::removePerson(qint64 id)
 {
     beginResetModel();

@@ -84,6 +84,9 @@ public:
     void addDefaultRecords(const QList<qint64> &ids);
     // Empties the results (the persons and dates stay).
     void clearAttendances();
+    // No persons, no dates, no results, and the headers of a table never searched: the state a
+    // new attendance page starts from (the model outlives the pages that show it).
+    void clearAll();
     // Removes a person's row.
     void removePerson(qint64 id);
 

@@ -169,6 +169,13 @@ KXRepeatVisitors::KXRepeatVisitors(QWidget *parent) : QFrame(parent)
     m_pTableModel = repeatVisitorsTableModel();
     m_pTableModel->clear();
     buildForm();
+    // No answer to a batch of the export's pictures: what arrived is exported, the rest reported.
+    m_exportTimer = new QTimer(this);
+    m_exportTimer->setSingleShot(true);
+    connect(m_exportTimer, &QTimer::timeout, this, [this] {
+        if (m_exporting)
+            finishExportFetch(true);
+    });
     connect(m_search, &RepeatVisitorSearch::progress, this, [this] {
         m_pStatus->setText(textById(Text::Searching));
         // The visitors found so far: the last page, where the newest ones stand.
@@ -789,29 +796,50 @@ void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
         m_fetching = false;
         m_pTableModel->loadSnapshots(m_PersonSnaps);
     } else if (tag == kDownloadTag) {
+        if (!m_exporting)
+            return;
         for (const QJsonValue &v : list)
-            m_exportSnaps << v.toObject();
-        if (!replyFailed(data) && m_exportRequested < m_exportUuids.size()) {
-            const QList<qint64> batch =
-                m_exportUuids.mid(m_exportRequested, RepeatVisitorSearch::kSnapshotBatch);
-            m_exportRequested += int(batch.size());
-            const QJsonObject next{{"MsgId", kDownloadTag}, {"Engine", 0},        {"UUIds", idArray(batch)},
-                                   {"WithFaceImage", 1},    {"WithBodyImage", 0}, {"WithBackgroud", 0},
-                                   {"WithFeature", 0}};
-            if (FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device()))
-                face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", next}},
-                                   m_search->device(), this);
+            if (v.isObject())
+                m_exportSnaps << v.toObject();
+        const bool failed =
+            replyFailed(data) || reply.value(QStringLiteral("status")).toString() == QLatin1String("fail");
+        if (!failed && m_exportRequested < m_exportUuids.size()) {
+            requestExportBatch();
             return;
         }
-        if (m_exportSnaps.isEmpty()) {
-            notice(Text::ThereAreNoPicturesToExport);
-            return;
-        }
-        auto *dialog = new KXExportFacePicDlg(m_exportSnaps);
-        dialog->setPictureKey(QStringLiteral("FaceImage"));
-        Dialog_Base frame(dialog, textById(Text::ExportPictures_1838));
-        frame.exec();
+        finishExportFetch(failed);
     }
+}
+
+void KXRepeatVisitors::requestExportBatch()
+{
+    const QList<qint64> batch = m_exportUuids.mid(m_exportRequested, RepeatVisitorSearch::kSnapshotBatch);
+    m_exportRequested += int(batch.size());
+    const QJsonObject data{{"MsgId", kDownloadTag}, {"Engine", 0},        {"UUIds", idArray(batch)},
+                           {"WithFaceImage", 1},    {"WithBodyImage", 0}, {"WithBackgroud", 0},
+                           {"WithFeature", 0}};
+    FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device());
+    m_exportTimer->start(kExportWaitMs);
+    if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
+                                     m_search->device(), this))
+        finishExportFetch(true);
+}
+
+void KXRepeatVisitors::finishExportFetch(bool failed)
+{
+    m_exporting = false;
+    m_exportTimer->stop();
+    const int missing = std::max(0, int(m_exportUuids.size()) - int(m_exportSnaps.size()));
+    if (m_exportSnaps.isEmpty()) {
+        notice(failed || missing > 0 ? Text::ThePicturesCouldNotBeFetched : Text::ThereAreNoPicturesToExport);
+        return;
+    }
+    auto *dialog = new KXExportFacePicDlg(m_exportSnaps);
+    dialog->setPictureKey(QStringLiteral("FaceImage"));
+    // The pictures the device did not send are not exported: the end of the export says so.
+    dialog->setMissingCount(missing);
+    Dialog_Base frame(dialog, textById(Text::ExportPictures_1838));
+    frame.exec();
 }
 
 bool KXRepeatVisitors::OnPlayVideo(int row)
@@ -1021,16 +1049,12 @@ void KXRepeatVisitors::OnExportClick()
         notice(Text::TickTheVisitorsWhosePicturesTo);
         return;
     }
+    if (m_exporting)
+        return;
     m_exportSnaps.clear();
-    const QList<qint64> batch = m_exportUuids.mid(0, RepeatVisitorSearch::kSnapshotBatch);
-    m_exportRequested = int(batch.size());
-    FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device());
-    const QJsonObject data{{"MsgId", kDownloadTag}, {"Engine", 0},        {"UUIds", idArray(batch)},
-                           {"WithFaceImage", 1},    {"WithBodyImage", 0}, {"WithBackgroud", 0},
-                           {"WithFeature", 0}};
-    if (face)
-        face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
-                           m_search->device(), this);
+    m_exportRequested = 0;
+    m_exporting = true;
+    requestExportBatch();
 }
 
 KX_REGISTER_PAGE(17, KXRepeatVisitors)

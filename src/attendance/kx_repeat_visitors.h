@@ -19,6 +19,8 @@
 #include <QJsonObject>
 #include <QPointer>
 
+class QTimer;
+
 class DeviceIteminfo;
 class KXAttributesWidget;
 class KXFacePlaybackWidget;
@@ -99,6 +101,12 @@ signals:
     void closeDialog();
 
 private:
+    static constexpr int kExportWaitMs = 60000;
+    // Asks for the next batch of the export's pictures; a request that cannot be sent ends it.
+    void requestExportBatch();
+    // Shows the export dialog with the pictures that arrived; failed when a batch failed or did not
+    // come. The pictures that did not arrive are reported, as nothing arrived is.
+    void finishExportFetch(bool failed);
     void buildForm();
     void setDevice(DeviceIteminfo *device);
     void OnSearchClick();
@@ -138,6 +146,9 @@ private:
     QList<qint64> m_exportUuids;
     int m_exportRequested = 0;
     QList<QJsonObject> m_exportSnaps;
+    // While the export's pictures are fetched; the wait for each batch ends after kExportWaitMs.
+    bool m_exporting = false;
+    QTimer *m_exportTimer = nullptr;
     // The detail view: the visitor's appearances, the page shown, the grid's page kept meanwhile.
     bool m_bDetailShow = false;
     int m_nSavePage = -1;

@@ -21,7 +21,11 @@ QLineEdit *filterEdit(QWidget *parent)
 
 QTreeView *checkTree(QWidget *parent, const char *name, int checkRole)
 {
-    auto *view = new QTreeView(parent);
+    return checkTree(new QTreeView(parent), name, checkRole);
+}
+
+QTreeView *checkTree(QTreeView *view, const char *name, int checkRole)
+{
     view->setObjectName(QLatin1String(name));
     view->setHeaderHidden(true);
     view->setFocusPolicy(Qt::NoFocus);

@@ -16,6 +16,8 @@ namespace attendancetree {
 QLineEdit *filterEdit(QWidget *parent);
 // A device tree (no header, no keyboard focus) with the check boxes of checkRole.
 QTreeView *checkTree(QWidget *parent, const char *name, int checkRole);
+// The same settings on a view made by the caller; returns it.
+QTreeView *checkTree(QTreeView *view, const char *name, int checkRole);
 // Shows the tree model in the view through a new filter proxy owned by owner, opened; null without a
 // tree model.
 kxTreeModelProxy *showTreeModel(QTreeView *view, kxTreeModel *model, QObject *owner);

@@ -33,6 +33,7 @@
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
 #include "tree/kx_tree_model.h"
+#include "tree/kx_tree_view.h"
 #include "tree/tree_hooks.h"
 #include "users/kx_account_table_model.h"
 #include "users/kx_cur_user_right.h"
@@ -97,6 +98,15 @@ QSet<int> statusesShown(QTableView *view)
                     seen.insert(v.toInt());
             }
     return seen;
+}
+
+// The rows of a tree model at every level.
+int allRows(const QAbstractItemModel *model, const QModelIndex &parent = QModelIndex())
+{
+    int rows = 0;
+    for (int r = 0; r < model->rowCount(parent); ++r)
+        rows += 1 + allRows(model, model->index(r, 0, parent));
+    return rows;
 }
 
 }  // namespace
@@ -300,10 +310,24 @@ private slots:
         QCOMPARE(page.options()->geometry().bottom(),
                  timeButton->mapToGlobal(QPoint(0, timeButton->height())).y() - 1);
         page.options()->hide();
-        // The filter box's magnifier filters the tree as Return does.
+        // The filter box's magnifier filters the tree; Return does not.
         auto *filter = page.findChild<QLineEdit *>("m_FilterEdit");
         QCOMPARE(filter->actions().size(), 1);
         QVERIFY(!filter->actions().first()->icon().isNull());
+        QVERIFY(qobject_cast<KxTreeView *>(page.treeView()));
+        const int treeRows = allRows(page.treeView()->model());
+        QVERIFY(treeRows > 1);
+        filter->setText(QStringLiteral("no such name"));
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(allRows(page.treeView()->model()), treeRows);
+        filter->actions().first()->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(allRows(page.treeView()->model()) < treeRows, 10000);
+        filter->clear();
+        filter->actions().first()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(allRows(page.treeView()->model()), treeRows, 10000);
+        // The chooser shows its picture, no placeholder text.
+        auto *chooser = page.findChild<QPushButton *>("m_pBtnSelGroup");
+        QVERIFY(chooser->text().isEmpty() && !chooser->icon().isNull());
         QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
 
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
@@ -1197,6 +1221,8 @@ private slots:
         QTest::newRow("deleting the ticked cards") << "delete" << true;
         QTest::newRow("choosing persons") << "choose" << true;
         QTest::newRow("a search while a card page loads") << "search" << false;
+        QTest::newRow("exporting a half-filled table") << "export" << true;
+        QTest::newRow("new duty times") << "refresh" << true;
     }
     void refusesWhileBusy()
     {
@@ -1254,6 +1280,15 @@ private slots:
         } else if (action == QLatin1String("choose")) {
             QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
             QVERIFY(!groups->isVisible());
+        } else if (action == QLatin1String("export")) {
+            // Refused before the save dialog would open.
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnExport"), Qt::LeftButton);
+        } else if (action == QLatin1String("refresh")) {
+            auto *onTime = page.findChild<QTimeEdit *>("OnTime");
+            onTime->setTime(QTime(10, 15));
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnRefresh"), Qt::LeftButton);
+            QCOMPARE(attendanceTableModel()->onDutyTime(), QTime(8, 30));
+            onTime->setTime(QTime(8, 30));
         }
         QCOMPARE(attendancetest::noticeText(), textById(Text::PleaseWaitUntilTheSearchOr));
         QCOMPARE(Model_MsgHelper::instance()->popup()->noticeKind(), NoticeKind::Warning);
@@ -1306,7 +1341,185 @@ private slots:
         QVERIFY(!player->isPlaying() && !player->isSearching());
     }
 
+    // Every report of the tree takes the cards away; the group list and a running search end only
+    // when the device reported has another name (an edited device is a new object of the same name).
+    void followsTheDeviceByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("another");
+        QTest::newRow("the same device again") << QStringLiteral("Office AI") << false;
+        QTest::newRow("a device of another name") << QStringLiteral("Lobby AI") << true;
+    }
+    void followsTheDeviceByName()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(QString, name);
+        QFETCH(bool, another);
+        readyToSearch(page);
+        if (page.groupList()->count() == 0) {
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(page.groupList()->isVisible(), 10000);
+            page.groupList()->parentWidget()->hide();
+        }
+        QVERIFY(page.groupList()->count() > 0);
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(page.isSearching());
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->setContent(QString(), 0);
+
+        DeviceIteminfo *device = m_world->device;
+        const QString own = device->Name;
+        device->Name = name;
+        emit m_world->tree->UpdataAttendance(device);
+        QCOMPARE(page.findChild<KXFaceDevBtn *>("m_pWidDevName")->text(), name);
+        QCOMPARE(page.cards()->cardCount(), 0);
+        QCOMPARE(page.findChild<QCheckBox *>("m_pCheckAll")->checkState(), Qt::Unchecked);
+        QVERIFY(!page.findChild<QToolButton *>("m_pBtnNext")->isVisible());
+        QVERIFY(!page.findChild<QLineEdit *>("m_pLinePage")->isVisible());
+        QCOMPARE(page.groupList()->count() == 0, another);
+        QCOMPARE(page.isSearching(), !another);
+        if (another) {
+            QCOMPARE(attendancetest::noticeText(), textById(Text::TheSearchWasStoppedAnotherDevice));
+            QCOMPARE(Model_MsgHelper::instance()->popup()->noticeKind(), NoticeKind::Warning);
+        }
+        device->Name = own;
+        emit m_world->tree->UpdataAttendance(device);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
+        if (!another) {
+            // The same device's search went on with its persons.
+            QTRY_COMPARE_WITH_TIMEOUT(attendanceTableModel()->attendanceCount(), 6, 60000);
+            QCOMPARE(page.tableView()->model()->rowCount(), 6);
+        }
+        // Nothing of a search sent meanwhile: no card is left to search.
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QCOMPARE(attendancetest::noticeText(), QStringLiteral("Choose persons first."));
+    }
+
+    // What a search asks of the device, or why it asks nothing.
+    void searchEdgeCases_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("notice");
+        // The "Similarity" sent, -1 when the request has none.
+        QTest::addColumn<int>("similarity");
+        QTest::newRow("no card ticked") << "untick cards" << textById(Text::TickThePersonsToSearchFor) << 0;
+        QTest::newRow("every channel unticked")
+            << "untick channels" << textById(Text::ChooseAtLeastOneChannel) << 0;
+        QTest::newRow("a device whose web API answered") << "web api" << QString() << -1;
+        QTest::newRow("an emptied similarity box") << "empty similarity" << QString() << 0;
+    }
+    void searchEdgeCases()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(QString, setup);
+        QFETCH(QString, notice);
+        QFETCH(int, similarity);
+        readyToSearch(page);
+        auto *similarityBox = page.findChild<QLineEdit *>("m_pEditSimilarity");
+        auto restore = qScopeGuard([&] {
+            m_world->device->webApiReachable = false;
+            similarityBox->setText(QStringLiteral("70"));
+        });
+        if (setup == QLatin1String("untick cards")) {
+            QTest::mouseClick(page.findChild<QCheckBox *>("m_pCheckAll"), Qt::LeftButton);
+            QCOMPARE(page.cards()->checkedCount(), 0);
+        } else if (setup == QLatin1String("untick channels")) {
+            QVERIFY(attendancetest::tickRow(page.treeView(), QStringLiteral("Office")).isValid());
+            QTRY_VERIFY_WITH_TIMEOUT(m_world->tree->attendanceSelection().isEmpty(), 10000);
+            // The device tab goes, the cards stay.
+            QVERIFY(!page.findChild<KXFaceDevBtn *>("m_pWidDevName")->isVisible());
+            QCOMPARE(page.cards()->cardCount(), 6);
+        } else if (setup == QLatin1String("web api")) {
+            m_world->device->webApiReachable = true;
+        } else if (setup == QLatin1String("empty similarity")) {
+            similarityBox->clear();
+            QCOMPARE(similarityBox->text(), QStringLiteral("0"));
+        }
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->setContent(QString(), 0);
+        const QJsonObject before = page.lastSearchRequest();
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        if (!notice.isEmpty()) {
+            QCOMPARE(attendancetest::noticeText(), notice);
+            QVERIFY(!page.isSearching());
+            QCOMPARE(page.lastSearchRequest(), before);
+            return;
+        }
+        QVERIFY(page.isSearching());
+        const QJsonObject data = page.lastSearchRequest().value("data").toObject();
+        QCOMPARE(data.contains("Similarity"), similarity >= 0);
+        if (similarity >= 0)
+            QCOMPARE(data.value("Similarity").toInt(-1), similarity);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
+    }
+
+    // The search waits once, 60 s for the whole of it; the time-out ends the wait only: the replies
+    // that come later still fill the table and every person still gets a row of records.
+    void theTimeOutEndsOnlyTheWait()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        readyToSearch(page);
+        auto *timer = page.findChild<QTimer *>("m_pSearchTimer");
+        QVERIFY(timer);
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(page.isSearching());
+        QVERIFY(timer->isActive());
+        timer->start(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(attendanceTableModel()->attendanceCount(), 6, 60000);
+        QVERIFY(attendanceTableModel()->personsWithoutRecords().isEmpty());
+        QVERIFY(statusesShown(page.tableView()).contains(Normal));
+    }
+
+    // The table model outlives a closed page: a page opened again shows no persons of the last
+    // search and no old date headers.
+    void aReopenedPageStartsEmpty()
+    {
+        QVERIFY(m_page);
+        QVERIFY(attendanceTableModel()->rowCount() > 0);
+        m_page.reset();
+        m_page.reset(new KXAttendance);
+        QTableView *table = m_page->tableView();
+        QCOMPARE(table->model()->rowCount(), 0);
+        QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Late"));
+        QCOMPARE(table->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Absence"));
+        QVERIFY(table->model()->headerData(7, Qt::Horizontal).toString().isEmpty());
+        QVERIFY(!table->isColumnHidden(6) && table->isColumnHidden(7));
+        QVERIFY(attendanceTableModel()->dates().isEmpty());
+    }
+
 private:
+    // The device's channels ticked, both groups chosen and the first page's six cards all ticked.
+    void readyToSearch(KXAttendance &page)
+    {
+        if (page.isPlaying())
+            page.player()->OnStopBtnClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isPlaying() && !page.isSearching(), 60000);
+        if (m_world->tree->attendanceSelection().isEmpty()) {
+            QVERIFY(attendancetest::tickRow(page.treeView(), QStringLiteral("Office")).isValid());
+            QTRY_COMPARE_WITH_TIMEOUT(m_world->tree->attendanceSelection().size(), 2, 10000);
+        }
+        QListWidget *groups = page.groupList();
+        if (page.cards()->cardCount() == 0) {
+            page.findChild<KXXPComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
+            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
+            QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), 10000);
+            // Ticked again (a tick kept from before asks for nothing).
+            groups->item(0)->setCheckState(Qt::Unchecked);
+            groups->item(0)->setCheckState(Qt::Checked);
+            QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 6, 20000);
+            groups->parentWidget()->hide();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isWaiting(), 20000);
+        auto *checkAll = page.findChild<QCheckBox *>("m_pCheckAll");
+        if (checkAll->checkState() != Qt::Checked)
+            QTest::mouseClick(checkAll, Qt::LeftButton);
+        QCOMPARE(page.cards()->checkedCount(), 6);
+    }
+
     std::unique_ptr<World> m_world;
     std::unique_ptr<KXAttendance> m_page;
 };

@@ -34,7 +34,12 @@
 #include "widgets/model_msg_helper.h"
 #include "sim_world.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QImage>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
@@ -50,6 +55,22 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+
+namespace {
+
+// A small picture as the device sends it.
+QString pngBase64()
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+}  // namespace
 
 namespace repeattest {
 
@@ -1015,6 +1036,122 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(saved, expected, 90000);
         QCOMPARE(title, QStringLiteral("Export pictures"));
         QTRY_COMPARE_WITH_TIMEOUT(QDir(dir.path()).entryList(QDir::Files).size(), expected, 30000);
+    }
+
+    // A batch of the export's pictures that fails: the pictures that came are exported and the end
+    // says some are missing; with none come, the person is told nothing could be fetched.
+    void reportsPicturesThatDidNotArrive_data()
+    {
+        QTest::addColumn<bool>("oneArrived");
+        QTest::newRow("a batch failed after one picture") << true;
+        QTest::newRow("the first batch failed") << false;
+    }
+    void reportsPicturesThatDidNotArrive()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QFETCH(bool, oneArrived);
+        QListWidget *grid = w.grid();
+        grid->item(0)->setCheckState(Qt::Checked);
+        FaceOperateObj *face = FaceOperateObj::forDevice(w.search()->device());
+        QVERIFY(face);
+        int downloads = 0;
+        const QMetaObject::Connection counter = connect(
+            face, &FaceOperateObj::faceReply, this, [&downloads](const QJsonObject &reply, QObject *) {
+                if (reply.value("data").toObject().value("MsgId").toString() ==
+                    QLatin1String("On_ReadyDownLoad_ZIV"))
+                    ++downloads;
+            });
+        auto disconnectCounter = qScopeGuard([counter] { disconnect(counter); });
+        QJsonArray arrived;
+        if (oneArrived)
+            arrived.append(QJsonObject{{"UUId", 1}, {"FaceImage", pngBase64()}});
+        QTemporaryDir dir;
+        bool shown = false;
+        int saved = -1;
+        if (oneArrived)
+            kxtest::whenModal<KXExportFacePicDlg>(
+                [&](KXExportFacePicDlg *dialog) {
+                    if (!dialog)
+                        return;
+                    shown = true;
+                    dialog->setExportPath(dir.filePath("visitor.jpg"));
+                    QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+                    (void)QTest::qWaitFor([dialog] { return dialog->progressBar()->value() == 100; }, 30000);
+                    saved = dialog->savedCount();
+                },
+                30000);
+        auto *exportButton = w.findChild<QToolButton *>("compareOPBtn");
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        // The device's answer to the first batch: a failure, with or without one picture.
+        emit face->faceReply(QJsonObject{{"msgType", "AI_getSnapedFacesById"},
+                                         {"data", QJsonObject{{"MsgId", "On_ReadyDownLoad_ZIV"},
+                                                              {"Result", QJsonArray{5}},
+                                                              {"SnapedFaceInfo", arrived}}}},
+                             &w);
+        if (oneArrived) {
+            QVERIFY(shown);
+            QCOMPARE(saved, 1);
+            QTRY_COMPARE_WITH_TIMEOUT(attendancetest::noticeText(),
+                                      textById(Text::SomePicturesCouldNotBeExported), 20000);
+        } else {
+            QVERIFY(!shown);
+            QCOMPARE(attendancetest::noticeText(), textById(Text::ThePicturesCouldNotBeFetched));
+        }
+        // The device's own answer comes later and is not taken for another export.
+        QTRY_VERIFY_WITH_TIMEOUT(downloads >= 2, 30000);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), oneArrived ? 1 : 0);
+    }
+
+    // The export's progress and the notice that ends it.
+    void endsTheExportWithItsNotice_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("undecodable");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("three pictures saved") << "faces.jpg" << 0 << 0 << QString();
+        QTest::newRow("a name without a suffix")
+            << "faces" << 0 << 0 << textById(Text::NoPictureCouldBeExported);
+        QTest::newRow("one picture undecodable")
+            << "faces.jpg" << 1 << 0 << textById(Text::SomePicturesCouldNotBeExported);
+        QTest::newRow("pictures that never arrived")
+            << "faces.jpg" << 0 << 2 << textById(Text::SomePicturesCouldNotBeExported);
+    }
+    void endsTheExportWithItsNotice()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, undecodable);
+        QFETCH(int, missing);
+        QFETCH(QString, notice);
+        QList<QJsonObject> records;
+        for (int i = 0; i < 3; ++i)
+            records << QJsonObject{
+                {"FaceImage", i < undecodable ? QStringLiteral("bm90IGEgcGljdHVyZQ==") : pngBase64()}};
+        auto dialog = std::make_unique<KXExportFacePicDlg>(records);
+        QCOMPARE(dialog->size(), QSize(288, 100));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Form"));
+        dialog->setMissingCount(missing);
+        QList<int> progress;
+        connect(dialog->progressBar(), &QProgressBar::valueChanged, this,
+                [&progress](int v) { progress << v; });
+        QSignalSpy done(dialog.get(), &Widget_DialogBase::doneRequest);
+        QTemporaryDir dir;
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->setContent(QString(), 0);
+        dialog->setExportPath(dir.filePath(name));
+        QTest::mouseClick(dialog->startButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 30000);
+        QCOMPARE(progress, (QList<int>{33, 66, 100}));
+        const int written = int(QDir(dir.path()).entryList(QDir::Files).size());
+        if (notice.isEmpty()) {
+            QCOMPARE(written, 3);
+            QVERIFY2(attendancetest::noticeText().contains(QStringLiteral("faces.jpg")),
+                     qPrintable(attendancetest::noticeText()));
+        } else {
+            QCOMPARE(attendancetest::noticeText(), notice);
+            QCOMPARE(written, 3 - undecodable - (name.contains('.') ? 0 : 3));
+        }
     }
 
     // Closing the window stops the device's search.

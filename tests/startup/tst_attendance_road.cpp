@@ -79,6 +79,8 @@ private slots:
         bool pickerTitled = false;
         int personCards = -1;
         QString busyNotice;
+        QString exportNotice;
+        bool chooserPicture = false;
         QStringList legendTexts;
         QStringList blankMarks;
         RunGuard guard(kAttendanceRoadBoundMs);
@@ -112,6 +114,11 @@ private slots:
                 return fail(QStringLiteral("the recorder was not chosen"));
 
             guard.step(QStringLiteral("choosing the face groups"));
+            {
+                // The chooser shows the skin's picture, no placeholder text.
+                auto *chooser = page->findChild<QPushButton *>(QStringLiteral("m_pBtnSelGroup"));
+                chooserPicture = chooser->text().isEmpty() && !chooser->icon().pixmap(16, 16).isNull();
+            }
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSelGroup")));
             QListWidget *groups = page->groupList();
             if (groups->count() < 2)
@@ -164,6 +171,12 @@ private slots:
                 userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
                 if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
                     busyNotice = popup->contentText();
+                // A half-filled table is not exported: refused before the save dialog.
+                if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+                    popup->setContent(QString(), 0);
+                userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnExport")));
+                if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+                    exportNotice = popup->contentText();
             }
             if (!QTest::qWaitFor([&] { return !page->isSearching(); }, 60000))
                 return fail(QStringLiteral("the search did not end"));
@@ -295,6 +308,8 @@ private slots:
         QVERIFY2(refusedMs < 50000, qPrintable(QString::number(refusedMs)));
         QCOMPARE(rows, 6);
         QCOMPARE(busyNotice, textById(Text::PleaseWaitUntilTheSearchOr));
+        QCOMPARE(exportNotice, textById(Text::PleaseWaitUntilTheSearchOr));
+        QVERIFY(chooserPicture);
         QCOMPARE(legendTexts, (QStringList{"Normal", "Late", "Leave early", "Absence"}));
         QVERIFY2(blankMarks.isEmpty(), qPrintable(blankMarks.join(QLatin1Char(' '))));
         // A week of the world's persons: on time, late, leaving early, both and absent.

@@ -165,6 +165,8 @@ KX_ART_GROUP(drawPlaybackPictures)
     sprite(QStringLiteral("faceID/attendance_detail"), 48, inset(glyph::searchSpark, 12));
     // The face group list's refresh button.
     icon(QStringLiteral("faceID/updateGroup"), 20, kGlyph, glyph::cycle);
+    // The attendance page's button that chooses the face groups or the persons.
+    icon(QStringLiteral("faceID/grouporperson"), 20, kGlyph, glyph::users);
     icon(QStringLiteral("playback/SearchBtn"), 20, kGlyph, glyph::magnifier);
     icon(QStringLiteral("playback/FilterBtn"), 20, kGlyph, funnel);
     icon(QStringLiteral("preview/action_play"), 16, kGlyph, glyph::play);

@@ -29,7 +29,8 @@ KXExportFacePicDlg::KXExportFacePicDlg(const QList<QJsonObject> &records, QWidge
       m_stop(std::make_shared<std::atomic<bool>>(false))
 {
     setObjectName(QStringLiteral("KXExportFacePicDlg"));
-    resize(360, 100);
+    setWindowTitle(QStringLiteral("Form"));
+    resize(288, 100);
     auto *root = new QVBoxLayout(this);
     auto *pathRow = new QHBoxLayout;
     auto *label = new QLabel(textById(Text::SelectPath), this);
@@ -182,7 +183,7 @@ void KXExportFacePicDlg::onPicture(bool success)
         return;
     if (m_saved == 0)
         notice(Text::NoPictureCouldBeExported);
-    else if (m_saved < m_done)
+    else if (m_saved < m_done || m_missing > 0)
         notice(Text::SomePicturesCouldNotBeExported);
     else if (Model_MsgHelper *helper = Model_MsgHelper::instance())
         // Where the pictures went: the first file, a link that shows it in its folder.

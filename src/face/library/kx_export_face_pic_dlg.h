@@ -25,6 +25,8 @@ public:
 
     // The record key of the picture exported ("FaceImage", "ObjectImage", "Image", "Image1").
     void setPictureKey(const QString &key) { m_pictureKey = key; }
+    // Pictures that were to be exported but never reached the owner: the end reports them missing.
+    void setMissingCount(int count) { m_missing = count; }
     // Chooses the file name (what the path button does after the save dialog).
     void setExportPath(const QString &path);
     QToolButton *pathButton() const { return m_selPath; }
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<std::atomic<bool>> m_stop;
     int m_done = 0;
     int m_saved = 0;
+    int m_missing = 0;
     // The files of the running export, in record order, and the first one saved.
     QStringList m_files;
     QString m_firstSaved;
