@@ -367,6 +367,63 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
     walk(QModelIndex());
 }
 
+// A large flat light panel on a dark page (an area the skin left in the platform's light grey) holds
+// no text to measure: a widget covering a sixth of root or more whose drawn pixels are nearly all one
+// light colour, while most of root is dark.
+inline QList<Fault> lightPanels(QWidget *root, const QImage &picture, const QString &page)
+{
+    QList<Fault> faults;
+    QWidget *window = root->window();
+    const qreal ratio = picture.devicePixelRatio();
+    auto samples = [&](const QWidget *w, int step) {
+        QList<QColor> colours;
+        const QRect shown = w->visibleRegion().boundingRect();
+        for (int y = shown.top() + 2; y < shown.bottom() - 1; y += step)
+            for (int x = shown.left() + 2; x < shown.right() - 1; x += step) {
+                const QPoint at = w->mapTo(window, QPoint(x, y)) * ratio;
+                if (picture.rect().contains(at))
+                    colours << picture.pixelColor(at);
+            }
+        return colours;
+    };
+    if (!root->isVisible() || root->width() < 100 || root->height() < 100)
+        return faults;
+    const QList<QColor> ground = samples(root, 16);
+    int dark = 0;
+    for (const QColor &c : ground)
+        dark += luminance(c) < 0.1 ? 1 : 0;
+    if (ground.isEmpty() || dark * 2 < ground.size())
+        return faults;
+    const int rootArea = root->width() * root->height();
+    QList<QWidget *> light;
+    QStringList colourNames;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!drawnInWindow(w, window) || w->width() * w->height() * 6 < rootArea)
+            continue;
+        const QList<QColor> colours = samples(w, 12);
+        if (colours.size() < 20)
+            continue;
+        const QColor first = colours.first();
+        int flatLight = 0;
+        for (const QColor &c : colours)
+            flatLight += luminance(c) > 0.6 && contrast(c, first) < 1.05 ? 1 : 0;
+        if (flatLight * 100 >= colours.size() * 95) {
+            light << w;
+            colourNames << first.name();
+        }
+    }
+    // A light panel's own children repeat it: name the outermost only.
+    for (int i = 0; i < light.size(); ++i) {
+        bool inner = false;
+        for (QWidget *other : qAsConst(light))
+            inner = inner || (other != light[i] && other->isAncestorOf(light[i]));
+        if (!inner)
+            faults << Fault{page, describe(light[i]), QString(),
+                            QStringLiteral("a light panel (%1) on the dark page").arg(colourNames[i])};
+    }
+    return faults;
+}
+
 // Checks every text widget under root on the picture of root's window; faults are named after page.
 inline QList<Fault> check(QWidget *root, const QString &page)
 {
@@ -532,6 +589,7 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                             QStringLiteral("band: %1 past the sections, which are %2")
                                 .arg(bandColour.name(), sectionColour.name())};
     }
+    faults << lightPanels(root, picture, page);
     return faults;
 }
 

@@ -113,6 +113,47 @@ private slots:
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
+    void lightPanelOnDarkPage_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("platform grey area on the dark skin")
+            << QStringLiteral("#efefef") << QStringLiteral("#2b2e32") << true;
+        QTest::newRow("the tables' dark ground")
+            << QStringLiteral("#232629") << QStringLiteral("#2b2e32") << false;
+        QTest::newRow("light area on a light page")
+            << QStringLiteral("#efefef") << QStringLiteral("#f5f7f8") << false;
+    }
+
+    // A result area without a text in it left light on the dark skin is found on the picture.
+    void lightPanelOnDarkPage()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, page);
+        QFETCH(bool, fault);
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        window.setStyleSheet(
+            QStringLiteral("QWidget#page { background: %1; } QFrame#results { background: %2; }")
+                .arg(page, panel));
+        auto *layout = new QHBoxLayout(&window);
+        auto *side = new QWidget(&window);
+        side->setFixedWidth(260);
+        layout->addWidget(side);
+        auto *results = new QFrame(&window);
+        results->setObjectName(QStringLiteral("results"));
+        layout->addWidget(results, 1);
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("search")));
+        const QStringList light = problems.filter(QStringLiteral("light panel"));
+        QVERIFY2(light.size() == (fault ? 1 : 0), qPrintable(problems.join(QLatin1Char('\n'))));
+        if (fault)
+            QVERIFY2(light.first().startsWith(QStringLiteral("QFrame#results")), qPrintable(light.first()));
+    }
+
     void progressPercentage_data()
     {
         QTest::addColumn<QString>("sheet");
