@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -424,6 +425,18 @@ inline QList<Fault> lightPanels(QWidget *root, const QImage &picture, const QStr
     return faults;
 }
 
+// The widget's centre lies outside the viewport of a scroll area that holds it: it is reached by
+// scrolling, not covered.
+inline bool scrolledOut(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+        if (area && area->viewport() == p && !p->rect().contains(w->mapTo(p, w->rect().center())))
+            return true;
+    }
+    return false;
+}
+
 // Checks every text widget under root on the picture of root's window; faults are named after page.
 inline QList<Fault> check(QWidget *root, const QString &page)
 {
@@ -445,7 +458,7 @@ inline QList<Fault> check(QWidget *root, const QString &page)
         }
         // A button another widget lies over (not one of its own parents) cannot be reached.
         if (qobject_cast<QAbstractButton *>(w) && w->isVisible() && w->width() >= 4 && w->height() >= 4 &&
-            !w->visibleRegion().isEmpty()) {
+            !w->visibleRegion().isEmpty() && !scrolledOut(w)) {
             const QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
             if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
                 faults << Fault{page, describe(w), shownText(w),
