@@ -376,39 +376,44 @@ inline QList<Fault> lightPanels(QWidget *root, const QImage &picture, const QStr
     QList<Fault> faults;
     QWidget *window = root->window();
     const qreal ratio = picture.devicePixelRatio();
+    // Points of the widget's shown part, in window coordinates, with their colours.
     auto samples = [&](const QWidget *w, int step) {
-        QList<QColor> colours;
+        QList<QPair<QPoint, QColor>> points;
         const QRect shown = w->visibleRegion().boundingRect();
         for (int y = shown.top() + 2; y < shown.bottom() - 1; y += step)
             for (int x = shown.left() + 2; x < shown.right() - 1; x += step) {
-                const QPoint at = w->mapTo(window, QPoint(x, y)) * ratio;
-                if (picture.rect().contains(at))
-                    colours << picture.pixelColor(at);
+                const QPoint at = w->mapTo(window, QPoint(x, y));
+                if (picture.rect().contains(at * ratio))
+                    points << qMakePair(at, picture.pixelColor(at * ratio));
             }
-        return colours;
+        return points;
     };
     if (!root->isVisible() || root->width() < 100 || root->height() < 100)
         return faults;
-    const QList<QColor> ground = samples(root, 16);
-    int dark = 0;
-    for (const QColor &c : ground)
-        dark += luminance(c) < 0.1 ? 1 : 0;
-    if (ground.isEmpty() || dark * 2 < ground.size())
-        return faults;
+    const QList<QPair<QPoint, QColor>> ground = samples(root, 16);
     const int rootArea = root->width() * root->height();
     QList<QWidget *> light;
     QStringList colourNames;
     for (QWidget *w : root->findChildren<QWidget *>()) {
         if (!drawnInWindow(w, window) || w->width() * w->height() * 6 < rootArea)
             continue;
-        const QList<QColor> colours = samples(w, 12);
+        const QList<QPair<QPoint, QColor>> colours = samples(w, 12);
         if (colours.size() < 20)
             continue;
-        const QColor first = colours.first();
+        const QColor first = colours.first().second;
         int flatLight = 0;
-        for (const QColor &c : colours)
-            flatLight += luminance(c) > 0.6 && contrast(c, first) < 1.05 ? 1 : 0;
-        if (flatLight * 100 >= colours.size() * 95) {
+        for (const auto &c : colours)
+            flatLight += luminance(c.second) > 0.6 && contrast(c.second, first) < 1.05 ? 1 : 0;
+        // The page's ground is what lies around the panel: most of it dark.
+        const QRect panel(w->mapTo(window, QPoint(0, 0)), w->size());
+        int around = 0;
+        int dark = 0;
+        for (const auto &g : ground)
+            if (!panel.contains(g.first)) {
+                ++around;
+                dark += luminance(g.second) < 0.1 ? 1 : 0;
+            }
+        if (flatLight * 100 >= colours.size() * 95 && around >= 20 && dark * 2 >= around) {
             light << w;
             colourNames << first.name();
         }

@@ -141,7 +141,7 @@ private slots:
                 .arg(page, panel));
         auto *layout = new QHBoxLayout(&window);
         auto *side = new QWidget(&window);
-        side->setFixedWidth(260);
+        side->setFixedWidth(160);
         layout->addWidget(side);
         auto *results = new QFrame(&window);
         results->setObjectName(QStringLiteral("results"));
