@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -367,6 +368,80 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
     walk(QModelIndex());
 }
 
+// A large flat light panel on a dark page (an area the skin left in the platform's light grey) holds
+// no text to measure: a widget covering a sixth of root or more whose drawn pixels are nearly all one
+// light colour, while most of root is dark.
+inline QList<Fault> lightPanels(QWidget *root, const QImage &picture, const QString &page)
+{
+    QList<Fault> faults;
+    QWidget *window = root->window();
+    const qreal ratio = picture.devicePixelRatio();
+    // Points of the widget's shown part, in window coordinates, with their colours.
+    auto samples = [&](const QWidget *w, int step) {
+        QList<QPair<QPoint, QColor>> points;
+        const QRect shown = w->visibleRegion().boundingRect();
+        for (int y = shown.top() + 2; y < shown.bottom() - 1; y += step)
+            for (int x = shown.left() + 2; x < shown.right() - 1; x += step) {
+                const QPoint at = w->mapTo(window, QPoint(x, y));
+                if (picture.rect().contains(at * ratio))
+                    points << qMakePair(at, picture.pixelColor(at * ratio));
+            }
+        return points;
+    };
+    if (!root->isVisible() || root->width() < 100 || root->height() < 100)
+        return faults;
+    const QList<QPair<QPoint, QColor>> ground = samples(root, 16);
+    const int rootArea = root->width() * root->height();
+    QList<QWidget *> light;
+    QStringList colourNames;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!drawnInWindow(w, window) || w->width() * w->height() * 6 < rootArea)
+            continue;
+        const QList<QPair<QPoint, QColor>> colours = samples(w, 12);
+        if (colours.size() < 20)
+            continue;
+        const QColor first = colours.first().second;
+        int flatLight = 0;
+        for (const auto &c : colours)
+            flatLight += luminance(c.second) > 0.6 && contrast(c.second, first) < 1.05 ? 1 : 0;
+        // The page's ground is what lies around the panel: most of it dark.
+        const QRect panel(w->mapTo(window, QPoint(0, 0)), w->size());
+        int around = 0;
+        int dark = 0;
+        for (const auto &g : ground)
+            if (!panel.contains(g.first)) {
+                ++around;
+                dark += luminance(g.second) < 0.1 ? 1 : 0;
+            }
+        if (flatLight * 100 >= colours.size() * 95 && around >= 20 && dark * 2 >= around) {
+            light << w;
+            colourNames << first.name();
+        }
+    }
+    // A light panel's own children repeat it: name the outermost only.
+    for (int i = 0; i < light.size(); ++i) {
+        bool inner = false;
+        for (QWidget *other : qAsConst(light))
+            inner = inner || (other != light[i] && other->isAncestorOf(light[i]));
+        if (!inner)
+            faults << Fault{page, describe(light[i]), QString(),
+                            QStringLiteral("a light panel (%1) on the dark page").arg(colourNames[i])};
+    }
+    return faults;
+}
+
+// The widget's centre lies outside the viewport of a scroll area that holds it: it is reached by
+// scrolling, not covered.
+inline bool scrolledOut(const QWidget *w)
+{
+    for (const QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget());
+        if (area && area->viewport() == p && !p->rect().contains(w->mapTo(p, w->rect().center())))
+            return true;
+    }
+    return false;
+}
+
 // Checks every text widget under root on the picture of root's window; faults are named after page.
 inline QList<Fault> check(QWidget *root, const QString &page)
 {
@@ -388,7 +463,7 @@ inline QList<Fault> check(QWidget *root, const QString &page)
         }
         // A button another widget lies over (not one of its own parents) cannot be reached.
         if (qobject_cast<QAbstractButton *>(w) && w->isVisible() && w->width() >= 4 && w->height() >= 4 &&
-            !w->visibleRegion().isEmpty()) {
+            !w->visibleRegion().isEmpty() && !scrolledOut(w)) {
             const QWidget *top = window->childAt(w->mapTo(window, w->rect().center()));
             if (top && top != w && !w->isAncestorOf(top) && !top->isAncestorOf(w))
                 faults << Fault{page, describe(w), shownText(w),
@@ -532,6 +607,7 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                             QStringLiteral("band: %1 past the sections, which are %2")
                                 .arg(bandColour.name(), sectionColour.name())};
     }
+    faults << lightPanels(root, picture, page);
     return faults;
 }
 

@@ -1,11 +1,13 @@
 #include "kx_test.h"
 #include "readability_check.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTreeView>
 
@@ -111,6 +113,87 @@ private slots:
         const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void lightPanelOnDarkPage_data()
+    {
+        QTest::addColumn<QString>("panel");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("platform grey area on the dark skin")
+            << QStringLiteral("#efefef") << QStringLiteral("#2b2e32") << true;
+        QTest::newRow("the tables' dark ground")
+            << QStringLiteral("#232629") << QStringLiteral("#2b2e32") << false;
+        QTest::newRow("light area on a light page")
+            << QStringLiteral("#efefef") << QStringLiteral("#f5f7f8") << false;
+    }
+
+    // A result area without a text in it left light on the dark skin is found on the picture.
+    void lightPanelOnDarkPage()
+    {
+        QFETCH(QString, panel);
+        QFETCH(QString, page);
+        QFETCH(bool, fault);
+        QWidget window;
+        window.setObjectName(QStringLiteral("page"));
+        window.setStyleSheet(
+            QStringLiteral("QWidget#page { background: %1; } QFrame#results { background: %2; }")
+                .arg(page, panel));
+        auto *layout = new QHBoxLayout(&window);
+        auto *side = new QWidget(&window);
+        side->setFixedWidth(160);
+        layout->addWidget(side);
+        auto *results = new QFrame(&window);
+        results->setObjectName(QStringLiteral("results"));
+        layout->addWidget(results, 1);
+        window.resize(600, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("search")));
+        const QStringList light = problems.filter(QStringLiteral("light panel"));
+        QVERIFY2(light.size() == (fault ? 1 : 0), qPrintable(problems.join(QLatin1Char('\n'))));
+        if (fault)
+            QVERIFY2(light.first().startsWith(QStringLiteral("QFrame#results")), qPrintable(light.first()));
+    }
+
+    void buttonBeyondScrollViewport_data()
+    {
+        QTest::addColumn<int>("scrollTo");
+        QTest::addColumn<bool>("covered");
+        QTest::newRow("scrolled half out: reached by scrolling") << 0 << false;
+        QTest::newRow("a sibling lies over it") << -1 << true;
+    }
+
+    // A check box of a card half under the scroll area's edge is not covered; one under another widget
+    // of the window is.
+    void buttonBeyondScrollViewport()
+    {
+        QFETCH(int, scrollTo);
+        QFETCH(bool, covered);
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *area = new QScrollArea(&window);
+        auto *content = new QWidget;
+        content->setFixedSize(600, 100);
+        auto *box = new QCheckBox(QStringLiteral("Ch1"), content);
+        box->setGeometry(170, 10, 60, 20);
+        area->setWidget(content);
+        area->setFixedWidth(200);
+        layout->addWidget(area);
+        window.resize(260, 160);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QLabel *over = nullptr;
+        if (scrollTo < 0) {
+            box->move(20, 10);
+            over = new QLabel(QStringLiteral("over"), content);
+            over->setGeometry(10, 5, 100, 30);
+            over->show();
+        }
+        QApplication::processEvents();
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("cards")));
+        QVERIFY2(!problems.filter(QStringLiteral("covered")).isEmpty() == covered,
+                 qPrintable(problems.join(QLatin1Char('\n'))));
     }
 
     void progressPercentage_data()

@@ -22,6 +22,11 @@
 #include "emap/page/widget_emap_modify_object.h"
 #include "widgets/ss_tool_button.h"
 #include "face/library/face_device_models.h"
+#include "face/search/face_snapshot_search.h"
+#include "face/search/kx_face_id.h"
+#include "face/search/kx_search_pic_widget.h"
+#include "logs/page/kx_log_page.h"
+#include "shell/widget_config.h"
 #include "face/library/kx_face_config.h"
 #include "face/library/kx_face_config_backup_data_base_dialog.h"
 #include "face/library/kx_face_config_model.h"
@@ -376,6 +381,64 @@ class TstReadabilityRoad : public QObject {
             QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
             QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         });
+        return faults;
+    }
+
+    // The device log of the first recorder for today, read with its rows (the device's event types
+    // are the longest texts of the table).
+    static QList<readability::Fault> readDeviceLog(KXLogPage *logs)
+    {
+        QList<readability::Fault> faults;
+        const QString name = QStringLiteral("Local_Log device");
+        QTabBar *bar = logs->m_pTabWidget->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        if (!QTest::qWaitFor([logs] { return logs->m_pListDev->count() > 0; }, 15000))
+            return {readability::Fault{name, QString(), QString(), QStringLiteral("no device listed")}};
+        QTest::mouseClick(logs->m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          logs->m_pListDev->visualItemRect(logs->m_pListDev->item(0)).center());
+        logs->m_pDateStart->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+        logs->m_pDateEnd->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+        userstest::click(logs->m_pBtnSearch);
+        if (!QTest::qWaitFor([logs] { return logs->model()->rowTotal() > 0 && !logs->waitDialog(); }, 30000))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the device log shows no rows")};
+        settle();
+        faults << readability::check(logs, name);
+        userstest::saveShot(logs->window(), QStringLiteral("log-device-tab.png"));
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+        return faults;
+    }
+
+    // Face search and human/vehicle search with the AI recorder's pictures of the last day: the cards
+    // on the dark result grid.
+    static QList<readability::Fault> searchOnce(KXFaceID *page, const QString &name)
+    {
+        QList<readability::Fault> faults;
+        QTreeWidget *tree = page->channelTree();
+        QTreeWidgetItem *channel = nullptr;
+        for (int i = 0; i < tree->topLevelItemCount() && !channel; ++i)
+            if (tree->topLevelItem(i)->text(0).contains(QLatin1String("AI")) &&
+                tree->topLevelItem(i)->childCount())
+                channel = tree->topLevelItem(i)->child(0);
+        if (!channel)
+            return {readability::Fault{name, QString(), QString(), QStringLiteral("no AI recorder channel")}};
+        channel->setCheckState(0, Qt::Checked);
+        page->startEdit()->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+        auto *search = page->findChild<QPushButton *>(page->isFaceMode() ? QStringLiteral("m_pBtnSearch")
+                                                                         : QStringLiteral("m_pBtnSearchHV"));
+        if (!search)
+            return {readability::Fault{name, QString(), QString(), QStringLiteral("no search button")}};
+        userstest::click(search);
+        if (!QTest::qWaitFor(
+                [page] {
+                    FaceSnapshotSearch *s = page->currentSearch();
+                    return s && !s->isBusy() && !page->resultGrid()->cards().isEmpty();
+                },
+                60000))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the search shows no cards")};
+        settle();
+        faults << readability::check(page, name);
         return faults;
     }
 
@@ -1012,6 +1075,29 @@ private slots:
                                          : nullptr)
                     faults << readPopup(window, playback->searchConfigButton(),
                                         QStringLiteral("Remote_PlayBack search options"));
+                if (auto *logs =
+                        name == QLatin1String("Local_Log") ? qobject_cast<KXLogPage *>(page) : nullptr)
+                    faults << readDeviceLog(logs);
+                if (auto *search = qobject_cast<KXFaceID *>(page)) {
+                    guard.step(QStringLiteral("searching on %1").arg(name));
+                    faults << searchOnce(search, name + QStringLiteral(" results"));
+                    userstest::saveShot(window, QStringLiteral("page-%1.png").arg(name));
+                    if (search->isFaceMode())
+                        userstest::saveShot(window, QStringLiteral("face-search.png"));
+                }
+                if (auto *config = name == QLatin1String("System_Config")
+                                       ? roadtest::findIn<Widget_Config>(window)
+                                       : nullptr) {
+                    // The File and Hotkeys tabs besides the General tab read above.
+                    QTabBar *bar = config->tabWidget()->tabBar();
+                    for (int tab = 1; tab < bar->count(); ++tab) {
+                        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+                        settle();
+                        faults << readability::check(page, name + QLatin1Char(' ') + bar->tabText(tab));
+                        userstest::saveShot(window, QStringLiteral("page-%1-%2.png").arg(name).arg(tab));
+                    }
+                    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+                }
                 if (name == QLatin1String("Face_Attendance"))
                     faults << readPopup(window,
                                         page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnPopUpTime")),

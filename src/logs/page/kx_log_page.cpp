@@ -328,9 +328,23 @@ void KXLogPage::setUpTable()
     m_pTableLog->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pTableLog->setAlternatingRowColors(true);
     // The time column fits "yyyy-MM-dd hh:mm:ss" and a device's "[date] from-to" form.
+    fitColumns();
+}
+
+void KXLogPage::fitColumns()
+{
+    // Each column keeps its base width and widens to its longest text on the page shown (a device's
+    // event type such as "Person and vehicle detection"); the last column takes the rest.
     const int widths[] = {50, 130, 130, 150, 210, 130};
-    for (int column = 0; column < 6; ++column)
-        m_pTableLog->setColumnWidth(column, widths[column]);
+    const int last = m_model->columnCount() - 1;
+    const QAbstractItemView *view = m_pTableLog;
+    for (int column = 0; column < 6; ++column) {
+        int width = widths[column];
+        if (column < last)
+            width = qMax(width, qMax(view->sizeHintForColumn(column),
+                                     m_pTableLog->horizontalHeader()->sectionSizeHint(column)));
+        m_pTableLog->setColumnWidth(column, width);
+    }
 }
 
 void KXLogPage::setUpTree()
@@ -545,6 +559,7 @@ void KXLogPage::showResult()
 {
     m_currentPage = 1;
     m_model->showPage(1);
+    fitColumns();
     const int total = m_model->rowTotal();
     m_pLabItems->setText(textById(Text::Total1).arg(total));
     m_pBtnBackup->setEnabled(total > 0 && !m_backupRunning);
@@ -578,6 +593,7 @@ void KXLogPage::showPage(int page)
 {
     m_currentPage = page;
     m_model->showPage(page);
+    fitColumns();
     updatePaging();
     m_pTableLog->scrollToTop();
 }

@@ -111,6 +111,7 @@ private slots:
 private:
     void buildForm();
     void setUpTable();
+    void fitColumns();
     void setUpTree();
     void fillUserCombo();
     bool searchLocalLogs();
