@@ -129,6 +129,7 @@ NoticeKind kindOf(Text::Id textId)
         Text::TheSnapshotCouldNotBeSaved,
         Text::TheSnapshotCouldNotBeSaved_851,
         Text::TheSnapshotCouldNotBeSaved_682,
+        Text::ThePicturesCouldNotBeFetched,
         Text::TheStartUpDidNotFinish,
         Text::TheStrategyCannotBeCreated,
         Text::TheStrategyCannotBeDeleted,
