@@ -1,6 +1,7 @@
 #include "kx_test.h"
 #include "client_run.h"
 #include "readability_check.h"
+#include "road_pages.h"
 #include "road_guard.h"
 #include "users_fixture.h"
 
@@ -51,27 +52,9 @@ class TstDialogsRoad : public QObject {
 
     InstallPaths m_paths;
 
-    static QWidget *openTile(MainWindow *window, int pageId)
-    {
-        HomeToolButton *tile = window->homePage()->tile(pageId);
-        if (!tile)
-            return nullptr;
-        userstest::click(window->titleBar()->tabAt(0));
-        if (!QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000))
-            return nullptr;
-        userstest::click(tile);
-        const QString expected = kxshell::pageInfo(pageId).objectName;
-        if (!QTest::qWaitFor([&] { return window->currentPage()->objectName() == expected; }, 15000))
-            return nullptr;
-        return window->currentPage();
-    }
+    static QWidget *openTile(MainWindow *window, int pageId) { return roadpages::openTile(window, pageId); }
 
-    static void settle()
-    {
-        QElapsedTimer quiet;
-        quiet.start();
-        (void)QTest::qWaitFor([&] { return quiet.elapsed() > 1000; }, 5000);
-    }
+    static void settle() { roadpages::settle(1000); }
 
     // Reads a dialog once it shows and has settled, keeps its picture; close() ends it unless the
     // reading itself ended it.

@@ -2,6 +2,7 @@
 #include "client_run.h"
 #include "device_table_widgets.h"
 #include "readability_check.h"
+#include "road_pages.h"
 #include "road_guard.h"
 #include "users_fixture.h"
 
@@ -112,28 +113,9 @@ class TstReadabilityRoad : public QObject {
     InstallPaths m_paths;
 
     // Opens the page of a home tile with the mouse; the page once it shows, or null.
-    static QWidget *openTile(MainWindow *window, int pageId)
-    {
-        HomeToolButton *tile = window->homePage()->tile(pageId);
-        if (!tile)
-            return nullptr;
-        userstest::click(window->titleBar()->tabAt(0));
-        if (!QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000))
-            return nullptr;
-        userstest::click(tile);
-        const QString expected = kxshell::pageInfo(pageId).objectName;
-        if (!QTest::qWaitFor([&] { return window->currentPage()->objectName() == expected; }, 15000))
-            return nullptr;
-        return window->currentPage();
-    }
+    static QWidget *openTile(MainWindow *window, int pageId) { return roadpages::openTile(window, pageId); }
 
-    // Lets a page that just opened fill itself (trees, tables, first pictures) before it is read.
-    static void settle()
-    {
-        QElapsedTimer quiet;
-        quiet.start();
-        (void)QTest::qWaitFor([&] { return quiet.elapsed() > 1500; }, 5000);
-    }
+    static void settle() { roadpages::settle(1500); }
 
     // Every window shown beside the main window (notices, pop-ups, dialogs) is read as well.
     static QList<readability::Fault> checkOtherWindows(MainWindow *window, const QString &during)

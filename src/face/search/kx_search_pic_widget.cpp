@@ -91,8 +91,10 @@ KXFacePicCard::KXFacePicCard(const QJsonObject &record, const QString &deviceNam
     layout->addWidget(time);
     auto *title = new QLabel(this);
     title->setObjectName(QStringLiteral("m_pLabTitle"));
+    // The name and the similarity wrap onto a second line rather than being cut.
     title->setToolTip(titleText());
-    title->setText(title->fontMetrics().elidedText(titleText(), Qt::ElideRight, kPictureWidth + 16));
+    title->setWordWrap(true);
+    title->setText(titleText());
     layout->addWidget(title);
     setToolTip(deviceName);
     setAttribute(Qt::WA_StyledBackground);
