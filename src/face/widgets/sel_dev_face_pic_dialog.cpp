@@ -192,6 +192,7 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
     bottomRow->addWidget(m_pBtnOK);
     root->addWidget(bottom);
     auto *stripScroll = new QScrollArea(this);
+    stripScroll->setObjectName(QStringLiteral("stripScroll"));
     stripScroll->setWidgetResizable(true);
     stripScroll->setMinimumHeight(192);
     stripScroll->setMaximumHeight(192);
