@@ -1233,23 +1233,8 @@ private slots:
         QListWidget *groups = page.groupList();
         auto *search = page.findChild<QPushButton *>("m_pBtnSearch");
         auto *linePage = page.findChild<QLineEdit *>("m_pLinePage");
-        if (page.isPlaying())
-            page.player()->OnStopBtnClick();
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isPlaying(), 10000);
-        // Both groups chosen, the first page's cards all ticked.
-        if (page.cards()->cardCount() == 0) {
-            page.findChild<KXXPComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
-            QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSelGroup"), Qt::LeftButton);
-            QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), 10000);
-            groups->item(0)->setCheckState(Qt::Checked);
-            QTRY_COMPARE_WITH_TIMEOUT(page.cards()->cardCount(), 6, 20000);
-            groups->parentWidget()->hide();
-        }
-        QTRY_VERIFY_WITH_TIMEOUT(!page.isWaiting(), 20000);
-        auto *checkAll = page.findChild<QCheckBox *>("m_pCheckAll");
-        if (checkAll->checkState() != Qt::Checked)
-            QTest::mouseClick(checkAll, Qt::LeftButton);
-        QCOMPARE(page.cards()->checkedCount(), 6);
+        // The channels and a group chosen, the first page's cards all ticked.
+        readyToSearch(page);
         if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
             popup->setContent(QString(), 0);
 

@@ -55,15 +55,13 @@ QString recordLive(MainWindow *window, const QString &device)
     // itself shows whether pictures come (the clip must grow).
     const bool own =
         roadtest::deviceNamed(device) && roadtest::deviceNamed(device)->FactoryType == DeviceKind::Own;
-    if (!QTest::qWaitFor(
-            [&] {
-                return roadtest::paneAt(live, 0) && (!own || roadtest::paneAt(live, 0)->isFirstFrameShown());
-            },
-            30000)) {
+    // The pane the channel was opened in is the selected one.
+    PreviewVideoFrame *frame = live->grid()->selectedFrame();
+    PreviewVideo *pane = frame ? frame->pane() : nullptr;
+    if (!pane || !QTest::qWaitFor([&] { return !own || pane->isFirstFrameShown(); }, 30000)) {
         qWarning() << "the live pane showed no picture";
         return QString();
     }
-    PreviewVideo *pane = roadtest::paneAt(live, 0);
     return roadtest::recordFromPane(pane, 3000);
 }
 
@@ -119,6 +117,9 @@ private slots:
         QFETCH(QString, port);
         QFETCH(QString, password);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
+        // The live view the first run left would come back in its panes once that recorder logs in
+        // again, over the channel this run opens: this road is about the clip, not the restored view.
+        Model_AppConfig::instance().writeSetting(AppSetting::LiveViewStatus, false);
         // The first start asks for the administrator's password; a later one of the same home logs in.
         if (m_started) {
             userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
