@@ -8,6 +8,8 @@
 #include "files_fixture.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
+#include "readability_check.h"
+#include "users_fixture.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
@@ -155,6 +157,14 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
         return QStringLiteral("the picture was not dewarped");
     if (!playsOn(big))
         return QStringLiteral("the dewarped recording does not play on");
+    // Every text and button of the window stands out from what is behind it and fits.
+    QStringList unreadable;
+    for (const readability::Fault &fault :
+         readability::check(fisheye, QStringLiteral("Local_Playback_Fisheye")))
+        unreadable << fault.line();
+    userstest::saveShot(fisheye, QStringLiteral("dialog-Local_Playback_Fisheye.png"));
+    if (!unreadable.isEmpty())
+        return unreadable.join(QLatin1Char('\n'));
     // The window's time line moves its picture near the recording's end before the window is left.
     const QDateTime late(QDate::currentDate(), QTime(0, 5, 50));
     emit fisheye->timeLine()->seekRequest(0, late);
