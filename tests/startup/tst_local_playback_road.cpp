@@ -157,6 +157,16 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
         return QStringLiteral("the picture was not dewarped");
     if (!playsOn(big))
         return QStringLiteral("the dewarped recording does not play on");
+    // The pane's title shows the played time, not the stopped pane's zeros.
+    auto *playedTime = big->findChild<QLabel *>(QStringLiteral("datetime"));
+    if (!playedTime || !QTest::qWaitFor(
+                           [playedTime] {
+                               return QDateTime::fromString(playedTime->text(),
+                                                            QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                   .isValid();
+                           },
+                           10000))
+        return QStringLiteral("the fisheye pane shows no played time");
     // Every text and button of the window stands out from what is behind it and fits.
     QStringList unreadable;
     for (const readability::Fault &fault :
