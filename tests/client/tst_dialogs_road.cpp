@@ -1,5 +1,6 @@
 #include "kx_test.h"
 #include "client_run.h"
+#include "disk_stand_in.h"
 #include "readability_check.h"
 #include "road_pages.h"
 #include "road_guard.h"
@@ -14,6 +15,8 @@
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/usb_password_dialog.h"
+#include "localrecord/settings/local_record_pages.h"
+#include "playback/viewers/playback_snapshot_viewers.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/remote_nav_button.h"
@@ -34,7 +37,9 @@
 #include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -291,6 +296,66 @@ private slots:
         userstest::typeInto(prompt->lineEdit(), QStringLiteral("s3cret-Pw!"));
         QList<readability::Fault> faults;
         read(prompt, QStringLiteral("USB_Device_Password"), faults);
+        QStringList lines;
+        for (const readability::Fault &fault : qAsConst(faults))
+            lines << fault.line();
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The playback snapshot viewers and the record path chooser, framed as the client frames them, on
+    // the client's skin. The path chooser shows only when no record disk is current: it is read here
+    // with two stand-in disks of which none is current yet.
+    void viewersAndRecordPathAreReadable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("area capture") << QStringLiteral("Playback_Capture");
+        QTest::newRow("device picture") << QStringLiteral("Playback_Picture");
+        QTest::newRow("record path") << QStringLiteral("Select_Record_Path");
+    }
+    void viewersAndRecordPathAreReadable()
+    {
+        QFETCH(QString, name);
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        QImage picture(640, 360, QImage::Format_RGB32);
+        picture.fill(QColor(40, 90, 60));
+        {
+            QPainter painter(&picture);
+            painter.fillRect(100, 80, 200, 120, QColor(220, 200, 60));
+        }
+        disktest::StandIns disks;
+        disks.add(QStringLiteral("diskA"), 8192);
+        disks.add(QStringLiteral("diskB"), 8192);
+        std::unique_ptr<Dialog_Base> frame;
+        QWidget *body = nullptr;
+        if (name == QLatin1String("Playback_Capture")) {
+            auto *capture = new KxPlayBackScreenShotPic;
+            frame = std::make_unique<Dialog_Base>(capture, textById(Text::Snapshot), nullptr);
+            capture->setPicture(QPixmap::fromImage(picture));
+            body = capture;
+        } else if (name == QLatin1String("Playback_Picture")) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QVERIFY(picture.save(&buffer, "JPG"));
+            auto *viewer = new kxOpenPlayBackPic;
+            viewer->setImage(bytes);
+            QVERIFY(!viewer->imageLabel()->pixmap(Qt::ReturnByValue).isNull());
+            frame = std::make_unique<Dialog_Base>(viewer, QStringLiteral("2026-12-16 10:20:30"), nullptr);
+            body = viewer;
+        } else {
+            kxLocalRecDiskModel::instance()->reload();
+            auto *paths = new kxLocalSetRecPath;
+            QVERIFY(paths->diskTable()->model()->rowCount() >= 2);
+            frame = std::make_unique<Dialog_Base>(paths, textById(Text::SelectPath), nullptr);
+            body = paths;
+        }
+        frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame.get()));
+        QList<readability::Fault> faults;
+        read(body, name, faults);
+        frame->close();
+        qApp->setStyleSheet(QString());
         QStringList lines;
         for (const readability::Fault &fault : qAsConst(faults))
             lines << fault.line();

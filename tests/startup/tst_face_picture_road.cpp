@@ -4,6 +4,7 @@
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/library/kx_face_config_device_dialog.h"
 #include "face/library/kx_export_face_pic_dlg.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_pic_cards.h"
@@ -129,6 +130,20 @@ private slots:
                 });
                 userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnExport")));
                 QVERIFY(QTest::qWaitFor([&] { return exportShown; }, 20000));
+
+                guard.step(QStringLiteral("the delete dialog of the ticked faces"));
+                // The dialog that deletes the ticked faces from the recorder, read and closed before
+                // anything is deleted.
+                bool deleteShown = false;
+                userstest::whenModal<KXFaceConfigDeviceDialog>([&](KXFaceConfigDeviceDialog *dialog) {
+                    deleteShown = true;
+                    read(dialog, QStringLiteral("Delete_Faces"));
+                    userstest::saveShot(dialog->window(), QStringLiteral("dialog-Delete_Faces.png"));
+                    if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+                        frame->reject();
+                });
+                userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnDelete")));
+                QVERIFY(QTest::qWaitFor([&] { return deleteShown; }, 20000));
             }();
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);

@@ -8,6 +8,8 @@
 #include "files_fixture.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
+#include "readability_check.h"
+#include "users_fixture.h"
 #include "localplayback/local_playback_fisheye.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
@@ -155,6 +157,24 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
         return QStringLiteral("the picture was not dewarped");
     if (!playsOn(big))
         return QStringLiteral("the dewarped recording does not play on");
+    // The pane's title shows the played time, not the stopped pane's zeros.
+    auto *playedTime = big->findChild<QLabel *>(QStringLiteral("datetime"));
+    if (!playedTime || !QTest::qWaitFor(
+                           [playedTime] {
+                               return QDateTime::fromString(playedTime->text(),
+                                                            QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                   .isValid();
+                           },
+                           10000))
+        return QStringLiteral("the fisheye pane shows no played time");
+    // Every text and button of the window stands out from what is behind it and fits.
+    QStringList unreadable;
+    for (const readability::Fault &fault :
+         readability::check(fisheye, QStringLiteral("Local_Playback_Fisheye")))
+        unreadable << fault.line();
+    userstest::saveShot(fisheye, QStringLiteral("dialog-Local_Playback_Fisheye.png"));
+    if (!unreadable.isEmpty())
+        return unreadable.join(QLatin1Char('\n'));
     // The window's time line moves its picture near the recording's end before the window is left.
     const QDateTime late(QDate::currentDate(), QTime(0, 5, 50));
     emit fisheye->timeLine()->seekRequest(0, late);

@@ -58,6 +58,8 @@ private slots:
         QSize editFrame;
         int detailCards = -1, detailAppearances = -1, pickerResults = -1, pickerHeads = -1;
         QString savedNotice;
+        int chooserGroups = -1;
+        bool chooserClosed = false;
         RunGuard guard(repeatroad::kRepeatRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
@@ -175,6 +177,56 @@ private slots:
             if (!QTest::qWaitFor([&] { return editPage >= 0 && !savedNotice.isEmpty(); }, 90000))
                 return fail(QStringLiteral("the person's details did not open"));
 
+            guard.step(QStringLiteral("a stranger's details and the group chooser"));
+            // The strangers follow the persons: the last page of cards holds them.
+            auto *lastPage = page->findChild<QToolButton *>(QStringLiteral("m_pBtnLast"));
+            auto *firstPage = page->findChild<QToolButton *>(QStringLiteral("m_pBtnFirst"));
+            if (!lastPage || !firstPage)
+                return fail(QStringLiteral("no paging buttons"));
+            const qint64 personUuid = page->cardUuid(personCard);
+            QTest::mouseClick(lastPage, Qt::LeftButton);
+            int strangerCard = -1;
+            for (int i = 0; i < grid->count() && strangerCard < 0; ++i) {
+                const RepeatVisitorRecord *r = page->search()->record(page->cardUuid(i));
+                if (r && r->isStranger())
+                    strangerCard = i;
+            }
+            if (strangerCard < 0)
+                return fail(QStringLiteral("no stranger among the cards"));
+            kxtest::whenModal<KXRepeatVisitorsDetailInfomation>(
+                [&](KXRepeatVisitorsDetailInfomation *detail) {
+                    if (!detail)
+                        return;
+                    // Adding the stranger to the library asks for the group first; cancelled here.
+                    kxtest::whenModal<KXRepeatVisitorsAddGroupDialog>(
+                        [&](KXRepeatVisitorsAddGroupDialog *chooser) {
+                            if (!chooser)
+                                return;
+                            chooserGroups = chooser->groupBox()->count();
+                            detailFaults << readability::check(chooser->window(),
+                                                               QStringLiteral("Repeat_Visitor_Add_Group"));
+                            userstest::saveShot(chooser->window(),
+                                                QStringLiteral("dialog-Repeat_Visitor_Add_Group.png"));
+                            userstest::click(chooser->cancelButton());
+                        });
+                    userstest::click(detail->addButton());
+                    chooserClosed = true;
+                    detail->closeDialogSlot();
+                });
+            const QRect strangerRect = grid->visualItemRect(grid->item(strangerCard));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, strangerRect.center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                              KXRepeatVisitors::infoMarkRect(strangerRect).center());
+            if (!QTest::qWaitFor([&] { return chooserClosed; }, 60000))
+                return fail(QStringLiteral("the stranger's details did not open"));
+            // Back on the first page, the person's card where it was.
+            QTest::mouseClick(firstPage, Qt::LeftButton);
+            if (!QTest::qWaitFor(
+                    [&] { return grid->count() > personCard && page->cardUuid(personCard) == personUuid; },
+                    30000))
+                return fail(QStringLiteral("the first page did not come back"));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, card.center());
+
             guard.step(QStringLiteral("the snapshots of a person's appearances"));
             const RepeatVisitorRecord *person = page->search()->record(page->cardUuid(personCard));
             detailAppearances = person ? person->count : -1;
@@ -198,6 +250,8 @@ private slots:
         QVERIFY(!shownName.isEmpty());
         QCOMPARE(editPage, 1);
         QCOMPARE(editName, shownName);
+        // The stranger's chooser offers the recorder's groups a person may join.
+        QVERIFY(chooserGroups > 0);
         QStringList unreadable;
         for (const readability::Fault &fault : qAsConst(detailFaults))
             unreadable << fault.line();

@@ -1,8 +1,10 @@
 #include "users_fixture.h"
+#include "readability_check.h"
 
 #include "app/language_text_table.h"
 #include "users/kx_user_pwd_table.h"
 #include "users/widget_cipher_strength.h"
+#include "users/widget_account_lock.h"
 #include "users/widget_reset_pwd.h"
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
@@ -11,6 +13,7 @@
 #include "widgets/kx_combo_box.h"
 #include "widgets/kx_style_sheet.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
 
 #include <QCheckBox>
 #include <QRegularExpression>
@@ -187,6 +190,39 @@ private slots:
         QCOMPARE(done.count(), 1);
     }
 
+    // Windows no road reaches as a whole: the account lock bar (a locked window shows the shell's lock
+    // strip instead; only the bar's password rule is used) and the waiting plate, which long device work
+    // shows only for the moment the work lasts. Both read on the skin as they would show.
+    void unreachedWindowsAreReadable()
+    {
+        QList<readability::Fault> faults;
+        {
+            Widget_Account_Lock lock;
+            lock.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&lock));
+            typeInto(formChild<QLineEdit>(&lock, QStringLiteral("lineedit")), QStringLiteral("Admin-Pw1"));
+            faults << readability::check(&lock, QStringLiteral("Account_Lock"));
+        }
+        {
+            QWidget behind;
+            behind.resize(400, 300);
+            behind.show();
+            auto *wait = new WaitingDialog(&behind, 1);
+            wait->setAttribute(Qt::WA_DeleteOnClose);
+            wait->startMovie();
+            wait->show();
+            QVERIFY(QTest::qWaitForWindowExposed(wait));
+            // Mode 1, as every caller passes it: the animation only, no close mark.
+            QVERIFY(!wait->closeButton()->isVisible());
+            faults << readability::check(wait, QStringLiteral("Waiting"));
+            wait->stopMovie();
+        }
+        QStringList unreadable;
+        for (const readability::Fault &fault : qAsConst(faults))
+            unreadable << fault.line();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
+    }
+
     void forgotPasswordResetsTheAdministrator()
     {
         m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
@@ -206,7 +242,9 @@ private slots:
             }
             return texts;
         };
-        userstest::whenModal<Widget_ResetPwd>([shownLabels](Widget_ResetPwd *w) {
+        // Both pages read on the skin as a person sees them, the refusal of a wrong answer in sight.
+        QList<readability::Fault> faults;
+        userstest::whenModal<Widget_ResetPwd>([shownLabels, &faults](Widget_ResetPwd *w) {
             const QStringList questionLabels = shownLabels(w);
             for (const QString &label :
                  {textById(Text::AnswerTheSecurityQuestionsToReset),
@@ -228,6 +266,7 @@ private slots:
             QVERIFY(!formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->isEnabled());
             QVERIFY(!formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ2"))->isEnabled());
             userstest::saveShot(w->window(), QStringLiteral("dialog-Reset_Password.png"));
+            faults << readability::check(w->window(), QStringLiteral("Reset_Password"));
             QCOMPARE(formChild<QLineEdit>(w, QStringLiteral("m_pEdtQ1"))->text(),
                      textById(Text::InWhichCityWereYouBorn));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("paris"));
@@ -235,6 +274,7 @@ private slots:
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
             QCOMPARE(formChild<QLabel>(w, QStringLiteral("m_Labsta1"))->text(),
                      textById(Text::AnAnswerIsWrong));
+            faults << readability::check(w->window(), QStringLiteral("Reset_Password refused"));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), QStringLiteral("Paris"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
             QCOMPARE(w->stack()->currentIndex(), 1);
@@ -261,12 +301,17 @@ private slots:
             QCOMPARE(meter->level(), Widget_CipherStrength::rate(QStringLiteral("Fresh-Pw9")));
             QVERIFY(meter->level() != Widget_CipherStrength::None);
             userstest::saveShot(w->window(), QStringLiteral("dialog-Reset_Password-new.png"));
+            faults << readability::check(w->window(), QStringLiteral("Reset_Password new"));
             typeInto(formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm")),
                      QStringLiteral("Fresh-Pw9"));
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
         });
         QMetaObject::invokeMethod(&dialog, "openUrl", Q_ARG(QString, QString()));
         QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(Text::ThePasswordWasReset));
+        QStringList unreadable;
+        for (const readability::Fault &fault : qAsConst(faults))
+            unreadable << fault.line();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
         kxAccountTableModel *model = kxAccountTableModel::instance();
         QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), false, false, false),
                  kxAccountTableModel::LoginResult::Failed);

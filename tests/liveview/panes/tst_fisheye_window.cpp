@@ -1,16 +1,19 @@
 #include "kx_test.h"
 #include "pane_fixture.h"
+#include "readability_check.h"
 
 #include "liveview/panes/fisheye_widget.h"
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_widget_action.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QWheelEvent>
 #include <QLabel>
@@ -186,6 +189,31 @@ private slots:
         QVERIFY(QTest::qWaitFor([this] { return pane()->isPlaying(); }, 10000));
         QImage back;
         QVERIFY(waitForMovingVideo(pane(), &back));
+    }
+
+    // On the client's skin, with the picture moving and a combination chosen, every text and button
+    // of the window stands out from what is behind it and fits.
+    void windowIsReadableOnTheSkin()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        auto plainSkin = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        rightClickPane();
+        QStringList unreadable;
+        const bool ran = withFisheyeWindow([&](FisheyeWidget *window) {
+            QImage circle;
+            QVERIFY(waitForMovingVideo(window->videoArea(), &circle));
+            QAbstractButton *fourViews = window->findChild<QAbstractButton *>("m_pBtnCeil5");
+            QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
+            QImage views;
+            QVERIFY(waitForMovingVideo(window->videoArea(), &views, circle));
+            for (const readability::Fault &fault : readability::check(window->window(), "Live_Fisheye"))
+                unreadable << fault.line();
+            const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+            if (!folder.isEmpty())
+                QVERIFY(window->window()->grab().save(folder + "/dialog-Live_Fisheye.png"));
+        });
+        QVERIFY(ran);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
     }
 
     // Reopening restores the last combination: the selector sends it once, before any click.
