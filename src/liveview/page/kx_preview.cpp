@@ -113,8 +113,12 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     auto *right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    right->addWidget(buildStreamBar());
     m_pStackRight = new QStackedWidget(this);
+    buildGrid();
+    m_streamBar = std::make_unique<LoginStreamBar>(m_grid, m_pListCh, this, [this] { return m_layoutIndex; });
+    m_switches = std::make_unique<LiveSwitches>(m_grid, this, this);
+    m_ptzRelay = std::make_unique<LivePtzRelay>(m_grid, m_pPtzControl, m_pPtzNewIPCControl, this);
+    right->addWidget(m_streamBar->frame());
     right->addWidget(m_pStackRight, 1);
     right->addWidget(buildControlBar());
     row->addLayout(right, 1);
@@ -128,13 +132,10 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     m_pShowFace->hide();
     row->addWidget(m_pShowFace);
 
-    buildGrid();
+    m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(m_layoutIndex));
     m_tourTimer = new QTimer(this);
     m_tourTimer->setSingleShot(true);
-    m_cruiseTimer = new QTimer(this);
-    m_cruiseTimer->setSingleShot(true);
     connect(m_tourTimer, &QTimer::timeout, this, &KXPreview::OnTimeOut);
-    connect(m_cruiseTimer, &QTimer::timeout, this, &KXPreview::CruiseTimeOut);
     fillTourPlans();
     connectWidgets();
     m_pBtnGroup->click();
@@ -143,19 +144,14 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
 
 KXPreview::~KXPreview()
 {
-    stopLensRequests();
-    // A talk this page started has no page left to end it.
-    if (m_talkDevice && m_talkDevice->talkSession) {
-        if (kxDev *dev = m_talkDevice->device())
-            dev->stopTalk(m_talkDevice->talkSession);
-        m_talkDevice->talkSession = 0;
-        deviceTalkActive() = false;
-    }
     m_tourTimer->stop();
-    m_cruiseTimer->stop();
     delete m_layoutMenu;
     // The grid's panes stop their streams before the channel items go.
     delete m_grid;
+    // Then the parts: no lens answer outlives the page, and a talk it started has no page left to
+    // end it.
+    m_ptzRelay.reset();
+    m_switches.reset();
 }
 
 QWidget *KXPreview::buildLeftPanel()
@@ -290,7 +286,7 @@ QWidget *KXPreview::buildControlBar()
     bar->addWidget(m_pBtnSaveView);
     bar->addWidget(m_pBtnOpenAll);
     bar->addWidget(m_pBtnStopAll);
-    bar->addWidget(buildActionButtons());
+    bar->addWidget(m_switches->holder());
     bar->addWidget(m_volWid);
     bar->addWidget(m_pBtnVolume);
     bar->addWidget(m_pBtnFullScreen);
@@ -330,7 +326,6 @@ void KXPreview::buildGrid()
     });
     m_grid->setParent(m_pStackRight);
     m_pStackRight->addWidget(m_grid);
-    m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(m_layoutIndex));
 }
 
 void KXPreview::connectWidgets()
@@ -459,20 +454,11 @@ void KXPreview::syncCurrentVideo(const QModelIndex &index)
 void KXPreview::doCurVideoStatusChanged(PreviewVideoFrame *frame)
 {
     followSelectionSound(frame);
-    followSelectionLens(frame);
     LiveChannel *channel = frame ? frame->channel() : nullptr;
-    if (!channel)
-        return;
-    m_currentChannel = channel;
-    DeviceIteminfo *device = channel->device();
-    m_pPtzControl->setCruiseIntervalRange(device && device->isIPC());
-    if (m_ptzChannel != channel) {
-        // The panel's marks belonged to the camera selected before; the new camera keeps its presets.
-        if (m_cruiseTimer->isActive())
-            stopPresetCruise();
-        m_pPtzControl->forgetMarkedPresets();
-        m_ptzChannel = channel;
-    }
+    DeviceIteminfo *device = channel ? channel->device() : nullptr;
+    if (!channel || (device && device->capabilities()))
+        m_switches->followSelection(channel, device ? device->capabilities() : nullptr);
+    m_ptzRelay->followSelection(frame);
 }
 
 void KXPreview::openChannelsInPanes(const QMap<qint64, QPair<quint64, quint64>> &panes, int layoutIndex)
@@ -535,8 +521,8 @@ void KXPreview::switchScreenLayout(int index)
     if (!layout)
         return;
     if (deviceLoginMode()) {
-        limitMainStreamButton(index);
-        keepFourKOnSubStream(index);
+        m_streamBar->limitMainStreamButton(index);
+        m_streamBar->keepFourKOnSubStream(index);
     }
     m_layoutIndex = index;
     m_grid->setScreenLayout(layout);
@@ -621,6 +607,12 @@ void KXPreview::restoreViewStatus(const MainviewStatus &status)
 {
     switchScreenLayout(status.screenIndex);
     m_grid->restoreScreenStatus(status);
+}
+
+void KXPreview::customEvent(QEvent *event)
+{
+    if (!m_ptzRelay->answerEvent(event))
+        m_switches->answerEvent(event);
 }
 
 void KXPreview::closeDetachedScreen()

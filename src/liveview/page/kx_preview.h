@@ -1,9 +1,14 @@
 // The live-view page: the device tree, the saved views and the PTZ panel on the left, the grid of
 // live panes with its control bar on the right. The page opens channels from the tree, switches
 // layouts and pages, runs tours of saved views, saves the grid as a view and relays the PTZ panel's
-// requests to the channel of the selected pane. GUI thread only.
+// requests to the channel of the selected pane. Parts it owns: the switches of its control bar
+// (LiveSwitches), the PTZ relay with the lens modes and the preset cruise (LivePtzRelay) and the
+// stream bar of device-login mode (LoginStreamBar). GUI thread only.
 #pragma once
 
+#include "liveview/page/live_ptz_relay.h"
+#include "liveview/page/live_switches.h"
+#include "liveview/page/login_stream_bar.h"
 #include "shell/shell_page.h"
 
 #include <QFrame>
@@ -15,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class CheckCurrentPassword;
 class DeviceIteminfo;
@@ -66,13 +72,13 @@ public:
     previewtreelist *viewList() const { return m_pListView; }
     PTZControlWidget *ptzControl() const { return m_pPtzControl; }
     previewPTZ *lensPanel() const { return m_pPtzNewIPCControl; }
-    bool alarmEasyMode() const { return m_alarmEasyMode; }
+    bool alarmEasyMode() const { return m_switches->alarmEasyMode(); }
     KXVideoScreenLayoutMenu *layoutMenu() const { return m_layoutMenu; }
     LiveChannelCache *channels() const { return m_channels; }
     int currentLayoutIndex() const { return m_layoutIndex; }
     bool tourRunning() const { return m_tourRunning; }
     QTimer *tourTimer() const { return m_tourTimer; }
-    QTimer *cruiseTimer() const { return m_cruiseTimer; }
+    QTimer *cruiseTimer() const { return m_ptzRelay->cruiseTimer(); }
     QWidget *button(const char *objectName) const;
     // Runs the password question of the USB switch and answers its result (1 accepted); by default a
     // modal dialog. Tests answer it themselves.
@@ -89,16 +95,22 @@ public:
     void closeDetachedScreen() override;
 
     // Device talk of a device item: starts one, or stops the one it holds (kx_preview_actions.cpp).
-    void toggleDeviceTalk(DeviceIteminfo *device);
+    void toggleDeviceTalk(DeviceIteminfo *device) { m_switches->toggleDeviceTalk(device); }
     // Light and buzzer switches of the selected pane's channel (device parameter page 715).
-    void queryLightState();
-    void sendLightState(const QJsonObject &parameters);
+    void queryLightState() { m_switches->queryLightState(); }
+    void sendLightState(const QJsonObject &parameters) { m_switches->sendLightState(parameters); }
     // The lens modes of a recorder's channels: the lens pane's entry goes to both lens panels.
-    void applyLensParams(const QJsonObject &reply);
+    void applyLensParams(const QJsonObject &reply) { m_ptzRelay->applyLensParams(reply); }
     // Answer hooks of the lens-mode messages; user names the page by its receiver id. They run on a
     // device-layer thread and only parse and post.
-    static void PTZQueryCallBack(const char *data, int length, void *user);
-    static void PTZSetCallBack(uint32_t handle, const char *data, int length, void *user);
+    static void PTZQueryCallBack(const char *data, int length, void *user)
+    {
+        LivePtzRelay::queryAnswerHook(data, length, user);
+    }
+    static void PTZSetCallBack(uint32_t handle, const char *data, int length, void *user)
+    {
+        LivePtzRelay::setAnswerHook(handle, data, length, user);
+    }
 
 signals:
     void ParsePTZJsonData(const QJsonObject &obj);
@@ -145,26 +157,31 @@ public slots:
     void OnPlanOPRsp(qint64 id, const QString &name, int op);
     void OnAddViewClicked();
     void OnSwitchScaleChange(int index);
-    void CruiseTimeOut();
-    // PTZ relay (kx_preview_ptz.cpp)
-    void ptzNormalRes(int Type, bool flag, int Speed);
-    void ptzPresetRes(int Row, int Type, int time);
-    void ptzCruiseRes(int Intervals, bool flag, int Speed);
-    // Lens modes to the selected pane's channel (kx_preview_lens.cpp)
-    void setPTZconSlot(const QString &param);
-    void setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF);
-    // Light, buzzer, talk, face strip, easy mode and playback (kx_preview_actions.cpp)
+    void CruiseTimeOut() { m_ptzRelay->cruiseTimeOut(); }
+    // PTZ relay and lens modes to the selected pane's channel (LivePtzRelay)
+    void ptzNormalRes(int Type, bool flag, int Speed) { m_ptzRelay->normalCommand(Type, flag, Speed); }
+    void ptzPresetRes(int Row, int Type, int time) { m_ptzRelay->presetCommand(Row, Type, time); }
+    void ptzCruiseRes(int Intervals, bool flag, int Speed)
+    {
+        m_ptzRelay->cruiseCommand(Intervals, flag, Speed);
+    }
+    void setPTZconSlot(const QString &param) { m_ptzRelay->setLensParamText(param); }
+    void setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
+    {
+        m_ptzRelay->setLensModes(AFMode, PowerMode, TDNAF);
+    }
+    // Light, buzzer and talk (LiveSwitches), face strip and playback (kx_preview_actions.cpp)
     void OnPlayback();
     void OnLightOrBuzzerBtnClick();
-    void onBtnRBLightClicked();
-    void OnUpdateFloodLightBtnStaus(const QJsonObject &obj);
+    void onBtnRBLightClicked() { m_switches->redBlueLightClicked(); }
+    void OnUpdateFloodLightBtnStaus(const QJsonObject &obj) { m_switches->updateFloodLight(obj); }
     // The tree's device talk and live-parameter entries act on the tree's current device node.
     void treeDeviceTalk();
     void treeDeviceLiveParams();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // Parameter answers, talk status and lens-mode answers (kx_preview_events.cpp).
+    // Parameter answers, talk status and lens-mode answers go to the parts.
     void customEvent(QEvent *event) override;
 
 private:
@@ -173,21 +190,11 @@ private:
     void buildGrid();
     void connectWidgets();
     void connectTreeActions();
-    // Device-login mode (kx_preview_devlogin.cpp): the stream buttons above the grid, the widgets
-    // each mode shows, the login device's signals and the first stream choice.
-    QWidget *buildStreamBar();
+    // Device-login mode (kx_preview_devlogin.cpp): the widgets each mode shows, the login device's
+    // stream bar and the first stream choice.
     void applySessionMode();
-    void connectLoginDevice();
-    void chooseLoginStream(int stream);
-    void onRelayModeStream(bool relay);
-    void onLoginChannelsReady(int chNo);
     // The channel of a list row, or null.
     LiveChannel *listChannel(int row) const;
-    // Enables the main-stream button by the login device's main-stream limit for a layout.
-    void limitMainStreamButton(int layoutIndex);
-    // Relay edition: a device that sent a 4K picture plays the main stream only in one pane.
-    void onFourKFrame();
-    void keepFourKOnSubStream(int layoutIndex);
     // Selects the first pane that plays the channel (in whichever grid), or clears the selection.
     void selectChannelPane(LiveChannel *channel);
     // Enlarges or restores the pane that plays the channel, else opens it in the grid.
@@ -197,8 +204,6 @@ private:
     void openChannelsInPanes(const QMap<qint64, QPair<quint64, quint64>> &panes, int layoutIndex);
     void onLayoutRequest(int chCount);
     void onPageInfo(int page, int pageCount);
-    // The channel of the selected pane when the user may steer it; shows text 183 when not.
-    LiveChannel *ptzTarget();
     // The tree item under the tree's current index, or null.
     kxItemData *currentTreeItem() const;
     // Stores a channel's stream choice and switches every pane that shows it; false (and a notice)
@@ -207,37 +212,11 @@ private:
     // The stream of the tree's current channel, or of every channel of its current device node.
     void chooseStream(int stream);
     void chooseDeviceStream(int stream);
-    void stopPresetCruise();
     // Sound follows the selected pane (the first steps of doCurVideoStatusChanged).
     void followSelectionSound(PreviewVideoFrame *frame);
-    // Light and buzzer buttons, the PTZ or lens panel and the lens modes follow the selected pane.
-    void followSelectionLens(PreviewVideoFrame *frame);
-    QWidget *buildActionButtons();
     void connectActions();
-    // The talk has ended: the device item forgets it and the talk button shows it off.
-    void endDeviceTalk(DeviceIteminfo *device);
-    void onLightReply(const QJsonObject &reply);
-    void onLightSetResult(int result);
-    // Lens-mode requests of the lens pane's channel; the page keeps their handles and stops them
-    // when it goes, so no answer outlives it.
-    void queryAfocusInfo(PreviewVideo *pane);
-    void stopAfocusQuery();
-    // Sends a lens-mode message to the device and keeps its handle.
-    void startLensMessage(DeviceIteminfo *device, const QJsonObject &message, bool query);
-    void stopLensRequests();
-    // The posted answers of the lens-mode hooks; false for other events.
-    bool lensAnswerEvent(QEvent *event);
     // The device item of the tree's current device node, or null.
     DeviceIteminfo *currentTreeDevice() const;
-    // Device parameter pages the page reads and writes: lens modes, light and buzzer switches.
-    static constexpr int kLensPage = 714;
-    static constexpr int kLightPage = 715;
-    // Parameter requests travel as indented JSON texts.
-    static QString indentedJson(const QJsonObject &o);
-    // The device object that serves a channel, or null.
-    static kxDev *deviceObjectOf(const LiveChannel *channel);
-    // The channel of the selected pane, or null.
-    LiveChannel *currentFrameChannel() const;
 
     LiveChannelCache *m_channels = nullptr;
     kxTreeModelProxy *m_proxy = nullptr;
@@ -253,14 +232,7 @@ private:
     QLineEdit *m_FilterEdit = nullptr;
     PreviewTree *m_pGroupTree = nullptr;
     PreviewDevList *m_pListCh = nullptr;
-    QWidget *m_pStreamFrame = nullptr;
-    QToolButton *m_pBtnMainStream = nullptr;
-    QToolButton *m_pBtnSubStream = nullptr;
-    QToolButton *m_pBtnMobileStream = nullptr;
     QToolButton *m_pBtnOpenAll = nullptr;
-    QPointer<DeviceIteminfo> m_loginDevice;
-    // Set once device-login mode has opened every channel of the login device.
-    bool m_devLoginOpened = false;
     previewtreelist *m_pListView = nullptr;
     PTZControlWidget *m_pPtzControl = nullptr;
     QWidget *m_pControlBar = nullptr;
@@ -286,10 +258,6 @@ private:
     QList<QPointer<KXView>> m_tourViews;
     QPointer<KXView> m_currentView;
     QTimer *m_tourTimer = nullptr;
-    QTimer *m_cruiseTimer = nullptr;
-    int m_cruisePosition = 0;
-    QPointer<LiveChannel> m_currentChannel;
-    QPointer<LiveChannel> m_ptzChannel;
     QList<QPointer<PreviewVideoFrame>> m_suspended;
     PasswordAsker m_passwordAsker;
     QString m_usbRequested;
@@ -298,24 +266,10 @@ private:
     QList<QPointer<DeviceIteminfo>> m_usbWatched;
 
     previewPTZ *m_pPtzNewIPCControl = nullptr;
-    SSToolButton *m_pBtnLight = nullptr;
-    SSToolButton *m_pBtnRBLight = nullptr;
-    SSToolButton *m_pBtnBuzzer = nullptr;
-    SSToolButton *m_pBtnDevTalk = nullptr;
-    SSToolButton *m_peasyMode = nullptr;
     QToolButton *m_pShowFace = nullptr;
-    bool m_lightChangePending = false;
-    bool m_rbLightChangePending = false;
-    bool m_alarmEasyMode = false;
     bool m_faceStripShown = false;
-    // The pane whose lens modes were asked for last.
-    QPointer<PreviewVideo> m_lensPane;
-    // The device item whose talk this page started.
-    QPointer<DeviceIteminfo> m_talkDevice;
-    struct LensRequest {
-        QPointer<DeviceIteminfo> device;
-        uint32_t handle = 0;
-        bool query = false;
-    };
-    QList<LensRequest> m_lensRequests;
+
+    std::unique_ptr<LiveSwitches> m_switches;
+    std::unique_ptr<LivePtzRelay> m_ptzRelay;
+    std::unique_ptr<LoginStreamBar> m_streamBar;
 };

@@ -1,5 +1,4 @@
-// Tours of saved views, saving the grid as a view, the picture scale and the client-side preset
-// cruise of the live page.
+// Tours of saved views, saving the grid as a view and the picture scale of the live page.
 #include "liveview/page/kx_preview.h"
 
 #include "liveview/page/live_notice.h"
@@ -10,13 +9,11 @@
 #include "liveview/page/saved_view_tree.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/tools/kx_cruise_plans.h"
-#include "ptz/ptz_control_widget.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QComboBox>
-#include <QDebug>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -160,31 +157,4 @@ void KXPreview::OnAddViewClicked()
 void KXPreview::OnSwitchScaleChange(int index)
 {
     m_grid->OnSwitchVideoScale(index);
-}
-
-void KXPreview::stopPresetCruise()
-{
-    m_cruiseTimer->stop();
-    m_pPtzControl->setCruiseRunning(false);
-}
-
-void KXPreview::CruiseTimeOut()
-{
-    const QVector<int> &rows = m_pPtzControl->presetRows;
-    if (rows.isEmpty()) {
-        // Every preset was cleared while the cruise ran.
-        stopPresetCruise();
-        return;
-    }
-    if (m_cruisePosition >= rows.size())
-        m_cruisePosition = 0;
-    const int row = rows.at(m_cruisePosition);
-    ptzPresetRes(row, PTZControlWidget::PresetCall, 3);
-    const int dwell = m_pPtzControl->presetDwell(row);
-    qDebug() << __LINE__ << "KXPreview::CruiseTimeOut"
-             << "m_Cruiserow: " << row;
-    qDebug() << __LINE__ << "KXPreview::CruiseTimeOut"
-             << "m_CruiseCount: " << rows;
-    m_cruiseTimer->start(qMax(kShortestDwellMs, dwell * 1000));
-    m_cruisePosition = (m_cruisePosition + 1) % rows.size();
 }

@@ -1,9 +1,6 @@
-// The lens side of the live page: which panel (PTZ or lens) serves the selected pane, the lens-mode
-// requests of its channel and their answers. A camera's lens modes travel as parameter page 714
-// through the message relay; a recorder's as the "getAfocusInfo" and "setAfocusInfo" messages,
-// whose answer hooks run on a device-layer thread: they parse, then post to the page by its
-// receiver id. The page keeps every request handle and stops them when it goes.
-#include "liveview/page/kx_preview.h"
+// The lens side of the live page's PTZ relay: which panel (PTZ or lens) serves the selected pane,
+// the lens-mode requests of its channel and their answers.
+#include "liveview/page/live_ptz_relay.h"
 
 #include "liveview/page/live_notice.h"
 #include "liveview/page/preview_ptz.h"
@@ -11,6 +8,7 @@
 #include "app/model_app_config.h"
 #include "device/device_iteminfo.h"
 #include "device/events/kx_receivers.h"
+#include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
@@ -22,7 +20,6 @@
 #include "ptz/ptz_control_widget.h"
 #include "users/kx_cur_user_right.h"
 #include "users/rights_guard.h"
-#include "widgets/ss_tool_button.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -47,6 +44,19 @@ bool readAnswer(const char *data, int length, const char *msgType, QJsonObject *
         return false;
     *out = doc.object();
     return true;
+}
+
+// Parameter requests travel as indented JSON texts.
+QString indentedJson(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
+// The device object that serves a channel, or null.
+kxDev *deviceObjectOf(const LiveChannel *channel)
+{
+    DeviceIteminfo *device = channel ? channel->device() : nullptr;
+    return device ? device->device() : nullptr;
 }
 
 // Lens settings are PTZ control of the channel: the user's PTZ right on it now; refused, told.
@@ -77,38 +87,24 @@ QEvent::Type setAnswer()
 
 // ---- panel choice ---------------------------------------------------------------------------------------
 
-void KXPreview::followSelectionLens(PreviewVideoFrame *frame)
+void LivePtzRelay::choosePanel(PreviewVideoFrame *frame)
 {
     LiveChannel *channel = frame ? frame->channel() : nullptr;
-    if (!channel) {
-        m_pBtnLight->hide();
-        m_pBtnBuzzer->hide();
+    if (!channel)
         return;
-    }
     DeviceIteminfo *device = channel->device();
     KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
     if (!caps) {
-        m_pPtzControl->setEnabled(false);
-        m_pPtzControl->controlsActive = false;
+        m_ptz->setEnabled(false);
+        m_ptz->controlsActive = false;
         return;
     }
     const int ch = channel->channelNo();
-    const bool light = deviceLoginMode() != 0 && caps->pageControl2ChannelBit26(ch);
-    m_pBtnLight->setVisible(light);
-    if (light) {
-        // The reply shows the device's own state: no change is pending for the new pane.
-        queryLightState();
-        m_lightChangePending = false;
-        m_rbLightChangePending = false;
-    }
-    m_pBtnBuzzer->setVisible(deviceLoginMode() != 0 && caps->pageControl2ChannelBit27(ch));
-    m_pBtnRBLight->setVisible(caps->channelStateFlag(ch));
-
     const bool ptz = caps->channelPtzShown(ch);
-    m_pPtzControl->setEnabled(ptz);
-    m_pPtzControl->controlsActive = ptz;
-    m_pPtzControl->setAfModeDisabled(!ptz);
-    m_pPtzNewIPCControl->setAfModeDisabled(!ptz);
+    m_ptz->setEnabled(ptz);
+    m_ptz->controlsActive = ptz;
+    m_ptz->setAfModeDisabled(!ptz);
+    m_lens->setAfModeDisabled(!ptz);
     PreviewVideo *pane = frame->pane();
     if (!pane || !ptz)
         return;
@@ -120,19 +116,19 @@ void KXPreview::followSelectionLens(PreviewVideoFrame *frame)
         lens = caps->supportsAutoFocus() != 0;
     }
     if (lens) {
-        m_pPtzControl->hide();
-        m_pPtzNewIPCControl->show();
-        m_pPtzNewIPCControl->bindParamRecord(caps);
-        m_pPtzNewIPCControl->refreshButton()->click();
+        m_ptz->hide();
+        m_lens->show();
+        m_lens->bindParamRecord(caps);
+        m_lens->refreshButton()->click();
         return;
     }
-    m_pPtzControl->show();
-    m_pPtzNewIPCControl->hide();
+    m_ptz->show();
+    m_lens->hide();
 }
 
 // ---- requests ---------------------------------------------------------------------------------------------
 
-void KXPreview::queryAfocusInfo(PreviewVideo *pane)
+void LivePtzRelay::queryAfocusInfo(PreviewVideo *pane)
 {
     LiveChannel *channel = pane ? pane->channel() : nullptr;
     kxDev *dev = deviceObjectOf(channel);
@@ -142,7 +138,7 @@ void KXPreview::queryAfocusInfo(PreviewVideo *pane)
     m_lensPane = pane;
     if (device->isIPC()) {
         const QJsonObject request{{"data", ""}, {"type", channel->channelNo()}, {"message", kLensPage}};
-        dev->queryParamAsync(indentedJson(request), kLensPage, this);
+        dev->queryParamAsync(indentedJson(request), kLensPage, m_receiver);
         return;
     }
     // One pending query: the answer of the pane before no longer matters.
@@ -150,39 +146,39 @@ void KXPreview::queryAfocusInfo(PreviewVideo *pane)
     startLensMessage(device, QJsonObject{{"msgType", "getAfocusInfo"}}, true);
 }
 
-void KXPreview::startLensMessage(DeviceIteminfo *device, const QJsonObject &message, bool query)
+void LivePtzRelay::startLensMessage(DeviceIteminfo *device, const QJsonObject &message, bool query)
 {
     const QByteArray text = QJsonDocument(message).toJson();
     AsyncParamRequest request;
     request.json = text.constData();
     request.length = text.size();
     // The hooks find the page by its receiver id, never by its address.
-    request.user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(this)));
-    request.replyCallback = query ? reinterpret_cast<void (*)()>(&KXPreview::PTZQueryCallBack)
-                                  : reinterpret_cast<void (*)()>(&KXPreview::PTZSetCallBack);
+    request.user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(m_receiver)));
+    request.replyCallback = query ? reinterpret_cast<void (*)()>(&LivePtzRelay::queryAnswerHook)
+                                  : reinterpret_cast<void (*)()>(&LivePtzRelay::setAnswerHook);
     kxDev *dev = device->device();
     const uint32_t handle = query ? dev->asyncQueryParamJson(request) : dev->asyncSetParamJson(request);
     if (handle)
         m_lensRequests << LensRequest{device, handle, query};
 }
 
-void KXPreview::setPTZconSlot(const QString &param)
+void LivePtzRelay::setLensParamText(const QString &param)
 {
     if (param.isEmpty())
         return;
     m_grid->controlBarManager()->hideControlBar();
-    LiveChannel *channel = currentFrameChannel();
+    LiveChannel *channel = selectedChannel();
     kxDev *dev = deviceObjectOf(channel);
     if (!dev || !mayControlLens(channel))
         return;
     const QJsonObject request{{"message", kLensPage}, {"type", channel->channelNo()}, {"data", ""}};
-    dev->setParamAsync(indentedJson(request), param, kLensPage, this);
+    dev->setParamAsync(indentedJson(request), param, kLensPage, m_receiver);
 }
 
-void KXPreview::setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
+void LivePtzRelay::setLensModes(int AFMode, int PowerMode, int TDNAF)
 {
     m_grid->controlBarManager()->hideControlBar();
-    LiveChannel *channel = currentFrameChannel();
+    LiveChannel *channel = selectedChannel();
     if (!deviceObjectOf(channel) || !mayControlLens(channel))
         return;
     const QJsonObject entry{
@@ -192,7 +188,7 @@ void KXPreview::setPTZJsonSlot(int AFMode, int PowerMode, int TDNAF)
     startLensMessage(channel->device(), message, false);
 }
 
-void KXPreview::stopAfocusQuery()
+void LivePtzRelay::stopAfocusQuery()
 {
     for (int i = m_lensRequests.size() - 1; i >= 0; --i) {
         const LensRequest &r = m_lensRequests.at(i);
@@ -204,7 +200,7 @@ void KXPreview::stopAfocusQuery()
     }
 }
 
-void KXPreview::stopLensRequests()
+void LivePtzRelay::stopLensRequests()
 {
     // A stop that returned has no answer behind it.
     for (const LensRequest &r : qAsConst(m_lensRequests)) {
@@ -216,13 +212,13 @@ void KXPreview::stopLensRequests()
 
 // ---- answers ----------------------------------------------------------------------------------------------
 
-void KXPreview::PTZQueryCallBack(const char *data, int length, void *user)
+void LivePtzRelay::queryAnswerHook(const char *data, int length, void *user)
 {
     QJsonObject reply;
     if (!user || !readAnswer(data, length, "getAfocusInfo", &reply))
         return;
     const QJsonObject dataObj = reply.value(QStringLiteral("data")).toObject();
-    qDebug() << "KXPreview::PTZQueryCallBack" << __LINE__ << "dataObj= " << dataObj;
+    qDebug() << "LivePtzRelay::queryAnswerHook" << __LINE__ << "dataObj= " << dataObj;
     if (dataObj.isEmpty())
         return;
     const QByteArray text = QJsonDocument(dataObj).toJson(QJsonDocument::Compact);
@@ -230,7 +226,7 @@ void KXPreview::PTZQueryCallBack(const char *data, int length, void *user)
                       new QDevDataEvent(lensevents::queryAnswer(), 0, 0, text.constData(), nullptr));
 }
 
-void KXPreview::PTZSetCallBack(uint32_t handle, const char *data, int length, void *user)
+void LivePtzRelay::setAnswerHook(uint32_t handle, const char *data, int length, void *user)
 {
     if (!user)
         return;
@@ -238,7 +234,7 @@ void KXPreview::PTZSetCallBack(uint32_t handle, const char *data, int length, vo
     int result = -1;
     if (readAnswer(data, length, "setAfocusInfo", &reply)) {
         const QJsonObject dataObj = reply.value(QStringLiteral("data")).toObject();
-        qDebug() << "KXPreview::PTZSetCallBack" << __LINE__ << "setAfocusInfo =" << dataObj;
+        qDebug() << "LivePtzRelay::setAnswerHook" << __LINE__ << "setAfocusInfo =" << dataObj;
         if (!dataObj.isEmpty())
             result = dataObj.value(QStringLiteral("result")).toString() == QLatin1String("success") ? 1 : 0;
     }
@@ -247,13 +243,25 @@ void KXPreview::PTZSetCallBack(uint32_t handle, const char *data, int length, vo
                       new QDevDataEvent(lensevents::setAnswer(), int(handle), result, nullptr, nullptr));
 }
 
-bool KXPreview::lensAnswerEvent(QEvent *event)
+bool LivePtzRelay::answerEvent(QEvent *event)
 {
+    if (int(event->type()) == KxEventType::ParameterGet &&
+        static_cast<const QDevDataEvent *>(event)->value == kLensPage) {
+        const auto *e = static_cast<const QDevDataEvent *>(event);
+        const QJsonObject modes = e->data && e->length > 0
+                                      ? QJsonDocument::fromJson(QByteArray(e->data, e->length)).object()
+                                      : QJsonObject();
+        if (!modes.isEmpty()) {
+            m_ptz->setLensParams(modes);
+            m_lens->applyAfocusInfo(modes);
+        }
+        return true;
+    }
     if (event->type() == lensevents::queryAnswer()) {
         const auto *e = static_cast<QDevDataEvent *>(event);
         const QJsonObject data = QJsonDocument::fromJson(QByteArray(e->data, e->length)).object();
         if (!data.isEmpty())
-            emit ParsePTZJsonData(data);
+            emit lensModesArrived(data);
         return true;
     }
     if (event->type() != lensevents::setAnswer())
@@ -266,11 +274,11 @@ bool KXPreview::lensAnswerEvent(QEvent *event)
         }
     }
     if (e->result >= 0)
-        emit sendPTZJSonDataRes(e->result == 1);
+        emit lensModesSet(e->result == 1);
     return true;
 }
 
-void KXPreview::applyLensParams(const QJsonObject &reply)
+void LivePtzRelay::applyLensParams(const QJsonObject &reply)
 {
     LiveChannel *channel = m_lensPane ? m_lensPane->channel() : nullptr;
     const int number = channel ? channel->channelNo() : 0;
@@ -280,7 +288,7 @@ void KXPreview::applyLensParams(const QJsonObject &reply)
         if (o.value(QStringLiteral("Channel")).toInt() == number)
             entry = o;
     }
-    m_pPtzControl->setLensParams(entry);
-    m_pPtzNewIPCControl->applyAfocusInfo(entry);
+    m_ptz->setLensParams(entry);
+    m_lens->applyAfocusInfo(entry);
     stopAfocusQuery();
 }

@@ -1,6 +1,7 @@
 // The PTZ relay of the live page: the panel's requests become PTZ commands for the channel of the
+// selected pane, the client-side preset cruise, and the cruise and the panel marks following the
 // selected pane.
-#include "liveview/page/kx_preview.h"
+#include "liveview/page/live_ptz_relay.h"
 
 #include "liveview/page/live_notice.h"
 
@@ -10,6 +11,7 @@
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
+#include "liveview/panes/video_pane.h"
 #include "logs/kx_log.h"
 #include "logs/log_query.h"
 #include "ptz/ptz_control_widget.h"
@@ -18,6 +20,7 @@
 #include "widgets/model_msg_helper.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <json/json.h>
 
@@ -79,12 +82,51 @@ void showNoRight()
     liveNotice(Text::YouDoNotHavePermissionFor);
 }
 
+// A dwell of 0 s would switch as fast as the event loop turns; the shortest dwell is one second.
+constexpr int kShortestCruiseDwellMs = 1000;
+
 }  // namespace
 
-LiveChannel *KXPreview::ptzTarget()
+LivePtzRelay::LivePtzRelay(KXVideoScreen *grid, PTZControlWidget *ptz, previewPTZ *lens, QObject *receiver)
+    : m_grid(grid), m_ptz(ptz), m_lens(lens), m_receiver(receiver)
+{
+    m_cruiseTimer = new QTimer(this);
+    m_cruiseTimer->setSingleShot(true);
+    connect(m_cruiseTimer, &QTimer::timeout, this, &LivePtzRelay::cruiseTimeOut);
+}
+
+LivePtzRelay::~LivePtzRelay()
+{
+    stopLensRequests();
+    m_cruiseTimer->stop();
+}
+
+LiveChannel *LivePtzRelay::selectedChannel() const
 {
     PreviewVideoFrame *frame = m_grid->selectedFrame();
+    return frame ? frame->channel() : nullptr;
+}
+
+void LivePtzRelay::followSelection(PreviewVideoFrame *frame)
+{
+    choosePanel(frame);
     LiveChannel *channel = frame ? frame->channel() : nullptr;
+    if (!channel)
+        return;
+    DeviceIteminfo *device = channel->device();
+    m_ptz->setCruiseIntervalRange(device && device->isIPC());
+    if (m_ptzChannel != channel) {
+        // The panel's marks belonged to the camera selected before; the new camera keeps its presets.
+        if (m_cruiseTimer->isActive())
+            stopPresetCruise();
+        m_ptz->forgetMarkedPresets();
+        m_ptzChannel = channel;
+    }
+}
+
+LiveChannel *LivePtzRelay::ptzTarget()
+{
+    LiveChannel *channel = selectedChannel();
     if (!channel)
         return nullptr;
     KXCurUserRight *rights = KXCurUserRight::current();
@@ -95,9 +137,9 @@ LiveChannel *KXPreview::ptzTarget()
     return channel->device() ? channel : nullptr;
 }
 
-void KXPreview::ptzNormalRes(int Type, bool flag, int Speed)
+void LivePtzRelay::normalCommand(int Type, bool flag, int Speed)
 {
-    qDebug() << "KXPreview::ptzNormalRes" << __LINE__ << "type:" << Type << " flag:" << flag
+    qDebug() << "LivePtzRelay::normalCommand" << __LINE__ << "type:" << Type << " flag:" << flag
              << " Speed:" << Speed;
     LiveChannel *channel = ptzTarget();
     if (!channel)
@@ -115,7 +157,7 @@ void KXPreview::ptzNormalRes(int Type, bool flag, int Speed)
         logPtz(channel);
 }
 
-void KXPreview::ptzPresetRes(int Row, int Type, int time)
+void LivePtzRelay::presetCommand(int Row, int Type, int time)
 {
     LiveChannel *channel = ptzTarget();
     if (!channel)
@@ -141,14 +183,14 @@ void KXPreview::ptzPresetRes(int Row, int Type, int time)
     if (result != 0)
         return;
     if (Type == PTZControlWidget::PresetSet)
-        m_pPtzControl->onPresetSet(Row);
+        m_ptz->onPresetSet(Row);
     else if (Type == PTZControlWidget::PresetClear)
-        m_pPtzControl->onPresetCleared(Row);
+        m_ptz->onPresetCleared(Row);
     else
         logPtz(channel);
 }
 
-void KXPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
+void LivePtzRelay::cruiseCommand(int Intervals, bool flag, int Speed)
 {
     LiveChannel *channel = ptzTarget();
     if (!channel)
@@ -159,14 +201,14 @@ void KXPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
             return;
         }
         // A cruise over no preset has nothing to call.
-        if (m_pPtzControl->presetRows.isEmpty())
+        if (m_ptz->presetRows.isEmpty())
             return;
         m_cruisePosition = 0;
-        m_pPtzControl->setCruiseRunning(true);
+        m_ptz->setCruiseRunning(true);
         m_cruiseTimer->start(1000);
         return;
     }
-    m_pPtzControl->setCruiseRunning(flag);
+    m_ptz->setCruiseRunning(flag);
     Json::Value request;
     request["ptz type"] = "cruise";
     request["flag"] = flag ? "start" : "stop";
@@ -179,4 +221,31 @@ void KXPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
         showNoRight();
     else if (flag && result == 0)
         logPtz(channel);
+}
+
+void LivePtzRelay::stopPresetCruise()
+{
+    m_cruiseTimer->stop();
+    m_ptz->setCruiseRunning(false);
+}
+
+void LivePtzRelay::cruiseTimeOut()
+{
+    const QVector<int> &rows = m_ptz->presetRows;
+    if (rows.isEmpty()) {
+        // Every preset was cleared while the cruise ran.
+        stopPresetCruise();
+        return;
+    }
+    if (m_cruisePosition >= rows.size())
+        m_cruisePosition = 0;
+    const int row = rows.at(m_cruisePosition);
+    presetCommand(row, PTZControlWidget::PresetCall, 3);
+    const int dwell = m_ptz->presetDwell(row);
+    qDebug() << __LINE__ << "LivePtzRelay::cruiseTimeOut"
+             << "m_Cruiserow: " << row;
+    qDebug() << __LINE__ << "LivePtzRelay::cruiseTimeOut"
+             << "m_CruiseCount: " << rows;
+    m_cruiseTimer->start(qMax(kShortestCruiseDwellMs, dwell * 1000));
+    m_cruisePosition = (m_cruisePosition + 1) % rows.size();
 }
