@@ -8,6 +8,7 @@
 // Built for one device (the device page stack), the page offers only that device and a way back.
 #pragma once
 
+#include "face/search/compare_list_pane.h"
 #include "face/search/face_compare_list.h"
 #include "face/search/face_snapshot_search.h"
 #include "face/search/group_widget.h"
@@ -20,6 +21,8 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+
+#include <memory>
 
 class DeviceIteminfo;
 class KXAttributesWidget;
@@ -69,8 +72,8 @@ public:
     SelChannelWidget *channelPicker() const { return m_selChannel; }
     KXSearchPicWidget *resultGrid() const { return m_grid; }
     KXAttributesWidget *attributes() const { return m_attributes; }
-    KXComparePicWidget *compareGrid() const { return m_comparePic; }
-    const FaceCompareList &compareList() const { return m_compare; }
+    KXComparePicWidget *compareGrid() const { return m_comparePane->grid(); }
+    const FaceCompareList &compareList() const { return m_comparePane->list(); }
     QTabBar *deviceTabs() const { return m_tabs; }
     KxDateTimeEdit *startEdit() const { return m_start; }
     KxDateTimeEdit *endEdit() const { return m_end; }
@@ -94,10 +97,16 @@ public:
     static QString similarityText(double similarity);
 
     // The compare record of a picked picture (a file's, a snapped face's or a library face's).
-    static QJsonObject comparePicture(const QJsonObject &picked);
+    static QJsonObject comparePicture(const QJsonObject &picked)
+    {
+        return CompareListPane::comparePicture(picked);
+    }
     // Takes picture files into the compare list: at most 30 readable pictures of at most 8 MB,
     // each sent as a JPEG. A wrong choice adds nothing and tells why; false then.
-    bool addLocalFacePics(const QStringList &files);
+    bool addLocalFacePics(const QStringList &files)
+    {
+        return m_comparePane->addLocalFacePics(files, kMaxLocalPictures);
+    }
 
 signals:
     void goBackMainWidget();
@@ -113,14 +122,15 @@ public slots:
     void OnAttributesClick();
     // The ticked results' pictures into files.
     void exportCheckedResults();
-    void OnAddBtnClick();
-    void OnDelBtnClick();
+    // The compare list (CompareListPane): pictures in and out, its paging and face groups.
+    void OnAddBtnClick() { m_comparePane->addPictures(); }
+    void OnDelBtnClick() { m_comparePane->removeChecked(); }
     void OnMCompareBtnClick();
-    void OnFacePicPageBtnClick();
+    void OnFacePicPageBtnClick() { m_comparePane->pageButtonClicked(sender()); }
     // Faces of whole face groups of a device into the compare list.
-    void addFacesByGroups();
+    void addFacesByGroups() { m_comparePane->addFacesByGroups(); }
     // Shows the compare page of the page field, asking for the pictures still missing.
-    void getPicReq();
+    void getPicReq() { m_comparePane->showTypedPage(); }
     // The picked hit's recording in a large window of its own, from where the small player stood.
     void OnFullScreenRsp();
     // Shows only the devices and channels whose names match the filter text (wildcards, any case).
@@ -158,15 +168,6 @@ private:
     void clearDetails();
     void goToPage(int page);
     void showPage();
-    void showComparePage(int page);
-    void onCompareReply(const QJsonObject &reply, QObject *requester);
-    void requestComparePicsById(const QList<qint64> &ids);
-    QList<DeviceIteminfo *> tickedDevices() const;
-    // Gives compare list pictures to the devices ("AI_addCompareFaces"); false when none took the
-    // request.
-    bool registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
-                              const QString &msgId);
-    void onCompareFacesAdded(qint64 deviceId, const QJsonObject &data);
     // A compare search with these compare list entries alone.
     void compareWith(const QList<qint64> &keys);
 
@@ -189,31 +190,7 @@ private:
     QSlider *m_slider = nullptr;
     QLineEdit *m_similarityEdit = nullptr;
     KXAttributesWidget *m_attributes = nullptr;
-    // Compare list.
-    QPushButton *m_groupBtn = nullptr;
-    QCheckBox *m_chkAll = nullptr;
-    QToolButton *m_addBtn = nullptr;
-    QToolButton *m_delBtn = nullptr;
-    KXComparePicWidget *m_comparePic = nullptr;
-    QToolButton *m_first2 = nullptr;
-    QToolButton *m_prev2 = nullptr;
-    QToolButton *m_next2 = nullptr;
-    QToolButton *m_last2 = nullptr;
-    QLineEdit *m_linePage = nullptr;
-    QLabel *m_labPage2 = nullptr;
-    FaceCompareList m_compare;
-    GroupWidget::Selection m_devGroups;
-    // Compare pictures sent to each device and not answered yet, in sending order.
-    struct PendingCompare {
-        QList<qint64> keys;
-        bool updatesList = false;
-        QString msgId;
-    };
-    QHash<qint64, QList<PendingCompare>> m_pendingCompare;
-    qint64 m_grpDev = 0;
-    // Devices asked for their face groups before the chooser opens.
-    QSet<qint64> m_groupAnswers;
-    bool m_groupsAsked = false;
+    std::unique_ptr<CompareListPane> m_comparePane;
     // Object search.
     QCheckBox *m_chkHuman = nullptr;
     QCheckBox *m_chkVehicle = nullptr;
