@@ -94,7 +94,7 @@ public:
     void restoreViewStatus(const MainviewStatus &status) override;
     void closeDetachedScreen() override;
 
-    // Device talk of a device item: starts one, or stops the one it holds (kx_preview_actions.cpp).
+    // Device talk of a device item: starts one, or stops the one it holds (LiveSwitches).
     void toggleDeviceTalk(DeviceIteminfo *device) { m_switches->toggleDeviceTalk(device); }
     // Light and buzzer switches of the selected pane's channel (device parameter page 715).
     void queryLightState() { m_switches->queryLightState(); }

@@ -79,10 +79,10 @@ bool mayChangeSwitches(QAbstractButton *button)
 
 }  // namespace
 
-LiveSwitches::LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *bar)
+LiveSwitches::LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *parent)
     : m_grid(grid), m_receiver(receiver)
 {
-    m_holder = new QWidget(bar);
+    m_holder = new QWidget(parent);
     auto *row = new QHBoxLayout(m_holder);
     row->setContentsMargins(0, 0, 0, 0);
     m_light = actionButton("m_pBtnLight", "preview/Light", 7, true, m_holder);

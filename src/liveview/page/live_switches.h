@@ -1,7 +1,7 @@
 // The device switches of the live page's control bar: the light, red-and-blue light and buzzer of
 // the selected pane's channel (device parameter page 715), the device talk of a device item, and the
-// alarm easy-mode button that hides the panes' status overlays. The page owns one, builds it with its
-// control bar and hands it the answers that reach the page as events. GUI thread only.
+// alarm easy-mode button that hides the panes' status overlays. The page owns one, puts its buttons
+// into its control bar and hands it the answers that reach the page as events. GUI thread only.
 #pragma once
 
 #include "device/device_iteminfo.h"
@@ -21,9 +21,9 @@ class SSToolButton;
 class LiveSwitches : public QObject {
     Q_OBJECT
 public:
-    // The buttons go into a holder under bar; receiver is the object the device layer answers (the
-    // page), which passes those answers to answerEvent.
-    LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *bar);
+    // The buttons go into a holder under parent; receiver is the object the device layer answers
+    // (the page), which passes those answers to answerEvent.
+    LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *parent);
     // A talk started here has no page left to end it: it stops.
     ~LiveSwitches() override;
 
