@@ -9,6 +9,7 @@
 #include "face/library/face_wait.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/search/kx_compare_pic_widget.h"
+#include "face/search/search_notice.h"
 #include "face/widgets/add_option_dialog.h"
 #include "face/widgets/face_widget_util.h"
 #include "widgets/dialog_base.h"
@@ -35,12 +36,6 @@ const QString kGroupIdsMsgId = QStringLiteral("Add_FaceIdaddFace_ZIV");
 const QString kComparePicsMsgId = QStringLiteral("Add_CompareIdPic_ZIV");
 const QString kAddCompareMsgId = QStringLiteral("Add_ComparePic_ZIV");
 const QString kManualCompareMsgId = QStringLiteral("Manual_Compare_ZIV");
-
-void compareNotice(Text::Id text)
-{
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(text);
-}
 
 // The selectable face groups of a device: every group but "Stranger" and group 4.
 QMap<qint64, bool> selectableGroups(const DeviceIteminfo *device)
@@ -160,7 +155,7 @@ QList<DeviceIteminfo *> CompareListPane::tickedDevices() const
 bool CompareListPane::addLocalFacePics(const QStringList &files, int maxPictures)
 {
     if (files.isEmpty() || files.size() > maxPictures) {
-        compareNotice(Text::PleaseChooseOneReadablePictureOf);
+        searchNotice(Text::PleaseChooseOneReadablePictureOf);
         return false;
     }
     QList<QByteArray> pictures;
@@ -170,7 +165,7 @@ bool CompareListPane::addLocalFacePics(const QStringList &files, int maxPictures
         // One unreadable file refuses the choice: nothing half-read is ever sent.
         if (jpeg.isEmpty()) {
             qDebug() << "compare picture refused:" << why;
-            compareNotice(Text::PleaseChooseOneReadablePictureOf);
+            searchNotice(Text::PleaseChooseOneReadablePictureOf);
             return false;
         }
         pictures << jpeg;
@@ -189,7 +184,7 @@ void CompareListPane::addPictures()
 {
     const TickedChannels wanted = m_tickedChannels();
     if (wanted.isEmpty()) {
-        compareNotice(Text::ChooseAtLeastOneChannel);
+        searchNotice(Text::ChooseAtLeastOneChannel);
         return;
     }
     // Pictures of files, or pictures the device of the tab shown (else of the first ticked channel)
@@ -369,7 +364,7 @@ void CompareListPane::addFacesByGroups()
 {
     const TickedChannels wanted = m_tickedChannels();
     if (wanted.isEmpty()) {
-        compareNotice(Text::ChooseAtLeastOneChannel);
+        searchNotice(Text::ChooseAtLeastOneChannel);
         return;
     }
     // Devices whose face groups are not known yet are asked first; the chooser opens with the answers.
@@ -406,7 +401,7 @@ void CompareListPane::addFacesByGroups()
     }
     m_devGroups = selection;
     if (m_devGroups.isEmpty()) {
-        compareNotice(Text::TheDeviceHasNoFaceService);
+        searchNotice(Text::TheDeviceHasNoFaceService);
         return;
     }
     if (!m_devGroups.contains(m_grpDev))

@@ -12,6 +12,7 @@
 #include "face/widgets/kx_attributes_widget.h"
 #include "face/search/compare_list_pane.h"
 #include "face/search/kx_compare_pic_widget.h"
+#include "face/search/search_notice.h"
 #include "face/search/kx_search_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "face/widgets/add_option_dialog.h"
@@ -58,12 +59,6 @@ namespace {
 
 constexpr int kDeviceIdRole = Qt::UserRole;
 constexpr int kChannelRole = Qt::UserRole + 1;
-
-void notice(Text::Id text)
-{
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(text);
-}
 
 QLineEdit *readOnlyField(const char *name, QWidget *parent)
 {
@@ -152,7 +147,7 @@ void KXFaceID::build()
             if (shown >= 0) {
                 const QSignalBlocker block(m_tabs);
                 m_tabs->setCurrentIndex(shown);
-                notice(Text::StopThePlaybackFirst);
+                searchNotice(Text::StopThePlaybackFirst);
                 return;
             }
         }
@@ -229,11 +224,11 @@ void KXFaceID::build()
         bool ok = false;
         const int typed = m_pageEdit->text().toInt(&ok);
         if (!ok || typed < 1) {
-            notice(Text::EnterAPageNumberFrom1);
+            searchNotice(Text::EnterAPageNumberFrom1);
             return;
         }
         if (m_player->isPlaying()) {
-            notice(Text::StopThePlaybackFirst);
+            searchNotice(Text::StopThePlaybackFirst);
             return;
         }
         goToPage(typed - 1);
@@ -578,7 +573,7 @@ void KXFaceID::showDeviceMenu()
     for (const auto &entry : tickedChannels())
         m_menuDevices.append(entry.first);
     if (m_menuDevices.isEmpty()) {
-        notice(Text::PleaseChooseADevice);
+        searchNotice(Text::PleaseChooseADevice);
         return;
     }
     m_devMenu->clear();
@@ -685,7 +680,7 @@ QString KXFaceID::similarityText(double similarity)
 void KXFaceID::OnSearchBtnClick()
 {
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch::Filter filter;
@@ -701,15 +696,15 @@ void KXFaceID::OnSearchBtnClick()
 void KXFaceID::OnHVSearchBtnClick()
 {
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     if (tickedChannels().isEmpty()) {
-        notice(Text::ChooseAtLeastOneChannel);
+        searchNotice(Text::ChooseAtLeastOneChannel);
         return;
     }
     if (!m_chkHuman->isChecked() && !m_chkVehicle->isChecked()) {
-        notice(Text::ChoosePersonsVehiclesOrBoth);
+        searchNotice(Text::ChoosePersonsVehiclesOrBoth);
         return;
     }
     FaceSnapshotSearch::Filter filter;
@@ -722,13 +717,13 @@ void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSear
 {
     const QList<QPair<DeviceIteminfo *, QList<int>>> wanted = tickedChannels();
     if (wanted.isEmpty()) {
-        notice(Text::ChooseAtLeastOneChannel);
+        searchNotice(Text::ChooseAtLeastOneChannel);
         return;
     }
     filter.start = m_start->dateTime();
     filter.end = m_end->dateTime();
     if (filter.start.msecsTo(filter.end) < 0) {
-        notice(Text::TheDateRangeIsNotValid);
+        searchNotice(Text::TheDateRangeIsNotValid);
         return;
     }
     // The earlier searches and their tabs go; each device searched gets a tab.
@@ -892,7 +887,7 @@ void KXFaceID::goToPage(int page)
 void KXFaceID::OnPageBtnClick()
 {
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -913,7 +908,7 @@ void KXFaceID::OnSortComboBoxChanged(int)
     if (search->pageCount() == 0)
         return;
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst_625);
+        searchNotice(Text::StopThePlaybackFirst_625);
         return;
     }
     goToPage(search->currentPage());
@@ -934,7 +929,7 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
 {
     // The hit that plays stays on the pane until its playback is stopped.
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -982,7 +977,7 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
 void KXFaceID::OnFullScreenRsp()
 {
     if (m_fullScreen) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -1037,7 +1032,7 @@ void KXFaceID::exportCheckedResults()
 {
     const QList<QJsonObject> records = m_grid->checkedRecords();
     if (records.isEmpty()) {
-        notice(Text::TickAtLeastOneResultFirst);
+        searchNotice(Text::TickAtLeastOneResultFirst);
         return;
     }
     auto *body = new KXExportFacePicDlg(records);
@@ -1077,7 +1072,7 @@ bool KXFaceID::eventFilter(QObject *watched, QEvent *event)
 void KXFaceID::OnMCompareBtnClick()
 {
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     const QList<QJsonObject> checked = m_grid->checkedRecords();
@@ -1115,7 +1110,7 @@ void KXFaceID::OnswitchSearchType()
 void KXFaceID::QuickCompareRsp(const QVariant &uuid)
 {
     if (m_player->isPlaying()) {
-        notice(Text::StopThePlaybackFirst);
+        searchNotice(Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
