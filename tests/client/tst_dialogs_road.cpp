@@ -630,59 +630,6 @@ private slots:
                                                  .arg(lines.join(QLatin1Char('\n')))));
     }
 
-    // The dialogs a person meets while watching: the remote playback capture and picture viewers, the
-    // live fisheye window, the question before a device page's link opens in the web browser and the
-    // record path chooser, which comes with the local recording tile while no record disk is current
-    // (two stand-in disks, none chosen yet). A later start of this class's home: its login is answered.
-    void watchingDialogsAreReadable()
-    {
-        QVERIFY(roadtest::prepareProcess(m_paths, true));
-        disktest::StandIns disks;
-        disks.add(QStringLiteral("diskA"), 8192);
-        disks.add(QStringLiteral("diskB"), 8192);
-        // No disk saved by an earlier start: none is current.
-        Model_AppConfig::settings().remove(QStringLiteral("LocalRecordSaveMng"));
-        Model_AppConfig::settings().sync();
-        answerWizardOrLogin();
-        QList<readability::Fault> faults;
-        roadtest::RunGuard guard(400000);
-        guard.step(QStringLiteral("start: login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("adding the recorders and the fisheye camera"));
-            ensureDevice(window, QStringLiteral("Lobby NVR"), QStringLiteral("192.168.1.64"));
-            ensureDevice(window, QStringLiteral("Reception AI NVR"), QStringLiteral("192.168.1.80"));
-            ensureDevice(window, QStringLiteral("Hall fisheye"), QStringLiteral("192.168.1.66"));
-            if (!QTest::qWaitFor(
-                    [] {
-                        return roadtest::deviceOnline("Lobby NVR") &&
-                               roadtest::deviceOnline("Reception AI NVR") &&
-                               roadtest::deviceOnline("Hall fisheye");
-                    },
-                    60000))
-                faults << readability::Fault{QStringLiteral("devices"), QString(), QString(),
-                                             QStringLiteral("the devices did not come online")};
-            faults << readRecordPath(window, guard);
-            faults << readLinkQuestion(guard);
-            faults << readLiveFisheye(window, guard);
-            faults << readPlaybackViewers(window, guard);
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        kxstartup::SessionSetup session;
-        session.registerPages = kxRegisterFeaturePages;
-        const int result = kxstartup::runSession(session);
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QStringList lines;
-        for (const readability::Fault &fault : qAsConst(faults))
-            lines << fault.line();
-        lines.removeDuplicates();
-        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
-                                                 .arg(lines.size())
-                                                 .arg(lines.join(QLatin1Char('\n')))));
-    }
-
     // The live tree's USB switch asks for the device's password, but no edition of the client shows
     // the switch: the prompt is read here as the live page frames it, on the client's skin.
     void usbPasswordPromptIsReadable()
@@ -759,6 +706,59 @@ private slots:
         for (const readability::Fault &fault : qAsConst(faults))
             lines << fault.line();
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The dialogs a person meets while watching: the remote playback capture and picture viewers, the
+    // live fisheye window, the question before a device page's link opens in the web browser and the
+    // record path chooser, which comes with the local recording tile while no record disk is current
+    // (two stand-in disks, none chosen yet). A later start of this class's home: its login is answered.
+    void watchingDialogsAreReadable()
+    {
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        disktest::StandIns disks;
+        disks.add(QStringLiteral("diskA"), 8192);
+        disks.add(QStringLiteral("diskB"), 8192);
+        // No disk saved by an earlier start: none is current.
+        Model_AppConfig::settings().remove(QStringLiteral("LocalRecordSaveMng"));
+        Model_AppConfig::settings().sync();
+        answerWizardOrLogin();
+        QList<readability::Fault> faults;
+        roadtest::RunGuard guard(400000);
+        guard.step(QStringLiteral("start: login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            guard.step(QStringLiteral("adding the recorders and the fisheye camera"));
+            ensureDevice(window, QStringLiteral("Lobby NVR"), QStringLiteral("192.168.1.64"));
+            ensureDevice(window, QStringLiteral("Reception AI NVR"), QStringLiteral("192.168.1.80"));
+            ensureDevice(window, QStringLiteral("Hall fisheye"), QStringLiteral("192.168.1.66"));
+            if (!QTest::qWaitFor(
+                    [] {
+                        return roadtest::deviceOnline("Lobby NVR") &&
+                               roadtest::deviceOnline("Reception AI NVR") &&
+                               roadtest::deviceOnline("Hall fisheye");
+                    },
+                    60000))
+                faults << readability::Fault{QStringLiteral("devices"), QString(), QString(),
+                                             QStringLiteral("the devices did not come online")};
+            faults << readRecordPath(window, guard);
+            faults << readLinkQuestion(guard);
+            faults << readLiveFisheye(window, guard);
+            faults << readPlaybackViewers(window, guard);
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = kxRegisterFeaturePages;
+        const int result = kxstartup::runSession(session);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QStringList lines;
+        for (const readability::Fault &fault : qAsConst(faults))
+            lines << fault.line();
+        lines.removeDuplicates();
+        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
+                                                 .arg(lines.size())
+                                                 .arg(lines.join(QLatin1Char('\n')))));
     }
 
     // A device login with the administrator's factory password (the edition that knows it): the login
