@@ -56,7 +56,6 @@ bool askToOpen(const QUrl &url)
     auto *box = new Widget_ConfirmBox(textById(Text::ThisLinkOpensInYourSystems).arg(shownAddress(url)));
     // The address comes from the device's page: shown as plain text, never as markup.
     box->messageLabel()->setTextFormat(Qt::PlainText);
-    box->messageLabel()->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->setFixedSize(460, 170);
     box->yesButton()->setText(textById(Text::OpenInBrowser));
     Dialog_Base frame(box, textById(Text::OpenLink));
