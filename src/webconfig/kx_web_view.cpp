@@ -3,8 +3,13 @@
 #include "webconfig/kx_web_conext.h"
 #include "webconfig/web_messages.h"
 
+#include "app/language_text_table.h"
+#include "widgets/dialog_base.h"
+#include "widgets/widget_confirm_box.h"
+
 #include <QDesktopServices>
-#include <QMessageBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 
 using namespace webmsg;
@@ -24,6 +29,41 @@ protected:
         return false;
     }
 };
+
+// The address as the question shows it: whole up to a length a person reads, else its start and end;
+// it may break after the characters that part an address, so a long one wraps instead of running out
+// of the dialog.
+QString shownAddress(const QUrl &url)
+{
+    constexpr int kLongest = 180;
+    QString text = url.toDisplayString();
+    if (text.size() > kLongest)
+        text = text.left(kLongest - 60) + QChar(0x2026) + text.right(59);
+    QString out;
+    out.reserve(text.size() * 2);
+    for (const QChar c : qAsConst(text)) {
+        out += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('.') || c == QLatin1Char('?') ||
+            c == QLatin1Char('&') || c == QLatin1Char('=') || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            out += QChar(0x200B);
+    }
+    return out;
+}
+
+// Asks whether the address may leave the program for the system's web browser.
+bool askToOpen(const QUrl &url)
+{
+    auto *box = new Widget_ConfirmBox(textById(Text::ThisLinkOpensInYourSystems).arg(shownAddress(url)));
+    // The address comes from the device's page: shown as plain text, never as markup.
+    box->messageLabel()->setTextFormat(Qt::PlainText);
+    box->setFixedSize(460, 170);
+    box->yesButton()->setText(textById(Text::OpenInBrowser));
+    Dialog_Base frame(box, textById(Text::OpenLink));
+    frame.setObjectName(QStringLiteral("openLinkDialog"));
+    frame.activateWindow();
+    frame.raise();
+    return frame.exec() == 0;
+}
 
 }  // namespace
 
@@ -46,9 +86,7 @@ std::function<bool(const QUrl &)> &kxWebView::externalOpener()
 
 std::function<bool(const QUrl &)> &kxWebView::openConsent()
 {
-    static std::function<bool(const QUrl &)> consent = [](const QUrl &url) {
-        return QMessageBox::question(nullptr, QString(), url.toDisplayString()) == QMessageBox::Yes;
-    };
+    static std::function<bool(const QUrl &)> consent = askToOpen;
     return consent;
 }
 

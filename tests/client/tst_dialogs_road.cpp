@@ -14,9 +14,22 @@
 #include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
+#include "liveview/page/kx_preview.h"
 #include "liveview/page/usb_password_dialog.h"
+#include "liveview/panes/fisheye_widget.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane.h"
+#include "liveview/panes/video_pane_frame.h"
 #include "localrecord/settings/local_record_pages.h"
+#include "playback/pictures/kx_pic_playback_widget.h"
+#include "playback/pictures/widget_playback_pictures.h"
 #include "playback/viewers/playback_snapshot_viewers.h"
+#include "playback/widget_playback.h"
+#include "playback/widget_playback_controlbar.h"
+#include "playback/widget_playback_video.h"
+#include "playback/widget_playback_videos.h"
+#include "liveview/panes/video_control_bar.h"
+#include "widgets/widget_video.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/remote_nav_button.h"
@@ -25,22 +38,36 @@
 #include "shell/page_registry.h"
 #include "shell/title_bar.h"
 #include "startup/client_session.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_view.h"
 #include "users/kx_account_table_model.h"
 #include "users/widget_account_add.h"
 #include "users/widget_account_copy.h"
 #include "users/widget_account_table.h"
 #include "users/widget_change_pwd.h"
+#include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
+#include "webconfig/kx_web_view.h"
 #include "world_control.h"
 #include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/kx_calendar.h"
 #include "widgets/kx_style_sheet.h"
+#include "widgets/kx_widget_action.h"
 #include "widgets/kxxp_combo_box.h"
+#include "widgets/widget_confirm_box.h"
 
+#include <QAbstractProxyModel>
 #include <QBuffer>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QRadioButton>
 #include <QPainter>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -242,6 +269,325 @@ class TstDialogsRoad : public QObject {
         return faults;
     }
 
+    // The start of a session in this class's home: the first-run wizard comes only on the home's first
+    // start, a later start shows the login at once. Whichever comes is answered as the administrator
+    // (waiting for the wizard alone left a later start's login unanswered).
+    static void answerWizardOrLogin()
+    {
+        auto *timer = new QTimer(qApp);
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(timer, &QTimer::timeout, [timer, clock] {
+            QWidget *modal = QApplication::activeModalWidget();
+            const bool wizard = modal && modal->findChild<Widget_SuperUser_register *>();
+            auto *login = modal ? modal->findChild<Widget_UserLogin *>() : nullptr;
+            if (!wizard && !login && !clock->hasExpired(60000))
+                return;
+            timer->stop();
+            timer->deleteLater();
+            if (wizard)
+                roadtest::answerWizardAndLogin();
+            else if (login)
+                roadtest::loginWith(login, QStringLiteral("admin"), roadtest::kAdminPassword);
+        });
+        timer->start(20);
+    }
+
+    // Adds a recorder from the home page unless an earlier start of this home added it already.
+    static void ensureDevice(MainWindow *window, const QString &name, const QString &address)
+    {
+        if (!roadtest::deviceNamed(name))
+            roadtest::addDeviceFromHome(window, name, address);
+    }
+
+    // The first channel of a device in the shared tree, once its login reported it.
+    static kxChannelData *firstChannelOf(const QString &deviceName)
+    {
+        DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
+        kxTreeModel *tree = kxTreeModel::instance();
+        QList<kxChannelData *> channels;
+        if (device && tree)
+            (void)QTest::qWaitFor(
+                [&] {
+                    channels.clear();
+                    tree->findDeviceChannels(quint64(device->ID), channels, 0);
+                    return !channels.isEmpty();
+                },
+                30000);
+        return channels.value(0);
+    }
+
+    // Ticks or unticks a channel of the remote playback tree with a click on its box.
+    static bool toggleTick(KxTreeView *tree, kxChannelData *channel)
+    {
+        tree->expandAll();
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(tree->model());
+        const QModelIndex row =
+            proxy ? proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel)) : QModelIndex();
+        if (!row.isValid())
+            return false;
+        tree->scrollTo(row);
+        const QRect r = tree->visualRect(row);
+        const quint16 before = channel->m_nPlaybackCheck;
+        // The box sits at the row's left end.
+        for (int x = r.left() + 2; x < r.left() + 48 && channel->m_nPlaybackCheck == before; x += 3)
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+        return channel->m_nPlaybackCheck != before;
+    }
+
+    // A link of a device's web page that leads out of the program: the question before the system's
+    // web browser opens it says so and shows the address; it is read as it shows. Its Open button
+    // hands the address on, Cancel keeps it in. The opener is replaced so that no browser starts; the
+    // question is the client's own.
+    static QList<readability::Fault> readLinkQuestion(roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("the question before a link opens in the web browser"));
+        QList<QUrl> opened;
+        const auto opener = kxWebView::externalOpener();
+        kxWebView::externalOpener() = [&opened](const QUrl &url) {
+            opened << url;
+            return true;
+        };
+        const QUrl address(
+            QStringLiteral("http://192.168.1.64/doc/help/network-settings.html?topic=ddns&lang=en"));
+        for (const bool open : {true, false}) {
+            const QString name = open ? QStringLiteral("Open_Link") : QStringLiteral("Open_Link cancelled");
+            bool asked = false;
+            userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+                asked = true;
+                QString said = box->messageLabel()->text();
+                said.remove(QChar(0x200B));
+                auto *frame = qobject_cast<Dialog_Base *>(box->window());
+                if (said != textById(Text::ThisLinkOpensInYourSystems).arg(address.toDisplayString()) ||
+                    !frame || frame->titleBar()->title() != textById(Text::OpenLink) ||
+                    box->yesButton()->text() != textById(Text::OpenInBrowser))
+                    faults << readability::Fault{
+                        name, readability::describe(box), said,
+                        QStringLiteral("the question does not say what the link does")};
+                if (open)
+                    read(box, name, faults);
+                userstest::click(open ? box->yesButton() : box->cancelButton());
+            });
+            const bool handed = kxWebView::openExternally(address);
+            if (!asked)
+                faults << readability::Fault{name, QString(), QString(), QStringLiteral("no question came")};
+            else if (handed != open || opened.size() != 1 || opened.value(0) != address)
+                faults << readability::Fault{name, QString(), address.toString(),
+                                             open ? QStringLiteral("Open did not hand the address on")
+                                                  : QStringLiteral("Cancel still opened the address")};
+        }
+        kxWebView::externalOpener() = opener;
+        return faults;
+    }
+
+    // The local recording tile while no record disk is current: the record path chooser comes first
+    // and lists the machine's disks; closed without a choice, it leaves the page unopened.
+    static QList<readability::Fault> readRecordPath(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("the record path chooser"));
+        const QString name = QStringLiteral("Select_Record_Path");
+        userstest::click(window->titleBar()->tabAt(0));
+        HomeToolButton *tile = window->homePage()->tile(10);
+        if (!tile ||
+            !QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000)) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("no local recording tile")};
+            return faults;
+        }
+        bool shown = false;
+        int disks = 0;
+        userstest::whenModal<kxLocalSetRecPath>([&](kxLocalSetRecPath *paths) {
+            shown = true;
+            disks = paths->diskTable()->model()->rowCount();
+            read(paths, name, faults);
+            paths->window()->close();
+        });
+        userstest::click(tile);
+        if (!QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 30000))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the chooser did not come or did not close")};
+        else if (disks < 2)
+            faults << readability::Fault{name, QString(), QString::number(disks),
+                                         QStringLiteral("the chooser does not list the disks")};
+        if (window->currentPage() && window->currentPage()->objectName() == QLatin1String("Local_Record"))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("closing the chooser still opened the page")};
+        return faults;
+    }
+
+    // The fisheye camera played on the live page; the pane's menu opens its fisheye window, read once
+    // its stream runs and closed as a person closes it.
+    static QList<readability::Fault> readLiveFisheye(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("the live fisheye window"));
+        const QString name = QStringLiteral("Live_Fisheye");
+        (void)openTile(window, 0);
+        KXPreview *live = roadtest::showLivePage(window);
+        if (!live || !roadtest::openFirstChannel(live, QStringLiteral("Hall fisheye"))) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the fisheye camera did not open on the live page")};
+            return faults;
+        }
+        KXVideoScreen *grid = live->grid();
+        PreviewVideoFrame *frame = grid->selectedFrame();
+        (void)QTest::qWaitFor([frame] { return frame->pane()->isFirstFrameShown(); }, 30000);
+        // A right click on the pane prepares the grid's menu.
+        QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+        QTest::mouseRelease(grid, Qt::RightButton, {}, frame->geometry().center());
+        grid->contextMenu()->hide();
+        QAction *entry = nullptr;
+        for (QAction *a : grid->contextMenu()->actions()) {
+            auto *w = dynamic_cast<KXWidgetAction *>(a);
+            if (w && w->actionWidget()->textLabel()->text() == textById(Text::Fisheye))
+                entry = a;
+        }
+        if (!entry || !entry->isVisible() || !entry->isEnabled()) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the pane's menu offers no fisheye window")};
+            return faults;
+        }
+        bool shown = false;
+        bool streaming = false;
+        userstest::whenModal<FisheyeWidget>([&](FisheyeWidget *fisheye) {
+            shown = true;
+            streaming = QTest::qWaitFor([fisheye] { return fisheye->streamId() != 0; }, 20000);
+            roadpages::settle(2500);
+            read(fisheye, name, faults);
+            if (auto *dialog = qobject_cast<Dialog_Base *>(fisheye->window()))
+                dialog->reject();
+        });
+        entry->trigger();
+        if (!QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 30000))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the window did not open or close")};
+        else if (!streaming)
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the window shows no stream")};
+        grid->stopAllPreview();
+        return faults;
+    }
+
+    // Remote playback: an area of the recorder's played channel captured with the pane's bar (the
+    // snapshot viewer, closed without saving), then the AI recorder's pictures of the day, one opened
+    // with a double click (the picture viewer).
+    static QList<readability::Fault> readPlaybackViewers(MainWindow *window, roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        guard.step(QStringLiteral("remote playback's area capture"));
+        auto *page = openTile(window, 1) ? roadtest::findIn<Widget_Playback>(window) : nullptr;
+        kxChannelData *lobby = firstChannelOf(QStringLiteral("Lobby NVR"));
+        kxChannelData *reception = firstChannelOf(QStringLiteral("Reception AI NVR"));
+        if (!page || !lobby || !reception) {
+            faults << readability::Fault{QStringLiteral("Remote_PlayBack"), QString(), QString(),
+                                         QStringLiteral("no playback page or channels")};
+            return faults;
+        }
+        KxCalendarButton *today = nullptr;
+        for (int i = 0; i < 42 && !today; ++i)
+            if (KxCalendarButton *cell = page->calendar()->cell(i);
+                cell && cell->date == QDate::currentDate())
+                today = cell;
+        if ((lobby->m_nPlaybackCheck == 0 && !toggleTick(page->channelTree(), lobby)) || !today) {
+            faults << readability::Fault{QStringLiteral("Playback_Capture"), QString(), QString(),
+                                         QStringLiteral("no channel ticked or no day to search")};
+            return faults;
+        }
+        QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+        (void)QTest::qWaitFor([page] { return !page->waitingDialog(); }, 30000);
+        Widget_Playback_Video *pane = page->panes().value(0);
+        // The chosen pane plays the day with the page's play button.
+        QTest::mouseClick(pane, Qt::LeftButton, {}, pane->rect().center());
+        if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 5000))
+            if (auto *play = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnPlay")))
+                userstest::click(play);
+        if (!QTest::qWaitFor([pane] { return pane->isPlaying() && pane->session(); }, 30000)) {
+            faults << readability::Fault{QStringLiteral("Playback_Capture"), QString(), QString(),
+                                         QStringLiteral("the recorder's channel does not play")};
+            return faults;
+        }
+        roadpages::settle(1500);
+        // The pane's bar shows under the mouse.
+        QCursor::setPos(pane->mapToGlobal(pane->rect().center()));
+        QEvent enter(QEvent::Enter);
+        QCoreApplication::sendEvent(pane, &enter);
+        Widget_Playback_Controlbar *bar = page->paneControlBar();
+        if (!QTest::qWaitFor([bar] { return bar->hoverBar()->isVisible(); }, 5000)) {
+            faults << readability::Fault{QStringLiteral("Playback_Capture"), QString(), QString(),
+                                         QStringLiteral("the pane's bar did not show under the mouse")};
+            return faults;
+        }
+        userstest::click(bar->areaCaptureButton());
+        bool captured = false;
+        userstest::whenModal<KxPlayBackScreenShotPic>([&](KxPlayBackScreenShotPic *viewer) {
+            captured = true;
+            read(viewer, QStringLiteral("Playback_Capture"), faults);
+            viewer->window()->close();
+        });
+        // A band dragged over the picture.
+        QWidget *video = pane->videoSurface();
+        const QPoint from(video->width() / 4, video->height() / 4);
+        const QPoint to(video->width() * 3 / 4, video->height() * 3 / 4);
+        QMouseEvent press(QEvent::MouseButtonPress, from, video->mapToGlobal(from), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, to, video->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, video->mapToGlobal(to), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        if (pane->isAreaCaptureMode()) {
+            QCoreApplication::sendEvent(video, &press);
+            QCoreApplication::sendEvent(video, &move);
+            QCoreApplication::sendEvent(video, &release);
+        }
+        if (!QTest::qWaitFor([&] { return captured && !QApplication::activeModalWidget(); }, 20000))
+            faults << readability::Fault{QStringLiteral("Playback_Capture"), QString(), QString(),
+                                         QStringLiteral("no viewer came for the captured area")};
+        if (pane->isAreaCaptureMode())
+            pane->toggleAreaCapture();
+        if (auto *stopAll = page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnStopAll")))
+            userstest::click(stopAll);
+
+        guard.step(QStringLiteral("remote playback's picture viewer"));
+        const QString name = QStringLiteral("Playback_Picture");
+        (void)toggleTick(page->channelTree(), lobby);
+        QRadioButton *mode = page->pictureModeButton();
+        if (!toggleTick(page->channelTree(), reception) || !mode->isVisible()) {
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("no AI recorder channel ticked or no picture mode")};
+            return faults;
+        }
+        QTest::mouseClick(mode, Qt::LeftButton, {}, QPoint(5, mode->height() / 2));
+        Widget_Playback_Pictures *pictures = page->picturesPage();
+        userstest::click(page->searchButton());
+        if (!QTest::qWaitFor(
+                [pictures] {
+                    return !pictures->isSearching() && !pictures->grid()->imageWidgets().isEmpty();
+                },
+                30000)) {
+            faults << readability::Fault{name, QString(), QString(), QStringLiteral("no pictures found")};
+        } else {
+            roadpages::settle(1000);
+            bool viewed = false;
+            userstest::whenModal<kxOpenPlayBackPic>([&](kxOpenPlayBackPic *viewer) {
+                viewed = true;
+                if (viewer->imageLabel()->pixmap(Qt::ReturnByValue).isNull())
+                    faults << readability::Fault{name, QString(), QString(),
+                                                 QStringLiteral("the viewer shows no picture")};
+                read(viewer, name, faults);
+                viewer->window()->close();
+            });
+            KXPlayBackImageWidget *card = pictures->grid()->imageWidgets().first();
+            roadtest::doubleClick(card, card->rect().center());
+            if (!QTest::qWaitFor([&] { return viewed && !QApplication::activeModalWidget(); }, 20000))
+                faults << readability::Fault{name, QString(), QString(),
+                                             QStringLiteral("a double click on a picture opened no viewer")};
+        }
+        QTest::mouseClick(page->videoModeButton(), Qt::LeftButton, {}, QPoint(5, 5));
+        return faults;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -360,6 +706,59 @@ private slots:
         for (const readability::Fault &fault : qAsConst(faults))
             lines << fault.line();
         QVERIFY2(lines.isEmpty(), qPrintable(lines.join(QLatin1Char('\n'))));
+    }
+
+    // The dialogs a person meets while watching: the remote playback capture and picture viewers, the
+    // live fisheye window, the question before a device page's link opens in the web browser and the
+    // record path chooser, which comes with the local recording tile while no record disk is current
+    // (two stand-in disks, none chosen yet). A later start of this class's home: its login is answered.
+    void watchingDialogsAreReadable()
+    {
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        disktest::StandIns disks;
+        disks.add(QStringLiteral("diskA"), 8192);
+        disks.add(QStringLiteral("diskB"), 8192);
+        // No disk saved by an earlier start: none is current.
+        Model_AppConfig::settings().remove(QStringLiteral("LocalRecordSaveMng"));
+        Model_AppConfig::settings().sync();
+        answerWizardOrLogin();
+        QList<readability::Fault> faults;
+        roadtest::RunGuard guard(400000);
+        guard.step(QStringLiteral("start: login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            guard.step(QStringLiteral("adding the recorders and the fisheye camera"));
+            ensureDevice(window, QStringLiteral("Lobby NVR"), QStringLiteral("192.168.1.64"));
+            ensureDevice(window, QStringLiteral("Reception AI NVR"), QStringLiteral("192.168.1.80"));
+            ensureDevice(window, QStringLiteral("Hall fisheye"), QStringLiteral("192.168.1.66"));
+            if (!QTest::qWaitFor(
+                    [] {
+                        return roadtest::deviceOnline("Lobby NVR") &&
+                               roadtest::deviceOnline("Reception AI NVR") &&
+                               roadtest::deviceOnline("Hall fisheye");
+                    },
+                    60000))
+                faults << readability::Fault{QStringLiteral("devices"), QString(), QString(),
+                                             QStringLiteral("the devices did not come online")};
+            faults << readRecordPath(window, guard);
+            faults << readLinkQuestion(guard);
+            faults << readLiveFisheye(window, guard);
+            faults << readPlaybackViewers(window, guard);
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        kxstartup::SessionSetup session;
+        session.registerPages = kxRegisterFeaturePages;
+        const int result = kxstartup::runSession(session);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QStringList lines;
+        for (const readability::Fault &fault : qAsConst(faults))
+            lines << fault.line();
+        lines.removeDuplicates();
+        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
+                                                 .arg(lines.size())
+                                                 .arg(lines.join(QLatin1Char('\n')))));
     }
 
     // A device login with the administrator's factory password (the edition that knows it): the login

@@ -14,6 +14,7 @@
 #include "alarms/urgent/dialog_alarm.h"
 #include "alarms/urgent/dialog_alarm_bar.h"
 #include "alarms/video/alarm_linkage.h"
+#include "face/widgets/kx_face_alarm_config_model.h"
 #include "devicemgmt/check_box_table_view.h"
 #include "emap/page/kx_add_emap_widget.h"
 #include "emap/page/kx_config_emap_widget.h"
@@ -478,6 +479,74 @@ class TstReadabilityRoad : public QObject {
         return channels.value(0);
     }
 
+    // Picks a channel in the alarm configuration page's tree with a click on its row.
+    static void chooseAlarmChannel(Widget_AlarmConfig *page, kxChannelData *channel)
+    {
+        auto *proxy = qobject_cast<QAbstractProxyModel *>(page->treeView()->model());
+        const QModelIndex row =
+            proxy ? proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel)) : QModelIndex();
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            page->treeView()->expand(up);
+        page->treeView()->scrollTo(row);
+        QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                          page->treeView()->visualRect(row).center());
+    }
+
+    // Every tab of the alarm configuration page with the settings of a channel that offers it, opened
+    // with a click on its title: the recorder's first channel has an alarm input and intelligent
+    // alarms (and PIR detection where the recorder offers it), the AI recorder's first channel its
+    // face groups. The page is left on the first tab with the recorder's channel chosen.
+    static QList<readability::Fault> readAlarmTabs(MainWindow *window, Widget_AlarmConfig *page,
+                                                   kxChannelData *lobby)
+    {
+        QList<readability::Fault> faults;
+        constexpr int kPirTab = 3;
+        QTabBar *bar = page->tabs()->tabBar();
+        auto readTab = [&](int tab) {
+            const QString name = QStringLiteral("Alarm_Config ") + bar->tabText(tab);
+            if (!bar->isTabEnabled(tab)) {
+                faults << readability::Fault{name, QString(), QString(),
+                                             QStringLiteral("the channel does not offer the tab")};
+                return;
+            }
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+            if (page->tabs()->currentIndex() != tab) {
+                faults << readability::Fault{name, QString(), QString(),
+                                             QStringLiteral("a click on its title did not open it")};
+                return;
+            }
+            settle();
+            faults << readability::check(page, name);
+            userstest::saveShot(window, QStringLiteral("page-Alarm_Config-%1.png").arg(tab));
+        };
+        for (int tab = 1; tab < Widget_AlarmConfig::kFaceTab; ++tab)
+            if (tab != kPirTab || bar->isTabEnabled(tab))
+                readTab(tab);
+        // The face tab fills from the AI recorder's face groups.
+        kxChannelData *reception = firstChannelOf(QStringLiteral("Reception AI NVR"));
+        if (reception) {
+            chooseAlarmChannel(page, reception);
+            (void)QTest::qWaitFor(
+                [&] {
+                    return bar->isTabEnabled(Widget_AlarmConfig::kFaceTab) &&
+                           page->faceAlarmModel()->rowCount() > 0;
+                },
+                20000);
+            if (page->faceAlarmModel()->rowCount() == 0)
+                faults << readability::Fault{QStringLiteral("Alarm_Config face"), QString(), QString(),
+                                             QStringLiteral("the face tab lists no face group")};
+            readTab(Widget_AlarmConfig::kFaceTab);
+        } else {
+            faults << readability::Fault{QStringLiteral("Alarm_Config face"), QString(), QString(),
+                                         QStringLiteral("no channel of the AI recorder")};
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+        chooseAlarmChannel(page, lobby);
+        (void)QTest::qWaitFor(
+            [&] { return page->currentChannel() == lobby && page->saveButton()->isEnabled(); }, 10000);
+        return faults;
+    }
+
     // The alarm configuration page with its panel open, the pop-up of a motion alarm and the panel's
     // rows with their snapshot and recording links.
     static QList<readability::Fault> readAlarms(MainWindow *window, roadtest::RunGuard &guard)
@@ -492,15 +561,10 @@ class TstReadabilityRoad : public QObject {
             return faults;
         }
         (void)QTest::qWaitFor([&] { return kxChannelAlarm::config(lobby->m_nId, 0) != nullptr; }, 15000);
-        auto *proxy = qobject_cast<QAbstractProxyModel *>(page->treeView()->model());
-        const QModelIndex row =
-            proxy ? proxy->mapFromSource(kxTreeModel::instance()->indexOf(lobby)) : QModelIndex();
-        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
-            page->treeView()->expand(up);
-        page->treeView()->scrollTo(row);
-        QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
-                          page->treeView()->visualRect(row).center());
+        chooseAlarmChannel(page, lobby);
         (void)QTest::qWaitFor([&] { return page->saveButton()->isEnabled(); }, 10000);
+        guard.step(QStringLiteral("the alarm configuration page's tabs"));
+        faults << readAlarmTabs(window, page, lobby);
         for (auto which :
              {Widget_AlarmConfig::Capture, Widget_AlarmConfig::Record, Widget_AlarmConfig::Popup})
             if (!page->switchAt(0, which)->isChecked())

@@ -202,6 +202,8 @@ void Widget_AlarmConfig::buildForm()
             m_allBox = addKind(all);
             for (const Kind &kind : kindList)
                 m_kindBoxes << addKind(kind);
+            // Wide enough for every kind's name whole.
+            kinds->resize(kinds->sizeHint().expandedTo(kinds->size()));
         }
         m_tabs->addTab(page, textById(tabTexts[tab]));
     }
