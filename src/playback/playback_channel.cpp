@@ -1,6 +1,8 @@
 #include "playback/playback_channel.h"
+#include "playback/playback_ui.h"
 
 #include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_pane.h"
 #include "tree/kx_item_data.h"
@@ -59,6 +61,23 @@ MediaChannel mediaChannel(const kxChannelData *channel)
 bool relayLimited(const DeviceIteminfo *device)
 {
     return PreviewVideo::relayTimeLimited(device);
+}
+
+bool smartSearchRefused(const kxChannelData *channel)
+{
+    DeviceIteminfo *device = deviceOfChannel(channel);
+    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
+    if (!caps)
+        return false;
+    if (caps->isIPC()) {
+        pbui::notice(Text::SmartSearchIsNotAvailableFor);
+        return true;
+    }
+    if (!caps->controlBitBit28()) {
+        pbui::notice(Text::TheDeviceDoesNotSupportSmart);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace pbchannel

@@ -1,6 +1,6 @@
 // The playback page's questions about a tree channel: the logged-in user's rights on it, its
 // device's SDK kind, the names of files saved from it, and whether its device plays through a
-// relay server with a time limit.
+// relay server with a time limit, and whether it offers smart search.
 #pragma once
 
 #include "base/device_kind.h"
@@ -22,5 +22,8 @@ bool usesOwnPlayer(const kxChannelData *channel);
 MediaChannel mediaChannel(const kxChannelData *channel);
 // Devices reached through the relay server play at most five minutes at a time.
 bool relayLimited(const DeviceIteminfo *device);
+// Whether the channel's device refuses a smart (motion) search: a camera, or a recorder without the
+// capability; the refusal is shown as a notice.
+bool smartSearchRefused(const kxChannelData *channel);
 
 }  // namespace pbchannel

@@ -4,14 +4,19 @@
 // line on the right. It searches recordings by month and by day, binds channels to panes, plays
 // them alone or in synchronism on one device, and runs smart (motion) searches.
 //
-// Split by job: widget_playback.cpp (building, layouts, tree links, shell calls),
-// widget_playback_search.cpp (month and day searches), widget_playback_control.cpp (play control and
-// synchronous playback), widget_playback_open.cpp (channels into panes, device-login boxes),
-// widget_playback_tools.cpp (clip, download, smart search). GUI thread only.
+// Split by job into parts the page holds by value: its form (`PlaybackPageForm`: the widgets, the
+// panes and the modes the parts share), the record searches (`PlaybackSearches`) and the play
+// control with synchronous playback (`PlaybackControl`); the page forwards its slots to them. The
+// page's own files: widget_playback.cpp (building, layouts, tree links, shell calls),
+// widget_playback_open.cpp (channels into panes, device-login boxes), widget_playback_tools.cpp
+// (clip, download, fisheye, smart search). GUI thread only.
 #pragma once
 
 #include "app/text_ids.h"
 #include "device/dev_base.h"
+#include "playback/playback_control.h"
+#include "playback/playback_page_form.h"
+#include "playback/playback_searches.h"
 #include "playback/playback_support.h"
 #include "playback/widget_playback_video.h"
 #include "shell/shell_page.h"
@@ -71,35 +76,35 @@ public:
     void finishForShutdown() override;
 
     // ---- what tests and the pictures read ---------------------------------------------------
-    const QList<Widget_Playback_Video *> &panes() const { return m_panes; }
+    const QList<Widget_Playback_Video *> &panes() const { return m_ui.panes; }
     Widget_Playback_Video *currentPaneWidget() const { return currentPane; }
-    Widget_Playback_Videos *grid() const { return m_grid; }
-    Widget_Playback_TimeCtrl *timeLine() const { return m_timeLine; }
-    KxVolumeWidget *volumeWidget() const { return m_volume; }
+    Widget_Playback_Videos *grid() const { return m_ui.grid; }
+    Widget_Playback_TimeCtrl *timeLine() const { return m_ui.timeLine; }
+    KxVolumeWidget *volumeWidget() const { return m_ui.volume; }
     // The one-channel player in the grid's place; null where the edition has no fisheye player.
-    Widget_Playback_Fisheye *fisheyeWindow() const { return m_fisheye; }
-    Widget_Playback_Pictures *picturesPage() const { return m_pictures; }
-    QRadioButton *pictureModeButton() const { return m_radioImage; }
-    QRadioButton *videoModeButton() const { return m_radioVideo; }
+    Widget_Playback_Fisheye *fisheyeWindow() const { return m_ui.fisheye; }
+    Widget_Playback_Pictures *picturesPage() const { return m_ui.pictures; }
+    QRadioButton *pictureModeButton() const { return m_ui.radioImage; }
+    QRadioButton *videoModeButton() const { return m_ui.radioVideo; }
     bool isFisheyeShown() const;
-    KxCalendar *calendar() const { return m_calendar; }
-    KxTreeView *channelTree() const { return m_tree; }
-    Widget_Playback_SearchConfig *optionPanel() const { return m_option; }
-    Widget_Playback_PlayControl *speedBar() const { return m_speedBar; }
-    Widget_Playback_Controlbar *paneControlBar() const { return m_controlBar; }
-    QList<QCheckBox *> channelBoxes() const { return m_channelBoxes; }
-    SSToolButton *button(const char *objectName) const;
-    QPushButton *searchButton() const { return m_btnSearch; }
-    QPushButton *searchConfigButton() const { return m_btnSearchConfig; }
-    WaitingDialog *waitingDialog() const { return m_waiting; }
-    QTimer *searchTimer() const { return m_searchTimer; }
+    KxCalendar *calendar() const { return m_ui.calendar; }
+    KxTreeView *channelTree() const { return m_ui.tree; }
+    Widget_Playback_SearchConfig *optionPanel() const { return m_ui.option; }
+    Widget_Playback_PlayControl *speedBar() const { return m_ui.speedBar; }
+    Widget_Playback_Controlbar *paneControlBar() const { return m_ui.controlBar; }
+    QList<QCheckBox *> channelBoxes() const { return m_ui.channelBoxes; }
+    SSToolButton *button(const char *objectName) const { return m_ui.button(objectName); }
+    QPushButton *searchButton() const { return m_ui.btnSearch; }
+    QPushButton *searchConfigButton() const { return m_ui.btnSearchConfig; }
+    WaitingDialog *waitingDialog() const { return m_searches.waitingDialog(); }
+    QTimer *searchTimer() const { return m_ui.searchTimer; }
     int currentLayout() const { return m_currentLayout; }
-    int playState() const { return m_playState; }
-    bool isSyncMode() const { return m_syncMode; }
-    bool isSmartMode() const { return m_smartMode; }
-    SessionId syncSession() const { return m_syncSession; }
-    const QList<SessionId> &syncMembers() const { return m_syncMembers; }
-    const QVector<QPair<qint64, int>> &monthResults() const { return m_monthResults; }
+    int playState() const { return m_control.playState(); }
+    bool isSyncMode() const { return m_ui.syncMode; }
+    bool isSmartMode() const { return m_ui.smartMode; }
+    SessionId syncSession() const { return m_control.syncSession(); }
+    const QList<SessionId> &syncMembers() const { return m_control.syncMembers(); }
+    const QVector<QPair<qint64, int>> &monthResults() const { return m_searches.monthResults(); }
     const QVector<int> &layoutPaneCounts() const { return m_layoutPaneCounts; }
     void applyLayout(int layout);
     void reapplyLayout(int index);
@@ -111,21 +116,21 @@ signals:
     void smartPlayBackSig(bool on);
 
 public slots:
-    void playVideo();
-    void stopVideo();
+    void playVideo() { m_control.playVideo(); }
+    void stopVideo() { m_control.stopVideo(); }
     void FullScreen();
-    void pauseVideo(const QString &type);
-    void pauseVideo();
-    void fasterVideo();
-    void slowerVideo();
+    void pauseVideo(const QString &type) { m_control.pauseVideo(type); }
+    void pauseVideo() { m_control.pauseVideo(QStringLiteral("pause")); }
+    void fasterVideo() { m_control.fasterVideo(); }
+    void slowerVideo() { m_control.slowerVideo(); }
     void layout1Response();
     void layoutMenuResponse(int index);
     void mouseDoubleRes();
-    void onBtnSoundClicked();
+    void onBtnSoundClicked() { m_control.onBtnSoundClicked(); }
     void openSearchConfig();
     void onBtnClipVideoClicked();
-    void searchRecFilesByDay();
-    void changePlayPos(QTime time, int window);
+    void searchRecFilesByDay() { m_searches.searchRecFilesByDay(); }
+    void changePlayPos(QTime time, int window) { m_control.changePlayPos(time, window); }
     void onTreeViewDoubleClicked(const QModelIndex &index);
     void searchResponseByDrag(kxChannelData *channel, QWidget *pane, bool single);
     void searchResponseByDrag(kxChannelData *channel, QWidget *pane);
@@ -139,20 +144,20 @@ public slots:
     void syncPlayBackGroupTree(Widget_Playback_Video *pane);
     void syncCurrentPlaybackVideo(const QModelIndex &index);
     void resetVideoClipRespone();
-    void searchTimeOut();
-    void searchCalendarRecFilesByMonth();
-    void searchRecFilesByMonth(kxChannelData *channel);
-    void playOrPause();
-    void playAll();
-    void stopAll();
+    void searchTimeOut() { m_searches.searchTimeOut(); }
+    void searchCalendarRecFilesByMonth() { m_searches.searchCalendarRecFilesByMonth(); }
+    void searchRecFilesByMonth(kxChannelData *channel) { m_searches.searchRecFilesByMonth(channel); }
+    void playOrPause() { m_control.playOrPause(); }
+    void playAll() { m_control.playAll(); }
+    void stopAll() { m_control.stopAll(); }
     void updateSpeed(uint code);
-    void onBtnPlaySingleClicked();
-    void onBtnPlayControlClicked();
-    void reverseVideo();
-    void normalPlayVideo();
-    void setVolumeResp(int value);
-    void setSoundResp(bool on);
-    void setSoundButtonOff();
+    void onBtnPlaySingleClicked() { m_control.onBtnPlaySingleClicked(); }
+    void onBtnPlayControlClicked() { m_control.onBtnPlayControlClicked(); }
+    void reverseVideo() { m_control.reverseVideo(); }
+    void normalPlayVideo() { m_control.normalPlayVideo(); }
+    void setVolumeResp(int value) { m_control.setVolumeResp(value); }
+    void setSoundResp(bool on) { m_control.setSoundResp(on); }
+    void setSoundButtonOff() { m_control.setSoundButtonOff(); }
     void openDragDevResp(kxGroupData *group) override;
     void OnSmartSearch();
     void windowBaseMoveRes();
@@ -165,135 +170,34 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // A started search: the page hands it to the device layer and frees it at the search's end.
-    struct SearchContext {
-        Widget_Playback *page = nullptr;
-        int window = -1;
-        qint64 channelKey = 0;
-    };
-
     // ---- building (widget_playback.cpp) -----------------------------------------------------
-    void buildForm();
     void createChildren();
     void buildChannelPanel();
     void initControls();
     void connectSignals();
     void connectPane(Widget_Playback_Video *pane);
-    SSToolButton *controlButton(const char *name, Text::Id tip, const char *sprite);
-    void setSprite(SSToolButton *b, const QString &sprite);
-    Widget_Playback_Video *paneOfWindow(int window) const;
     int currentPaneIndex() const;
-
-    // ---- searches (widget_playback_search.cpp) ----------------------------------------------
-    QList<kxChannelData *> checkedChannels() const;
-    void searchPictures();
-    void showPictureMode(bool pictures);
-    bool searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion);
-    void startMonthSearch(kxChannelData *channel, DeviceIteminfo *device);
-    void startWaiting();
-    void finishSearch();
-    void showNoAuthorityChannels();
-    void onDayAnswer(const SearchContext *context, const char *data, int length);
-    void onMonthAnswer(const SearchContext *context, const char *data, int length);
-    void freeContexts();
-    qint64 channelKey(const kxChannelData *channel) const;
-    bool rowHasRecords(int window) const;
-
-    // ---- play control (widget_playback_control.cpp) -----------------------------------------
-    void setPlayButtonState(bool showPause, int state);
-    void setSpeedIcon(int code);
-    int sendSyncSpeed(bool faster);
-    void updateControlButtons(bool canPlay);
-    void switchSyncMode(bool on);
-    void onPanePlayStateChanged();
-    void onSyncTimeTick();
-    void onSpeedBarChoice(uchar code);
-    void onPauseOrStartPreview(bool start);
-    void onGridPlayStateChange(bool playing);
-    bool anyPanePlays() const;
-    void startSyncSession(devBase *device);
-    void endSyncSession();
-    void onSyncStatus(const char *data, int length);
 
     // ---- channels into panes (widget_playback_open.cpp) -------------------------------------
     void openChannelsInPanes(const QList<kxChannelData *> &channels);
     void onLoginChannelBoxClicked(QCheckBox *box);
-    QList<kxChannelData *> checkedLoginChannels() const;
     void setTreeCheck(kxChannelData *channel, int state);
-    bool smartDeviceRefused(kxChannelData *channel);
     void makeLoginChannels();
 
     // ---- tools (widget_playback_tools.cpp) ---------------------------------------------------
     void leaveClipMode();
     void applySmartModeButtons();
-    kxChannelData *channelOfWindow(int window) const;
 
-    // ---- state -------------------------------------------------------------------------------
-    int m_paneCount;
-    int m_nextWindow = 0;
-    int m_searchKind = 0;
+    // ---- parts and state -----------------------------------------------------------------------
+    PlaybackPageForm m_ui;
+    PlaybackControl m_control;
+    PlaybackSearches m_searches;
     int m_currentLayout = -1;
     int m_savedLayout = 0;
-    int m_currentPaneIndex = -1;
-    int m_monthSearchesStarted = 0;
-    int m_answersCounted = 0;
-    int m_fastCode = 6;
-    int m_slowCode = 4;
-    int m_playState = 0;
-    bool m_fromNormal = false;
-    bool m_syncMode = false;
-    bool m_syncPaused = false;
     bool m_clipping = false;
     bool m_optionShown = false;
-    bool m_deviceLoginMode = false;
     bool m_streamPanel = false;
     bool m_gridFullScreen = false;
-    bool m_smartMode = false;
-    int m_searchDomain = 0;
-    QString m_searchEndTime;
-    QString m_searchBeginTime;
-    QVector<QPair<qint64, int>> m_monthResults;
-    QList<SearchContext *> m_pending;
-    QList<Widget_Playback_Video *> m_panes;
-    QVector<int> m_layoutPaneCounts;
-    pbpage::NoAuthoritySet m_noAuthority;
-    SessionId m_syncSession = 0;
-    QPointer<devBase> m_syncDevice;
-    QList<SessionId> m_syncMembers;
-    // Device-login mode: one channel item per channel of the login device, owned here.
-    QList<kxChannelData *> m_loginChannels;
-    QList<QCheckBox *> m_channelBoxes;
-
-    // ---- widgets -----------------------------------------------------------------------------
-    QFrame *m_layoutLeft = nullptr;
-    QRadioButton *m_radioVideo = nullptr;
-    QRadioButton *m_radioImage = nullptr;
-    QStackedWidget *m_treeStack = nullptr;
-    QLineEdit *m_filterChannel = nullptr;
-    QFrame *m_leftFrame = nullptr;
-    QLabel *m_searchConfigLabel = nullptr;
-    QPushButton *m_btnSearchConfig = nullptr;
-    QPushButton *m_btnSearch = nullptr;
-    QStackedWidget *m_showStack = nullptr;
-    QStackedWidget *m_videosStack = nullptr;
-    QFrame *m_controlBarFrame = nullptr;
-    Widget_Playback_Fisheye *m_fisheye = nullptr;
-    Widget_Playback_Pictures *m_pictures = nullptr;
     kxChannelData *m_fisheyeChannel = nullptr;
-    KxVolumeWidget *m_volume = nullptr;
-    QToolButton *m_smartToolButton = nullptr;
-    QToolButton *m_clearToolButton = nullptr;
-    QAction *m_filterAction = nullptr;
-    KxTreeView *m_tree = nullptr;
-    kxTreeModelProxy *m_proxy = nullptr;
-    KxCalendar *m_calendar = nullptr;
-    Widget_Playback_Videos *m_grid = nullptr;
-    Widget_Playback_TimeCtrl *m_timeLine = nullptr;
-    Widget_Playback_Controlbar *m_controlBar = nullptr;
-    KXVideoScreenLayoutMenu *m_layoutMenu = nullptr;
-    WaitingDialog *m_waiting = nullptr;
-    QTimer *m_searchTimer = nullptr;
-    QTimer *m_syncTimer = nullptr;
-    Widget_Playback_SearchConfig *m_option = nullptr;
-    Widget_Playback_PlayControl *m_speedBar = nullptr;
+    QVector<int> m_layoutPaneCounts;
 };

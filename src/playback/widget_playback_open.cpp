@@ -29,32 +29,15 @@ void Widget_Playback::setTreeCheck(kxChannelData *channel, int state)
 {
     if (!channel)
         return;
-    if (m_deviceLoginMode) {
+    if (m_ui.deviceLoginMode) {
         channel->m_nPlaybackCheck = quint16(state);
-        const int row = m_loginChannels.indexOf(channel);
-        if (row >= 0 && row < m_channelBoxes.size())
-            m_channelBoxes.at(row)->setChecked(state == Qt::Checked);
+        const int row = m_ui.loginChannels.indexOf(channel);
+        if (row >= 0 && row < m_ui.channelBoxes.size())
+            m_ui.channelBoxes.at(row)->setChecked(state == Qt::Checked);
         return;
     }
     if (kxTreeModel *model = kxTreeModel::instance())
         model->setData(model->indexOf(channel), state, kxTreeModel::PlaybackCheckQuietRole);
-}
-
-bool Widget_Playback::smartDeviceRefused(kxChannelData *channel)
-{
-    DeviceIteminfo *device = deviceOfChannel(channel);
-    KXDevParamWrap *caps = device ? device->capabilities() : nullptr;
-    if (!caps)
-        return false;
-    if (caps->isIPC()) {
-        pbui::notice(Text::SmartSearchIsNotAvailableFor);
-        return true;
-    }
-    if (!caps->controlBitBit28()) {
-        pbui::notice(Text::TheDeviceDoesNotSupportSmart);
-        return true;
-    }
-    return false;
 }
 
 void Widget_Playback::openDragDevResp(kxGroupData *group)
@@ -63,18 +46,18 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
     if (!group || !model)
         return;
     const QList<kxChannelData *> channels = model->channelsOfGroup(group->m_nId);
-    if (m_smartMode) {
+    if (m_ui.smartMode) {
         if (channels.size() > 1) {
             pbui::notice(Text::SmartSearchWorksOnOneChannel);
             return;
         }
-        if (channels.size() == 1 && smartDeviceRefused(channels.first())) {
-            m_btnSearch->setEnabled(true);
+        if (channels.size() == 1 && pbchannel::smartSearchRefused(channels.first())) {
+            m_ui.btnSearch->setEnabled(true);
             return;
         }
     }
     for (kxChannelData *channel : channels) {
-        for (Widget_Playback_Video *pane : m_panes) {
+        for (Widget_Playback_Video *pane : m_ui.panes) {
             if (pane->channel() == channel && pane->isPlaying()) {
                 pbui::notice(Text::StopSynchronousPlaybackFirst);
                 return;
@@ -91,8 +74,8 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
         else
             refused << channel;
     }
-    if (m_syncMode) {
-        if (m_syncSession) {
+    if (m_ui.syncMode) {
+        if (m_control.syncSession()) {
             pbui::notice(Text::StopSynchronousPlaybackFirst);
             return;
         }
@@ -108,12 +91,12 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
     }
     for (int i = allowed.size() - 1; i >= 0; --i) {
         kxChannelData *channel = allowed.at(i);
-        for (Widget_Playback_Video *pane : m_panes) {
+        for (Widget_Playback_Video *pane : m_ui.panes) {
             if (pane->channel() != channel)
                 continue;
             setTreeCheck(channel, Qt::Checked);
             searchRecFilesByMonth(channel);
-            startWaiting();
+            m_searches.startWaiting();
             pane->setSelected(true);
             if (!pane->isPlaying())
                 pane->startPlay();
@@ -128,9 +111,9 @@ void Widget_Playback::openChannelsInPanes(const QList<kxChannelData *> &channels
 {
     int i = 0;
     int j = 0;
-    m_syncMembers.clear();
-    while (i < m_paneCount && j < channels.size()) {
-        Widget_Playback_Video *pane = m_panes.at(i);
+    m_control.syncMembers().clear();
+    while (i < m_ui.paneCount && j < channels.size()) {
+        Widget_Playback_Video *pane = m_ui.panes.at(i);
         if (pane->isPlaying()) {
             ++i;
             continue;
@@ -144,18 +127,18 @@ void Widget_Playback::openChannelsInPanes(const QList<kxChannelData *> &channels
         setTreeCheck(channels.at(j), Qt::Checked);
         pane->setSelected(true);
         searchResponseByDrag(channels.at(j), pane, false);
-        if (pane->session() && !m_syncMembers.contains(pane->session()))
-            m_syncMembers << pane->session();
+        if (pane->session() && !m_control.syncMembers().contains(pane->session()))
+            m_control.syncMembers() << pane->session();
         ++i;
         ++j;
     }
-    if (m_syncMode && !channels.isEmpty()) {
+    if (m_ui.syncMode && !channels.isEmpty()) {
         DeviceIteminfo *device = deviceOfChannel(channels.first());
-        startSyncSession(device ? device->device() : nullptr);
+        m_control.startSyncSession(device ? device->device() : nullptr);
     }
     int inUse = 0;
-    for (int p = 0; p < m_panes.size(); ++p) {
-        if (m_panes.at(p)->channel())
+    for (int p = 0; p < m_ui.panes.size(); ++p) {
+        if (m_ui.panes.at(p)->channel())
             inUse = p + 1;
     }
     if (inUse == 0)
@@ -174,42 +157,38 @@ void Widget_Playback::searchResponseByDrag(kxChannelData *channel, QWidget *targ
 {
     if (!channel)
         return;
-    if (m_syncMode && m_syncSession) {
+    if (m_ui.syncMode && m_control.syncSession()) {
         pbui::notice(Text::StopSynchronousPlaybackFirst);
         return;
     }
-    if (m_smartMode && smartDeviceRefused(channel))
+    if (m_ui.smartMode && pbchannel::smartSearchRefused(channel))
         return;
     searchRecFilesByMonth(channel);
-    startWaiting();
-    freeContexts();
-    m_searchKind = 2;
+    m_searches.startWaiting();
+    m_searches.prepareDaySearch();
     auto *pane = qobject_cast<Widget_Playback_Video *>(target);
     if (!pane)
         return;
-    for (Widget_Playback_Video *p : m_panes) {
+    for (Widget_Playback_Video *p : m_ui.panes) {
         if (p->channel() == channel && (p != pane || p->hasRecords()))
             return;
     }
-    m_answersCounted = 0;
-    m_timeLine->clearRow(pane->windowIndex());
+    m_ui.timeLine->clearRow(pane->windowIndex());
     pane->bindChannel(channel);
     QList<SessionId> members;
-    if (searchChannelByDay(channel, pane->windowIndex(), true)) {
-        m_searchDomain = 0;
-        startWaiting();
+    if (m_searches.runDaySearch(channel, pane->windowIndex(), true)) {
         if (pane->isPlaying())
             pane->stopPlay();
-        pane->setSynchronous(m_syncMode);
+        pane->setSynchronous(m_ui.syncMode);
         pane->startPlay();
         if (pane->session())
             members << pane->session();
     }
-    m_calendar->setEnabled(!anyPanePlays());
-    if (single && m_syncMode) {
-        m_syncMembers = members;
+    m_ui.calendar->setEnabled(!m_ui.anyPanePlays());
+    if (single && m_ui.syncMode) {
+        m_control.syncMembers() = members;
         DeviceIteminfo *device = deviceOfChannel(channel);
-        startSyncSession(device ? device->device() : nullptr);
+        m_control.startSyncSession(device ? device->device() : nullptr);
     }
 }
 
@@ -233,42 +212,32 @@ void Widget_Playback::makeLoginChannels()
         channel->m_nChNo = i;
         channel->setName(device->channels.at(i).name.isEmpty() ? QStringLiteral("CH%1").arg(i + 1)
                                                                : device->channels.at(i).name);
-        m_loginChannels << channel;
+        m_ui.loginChannels << channel;
     }
 }
 
 void Widget_Playback::onLoginChannelBoxClicked(QCheckBox *box)
 {
     int checked = 0;
-    for (QCheckBox *b : m_channelBoxes) {
+    for (QCheckBox *b : m_ui.channelBoxes) {
         if (!b->isChecked())
             continue;
         ++checked;
-        if (m_smartMode && checked > 1) {
+        if (m_ui.smartMode && checked > 1) {
             box->setChecked(false);
             pbui::notice(Text::SmartSearchWorksOnOneChannel);
             return;
         }
-        if (checked > m_paneCount) {
+        if (checked > m_ui.paneCount) {
             box->setChecked(false);
             pbui::notice(Text::TheMaximumNumberOfChannelsIs);
             return;
         }
     }
-    const int row = m_channelBoxes.indexOf(box);
-    kxChannelData *channel = m_loginChannels.value(row);
+    const int row = m_ui.channelBoxes.indexOf(box);
+    kxChannelData *channel = m_ui.loginChannels.value(row);
     if (!channel)
         return;
     channel->m_nPlaybackCheck = quint16(box->isChecked() ? Qt::Checked : Qt::Unchecked);
     searchRecFilesByMonth(channel);
-}
-
-QList<kxChannelData *> Widget_Playback::checkedLoginChannels() const
-{
-    QList<kxChannelData *> list;
-    for (int i = 0; i < m_channelBoxes.size(); ++i) {
-        if (m_channelBoxes.at(i)->isChecked() && i < m_loginChannels.size())
-            list << m_loginChannels.at(i);
-    }
-    return list;
 }

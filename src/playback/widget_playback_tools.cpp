@@ -22,19 +22,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-kxChannelData *Widget_Playback::channelOfWindow(int window) const
-{
-    Widget_Playback_Video *pane = paneOfWindow(window);
-    return pane ? pane->channel() : nullptr;
-}
-
 void Widget_Playback::leaveClipMode()
 {
     m_clipping = false;
     SSToolButton *clip = button("m_pBtnClipVideo");
     clip->setToolTip(textById(Text::Clip));
-    setSprite(clip, QStringLiteral("playback/Cut"));
-    m_timeLine->resetClipMarks();
+    PlaybackPageForm::setSprite(clip, QStringLiteral("playback/Cut"));
+    m_ui.timeLine->resetClipMarks();
 }
 
 void Widget_Playback::resetVideoClipRespone()
@@ -47,22 +41,22 @@ void Widget_Playback::resetVideoClipRespone()
 void Widget_Playback::onBtnClipVideoClicked()
 {
     Widget_Playback_Video *pane = currentPane;
-    if (!pane || !rowHasRecords(pane->windowIndex()))
+    if (!pane || !m_ui.rowHasRecords(pane->windowIndex()))
         return;
     if (!m_clipping) {
         m_clipping = true;
         SSToolButton *clip = button("m_pBtnClipVideo");
         clip->setToolTip(textById(Text::Save_224));
-        setSprite(clip, QStringLiteral("preview/SaveView"));
-        m_timeLine->setClipMode(true);
-        m_timeLine->startClipMarks();
+        PlaybackPageForm::setSprite(clip, QStringLiteral("preview/SaveView"));
+        m_ui.timeLine->setClipMode(true);
+        m_ui.timeLine->startClipMarks();
         return;
     }
-    const QDate *selected = m_calendar->firstSelectedDate();
-    const QDate day = selected ? *selected : m_calendar->currentDate();
-    const PackedTime begin = packedFromDateTime(QDateTime(day, m_timeLine->clipBeginTime()));
-    const PackedTime end = packedFromDateTime(QDateTime(day, m_timeLine->clipEndTime()));
-    const bool sameTime = m_timeLine->clipBeginTime() == m_timeLine->clipEndTime();
+    const QDate *selected = m_ui.calendar->firstSelectedDate();
+    const QDate day = selected ? *selected : m_ui.calendar->currentDate();
+    const PackedTime begin = packedFromDateTime(QDateTime(day, m_ui.timeLine->clipBeginTime()));
+    const PackedTime end = packedFromDateTime(QDateTime(day, m_ui.timeLine->clipEndTime()));
+    const bool sameTime = m_ui.timeLine->clipBeginTime() == m_ui.timeLine->clipEndTime();
     QList<ClipRange> clips;
     auto clipOf = [&](int window, kxChannelData *channel, const QString &stream) {
         ClipRange c;
@@ -70,13 +64,13 @@ void Widget_Playback::onBtnClipVideoClicked()
         c.end = end;
         c.begin = begin;
         c.channel = channel;
-        c.records = m_timeLine->rowRecords(window);
+        c.records = m_ui.timeLine->rowRecords(window);
         c.streamIndex = stream;
         return c;
     };
-    if (m_timeLine->rowMode() != 4) {
-        const int row = m_timeLine->currentRow();
-        kxChannelData *channel = channelOfWindow(row);
+    if (m_ui.timeLine->rowMode() != 4) {
+        const int row = m_ui.timeLine->currentRow();
+        kxChannelData *channel = m_ui.channelOfWindow(row);
         if (!channel)
             return;
         if (pbchannel::deviceKind(channel) != DeviceKind::Own)
@@ -87,11 +81,11 @@ void Widget_Playback::onBtnClipVideoClicked()
             return pbui::notice(Text::TheBeginAndEndOfThe);
         clips << clipOf(row, channel, QStringLiteral("0"));
     } else {
-        const quint8 mask = m_timeLine->clipRowMask();
-        for (int i = 0; i < m_paneCount && i < 4; ++i) {
-            if (!rowHasRecords(i) || !(mask >> i & 1U))
+        const quint8 mask = m_ui.timeLine->clipRowMask();
+        for (int i = 0; i < m_ui.paneCount && i < 4; ++i) {
+            if (!m_ui.rowHasRecords(i) || !(mask >> i & 1U))
                 continue;
-            kxChannelData *channel = channelOfWindow(i);
+            kxChannelData *channel = m_ui.channelOfWindow(i);
             if (!channel)
                 continue;
             if (pbchannel::deviceKind(channel) != DeviceKind::Own)
@@ -99,7 +93,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             if (!pbchannel::may(channel, pbchannel::Right::Download))
                 return pbui::notice(Text::YouDoNotHavePermissionFor);
             if (!sameTime)
-                clips << clipOf(i, channel, paneOfWindow(i)->streamIndexText());
+                clips << clipOf(i, channel, m_ui.paneOfWindow(i)->streamIndexText());
         }
     }
     if (!clips.isEmpty())
@@ -112,56 +106,58 @@ void Widget_Playback::onBtnDownloadClicked()
     Widget_Playback_Video *pane = currentPane;
     if (!pane)
         return;
-    if (!rowHasRecords(pane->windowIndex()))
+    if (!m_ui.rowHasRecords(pane->windowIndex()))
         return pbui::notice(Text::NoRecordingsWereFoundForThis);
     if (!pbchannel::may(pane->channel(), pbchannel::Right::Download))
         return pbui::notice(Text::YouDoNotHavePermissionFor);
-    pbhooks::runFileDownload(pane->channel(), m_timeLine->rowRecords(pane->windowIndex()), this);
+    pbhooks::runFileDownload(pane->channel(), m_ui.timeLine->rowRecords(pane->windowIndex()), this);
 }
 
 // The current pane's channel, records and play position move into the one-channel player.
 void Widget_Playback::onBtnFisheyeClicked()
 {
     Widget_Playback_Video *pane = currentPane;
-    if (!m_fisheye || !pane || !pane->channel() || !rowHasRecords(pane->windowIndex()) || !pane->isPlaying())
+    if (!m_ui.fisheye || !pane || !pane->channel() || !m_ui.rowHasRecords(pane->windowIndex()) ||
+        !pane->isPlaying())
         return;
     if (pbchannel::deviceKind(pane->channel()) != DeviceKind::Own)
         return pbui::notice(Text::ThisFunctionIsNotOfferedFor);
-    Widget_Playback_TimeCtrl::Row *row = m_timeLine->rowAt(pane->windowIndex());
+    Widget_Playback_TimeCtrl::Row *row = m_ui.timeLine->rowAt(pane->windowIndex());
     if (!row)
         return;
     const QTime pointer = row->pointerTime;
-    for (Widget_Playback_Video *p : qAsConst(m_panes))
+    for (Widget_Playback_Video *p : qAsConst(m_ui.panes))
         p->stopPlay();
     row->pointerTime = pointer;
     // The player shows first, so its pane plays into a laid-out window.
-    m_timeLine->hide();
-    m_layoutLeft->hide();
-    m_controlBarFrame->hide();
-    m_videosStack->setCurrentWidget(m_fisheye);
-    m_fisheye->setChannel(pane->channel(), pane->windowIndex());
-    m_fisheye->setRecordSegments(*row);
-    m_fisheye->startPanePlayback(pane->beginTime(), pane->endTime(), pane->streamType(), pane->recordType());
-    m_fisheye->seekTo(pointer.msecsSinceStartOfDay());
+    m_ui.timeLine->hide();
+    m_ui.layoutLeft->hide();
+    m_ui.controlBarFrame->hide();
+    m_ui.videosStack->setCurrentWidget(m_ui.fisheye);
+    m_ui.fisheye->setChannel(pane->channel(), pane->windowIndex());
+    m_ui.fisheye->setRecordSegments(*row);
+    m_ui.fisheye->startPanePlayback(pane->beginTime(), pane->endTime(), pane->streamType(),
+                                    pane->recordType());
+    m_ui.fisheye->seekTo(pointer.msecsSinceStartOfDay());
     m_fisheyeChannel = pane->channel();
 }
 
 void Widget_Playback::restoreFromFisheye()
 {
-    m_videosStack->setCurrentWidget(m_grid);
-    m_timeLine->show();
-    m_controlBarFrame->show();
-    m_layoutLeft->show();
+    m_ui.videosStack->setCurrentWidget(m_ui.grid);
+    m_ui.timeLine->show();
+    m_ui.controlBarFrame->show();
+    m_ui.layoutLeft->show();
     if (Widget_Playback_Video *pane = currentPane)
-        pane->setResumeTime(m_fisheye->resumeTime());
-    for (Widget_Playback_Video *p : qAsConst(m_panes))
+        pane->setResumeTime(m_ui.fisheye->resumeTime());
+    for (Widget_Playback_Video *p : qAsConst(m_ui.panes))
         p->resumeAfterFisheye();
     m_fisheyeChannel = nullptr;
 }
 
 bool Widget_Playback::isFisheyeShown() const
 {
-    return m_fisheye && m_videosStack->currentWidget() == m_fisheye;
+    return m_ui.fisheye && m_ui.videosStack->currentWidget() == m_ui.fisheye;
 }
 
 // ---- smart search ----------------------------------------------------------------------------------
@@ -169,60 +165,60 @@ bool Widget_Playback::isFisheyeShown() const
 void Widget_Playback::applySmartModeButtons()
 {
     const bool hooks[] = {pbhooks::hasFileDownloadDialog(),
-                          !m_deviceLoginMode && pbhooks::hasTimeDownloadDialog()};
-    button("m_pBtnPlayAll")->setVisible(!m_smartMode);
-    button("m_pBtnStopAll")->setVisible(!m_smartMode);
-    button("m_pBtnDownload")->setVisible(!m_smartMode && hooks[0]);
-    button("m_pBtnClipVideo")->setVisible(!m_smartMode && hooks[1]);
-    button("m_pBtnFullScreen")->setVisible(!m_smartMode);
-    button("m_pBtnLayoutMenu")->setVisible(!m_smartMode && m_paneCount > 4);
-    m_option->setSyncSwitchEnabled(!m_smartMode);
-    m_smartToolButton->setVisible(m_smartMode);
-    m_clearToolButton->setVisible(m_smartMode);
+                          !m_ui.deviceLoginMode && pbhooks::hasTimeDownloadDialog()};
+    button("m_pBtnPlayAll")->setVisible(!m_ui.smartMode);
+    button("m_pBtnStopAll")->setVisible(!m_ui.smartMode);
+    button("m_pBtnDownload")->setVisible(!m_ui.smartMode && hooks[0]);
+    button("m_pBtnClipVideo")->setVisible(!m_ui.smartMode && hooks[1]);
+    button("m_pBtnFullScreen")->setVisible(!m_ui.smartMode);
+    button("m_pBtnLayoutMenu")->setVisible(!m_ui.smartMode && m_ui.paneCount > 4);
+    m_ui.option->setSyncSwitchEnabled(!m_ui.smartMode);
+    m_ui.smartToolButton->setVisible(m_ui.smartMode);
+    m_ui.clearToolButton->setVisible(m_ui.smartMode);
 }
 
 void Widget_Playback::OnSmartSearch()
 {
-    if (anyPanePlays()) {
+    if (m_ui.anyPanePlays()) {
         pbui::notice(Text::StopPlaybackFirst);
         return;
     }
-    for (Widget_Playback_Video *pane : m_panes) {
+    for (Widget_Playback_Video *pane : m_ui.panes) {
         kxChannelData *channel = pane->channel();
         if (!channel)
             continue;
-        if (!m_deviceLoginMode) {
+        if (!m_ui.deviceLoginMode) {
             setTreeCheck(channel, Qt::Unchecked);
             searchRecFilesByMonth(channel);
         }
-        m_timeLine->clearRow(pane->windowIndex());
+        m_ui.timeLine->clearRow(pane->windowIndex());
         pane->setHasRecords(false);
         pane->forgetChannel();
     }
-    if (m_deviceLoginMode) {
-        for (QCheckBox *box : m_channelBoxes)
+    if (m_ui.deviceLoginMode) {
+        for (QCheckBox *box : m_ui.channelBoxes)
             box->setChecked(false);
-        for (kxChannelData *channel : m_loginChannels)
+        for (kxChannelData *channel : m_ui.loginChannels)
             channel->m_nPlaybackCheck = Qt::Unchecked;
     }
-    m_smartMode = !m_smartMode;
-    if (!m_deviceLoginMode) {
+    m_ui.smartMode = !m_ui.smartMode;
+    if (!m_ui.deviceLoginMode) {
         if (kxTreeModel *model = kxTreeModel::instance())
-            model->setSinglePlaybackSelection(m_smartMode);
+            model->setSinglePlaybackSelection(m_ui.smartMode);
     }
-    m_grid->setSmartFlag(m_smartMode);
+    m_ui.grid->setSmartFlag(m_ui.smartMode);
     applySmartModeButtons();
     Widget_Playback_Video *pane =
-        currentPane ? currentPane.data() : m_panes.value(qMax(0, m_currentPaneIndex));
+        currentPane ? currentPane.data() : m_ui.panes.value(qMax(0, m_ui.currentPaneIndex));
     if (pane)
-        pane->setSmartMode(m_smartMode);
-    if (m_smartMode) {
+        pane->setSmartMode(m_ui.smartMode);
+    if (m_ui.smartMode) {
         if (m_currentLayout != 0) {
             m_savedLayout = m_currentLayout;
             applyLayout(0);
         }
     } else {
-        for (Widget_Playback_Video *p : m_panes)
+        for (Widget_Playback_Video *p : m_ui.panes)
             p->setSmartMode(false);
         applyLayout(m_savedLayout > 0 ? m_savedLayout : 1);
     }
@@ -232,27 +228,22 @@ void Widget_Playback::SmartSearchOperation()
 {
     QObject *from = sender();
     Widget_Playback_Video *pane = currentPane;
-    if (!from || !pane || (from != m_smartToolButton && from != m_clearToolButton))
+    if (!from || !pane || (from != m_ui.smartToolButton && from != m_ui.clearToolButton))
         return;
     if (!pane->checkSmartSearch())
         return;
-    if (from == m_clearToolButton) {
+    if (from == m_ui.clearToolButton) {
         pane->clearSmartRect(1);
         return;
     }
-    m_answersCounted = 0;
     if (pane->isPlaying())
         pane->stopPlay();
     pane->setHasRecords(false);
-    m_timeLine->clearRow(pane->windowIndex());
-    freeContexts();
-    m_searchKind = 2;
-    if (searchChannelByDay(pane->channel(), pane->windowIndex(), false)) {
-        m_searchDomain = 0;
-        startWaiting();
+    m_ui.timeLine->clearRow(pane->windowIndex());
+    m_searches.prepareDaySearch();
+    if (m_searches.runDaySearch(pane->channel(), pane->windowIndex(), false))
         pane->startPlay();
-    }
-    m_calendar->setEnabled(!anyPanePlays());
+    m_ui.calendar->setEnabled(!m_ui.anyPanePlays());
 }
 
 void Widget_Playback::emitSmartPlaySig(bool on)

@@ -53,7 +53,11 @@ const QString kPlainStyle = QStringLiteral("QFrame#Widget_Playback_Video{border:
 }  // namespace
 
 Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *holder)
-    : QFrame(parent), m_serial(nextSerial()), m_holder(holder)
+    : QFrame(parent),
+      m_serial(nextSerial()),
+      m_holder(holder),
+      m_mouseModes(this, m_video, m_device, m_session, m_channel, m_pressed,
+                   [this](bool start) { emit pauseOrStartPreview(start); })
 {
     paneRegistry().insert(m_serial, this);
     buildForm();
@@ -72,10 +76,7 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *hol
 Widget_Playback_Video::~Widget_Playback_Video()
 {
     paneRegistry().remove(m_serial);
-    {
-        QMutexLocker lock(&m_overlayMutex);
-        m_overlay = OverlayState();
-    }
+    m_mouseModes.clearOverlay();
     if (m_session && m_device && !m_synchronous)
         m_device->stopPlayback(m_session);
     m_session = 0;
@@ -293,7 +294,7 @@ void Widget_Playback_Video::startPlay()
     qDebug() << "set render:" << true;
     m_timeLine->setPlaying(m_windowIndex, true, m_synchronous);
     m_playState = 2;
-    syncOverlay();
+    m_mouseModes.syncOverlay();
     if (m_smartMode) {
         placeSmartRect();
         m_smartRect->show();
@@ -323,22 +324,19 @@ void Widget_Playback_Video::stopPlay()
         closeSound();
     if (m_recording)
         toggleLocalRecord();
-    if (m_zoomMode) {
-        toggleDigitalZoom();
+    if (m_mouseModes.isZoomMode()) {
+        m_mouseModes.toggleDigitalZoom();
     }
-    if (m_captureMode)
-        toggleAreaCapture();
+    if (m_mouseModes.isAreaCaptureMode())
+        m_mouseModes.toggleAreaCapture();
     m_playing = false;
     m_paused = false;
-    m_fisheyeMouse = false;
+    m_mouseModes.setFisheyeMouse(false);
     m_speedCode = m_slowerStep = m_fasterStep = pbpage::kSpeedNormal;
     m_playState = 0;
     m_relayTimer.stop();
-    {
-        // The draw callback must not name the session once it is stopped.
-        QMutexLocker lock(&m_overlayMutex);
-        m_overlay.session = 0;
-    }
+    // The draw callback must not name the session once it is stopped.
+    m_mouseModes.forgetOverlaySession();
     stopRendering();
     if (m_device && !m_synchronous)
         m_device->stopPlayback(m_session);

@@ -1,15 +1,17 @@
 // One remote-playback pane: a 20-pixel title bar (window number, played time, speed) above a video
 // surface into which the player renders a recording streamed from the channel's device. The page
 // binds a channel and the searched range, then steers the stream through the pane: start, stop,
-// pause, speed steps, single frame, reverse, seek, sound, snapshot and local recording. Mouse work
-// on the surface (digital zoom, area capture, fisheye mouse control, the smart-search rectangle) and
-// drops (another pane, a tree channel or group) are handled here too.
+// pause, speed steps, single frame, reverse, seek, sound, snapshot and local recording. The mouse
+// modes of the surface (digital zoom, area capture, fisheye mouse control) are a part the pane
+// holds by value (`PlaybackPaneMouseModes`); the smart-search rectangle and drops (another pane, a
+// tree channel or group) are handled here.
 //
 // GUI thread only, except drawOverlay, which the player calls on its rendering thread and which
-// reads only the overlay state kept under m_overlayMutex.
+// reads only the overlay state kept under the mouse modes' lock.
 #pragma once
 
 #include "device/dev_base.h"
+#include "playback/playback_pane_mouse_modes.h"
 #include "playback/widget_playback_smart_rect.h"
 #include "tree/kx_item_data.h"
 
@@ -107,15 +109,15 @@ public:
     QString recordFilePath() const { return m_recordFile; }
 
     // ---- mouse modes and the smart-search rectangle ----------------------------------------
-    void toggleDigitalZoom();
-    void toggleAreaCapture();
-    void enableFisheyeMouse();
+    void toggleDigitalZoom() { m_mouseModes.toggleDigitalZoom(); }
+    void toggleAreaCapture() { m_mouseModes.toggleAreaCapture(); }
+    void enableFisheyeMouse() { m_mouseModes.enableFisheyeMouse(); }
     void setSmartMode(bool on) { m_smartMode = on; }
     bool isSmartMode() const { return m_smartMode; }
-    bool isZoomMode() const { return m_zoomMode; }
-    bool isAreaCaptureMode() const { return m_captureMode; }
-    bool isFisheyeMouseMode() const { return m_fisheyeMouse; }
-    QRect zoomRegion() const { return m_zoomRegion; }
+    bool isZoomMode() const { return m_mouseModes.isZoomMode(); }
+    bool isAreaCaptureMode() const { return m_mouseModes.isAreaCaptureMode(); }
+    bool isFisheyeMouseMode() const { return m_mouseModes.isFisheyeMouseMode(); }
+    QRect zoomRegion() const { return m_mouseModes.zoomRegion(); }
     void placeSmartRect();
     void clearSmartRect(int how);
     const widget_playback_SmartRect::Region &smartRegion() const;
@@ -162,16 +164,6 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    struct OverlayState {
-        devBase *device = nullptr;
-        SessionId session = 0;
-        bool zoomMode = false;
-        bool captureMode = false;
-        QRect zoomBand;
-        QRect captureBand;
-        QSize surface;
-    };
-
     void buildForm();
     devBase *deviceObject() const;
     DeviceIteminfo *deviceItem() const;
@@ -181,17 +173,8 @@ private:
     void reportSpeed(int code);
     void handleStatus(const QString &status);
     void stopRendering();
-    void syncOverlay();
-    void drawOverlayNow();
     void setTimeText(const QString &text);
-    void endZoom();
-    void endCapture();
     QPoint smartPoint(const QPoint &panePos) const;
-    bool zoomEvent(QEvent *event);
-    bool captureEvent(QEvent *event);
-    bool fisheyeEvent(QEvent *event);
-    void finishZoomBand();
-    void finishCaptureBand();
     void startPaneDrag();
 
     quint64 m_serial;
@@ -229,19 +212,8 @@ private:
     QTimer m_relayTimer;
 
     bool m_smartMode = false;
-    bool m_zoomMode = false;
-    bool m_captureMode = false;
-    bool m_fisheyeMouse = false;
     bool m_pressed = false;
     QPoint m_dragPress;
-    QPoint m_zoomPress;
-    QPoint m_zoomCurrent;
-    QRect m_zoomBand;
-    QRect m_zoomRegion;
-    bool m_capturePressed = false;
-    QPoint m_capturePress;
-    QPoint m_captureCurrent;
-    QRect m_captureBand;
 
     QWidget *m_titleBar = nullptr;
     QLabel *m_windowLabel = nullptr;
@@ -249,7 +221,5 @@ private:
     QLabel *m_speedLabel = nullptr;
     Widget_Video *m_video = nullptr;
     widget_playback_SmartRect *m_smartRect = nullptr;
-
-    QMutex m_overlayMutex;
-    OverlayState m_overlay;
+    PlaybackPaneMouseModes m_mouseModes;
 };

@@ -42,7 +42,7 @@ DYNAMIC = [
     ('src/files/page/widget_menu_open_video.cpp', 'showTypedMessage(name, 1, true', 'success', 'the saved snapshot'),
     ('src/playback/pictures/kx_pic_playback_widget.cpp', 'showTypedMessage(path, 1, true', 'success',
      'the saved picture'),
-    ('src/playback/widget_playback_video_mouse.cpp', 'showTypedMessage(path, 1, true', 'success',
+    ('src/playback/playback_pane_mouse_modes.cpp', 'showTypedMessage(path, 1, true', 'success',
      'the saved snapshot'),
     ('src/playback/widget_playback_video.cpp', 'showTypedMessage(m_recordFile, 2, true', 'success',
      'the saved clip'),

@@ -1,6 +1,6 @@
 // Play control of the playback page: the buttons under the grid steer the current pane, or, in
 // synchronous mode, the one synchronised session the page holds for the panes of one device.
-#include "playback/widget_playback.h"
+#include "playback/playback_control.h"
 #include "playback/playback_ui.h"
 
 #include "app/language_text_table.h"
@@ -11,11 +11,9 @@
 #include "playback/widget_playback_controlbar.h"
 #include "playback/widget_playback_play_control.h"
 #include "playback/widget_playback_search_config.h"
+#include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
 #include "tree/kx_item_data.h"
-#include "tree/kx_tree_model.h"
-#include "tree/kx_tree_view.h"
-#include "tree/kx_tree_model_proxy.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
@@ -26,29 +24,27 @@
 #include <QJsonObject>
 #include <QTimer>
 
-bool Widget_Playback::anyPanePlays() const
+PlaybackControl::PlaybackControl(PlaybackPageForm &ui, KxIndexObject &holder, QObject *receiver,
+                                 std::function<void(const QString &)> speedLabelChanged)
+    : m_ui(ui), m_holder(holder), m_receiver(receiver), m_speedLabelChanged(std::move(speedLabelChanged))
 {
-    for (const Widget_Playback_Video *pane : m_panes) {
-        if (pane->isPlaying())
-            return true;
-    }
-    return false;
 }
 
-void Widget_Playback::setPlayButtonState(bool showPause, int state)
+void PlaybackControl::setPlayButtonState(bool showPause, int state)
 {
-    SSToolButton *b = button("m_pBtnPlay");
+    SSToolButton *b = m_ui.button("m_pBtnPlay");
     b->setToolTip(textById(showPause ? Text::Pause : Text::Play));
-    setSprite(b, showPause ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play"));
+    PlaybackPageForm::setSprite(
+        b, showPause ? QStringLiteral("playback/Pause") : QStringLiteral("playback/Play"));
     m_playState = state;
 }
 
-void Widget_Playback::setSpeedIcon(int code)
+void PlaybackControl::setSpeedIcon(int code)
 {
-    setSprite(button("m_pBtnPlayControl"), pbpage::speedSprite(code));
+    PlaybackPageForm::setSprite(m_ui.button("m_pBtnPlayControl"), pbpage::speedSprite(code));
 }
 
-void Widget_Playback::playOrPause()
+void PlaybackControl::playOrPause()
 {
     if (m_playState == 0)
         playVideo();
@@ -58,27 +54,27 @@ void Widget_Playback::playOrPause()
         pauseVideo(QStringLiteral("pause"));
 }
 
-void Widget_Playback::startSyncSession(devBase *device)
+void PlaybackControl::startSyncSession(devBase *device)
 {
     m_syncDevice = device;
     if (!device || m_syncMembers.isEmpty())
         return;
     SyncPlaybackRequest r;
-    r.receiver = this;
-    r.context = this;
+    r.receiver = m_receiver;
+    r.context = m_receiver;
     m_syncSession = device->startSyncPlayback(m_syncMembers, r);
     if (!m_syncSession)
         return;
-    m_syncTimer->start();
-    m_timeLine->setPlaying(0, true, true);
-    button("m_pBtnPlayControl")->setEnabled(true);
+    m_ui.syncTimer->start();
+    m_ui.timeLine->setPlaying(0, true, true);
+    m_ui.button("m_pBtnPlayControl")->setEnabled(true);
     setPlayButtonState(true, 2);
 }
 
-void Widget_Playback::endSyncSession()
+void PlaybackControl::endSyncSession()
 {
-    m_syncTimer->stop();
-    m_timeLine->setPlaying(0, false, true);
+    m_ui.syncTimer->stop();
+    m_ui.timeLine->setPlaying(0, false, true);
     if (m_syncSession && m_syncDevice)
         m_syncDevice->stopPlayback(m_syncSession);
     m_syncMembers.clear();
@@ -88,33 +84,33 @@ void Widget_Playback::endSyncSession()
     m_slowCode = 4;
 }
 
-void Widget_Playback::playVideo()
+void PlaybackControl::playVideo()
 {
-    if (!m_syncMode) {
-        Widget_Playback_Video *pane = currentPane;
+    if (!m_ui.syncMode) {
+        Widget_Playback_Video *pane = m_holder.currentPane;
         if (!pane)
             return;
         pane->startPlay();
         if (pane->isPlaying() && !pane->isPaused())
             setPlayButtonState(true, 2);
-        m_calendar->setEnabled(false);
+        m_ui.calendar->setEnabled(false);
         return;
     }
-    if (anyPanePlays())
+    if (m_ui.anyPanePlays())
         return;
     // The device of the first pane that holds a channel plays the synchronised session.
     kxChannelData *first = nullptr;
-    for (Widget_Playback_Video *pane : m_panes) {
+    for (Widget_Playback_Video *pane : m_ui.panes) {
         if ((first = pane->channel()))
             break;
     }
     DeviceIteminfo *firstDevice = first ? deviceOfChannel(first) : nullptr;
     devBase *device = firstDevice ? firstDevice->device() : nullptr;
     bool started = false;
-    for (int i = 0; i < m_panes.size(); ++i) {
-        Widget_Playback_Video *pane = m_panes.at(i);
+    for (int i = 0; i < m_ui.panes.size(); ++i) {
+        Widget_Playback_Video *pane = m_ui.panes.at(i);
         pane->setSynchronous(true);
-        if (!rowHasRecords(pane->windowIndex()))
+        if (!m_ui.rowHasRecords(pane->windowIndex()))
             continue;
         pane->startPlay();
         if (pane->session()) {
@@ -125,13 +121,13 @@ void Widget_Playback::playVideo()
     if (started && !m_syncSession && device)
         startSyncSession(device);
     if (started)
-        m_calendar->setEnabled(false);
+        m_ui.calendar->setEnabled(false);
 }
 
-void Widget_Playback::pauseVideo(const QString &type)
+void PlaybackControl::pauseVideo(const QString &type)
 {
-    if (!m_syncMode) {
-        Widget_Playback_Video *pane = currentPane;
+    if (!m_ui.syncMode) {
+        Widget_Playback_Video *pane = m_holder.currentPane;
         if (!pane)
             return;
         pane->pausePlay(type);
@@ -148,79 +144,74 @@ void Widget_Playback::pauseVideo(const QString &type)
     }
 }
 
-void Widget_Playback::pauseVideo()
+void PlaybackControl::stopVideo()
 {
-    pauseVideo(QStringLiteral("pause"));
-}
-
-void Widget_Playback::stopVideo()
-{
-    if (!m_syncMode) {
-        Widget_Playback_Video *pane = currentPane;
+    if (!m_ui.syncMode) {
+        Widget_Playback_Video *pane = m_holder.currentPane;
         if (!pane)
             return;
         pane->stopPlay();
         setSpeedIcon(pbpage::kSpeedNormal);
         setPlayButtonState(false, 0);
-        m_speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
-        if (!anyPanePlays()) {
-            m_calendar->setEnabled(true);
+        m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+        if (!m_ui.anyPanePlays()) {
+            m_ui.calendar->setEnabled(true);
             setSoundButtonOff();
         }
         return;
     }
     if (!m_syncSession)
         return;
-    for (Widget_Playback_Video *pane : m_panes) {
+    for (Widget_Playback_Video *pane : m_ui.panes) {
         if (pane->isPlaying())
             pane->stopPlay();
     }
     endSyncSession();
     m_syncPaused = false;
-    m_calendar->setEnabled(true);
+    m_ui.calendar->setEnabled(true);
     setSpeedIcon(pbpage::kSpeedNormal);
     setPlayButtonState(false, 0);
     setSoundButtonOff();
-    m_speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+    m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
 }
 
-void Widget_Playback::playAll()
+void PlaybackControl::playAll()
 {
-    if (m_syncMode)
+    if (m_ui.syncMode)
         return;
-    for (Widget_Playback_Video *pane : m_panes) {
+    for (Widget_Playback_Video *pane : m_ui.panes) {
         if (!pane->isPlaying())
             pane->startPlay();
     }
-    if (anyPanePlays())
-        m_calendar->setEnabled(false);
+    if (m_ui.anyPanePlays())
+        m_ui.calendar->setEnabled(false);
 }
 
-void Widget_Playback::stopAll()
+void PlaybackControl::stopAll()
 {
-    if (!m_syncMode) {
-        for (Widget_Playback_Video *pane : m_panes) {
+    if (!m_ui.syncMode) {
+        for (Widget_Playback_Video *pane : m_ui.panes) {
             if (pane->isPlaying())
                 pane->stopPlay();
         }
-        m_calendar->setEnabled(true);
+        m_ui.calendar->setEnabled(true);
         setPlayButtonState(false, 0);
     }
     setSoundButtonOff();
 }
 
-void Widget_Playback::onBtnPlaySingleClicked()
+void PlaybackControl::onBtnPlaySingleClicked()
 {
-    if (m_syncMode || !currentPane)
+    if (m_ui.syncMode || !m_holder.currentPane)
         return;
-    currentPane->playSingleFrame();
+    m_holder.currentPane->playSingleFrame();
     setPlayButtonState(false, 1);
 }
 
-void Widget_Playback::fasterVideo()
+void PlaybackControl::fasterVideo()
 {
-    if (!m_syncMode) {
-        Widget_Playback_Video *pane = currentPane;
+    if (!m_ui.syncMode) {
+        Widget_Playback_Video *pane = m_holder.currentPane;
         if (!pane)
             return;
         pane->setFromNormal(m_fromNormal);
@@ -242,10 +233,10 @@ void Widget_Playback::fasterVideo()
     }
 }
 
-void Widget_Playback::slowerVideo()
+void PlaybackControl::slowerVideo()
 {
-    if (!m_syncMode) {
-        Widget_Playback_Video *pane = currentPane;
+    if (!m_ui.syncMode) {
+        Widget_Playback_Video *pane = m_holder.currentPane;
         if (!pane)
             return;
         pane->setFromNormal(m_fromNormal);
@@ -267,7 +258,7 @@ void Widget_Playback::slowerVideo()
     }
 }
 
-int Widget_Playback::sendSyncSpeed(bool faster)
+int PlaybackControl::sendSyncSpeed(bool faster)
 {
     const int code = faster ? m_fastCode : m_slowCode;
     const bool valid = faster ? (code >= 6 && code <= 9) : (code >= 1 && code <= 4);
@@ -277,24 +268,24 @@ int Widget_Playback::sendSyncSpeed(bool faster)
         m_syncDevice->playControl(m_syncSession, pbpage::playModeJson(pbpage::speedWord(code)).constData());
     if (result >= 0) {
         setPlayButtonState(false, 1);
-        emit updateSyncSpeed(pbpage::speedLabel(code));
+        m_speedLabelChanged(pbpage::speedLabel(code));
     }
     return result;
 }
 
-void Widget_Playback::normalPlayVideo()
+void PlaybackControl::normalPlayVideo()
 {
-    if (!m_syncMode) {
-        Widget_Playback_Video *pane = currentPane;
+    if (!m_ui.syncMode) {
+        Widget_Playback_Video *pane = m_holder.currentPane;
         if (pane) {
             if (pane->normalPlay() == 0) {
                 m_fromNormal = true;
                 setSpeedIcon(pbpage::kSpeedNormal);
                 setPlayButtonState(true, 2);
-                m_speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+                m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
                 pane->setPlaySpeed(pbpage::kSpeedNormal);
             }
-            m_calendar->setEnabled(false);
+            m_ui.calendar->setEnabled(false);
         }
         return;
     }
@@ -303,37 +294,37 @@ void Widget_Playback::normalPlayVideo()
     m_fromNormal = true;
     if (m_syncDevice->playControl(m_syncSession, pbpage::playModeJson("normal").constData()) == 0) {
         m_syncPaused = false;
-        emit updateSyncSpeed(QString());
+        m_speedLabelChanged(QString());
         setSpeedIcon(pbpage::kSpeedNormal);
         setPlayButtonState(true, 2);
-        m_speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+        m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
     }
 }
 
-void Widget_Playback::reverseVideo()
+void PlaybackControl::reverseVideo()
 {
-    if (m_syncMode || !currentPane)
+    if (m_ui.syncMode || !m_holder.currentPane)
         return;
-    if (pbchannel::deviceKind(currentPane->channel()) != DeviceKind::Own) {
+    if (pbchannel::deviceKind(m_holder.currentPane->channel()) != DeviceKind::Own) {
         pbui::notice(Text::ThisFunctionIsNotOfferedFor);
         return;
     }
-    if (currentPane->playReverse() == 0)
+    if (m_holder.currentPane->playReverse() == 0)
         setPlayButtonState(false, 1);
 }
 
-void Widget_Playback::onBtnPlayControlClicked()
+void PlaybackControl::onBtnPlayControlClicked()
 {
-    SSToolButton *b = button("m_pBtnPlayControl");
-    if (currentPane && !m_syncMode)
-        m_speedBar->setCheckedSpeed(uchar(currentPane->speedCode()));
-    m_speedBar->move(b->mapToGlobal(QPoint(0, b->height() + 5)));
-    m_speedBar->show();
+    SSToolButton *b = m_ui.button("m_pBtnPlayControl");
+    if (m_holder.currentPane && !m_ui.syncMode)
+        m_ui.speedBar->setCheckedSpeed(uchar(m_holder.currentPane->speedCode()));
+    m_ui.speedBar->move(b->mapToGlobal(QPoint(0, b->height() + 5)));
+    m_ui.speedBar->show();
 }
 
-void Widget_Playback::onSpeedBarChoice(uchar code)
+void PlaybackControl::onSpeedBarChoice(uchar code)
 {
-    if (m_syncMode) {
+    if (m_ui.syncMode) {
         if (code == pbpage::kSpeedNormal) {
             normalPlayVideo();
         } else if (code >= 1 && code <= 4) {
@@ -346,112 +337,111 @@ void Widget_Playback::onSpeedBarChoice(uchar code)
             sendSyncSpeed(true);
         }
         setSpeedIcon(code);
-        m_speedBar->hide();
+        m_ui.speedBar->hide();
         return;
     }
-    if (Widget_Playback_Video *pane = currentPane) {
+    if (Widget_Playback_Video *pane = m_holder.currentPane) {
         pane->setPlaySpeed(code);
         setPlayButtonState(false, 1);
         setSpeedIcon(pane->speedCode());
     }
-    m_speedBar->hide();
+    m_ui.speedBar->hide();
 }
 
-void Widget_Playback::updateSpeed(uint code)
+void PlaybackControl::updateSpeed(Widget_Playback_Video *pane, uint code)
 {
-    auto *pane = qobject_cast<Widget_Playback_Video *>(sender());
     if (!pane) {
         updateControlButtons(false);
         return;
     }
-    if (!m_syncMode) {
+    if (!m_ui.syncMode) {
         if (pane->isPlaying() && pane->playState() == 2)
             setPlayButtonState(true, 2);
         else
             setPlayButtonState(false, pane->playState());
         setSpeedIcon(int(code));
-        m_speedBar->setCheckedSpeed(uchar(code));
+        m_ui.speedBar->setCheckedSpeed(uchar(code));
     }
-    updateControlButtons(currentPane && rowHasRecords(currentPane->windowIndex()));
+    updateControlButtons(m_holder.currentPane && m_ui.rowHasRecords(m_holder.currentPane->windowIndex()));
 }
 
-void Widget_Playback::updateControlButtons(bool canPlay)
+void PlaybackControl::updateControlButtons(bool canPlay)
 {
-    const bool b = canPlay && !m_syncMode;
+    const bool b = canPlay && !m_ui.syncMode;
     for (const char *name :
          {"m_pBtnPlay", "m_pBtnStop", "m_pBtnSound", "m_pBtnDownload", "m_pBtnClipVideo", "m_pBtnFisheye",
           "m_pBtnPlaySingle", "m_pBtnPlayControl", "m_pBtnReverse", "m_pBtnFaster", "m_pBtnSlower"})
-        button(name)->setEnabled(b);
+        m_ui.button(name)->setEnabled(b);
     if (!b)
-        m_volume->hide();
+        m_ui.volume->hide();
     if (canPlay) {
-        button("m_pBtnPlay")->setEnabled(true);
-        button("m_pBtnStop")->setEnabled(true);
-        const bool download =
-            currentPane && pbchannel::may(currentPane->channel(), pbchannel::Right::Download);
-        button("m_pBtnDownload")->setEnabled(download);
-        button("m_pBtnClipVideo")->setEnabled(download);
-        const bool playing = currentPane && currentPane->isPlaying();
-        if (!m_syncMode) {
-            button("m_pBtnFisheye")->setEnabled(playing);
-            button("m_pBtnPlaySingle")->setEnabled(playing);
-            button("m_pBtnReverse")->setEnabled(playing);
+        m_ui.button("m_pBtnPlay")->setEnabled(true);
+        m_ui.button("m_pBtnStop")->setEnabled(true);
+        const bool download = m_holder.currentPane &&
+                              pbchannel::may(m_holder.currentPane->channel(), pbchannel::Right::Download);
+        m_ui.button("m_pBtnDownload")->setEnabled(download);
+        m_ui.button("m_pBtnClipVideo")->setEnabled(download);
+        const bool playing = m_holder.currentPane && m_holder.currentPane->isPlaying();
+        if (!m_ui.syncMode) {
+            m_ui.button("m_pBtnFisheye")->setEnabled(playing);
+            m_ui.button("m_pBtnPlaySingle")->setEnabled(playing);
+            m_ui.button("m_pBtnReverse")->setEnabled(playing);
         }
         for (const char *name : {"m_pBtnPlayControl", "m_pBtnFaster", "m_pBtnSlower", "m_pBtnSound"})
-            button(name)->setEnabled(playing);
+            m_ui.button(name)->setEnabled(playing);
         if (!playing)
-            m_volume->hide();
-    } else if (m_syncMode || m_smartMode) {
-        const bool any = anyPanePlays();
-        button("m_pBtnPlay")->setEnabled(any);
-        button("m_pBtnStop")->setEnabled(any);
-        if (m_smartMode) {
+            m_ui.volume->hide();
+    } else if (m_ui.syncMode || m_ui.smartMode) {
+        const bool any = m_ui.anyPanePlays();
+        m_ui.button("m_pBtnPlay")->setEnabled(any);
+        m_ui.button("m_pBtnStop")->setEnabled(any);
+        if (m_ui.smartMode) {
             for (const char *name :
                  {"m_pBtnPlaySingle", "m_pBtnSound", "m_pBtnReverse", "m_pBtnFaster", "m_pBtnSlower"})
-                button(name)->setEnabled(true);
+                m_ui.button(name)->setEnabled(true);
         }
     }
 }
 
-void Widget_Playback::changePlayPos(QTime time, int window)
+void PlaybackControl::changePlayPos(QTime time, int window)
 {
-    if (m_syncMode) {
+    if (m_ui.syncMode) {
         if (!m_syncSession)
             playVideo();
         if (!m_syncSession || !m_syncDevice)
             return;
-        const QDate *selected = m_calendar->firstSelectedDate();
-        const QDate day = selected ? *selected : m_calendar->currentDate();
+        const QDate *selected = m_ui.calendar->firstSelectedDate();
+        const QDate day = selected ? *selected : m_ui.calendar->currentDate();
         const QByteArray text = pbpage::dateTimeText(QDateTime(day, time)).toLatin1();
         m_syncDevice->seekByTime(m_syncSession, text.constData());
-        m_timeLine->setPointerTime(0, time.hour(), time.minute(), time.second(), true);
+        m_ui.timeLine->setPointerTime(0, time.hour(), time.minute(), time.second(), true);
         return;
     }
     if (window == -1)
         return;
-    if (Widget_Playback_Video *pane = paneOfWindow(window))
+    if (Widget_Playback_Video *pane = m_ui.paneOfWindow(window))
         pane->seekTo(time);
 }
 
-void Widget_Playback::switchSyncMode(bool on)
+void PlaybackControl::switchSyncMode(bool on)
 {
-    if (anyPanePlays()) {
+    if (m_ui.anyPanePlays()) {
         pbui::notice(Text::StopPlaybackFirst);
-        m_option->setSyncSwitch(!on);
+        m_ui.option->setSyncSwitch(!on);
         return;
     }
-    m_syncMode = on;
+    m_ui.syncMode = on;
     for (const char *name : {"m_pBtnSmartSearch", "m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFisheye"})
-        button(name)->setEnabled(!on);
-    m_controlBar->setSyncMode(on);
+        m_ui.button(name)->setEnabled(!on);
+    m_ui.controlBar->setSyncMode(on);
     setPlayButtonState(false, 0);
-    for (Widget_Playback_Video *pane : m_panes)
+    for (Widget_Playback_Video *pane : m_ui.panes)
         pane->setSynchronous(on);
-    updateControlButtons(currentPane && rowHasRecords(currentPane->windowIndex()));
-    m_grid->setSyncFlag(on);
+    updateControlButtons(m_holder.currentPane && m_ui.rowHasRecords(m_holder.currentPane->windowIndex()));
+    m_ui.grid->setSyncFlag(on);
 }
 
-void Widget_Playback::onSyncTimeTick()
+void PlaybackControl::onSyncTimeTick()
 {
     if (!m_syncSession || !m_syncDevice)
         return;
@@ -462,24 +452,25 @@ void Widget_Playback::onSyncTimeTick()
     const QDateTime played = pbpage::dateTimeFromText(QString::fromUtf8(buffer));
     if (!played.isValid())
         return;
-    for (Widget_Playback_Video *pane : m_panes)
+    for (Widget_Playback_Video *pane : m_ui.panes)
         pane->updateSyncTime();
-    m_timeLine->setPointerTime(0, played.time().hour(), played.time().minute(), played.time().second(), true);
+    m_ui.timeLine->setPointerTime(0, played.time().hour(), played.time().minute(), played.time().second(),
+                                  true);
 }
 
-void Widget_Playback::onPanePlayStateChanged()
+void PlaybackControl::onPanePlayStateChanged()
 {
-    if (anyPanePlays())
+    if (m_ui.anyPanePlays())
         return;
-    if (m_syncMode && m_syncSession)
+    if (m_ui.syncMode && m_syncSession)
         endSyncSession();
     m_syncPaused = false;
-    m_calendar->setEnabled(true);
-    m_calendar->clearRecordMarks();
+    m_ui.calendar->setEnabled(true);
+    m_ui.calendar->clearRecordMarks();
     setPlayButtonState(false, 0);
 }
 
-void Widget_Playback::onSyncStatus(const char *data, int length)
+void PlaybackControl::onSyncStatus(const char *data, int length)
 {
     if (!data || length <= 0)
         return;
@@ -489,7 +480,7 @@ void Widget_Playback::onSyncStatus(const char *data, int length)
         stopVideo();
 }
 
-void Widget_Playback::onPauseOrStartPreview(bool start)
+void PlaybackControl::onPauseOrStartPreview(bool start)
 {
     if (start && m_playState == 1)
         normalPlayVideo();
@@ -497,81 +488,61 @@ void Widget_Playback::onPauseOrStartPreview(bool start)
         pauseVideo(QStringLiteral("pause"));
 }
 
-void Widget_Playback::onGridPlayStateChange(bool playing)
+void PlaybackControl::onGridPlayStateChange(bool playing)
 {
     if (playing) {
-        m_calendar->setEnabled(false);
+        m_ui.calendar->setEnabled(false);
         return;
     }
-    if (!anyPanePlays()) {
-        m_calendar->setEnabled(true);
+    if (!m_ui.anyPanePlays()) {
+        m_ui.calendar->setEnabled(true);
         setSoundButtonOff();
-        m_controlBar->hideHoverBarIfShown();
-    }
-}
-
-void Widget_Playback::curIndexChangedRes(int index)
-{
-    Widget_Playback_Video *pane = currentPane;
-    if (!pane) {
-        qDebug() << "stop";
-        return;
-    }
-    m_currentPaneIndex = m_panes.indexOf(pane);
-    m_timeLine->setCurrentRow(index);
-    m_grid->setCurrentPane(pane);
-    syncPlayBackGroupTree(pane);
-    m_timeLine->update();
-    if (m_volume->property("shownFlag").toBool())
-        m_volume->show();
-    if (m_volume->isSoundOn()) {
-        pane->openSound();
-        pane->setVolume(m_volume->volume());
+        m_ui.controlBar->hideHoverBarIfShown();
     }
 }
 
 // ---- sound -----------------------------------------------------------------------------------------
 
-void Widget_Playback::onBtnSoundClicked()
+void PlaybackControl::onBtnSoundClicked()
 {
-    Widget_Playback_Video *pane = currentPane;
+    Widget_Playback_Video *pane = m_holder.currentPane;
     if (!pane)
         return;
-    if (m_volume->isVisible()) {
-        m_volume->hide();
-        m_volume->setProperty("shownFlag", false);
+    if (m_ui.volume->isVisible()) {
+        m_ui.volume->hide();
+        m_ui.volume->setProperty("shownFlag", false);
     } else if (pane->isPlaying()) {
-        m_volume->show();
-        m_volume->setProperty("shownFlag", true);
+        m_ui.volume->show();
+        m_ui.volume->setProperty("shownFlag", true);
     }
 }
 
-void Widget_Playback::setSoundResp(bool on)
+void PlaybackControl::setSoundResp(bool on)
 {
-    Widget_Playback_Video *pane = currentPane;
+    Widget_Playback_Video *pane = m_holder.currentPane;
     if (!pane)
         return;
-    qDebug() << "Widget_Playback::setSoundResp: " << on;
+    qDebug() << "PlaybackControl::setSoundResp: " << on;
     if (on) {
         pane->openSound();
-        pane->setVolume(m_volume->volume());
-        button("m_pBtnSound")->setToolTip(textById(Text::Sound_256));
-        setSprite(button("m_pBtnSound"), QStringLiteral("playback/Volume"));
+        pane->setVolume(m_ui.volume->volume());
+        m_ui.button("m_pBtnSound")->setToolTip(textById(Text::Sound_256));
+        PlaybackPageForm::setSprite(m_ui.button("m_pBtnSound"), QStringLiteral("playback/Volume"));
     } else {
         pane->closeSound();
-        setSprite(button("m_pBtnSound"), QStringLiteral("playback/Mute"));
+        PlaybackPageForm::setSprite(m_ui.button("m_pBtnSound"), QStringLiteral("playback/Mute"));
     }
 }
 
-void Widget_Playback::setVolumeResp(int value)
+void PlaybackControl::setVolumeResp(int value)
 {
-    if (Widget_Playback_Video *pane = currentPane)
+    if (Widget_Playback_Video *pane = m_holder.currentPane)
         pane->setVolume(value);
 }
 
-void Widget_Playback::setSoundButtonOff()
+void PlaybackControl::setSoundButtonOff()
 {
-    m_volume->setSoundButtonOff();
-    m_volume->hide();
-    setSprite(button("m_pBtnSound"), QStringLiteral("playback/Mute"));
+    m_ui.volume->setSoundButtonOff();
+    m_ui.volume->hide();
+    PlaybackPageForm::setSprite(m_ui.button("m_pBtnSound"), QStringLiteral("playback/Mute"));
 }

@@ -1,7 +1,7 @@
 // Record searches of the playback page: by month (the days that hold recordings are marked on the
 // calendar) and by day (each found record becomes a bar in its window's row of the time line). A
 // search waits in the modal waiting dialog until every channel sent its end marker, or 90 s.
-#include "playback/widget_playback.h"
+#include "playback/playback_searches.h"
 #include "playback/playback_ui.h"
 
 #include "app/language_text_table.h"
@@ -10,14 +10,18 @@
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
 #include "playback/pictures/widget_playback_pictures.h"
+#include "playback/playback_channel.h"
+#include "playback/playback_control.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "playback/widget_playback_search_config.h"
+#include "playback/widget_playback_video.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/waiting_dialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QJsonArray>
@@ -37,25 +41,73 @@ bool relayEditionSearch()
 
 }  // namespace
 
-QList<kxChannelData *> Widget_Playback::checkedChannels() const
+PlaybackSearches::PlaybackSearches(PlaybackPageForm &ui, KxIndexObject &holder, PlaybackControl &control,
+                                   QObject *receiver, std::function<void()> leaveClipMode)
+    : m_ui(ui),
+      m_holder(holder),
+      m_control(control),
+      m_receiver(receiver),
+      m_leaveClipMode(std::move(leaveClipMode))
 {
-    if (m_deviceLoginMode)
+}
+
+PlaybackSearches::~PlaybackSearches()
+{
+    freeContexts();
+}
+
+QList<kxChannelData *> PlaybackSearches::checkedLoginChannels() const
+{
+    QList<kxChannelData *> list;
+    for (int i = 0; i < m_ui.channelBoxes.size(); ++i) {
+        if (m_ui.channelBoxes.at(i)->isChecked() && i < m_ui.loginChannels.size())
+            list << m_ui.loginChannels.at(i);
+    }
+    return list;
+}
+
+void PlaybackSearches::onAnswer(int type, void *context, const char *data, int length)
+{
+    // Only contexts still held are read: an answer of a search already ended is dropped.
+    auto *c = static_cast<SearchContext *>(context);
+    if (!c || !m_pending.contains(c))
+        return;
+    if (type == DevRequestType::SearchByMonth)
+        onMonthAnswer(c, data, length);
+    else
+        onDayAnswer(c, data, length);
+}
+
+void PlaybackSearches::prepareDaySearch()
+{
+    freeContexts();
+    m_searchKind = 2;
+}
+
+bool PlaybackSearches::runDaySearch(kxChannelData *channel, int window, bool resetSmartRegion)
+{
+    m_answersCounted = 0;
+    if (!searchChannelByDay(channel, window, resetSmartRegion))
+        return false;
+    m_searchDomain = 0;
+    startWaiting();
+    return true;
+}
+
+QList<kxChannelData *> PlaybackSearches::checkedChannels() const
+{
+    if (m_ui.deviceLoginMode)
         return checkedLoginChannels();
     kxTreeModel *model = kxTreeModel::instance();
     return model ? model->playbackSelection() : QList<kxChannelData *>();
 }
 
-qint64 Widget_Playback::channelKey(const kxChannelData *channel) const
+qint64 PlaybackSearches::channelKey(const kxChannelData *channel) const
 {
-    return m_deviceLoginMode ? channel->m_nChNo : qint64(channel->m_nId);
+    return m_ui.deviceLoginMode ? channel->m_nChNo : qint64(channel->m_nId);
 }
 
-bool Widget_Playback::rowHasRecords(int window) const
-{
-    return m_timeLine->recordCount(window) > 0;
-}
-
-void Widget_Playback::freeContexts()
+void PlaybackSearches::freeContexts()
 {
     qDeleteAll(m_pending);
     m_pending.clear();
@@ -63,18 +115,18 @@ void Widget_Playback::freeContexts()
 
 // ---- month search ----------------------------------------------------------------------------------
 
-void Widget_Playback::startMonthSearch(kxChannelData *channel, DeviceIteminfo *device)
+void PlaybackSearches::startMonthSearch(kxChannelData *channel, DeviceIteminfo *device)
 {
     devBase *dev = device->device();
     channel->stopRecordSearch(dev, 1);
     const QJsonObject request{{"channel", qint64(qMax<qint64>(0, channel->m_nChNo))},
                               {"record type", qint64(4294967295LL)},
-                              {"stream type", m_option->streamType(device->searchModeFlag())},
-                              {"time", m_calendar->currentDate().toString(QStringLiteral("yyyy-MM"))}};
+                              {"stream type", m_ui.option->streamType(device->searchModeFlag())},
+                              {"time", m_ui.calendar->currentDate().toString(QStringLiteral("yyyy-MM"))}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    auto *context = new SearchContext{this, -1, channelKey(channel)};
+    auto *context = new SearchContext{-1, channelKey(channel)};
     DeviceRequest r;
-    r.receiver = this;
+    r.receiver = m_receiver;
     r.context = context;
     r.json = json.constData();
     const SessionId session = dev->searchRecordByMonth(r);
@@ -87,7 +139,7 @@ void Widget_Playback::startMonthSearch(kxChannelData *channel, DeviceIteminfo *d
     }
 }
 
-void Widget_Playback::searchRecFilesByMonth(kxChannelData *channel)
+void PlaybackSearches::searchRecFilesByMonth(kxChannelData *channel)
 {
     if (!channel)
         return;
@@ -102,8 +154,8 @@ void Widget_Playback::searchRecFilesByMonth(kxChannelData *channel)
             for (const auto &other : m_monthResults)
                 shared = shared || (other.first != key && other.second == day);
             if (!shared)
-                m_calendar->unmarkDate(
-                    QDate(m_calendar->currentDate().year(), m_calendar->currentDate().month(), day));
+                m_ui.calendar->unmarkDate(
+                    QDate(m_ui.calendar->currentDate().year(), m_ui.calendar->currentDate().month(), day));
             m_monthResults.remove(i);
         }
         return;
@@ -125,16 +177,16 @@ void Widget_Playback::searchRecFilesByMonth(kxChannelData *channel)
         pbui::notice(Text::TheMonthSearchCouldNotBe);
 }
 
-void Widget_Playback::searchCalendarRecFilesByMonth()
+void PlaybackSearches::searchCalendarRecFilesByMonth()
 {
     freeContexts();
     m_monthResults.clear();
     m_searchKind = 0;
     m_monthSearchesStarted = 0;
     m_answersCounted = 0;
-    m_calendar->clearRecordMarks();
+    m_ui.calendar->clearRecordMarks();
     const QList<kxChannelData *> channels = checkedChannels();
-    if (channels.isEmpty() || channels.size() > m_paneCount)
+    if (channels.isEmpty() || channels.size() > m_ui.paneCount)
         return;
     qDebug() << "search count:" << channels.size();
     for (kxChannelData *channel : channels) {
@@ -152,15 +204,16 @@ void Widget_Playback::searchCalendarRecFilesByMonth()
 
 // ---- day search ------------------------------------------------------------------------------------
 
-void Widget_Playback::showPictureMode(bool pictures)
+void PlaybackSearches::showPictureMode(bool pictures)
 {
     m_searchDomain = pictures ? 1 : 0;
-    m_showStack->setCurrentWidget(pictures ? static_cast<QWidget *>(m_pictures) : m_showStack->widget(0));
+    m_ui.showStack->setCurrentWidget(pictures ? static_cast<QWidget *>(m_ui.pictures)
+                                              : m_ui.showStack->widget(0));
 }
 
 // The pictures of the checked channels of the first checked channel's device, for the chosen day
 // and the search options' span and types.
-void Widget_Playback::searchPictures()
+void PlaybackSearches::searchPictures()
 {
     m_searchDomain = 1;
     // The tree's checked channels: those of the first one's device.
@@ -171,39 +224,39 @@ void Widget_Playback::searchPictures()
         if (deviceOfChannel(channel) == device)
             numbers << qint64(channel->m_nChNo);
     }
-    const QDate *selected = m_calendar->firstSelectedDate();
-    const QDate day = selected ? *selected : m_calendar->currentDate();
-    const quint64 types = m_option->recordTypeMask(device && device->isIPC());
-    if (m_pictures->search(device, numbers, day, m_option->beginTime(), m_option->endTime(), types))
-        m_btnSearch->setEnabled(false);
+    const QDate *selected = m_ui.calendar->firstSelectedDate();
+    const QDate day = selected ? *selected : m_ui.calendar->currentDate();
+    const quint64 types = m_ui.option->recordTypeMask(device && device->isIPC());
+    if (m_ui.pictures->search(device, numbers, day, m_ui.option->beginTime(), m_ui.option->endTime(), types))
+        m_ui.btnSearch->setEnabled(false);
 }
 
-void Widget_Playback::searchRecFilesByDay()
+void PlaybackSearches::searchRecFilesByDay()
 {
-    if (m_radioImage->isChecked() && !m_deviceLoginMode) {
+    if (m_ui.radioImage->isChecked() && !m_ui.deviceLoginMode) {
         searchPictures();
         return;
     }
     m_searchDomain = 0;
     freeContexts();
     m_searchKind = 1;
-    m_btnSearch->setEnabled(false);
+    m_ui.btnSearch->setEnabled(false);
     auto refuse = [this](Text::Id text) {
-        m_btnSearch->setEnabled(true);
+        m_ui.btnSearch->setEnabled(true);
         pbui::notice(text);
     };
     const QList<kxChannelData *> channels = checkedChannels();
     if (channels.isEmpty())
         return refuse(Text::SelectAChannelFirst);
-    if (m_smartMode && channels.size() == 1 && smartDeviceRefused(channels.first())) {
-        m_btnSearch->setEnabled(true);
+    if (m_ui.smartMode && channels.size() == 1 && pbchannel::smartSearchRefused(channels.first())) {
+        m_ui.btnSearch->setEnabled(true);
         return;
     }
-    if (!m_calendar->hasRecordMarks())
+    if (!m_ui.calendar->hasRecordMarks())
         return refuse(Text::NoDayOfThisMonthHas);
-    if (channels.size() > m_paneCount)
+    if (channels.size() > m_ui.paneCount)
         return refuse(Text::TheMaximumNumberOfChannelsIs);
-    if (m_syncMode) {
+    if (m_ui.syncMode) {
         QList<DeviceKind> kinds;
         for (kxChannelData *channel : channels) {
             DeviceIteminfo *device = deviceOfChannel(channel);
@@ -212,12 +265,12 @@ void Widget_Playback::searchRecFilesByDay()
         if (pbpage::syncListRefused(kinds))
             return refuse(Text::SynchronousPlaybackNeedsChannelsOfThe);
     }
-    if (anyPanePlays())
+    if (m_ui.anyPanePlays())
         return refuse(Text::StopPlaybackBeforeANewSearch);
-    if (m_smartMode && channels.size() > 1)
+    if (m_ui.smartMode && channels.size() > 1)
         return refuse(Text::SmartSearchWorksOnOneChannel);
-    for (Widget_Playback_Video *pane : m_panes) {
-        m_timeLine->clearRow(pane->windowIndex());
+    for (Widget_Playback_Video *pane : m_ui.panes) {
+        m_ui.timeLine->clearRow(pane->windowIndex());
         pane->setHasRecords(false);
         pane->dropChannelIfEmpty();
     }
@@ -226,9 +279,10 @@ void Widget_Playback::searchRecFilesByDay()
     bool started = false;
     for (kxChannelData *channel : channels) {
         int window = m_nextWindow;
-        if (m_smartMode) {
-            Widget_Playback_Video *pane =
-                currentPane ? currentPane.data() : m_panes.value(qMax(0, m_currentPaneIndex));
+        if (m_ui.smartMode) {
+            Widget_Playback_Video *pane = m_holder.currentPane
+                                              ? m_holder.currentPane.data()
+                                              : m_ui.panes.value(qMax(0, m_ui.currentPaneIndex));
             window = pane ? pane->windowIndex() : 0;
         }
         started = searchChannelByDay(channel, window, true) || started;
@@ -237,10 +291,10 @@ void Widget_Playback::searchRecFilesByDay()
     if (started)
         startWaiting();
     else
-        m_btnSearch->setEnabled(true);
+        m_ui.btnSearch->setEnabled(true);
 }
 
-bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion)
+bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion)
 {
     DeviceIteminfo *device = deviceOfChannel(channel);
     if (!device)
@@ -250,26 +304,26 @@ bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, boo
     if (!dev)
         return false;
     channel->stopRecordSearch(dev, 0);
-    auto *context = new SearchContext{this, window, channel->m_nChNo};
+    auto *context = new SearchContext{window, channel->m_nChNo};
     qDebug() << "nIndex:" << window << "chno:" << channel->m_nChNo
              << "params_wrap:" << static_cast<void *>(context);
-    Widget_Playback_Video *pane = paneOfWindow(window);
+    Widget_Playback_Video *pane = m_ui.paneOfWindow(window);
     if (!pane)
-        pane = m_panes.first();
+        pane = m_ui.panes.first();
     pane->bindChannel(channel);
-    const quint64 recordType = m_option->recordTypeMask(device->isIPC());
-    const QString stream = m_option->streamType(device->searchModeFlag());
+    const quint64 recordType = m_ui.option->recordTypeMask(device->isIPC());
+    const QString stream = m_ui.option->streamType(device->searchModeFlag());
     // The relay edition's devices reached through a relay play back their sub stream only.
     if (relayEditionSearch() && device->relayMode == 1 && stream == QLatin1String("main stream")) {
         delete context;
         pbui::notice(Text::ThroughARelayOnlyTheSub);
         return false;
     }
-    const QDate *selected = m_calendar->firstSelectedDate();
+    const QDate *selected = m_ui.calendar->firstSelectedDate();
     const QString day =
-        (selected ? *selected : m_calendar->currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
-    m_searchEndTime = m_option->endTime();
-    m_searchBeginTime = m_option->beginTime();
+        (selected ? *selected : m_ui.calendar->currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
+    m_searchEndTime = m_ui.option->endTime();
+    m_searchBeginTime = m_ui.option->beginTime();
     const QString end = day + QLatin1Char(' ') + m_searchEndTime;
     const QString begin = day + QLatin1Char(' ') + m_searchBeginTime;
     pane->setSearchParams(begin, end, stream, recordType);
@@ -280,8 +334,8 @@ bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, boo
                         {"begin time", begin}};
     if (device->capabilities() && device->capabilities()->controlBit2Bit7())
         request.insert("detail info", true);
-    if (m_smartMode) {
-        Widget_Playback_Video *current = currentPane ? currentPane.data() : pane;
+    if (m_ui.smartMode) {
+        Widget_Playback_Video *current = m_holder.currentPane ? m_holder.currentPane.data() : pane;
         QJsonArray region;
         bool any = false;
         if (!resetSmartRegion) {
@@ -298,7 +352,7 @@ bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, boo
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     qDebug() << "search start:" << json;
     DeviceRequest r;
-    r.receiver = this;
+    r.receiver = m_receiver;
     r.context = context;
     r.json = json.constData();
     const SessionId session = dev->searchRecordByDay(r);
@@ -313,7 +367,7 @@ bool Widget_Playback::searchChannelByDay(kxChannelData *channel, int window, boo
 
 // ---- answers ---------------------------------------------------------------------------------------
 
-void Widget_Playback::onMonthAnswer(const SearchContext *context, const char *data, int length)
+void PlaybackSearches::onMonthAnswer(const SearchContext *context, const char *data, int length)
 {
     const pbpage::MonthAnswer a = pbpage::readMonthAnswer(data, length);
     switch (a.kind) {
@@ -330,7 +384,7 @@ void Widget_Playback::onMonthAnswer(const SearchContext *context, const char *da
     }
 }
 
-void Widget_Playback::onDayAnswer(const SearchContext *context, const char *data, int length)
+void PlaybackSearches::onDayAnswer(const SearchContext *context, const char *data, int length)
 {
     pbpage::DayAnswer a = pbpage::readDayAnswer(data, length);
     switch (a.kind) {
@@ -346,8 +400,8 @@ void Widget_Playback::onDayAnswer(const SearchContext *context, const char *data
         case pbpage::DayAnswer::Record:
             break;
     }
-    const QDate *selected = m_calendar->firstSelectedDate();
-    const QDate day = selected ? *selected : m_calendar->currentDate();
+    const QDate *selected = m_ui.calendar->firstSelectedDate();
+    const QDate day = selected ? *selected : m_ui.calendar->currentDate();
     if (!pbpage::clipRecordToRange(a.begin, a.end, day,
                                    QTime::fromString(m_searchBeginTime, QStringLiteral("hh:mm:ss")),
                                    QTime::fromString(m_searchEndTime, QStringLiteral("hh:mm:ss"))))
@@ -355,39 +409,39 @@ void Widget_Playback::onDayAnswer(const SearchContext *context, const char *data
     PlaybackRecordItem item;
     item.index = a.index;
     item.colour =
-        m_smartMode ? pbpage::smartRecordColor() : pbpage::recordTypeColor(a.type, relayEditionSearch());
+        m_ui.smartMode ? pbpage::smartRecordColor() : pbpage::recordTypeColor(a.type, relayEditionSearch());
     item.begin = packedFromDateTime(a.begin);
     item.end = packedFromDateTime(a.end);
     item.recordType = a.type;
     item.size = a.size;
-    m_timeLine->addRecord(context->window, item, m_smartMode ? 0x80000U : a.type);
+    m_ui.timeLine->addRecord(context->window, item, m_ui.smartMode ? 0x80000U : a.type);
 }
 
 // ---- waiting and the end of a search -------------------------------------------------------------
 
-void Widget_Playback::startWaiting()
+void PlaybackSearches::startWaiting()
 {
     if (m_waiting)
         return;
-    m_searchTimer->start(90000);
+    m_ui.searchTimer->start(90000);
     m_waiting = new WaitingDialog(nullptr, 1);
     m_waiting->setObjectName(QStringLiteral("playbackSearchWaiting"));
     m_waiting->startMovie();
-    const QPoint at =
-        m_videosStack->mapToGlobal(QPoint(int(m_videosStack->width() / 1.3), m_videosStack->height() / 2));
+    const QPoint at = m_ui.videosStack->mapToGlobal(
+        QPoint(int(m_ui.videosStack->width() / 1.3), m_ui.videosStack->height() / 2));
     m_waiting->move(at - QPoint(m_waiting->width() / 2, m_waiting->height() / 2));
     QPointer<WaitingDialog> dialog(m_waiting);
     dialog->exec();
     delete dialog.data();
 }
 
-void Widget_Playback::searchTimeOut()
+void PlaybackSearches::searchTimeOut()
 {
     if (m_searchDomain == 0) {
         for (const SearchContext *context : m_pending) {
-            if (rowHasRecords(context->window))
+            if (m_ui.rowHasRecords(context->window))
                 continue;
-            Widget_Playback_Video *pane = paneOfWindow(context->window);
+            Widget_Playback_Video *pane = m_ui.paneOfWindow(context->window);
             kxChannelData *channel = pane ? pane->channel() : nullptr;
             if (channel && m_searchKind != 0)
                 channel->stopRecordSearch(
@@ -404,13 +458,13 @@ void Widget_Playback::searchTimeOut()
     finishSearch();
 }
 
-void Widget_Playback::showNoAuthorityChannels()
+void PlaybackSearches::showNoAuthorityChannels()
 {
     Model_MsgHelper::instance()->showNotice(
         m_noAuthority.channelList() + textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
 }
 
-void Widget_Playback::finishSearch()
+void PlaybackSearches::finishSearch()
 {
     if (m_searchDomain == 0) {
         bool allowed = false;
@@ -418,10 +472,10 @@ void Widget_Playback::finishSearch()
             int found = 0;
             Widget_Playback_Video *last = nullptr;
             for (const SearchContext *context : m_pending) {
-                if (!rowHasRecords(context->window))
+                if (!m_ui.rowHasRecords(context->window))
                     continue;
                 ++found;
-                if (Widget_Playback_Video *pane = paneOfWindow(context->window)) {
+                if (Widget_Playback_Video *pane = m_ui.paneOfWindow(context->window)) {
                     pane->setHasRecords(true);
                     last = pane;
                 }
@@ -430,7 +484,7 @@ void Widget_Playback::finishSearch()
                 allowed = true;
                 if (m_searchKind == 2 && last) {
                     QPointer<Widget_Playback_Video> target(last);
-                    QTimer::singleShot(0, this, [target] {
+                    QTimer::singleShot(0, m_receiver, [target] {
                         if (target)
                             QCoreApplication::postEvent(target, new QEvent(QEvent::Enter));
                     });
@@ -446,23 +500,23 @@ void Widget_Playback::finishSearch()
                 pbui::notice(Text::NoRecordingWasFoundInThe);
             }
         } else {
-            const QDate month = m_calendar->currentDate();
+            const QDate month = m_ui.calendar->currentDate();
             for (const auto &result : m_monthResults)
-                m_calendar->markDate(QDate(month.year(), month.month(), result.second));
+                m_ui.calendar->markDate(QDate(month.year(), month.month(), result.second));
         }
         freeContexts();
-        allowed = allowed && currentPane && rowHasRecords(currentPane->windowIndex());
-        updateControlButtons(allowed);
+        allowed = allowed && m_holder.currentPane && m_ui.rowHasRecords(m_holder.currentPane->windowIndex());
+        m_control.updateControlButtons(allowed);
         if (!allowed)
-            leaveClipMode();
+            m_leaveClipMode();
     }
-    if (m_searchTimer->isActive())
-        m_searchTimer->stop();
+    if (m_ui.searchTimer->isActive())
+        m_ui.searchTimer->stop();
     if (m_waiting) {
         m_waiting->stopMovie();
         // The modal wait returns; the dialog is deleted by startWaiting once exec has returned.
         m_waiting->done(0);
         m_waiting = nullptr;
     }
-    m_btnSearch->setEnabled(true);
+    m_ui.btnSearch->setEnabled(true);
 }
