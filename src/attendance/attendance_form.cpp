@@ -1,19 +1,69 @@
 #include "attendance/attendance_form.h"
 
 #include "app/resource_path.h"
+#include "face/strip/kx_face_playback_widget.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegExpValidator>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace attendanceform {
+
+QFrame *panel(QWidget *owner, const char *name, QVBoxLayout *&column)
+{
+    auto *frame = new QFrame(owner);
+    frame->setObjectName(QLatin1String(name));
+    frame->setFrameShape(QFrame::StyledPanel);
+    column = new QVBoxLayout(frame);
+    column->setContentsMargins(4, 4, 4, 4);
+    return frame;
+}
+
+QLineEdit *percentEdit(QWidget *parent, const char *name, const QString &value, int maxWidth)
+{
+    auto *edit = new QLineEdit(value, parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setMaximumWidth(maxWidth);
+    edit->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), edit));
+    zeroWhenEmpty(edit);
+    return edit;
+}
+
+void zeroWhenEmpty(QLineEdit *edit)
+{
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString &text) {
+        if (text.isEmpty())
+            edit->setText(QStringLiteral("0"));
+    });
+}
+
+void rowTable(QTableView *table, int rowHeight)
+{
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+}
+
+KXFacePlaybackWidget *smallPlayer(QWidget *parent)
+{
+    auto *player = new KXFacePlaybackWidget(parent);
+    player->setObjectName(QStringLiteral("m_pVideo"));
+    player->setMinimumSize(320, 240);
+    return player;
+}
 
 void addPager(QHBoxLayout *into, QWidget *parent, int pageWidth, const QString &countText,
               QToolButton *&first, QToolButton *&previous, QLineEdit *&page, QLabel *&count,

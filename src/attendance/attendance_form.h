@@ -1,7 +1,10 @@
-// Pieces the attendance page and the repeat-visitor window build alike: the pager under a paged list
-// and the pop-up list of face groups whose first row stands for all of them. GUI thread.
+// Pieces the attendance page and the repeat-visitor window build alike: their two side panels, the
+// similarity field, the table of results, the small player, the pager under a paged list and the
+// pop-up list of face groups whose first row stands for all of them. GUI thread; what they make is
+// owned by the parent handed in.
 #pragma once
 
+class KXFacePlaybackWidget;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
@@ -9,10 +12,28 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QString;
+class QTableView;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace attendanceform {
+
+// A side panel of owner (a styled frame named for the style sheet) and its column, 4 px margins.
+QFrame *panel(QWidget *owner, const char *name, QVBoxLayout *&column);
+
+// A field of a percentage (0..100) holding value, at most maxWidth wide; emptied, it shows 0.
+QLineEdit *percentEdit(QWidget *parent, const char *name, const QString &value, int maxWidth);
+
+// An emptied field shows 0.
+void zeroWhenEmpty(QLineEdit *edit);
+
+// A table of whole rows, one chosen at a time, not edited and not taking the focus; its rows are
+// rowHeight high and carry no numbers.
+void rowTable(QTableView *table, int rowHeight);
+
+// The small player that plays the recording of a chosen snapshot.
+KXFacePlaybackWidget *smallPlayer(QWidget *parent);
 
 // Adds the first and previous page buttons (the skin's pictures), the page field (pageWidth wide,
 // pages 0..99999), the page count label (countText) and the next and last page buttons to the

@@ -71,6 +71,46 @@ const QString kSearchTag = QStringLiteral("On_AttendanceSearch_ZIV");
 const QString kFetchTag = QStringLiteral("On_Attendanceget_ZIV");
 const QString kGroupTag = QStringLiteral("Add_GroupPic_ZIV");
 
+// A duty time box of the bar above the table.
+QTimeEdit *dutyTimeEdit(QWidget *parent, const char *name, const QTime &t)
+{
+    auto *e = new QTimeEdit(t, parent);
+    e->setObjectName(QLatin1String(name));
+    e->setDisplayFormat(QStringLiteral("hh:mm"));
+    e->setCalendarPopup(true);
+    e->setMinimumWidth(65);
+    return e;
+}
+
+// The four marks of the table, each picture (given by the skin's style sheet) beside its name.
+QHBoxLayout *attendanceMarks(QWidget *parent)
+{
+    struct Mark {
+        const char *icon;
+        const char *label;
+        Text::Id text;
+    };
+    const Mark marks[] = {{"MyIconNormal", "m_pLabNormal", Text::Normal_159},
+                          {"MyIconLate", "m_pLabLate", Text::Late},
+                          {"MyIconLeaveEarly", "m_pLabLeaveEarly", Text::LeaveEarly},
+                          {"MyIconAbsence", "m_pLabAbsence", Text::Absence}};
+    auto *marksRow = new QHBoxLayout;
+    marksRow->setSpacing(6);
+    marksRow->setContentsMargins(0, 0, 6, 0);
+    for (const Mark &m : marks) {
+        auto *pair = new QHBoxLayout;
+        auto *icon = new QLabel(parent);
+        icon->setObjectName(QLatin1String(m.icon));
+        icon->setMinimumSize(50, 50);
+        pair->addWidget(icon);
+        auto *name = new QLabel(textById(m.text), parent);
+        name->setObjectName(QLatin1String(m.label));
+        pair->addWidget(name);
+        marksRow->addLayout(pair);
+    }
+    return marksRow;
+}
+
 bool failed(const QJsonObject &data)
 {
     const QJsonValue result = data.value(QStringLiteral("Result"));
@@ -112,15 +152,87 @@ void KXAttendance::buildForm()
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    outer->addWidget(buildChoiceColumn(), 0);
+    outer->addWidget(buildResultColumn(), 4);
 
-    // ---- left: device tree and the person choice ----
-    auto *left = new QFrame(this);
-    left->setObjectName(QStringLiteral("frame_3"));
-    left->setFrameShape(QFrame::StyledPanel);
+    m_pOption = new FaceOption(this);
+    m_pOption->hide();
+    // The group list pop-up, with what a refresh did over the list and the button that asks the
+    // device again. Its rows are filled at its first opening for a device.
+    auto *groupPopup = new AlarmGrpWidget(this);
+    groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
+    groupPopup->setRefreshVisible(true);
+    groupPopup->resize(220, 230);
+    groupPopup->hide();
+    m_groupPopup = groupPopup;
+    m_groupList = groupPopup->list();
+    m_groupList->clear();
+    m_groupStatus = groupPopup->statusLabel();
+    m_pBtnUpdateGroup = groupPopup->refreshButton();
+    m_pBtnUpdateGroup->setToolTip(textById(Text::Refresh_1342));
+
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setSingleShot(true);
+    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
+        // No answer in time: what arrived stays.
+        m_waitingFaces = false;
+        if (!m_searching)
+            setBusy(false);
+    });
+    // The search has one time-out for the whole of it, so that loading cards cannot restart or
+    // stop it. It ends the wait only: replies that come later still fill the table, and the
+    // persons without any snapshot still get their default records at the end.
+    m_pSearchTimer = new QTimer(this);
+    m_pSearchTimer->setObjectName(QStringLiteral("m_pSearchTimer"));
+    m_pSearchTimer->setSingleShot(true);
+    connect(m_pSearchTimer, &QTimer::timeout, this, [this] {
+        m_searching = false;
+        setBusy(false);
+    });
+
+    connect(m_pBtnPopUpTime, &QPushButton::clicked, this, &KXAttendance::openTimeConfig);
+    connect(m_pBtnSelGroup, &QPushButton::clicked, this, &KXAttendance::JudgeGroupOrPerson);
+    // A click on a group's name ticks or unticks it as a click on its box does.
+    connect(m_groupList, &QListWidget::itemPressed, this,
+            [this](QListWidgetItem *item) { m_pressedGroupState = item ? int(item->checkState()) : -1; });
+    connect(m_groupList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (item && int(item->checkState()) == m_pressedGroupState)
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        m_pressedGroupState = -1;
+    });
+    connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        // The searched persons stay while their search runs: the tick goes back.
+        if (m_searching && item) {
+            const QSignalBlocker block(m_groupList);
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+            refusedWhileBusy();
+            return;
+        }
+        attendanceform::keepAllRow(m_groupList, item);
+        onGroupItemChanged();
+    });
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });
+    connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, &KXAttendance::setSelAllChkBoxStatus);
+    connect(groupPopup, &AlarmGrpWidget::updateGroup, this, &KXAttendance::OnupdateGroup);
+    connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &KXAttendance::OnDelBtnClick);
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &KXAttendance::OnPageBtnClick);
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &KXAttendance::OnBtnSearchReq);
+    connect(m_pBtnRefresh, &QPushButton::clicked, this, &KXAttendance::OnBtnRefreshClick);
+    connect(m_pBtnExport, &QPushButton::clicked, this, &KXAttendance::OnBtnExportClick);
+    connect(m_tableView, &QTableView::clicked, this, &KXAttendance::OnTableClicked);
+    connect(m_pTableDelegate, &KXAttendanceTableDelegate::openDetail, this, &KXAttendance::openDetail);
+    connect(m_pChart->timeLine(), &KXAttendanceTimeLine::readyPlay, this, &KXAttendance::OnReadyPlay);
+    connect(m_pVideo, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXAttendance::OnFullScreenRsp);
+}
+
+QFrame *KXAttendance::buildChoiceColumn()
+{
+    // The device tree, the person choice with its cards, and the search.
+    QVBoxLayout *lv = nullptr;
+    QFrame *left = attendanceform::panel(this, "frame_3", lv);
     left->setMinimumWidth(250);
     left->setMaximumWidth(480);
-    auto *lv = new QVBoxLayout(left);
-    lv->setContentsMargins(4, 4, 4, 4);
     m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
     // The magnifier at the end of the filter box filters the tree (Return does not).
@@ -225,12 +337,8 @@ void KXAttendance::buildForm()
     auto *similarityLabel = new QLabel(textById(Text::Similarity_796), left);
     similarityLabel->setObjectName(QStringLiteral("m_pLabSimilarity"));
     bottom->addWidget(similarityLabel, 1, 0);
-    m_pEditSimilarity = new QLineEdit(QStringLiteral("70"), left);
-    m_pEditSimilarity->setObjectName(QStringLiteral("m_pEditSimilarity"));
-    m_pEditSimilarity->setMaximumWidth(50);
+    m_pEditSimilarity = attendanceform::percentEdit(left, "m_pEditSimilarity", QStringLiteral("70"), 50);
     m_pEditSimilarity->setMinimumHeight(23);
-    m_pEditSimilarity->setValidator(
-        new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pEditSimilarity));
     bottom->addWidget(m_pEditSimilarity, 1, 1);
     auto *percentLabel = new QLabel(QStringLiteral("%"), left);
     percentLabel->setObjectName(QStringLiteral("m_pLabPercent"));
@@ -240,14 +348,14 @@ void KXAttendance::buildForm()
     m_pBtnSearch->setMinimumSize(90, 25);
     bottom->addWidget(m_pBtnSearch, 1, 3);
     lv->addLayout(bottom);
-    outer->addWidget(left, 0);
+    return left;
+}
 
-    // ---- right: duty times, the table, the legend and the time line ----
-    auto *right = new QFrame(this);
-    right->setObjectName(QStringLiteral("frame_2"));
-    right->setFrameShape(QFrame::StyledPanel);
-    auto *rv = new QVBoxLayout(right);
-    rv->setContentsMargins(4, 4, 4, 4);
+QFrame *KXAttendance::buildResultColumn()
+{
+    // The duty times, the table, the legend, the small player and the day time lines.
+    QVBoxLayout *rv = nullptr;
+    QFrame *right = attendanceform::panel(this, "frame_2", rv);
     auto *top = new QHBoxLayout;
     // The device the page works with, as a tab; there is nothing to close.
     m_pWidDevName = new KXFaceDevBtn(right);
@@ -258,23 +366,15 @@ void KXAttendance::buildForm()
     m_pWidDevName->hide();
     top->addWidget(m_pWidDevName);
     top->addStretch();
-    auto timeEdit = [right](const char *name, const QTime &t) {
-        auto *e = new QTimeEdit(t, right);
-        e->setObjectName(QLatin1String(name));
-        e->setDisplayFormat(QStringLiteral("hh:mm"));
-        e->setCalendarPopup(true);
-        e->setMinimumWidth(65);
-        return e;
-    };
     auto *onDuty = new QLabel(textById(Text::OnDuty), right);
     onDuty->setObjectName(QStringLiteral("On_Duty_Time"));
     top->addWidget(onDuty);
-    m_onTime = timeEdit("OnTime", QTime(8, 30));
+    m_onTime = dutyTimeEdit(right, "OnTime", QTime(8, 30));
     top->addWidget(m_onTime);
     auto *offDuty = new QLabel(textById(Text::OffDuty), right);
     offDuty->setObjectName(QStringLiteral("Off_Duty_Time"));
     top->addWidget(offDuty);
-    m_offTime = timeEdit("OffTime", QTime(17, 30));
+    m_offTime = dutyTimeEdit(right, "OffTime", QTime(17, 30));
     top->addWidget(m_offTime);
     m_onDutyMs = m_onTime->time().msecsSinceStartOfDay();
     m_offDutyMs = m_offTime->time().msecsSinceStartOfDay();
@@ -294,15 +394,10 @@ void KXAttendance::buildForm()
     m_tableView->setModel(m_pTableModel);
     m_pTableDelegate = new KXAttendanceTableDelegate(m_tableView);
     m_tableView->setItemDelegate(m_pTableDelegate);
-    m_tableView->verticalHeader()->hide();
-    m_tableView->verticalHeader()->setDefaultSectionSize(28);
+    attendanceform::rowTable(m_tableView, 28);
     m_tableView->horizontalHeader()->setMinimumSectionSize(20);
     m_tableView->horizontalHeader()->setDefaultSectionSize(40);
-    m_tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tableView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_tableView->setAlternatingRowColors(true);
-    m_tableView->setFocusPolicy(Qt::NoFocus);
     auto *lower = new QWidget(split);
     auto *lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -312,37 +407,11 @@ void KXAttendance::buildForm()
     m_pStatus->setObjectName(QStringLiteral("m_pStatus"));
     legend->addWidget(m_pStatus);
     legend->addStretch();
-    // The four marks of the table, each picture (given by the skin's style sheet) beside its name.
-    struct Mark {
-        const char *icon;
-        const char *label;
-        Text::Id text;
-    };
-    const Mark marks[] = {{"MyIconNormal", "m_pLabNormal", Text::Normal_159},
-                          {"MyIconLate", "m_pLabLate", Text::Late},
-                          {"MyIconLeaveEarly", "m_pLabLeaveEarly", Text::LeaveEarly},
-                          {"MyIconAbsence", "m_pLabAbsence", Text::Absence}};
-    auto *marksRow = new QHBoxLayout;
-    marksRow->setSpacing(6);
-    marksRow->setContentsMargins(0, 0, 6, 0);
-    for (const Mark &m : marks) {
-        auto *pair = new QHBoxLayout;
-        auto *icon = new QLabel(lower);
-        icon->setObjectName(QLatin1String(m.icon));
-        icon->setMinimumSize(50, 50);
-        pair->addWidget(icon);
-        auto *name = new QLabel(textById(m.text), lower);
-        name->setObjectName(QLatin1String(m.label));
-        pair->addWidget(name);
-        marksRow->addLayout(pair);
-    }
-    legend->addLayout(marksRow);
+    legend->addLayout(attendanceMarks(lower));
     lowerLayout->addLayout(legend);
     // The small player of the appearance chosen in the day time lines beside it.
     auto *chartRow = new QHBoxLayout;
-    m_pVideo = new KXFacePlaybackWidget(lower);
-    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
-    m_pVideo->setMinimumSize(320, 240);
+    m_pVideo = attendanceform::smallPlayer(lower);
     // Its own Play starts the last span again: the right is asked there too.
     m_pVideo->setPlayGuard([this] { return mayPlay(m_playChannel); });
     chartRow->addWidget(m_pVideo, 1);
@@ -354,81 +423,7 @@ void KXAttendance::buildForm()
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
     rv->addWidget(split, 1);
-    outer->addWidget(right, 4);
-
-    m_pOption = new FaceOption(this);
-    m_pOption->hide();
-    // The group list pop-up, with what a refresh did over the list and the button that asks the
-    // device again. Its rows are filled at its first opening for a device.
-    auto *groupPopup = new AlarmGrpWidget(this);
-    groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
-    groupPopup->setRefreshVisible(true);
-    groupPopup->resize(220, 230);
-    groupPopup->hide();
-    m_groupPopup = groupPopup;
-    m_groupList = groupPopup->list();
-    m_groupList->clear();
-    m_groupStatus = groupPopup->statusLabel();
-    m_pBtnUpdateGroup = groupPopup->refreshButton();
-    m_pBtnUpdateGroup->setToolTip(textById(Text::Refresh_1342));
-
-    m_pWaitTimer = new QTimer(this);
-    m_pWaitTimer->setSingleShot(true);
-    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
-        // No answer in time: what arrived stays.
-        m_waitingFaces = false;
-        if (!m_searching)
-            setBusy(false);
-    });
-    // The search has one time-out for the whole of it, so that loading cards cannot restart or
-    // stop it. It ends the wait only: replies that come later still fill the table, and the
-    // persons without any snapshot still get their default records at the end.
-    m_pSearchTimer = new QTimer(this);
-    m_pSearchTimer->setObjectName(QStringLiteral("m_pSearchTimer"));
-    m_pSearchTimer->setSingleShot(true);
-    connect(m_pSearchTimer, &QTimer::timeout, this, [this] {
-        m_searching = false;
-        setBusy(false);
-    });
-
-    connect(m_pBtnPopUpTime, &QPushButton::clicked, this, &KXAttendance::openTimeConfig);
-    connect(m_pBtnSelGroup, &QPushButton::clicked, this, &KXAttendance::JudgeGroupOrPerson);
-    // A click on a group's name ticks or unticks it as a click on its box does.
-    connect(m_groupList, &QListWidget::itemPressed, this,
-            [this](QListWidgetItem *item) { m_pressedGroupState = item ? int(item->checkState()) : -1; });
-    connect(m_groupList, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (item && int(item->checkState()) == m_pressedGroupState)
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-        m_pressedGroupState = -1;
-    });
-    connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        // The searched persons stay while their search runs: the tick goes back.
-        if (m_searching && item) {
-            const QSignalBlocker block(m_groupList);
-            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
-            refusedWhileBusy();
-            return;
-        }
-        attendanceform::keepAllRow(m_groupList, item);
-        onGroupItemChanged();
-    });
-    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) { m_pComparePic->setAllChecked(on); });
-    connect(m_pComparePic, &kxAttendanceCompareWidget::picSelReq, this, &KXAttendance::setSelAllChkBoxStatus);
-    connect(groupPopup, &AlarmGrpWidget::updateGroup, this, &KXAttendance::OnupdateGroup);
-    connect(m_pBtnDeleteSel, &QToolButton::clicked, this, &KXAttendance::OnDelBtnClick);
-    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
-        connect(b, &QToolButton::clicked, this, &KXAttendance::OnPageBtnClick);
-    connect(m_pBtnSearch, &QPushButton::clicked, this, &KXAttendance::OnBtnSearchReq);
-    connect(m_pBtnRefresh, &QPushButton::clicked, this, &KXAttendance::OnBtnRefreshClick);
-    connect(m_pBtnExport, &QPushButton::clicked, this, &KXAttendance::OnBtnExportClick);
-    connect(m_tableView, &QTableView::clicked, this, &KXAttendance::OnTableClicked);
-    connect(m_pTableDelegate, &KXAttendanceTableDelegate::openDetail, this, &KXAttendance::openDetail);
-    connect(m_pChart->timeLine(), &KXAttendanceTimeLine::readyPlay, this, &KXAttendance::OnReadyPlay);
-    connect(m_pVideo, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXAttendance::OnFullScreenRsp);
-    connect(m_pEditSimilarity, &QLineEdit::textChanged, this, [this](const QString &text) {
-        if (text.isEmpty())
-            m_pEditSimilarity->setText(QStringLiteral("0"));
-    });
+    return right;
 }
 
 void KXAttendance::setBusy(bool busy)

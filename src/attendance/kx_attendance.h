@@ -104,6 +104,10 @@ protected:
 
 private:
     void buildForm();
+    // The left column (the tree, the person choice and its cards, the search) and the right one
+    // (the duty times, the table, the legend, the player and the time lines), both this page's.
+    QFrame *buildChoiceColumn();
+    QFrame *buildResultColumn();
     void setAttendanceDevice(DeviceIteminfo *device);
     void showDayColumns(int days);
     void followDevice(DeviceIteminfo *device);

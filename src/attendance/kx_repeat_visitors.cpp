@@ -209,14 +209,72 @@ void KXRepeatVisitors::buildForm()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(6);
 
-    // ---- left: the device tree and the search inputs ----
-    auto *left = new QFrame(this);
-    left->setObjectName(QStringLiteral("frame_left"));
-    left->setFrameShape(QFrame::StyledPanel);
+    outer->addWidget(buildSearchColumn());
+    outer->addWidget(buildResultColumn(), 2);
+
+    m_groupList = attendanceform::groupPopup(this, m_groupPopup);
+    m_pAttributes = new KXAttributesWidget(this);
+    m_pAttributes->setObjectName(QStringLiteral("m_pAttributes"));
+    m_pAttributes->hide();
+    // Beside the button, its bottom at the button's bottom.
+    connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
+        const QPoint at = m_pBtnAttributes->mapToGlobal(QPoint(m_pBtnAttributes->width(), 0));
+        m_pAttributes->adjustSize();
+        m_pAttributes->move(at.x(), at.y() + m_pBtnAttributes->height() - m_pAttributes->height());
+        m_pAttributes->show();
+    });
+
+    connect(m_pBtnSearch, &QPushButton::clicked, this, &KXRepeatVisitors::OnSearchClick);
+    connect(m_pBtnGroup, &QPushButton::clicked, this, &KXRepeatVisitors::showGroupPopup);
+    connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
+        attendanceform::keepAllRow(m_groupList, item);
+        onGroupsChanged();
+    });
+    connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &KXRepeatVisitors::OnOccurrencesChanged);
+    connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
+        if (m_bDetailShow)
+            return;
+        m_pLinePage->setText(QStringLiteral("1"));
+        showCurrentPage();
+    });
+    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
+        connect(b, &QToolButton::clicked, this, &KXRepeatVisitors::OnPageBtnClick);
+    // The select-all box works on the grid shown: the visitors, or the detail view's snapshots.
+    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) {
+        QListWidget *list = m_bDetailShow ? m_pDetail : m_pWidPic;
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    });
+    for (QListWidget *list : {m_pWidPic, m_pDetail})
+        connect(list, &QListWidget::itemChanged, this, [this, list] {
+            QSignalBlocker block(m_pCheckAll);
+            m_pCheckAll->setCheckState(tickState(list));
+        });
+    connect(m_pWidPic, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
+        if (m_infoUuid == 0)
+            OnPicClickRsp(item->data(kUuidRole).toLongLong());
+    });
+    connect(m_pWidPic, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
+        if (m_infoUuid == 0)
+            OnPicDoubleClickReq(item->data(kUuidRole).toLongLong());
+    });
+    connect(m_pDetail, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { OnDetailPicClickRsp(item->data(kUuidRole).toLongLong()); });
+    connect(m_pBtnExit, &QToolButton::clicked, this, &KXRepeatVisitors::OnExitClick);
+    connect(m_pVideo, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXRepeatVisitors::OnFullScreenRsp);
+    connect(m_pTableDelegate, &KXRepeatVisitorsTableDelegate::playVideo, this,
+            &KXRepeatVisitors::OnPlayVideo);
+    connect(m_pBtnBackup, &QToolButton::clicked, this, &KXRepeatVisitors::OnExportClick);
+    setControlsEnabled(true, false);
+}
+
+QFrame *KXRepeatVisitors::buildSearchColumn()
+{
+    // The device tree and the search inputs.
+    QVBoxLayout *lv = nullptr;
+    QFrame *left = attendanceform::panel(this, "frame_left", lv);
     left->setMinimumWidth(280);
     left->setMaximumWidth(320);
-    auto *lv = new QVBoxLayout(left);
-    lv->setContentsMargins(4, 4, 4, 4);
     lv->setSpacing(10);
     m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
@@ -268,6 +326,7 @@ void KXRepeatVisitors::buildForm()
     m_pLineInterval->setMaximumWidth(60);
     m_pLineInterval->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{1,5}$")), m_pLineInterval));
+    attendanceform::zeroWhenEmpty(m_pLineInterval);
     auto *interval = new QHBoxLayout;
     interval->setSpacing(0);
     interval->addWidget(m_pLineInterval);
@@ -278,11 +337,7 @@ void KXRepeatVisitors::buildForm()
     m_pBtnAttributes->setMinimumHeight(25);
     grid->addWidget(m_pBtnAttributes, 2, 3);
     grid->addWidget(new QLabel(textById(Text::Similarity_796), left), 3, 0, 1, 2);
-    m_pLineSimilarity = new QLineEdit(QStringLiteral("50"), left);
-    m_pLineSimilarity->setObjectName(QStringLiteral("m_pLineSimilarity"));
-    m_pLineSimilarity->setMaximumWidth(60);
-    m_pLineSimilarity->setValidator(
-        new QRegExpValidator(QRegExp(QStringLiteral("^(100|[0-9]{1,2})$")), m_pLineSimilarity));
+    m_pLineSimilarity = attendanceform::percentEdit(left, "m_pLineSimilarity", QStringLiteral("50"), 60);
     auto *similarity = new QHBoxLayout;
     similarity->setSpacing(0);
     similarity->addWidget(m_pLineSimilarity);
@@ -297,14 +352,14 @@ void KXRepeatVisitors::buildForm()
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnSearch->setMinimumHeight(25);
     lv->addWidget(m_pBtnSearch);
-    outer->addWidget(left);
+    return left;
+}
 
-    // ---- right: result controls, the visitor grid, paging and the appearances ----
-    auto *right = new QFrame(this);
-    right->setObjectName(QStringLiteral("frame_right"));
-    right->setFrameShape(QFrame::StyledPanel);
-    auto *rv = new QVBoxLayout(right);
-    rv->setContentsMargins(4, 4, 4, 4);
+QFrame *KXRepeatVisitors::buildResultColumn()
+{
+    // The result controls, the visitor grid, paging and the appearances.
+    QVBoxLayout *rv = nullptr;
+    QFrame *right = attendanceform::panel(this, "frame_right", rv);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
     m_pDevname = new QLabel(right);
@@ -378,23 +433,16 @@ void KXRepeatVisitors::buildForm()
     auto *lower = new QSplitter(Qt::Horizontal, split);
     m_pSnapInfoTable = new QTableView(lower);
     m_pSnapInfoTable->setObjectName(QStringLiteral("m_pSnapInfoTable"));
-    m_pSnapInfoTable->setFocusPolicy(Qt::NoFocus);
     m_pSnapInfoTable->setModel(m_pTableModel);
     m_pTableDelegate = new KXRepeatVisitorsTableDelegate(m_pSnapInfoTable);
     m_pSnapInfoTable->setItemDelegate(m_pTableDelegate);
     m_pSnapInfoTable->setMouseTracking(true);
     m_pSnapInfoTable->horizontalHeader()->setFixedHeight(30);
     m_pSnapInfoTable->horizontalHeader()->setStretchLastSection(true);
-    m_pSnapInfoTable->verticalHeader()->hide();
-    m_pSnapInfoTable->verticalHeader()->setDefaultSectionSize(30);
-    m_pSnapInfoTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pSnapInfoTable->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pSnapInfoTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    attendanceform::rowTable(m_pSnapInfoTable, 30);
     for (int c = 0; c < 4; ++c)
         m_pSnapInfoTable->setColumnWidth(c, QList<int>{50, 100, 160, 160}.at(c));
-    m_pVideo = new KXFacePlaybackWidget(lower);
-    m_pVideo->setObjectName(QStringLiteral("m_pVideo"));
-    m_pVideo->setMinimumSize(320, 240);
+    m_pVideo = attendanceform::smallPlayer(lower);
     lower->addWidget(m_pSnapInfoTable);
     lower->addWidget(m_pVideo);
     lower->setStretchFactor(0, 1);
@@ -404,67 +452,7 @@ void KXRepeatVisitors::buildForm()
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 1);
     rv->addWidget(split, 1);
-    outer->addWidget(right, 2);
-
-    m_groupList = attendanceform::groupPopup(this, m_groupPopup);
-    m_pAttributes = new KXAttributesWidget(this);
-    m_pAttributes->setObjectName(QStringLiteral("m_pAttributes"));
-    m_pAttributes->hide();
-    // Beside the button, its bottom at the button's bottom.
-    connect(m_pBtnAttributes, &QPushButton::clicked, this, [this] {
-        const QPoint at = m_pBtnAttributes->mapToGlobal(QPoint(m_pBtnAttributes->width(), 0));
-        m_pAttributes->adjustSize();
-        m_pAttributes->move(at.x(), at.y() + m_pBtnAttributes->height() - m_pAttributes->height());
-        m_pAttributes->show();
-    });
-
-    connect(m_pBtnSearch, &QPushButton::clicked, this, &KXRepeatVisitors::OnSearchClick);
-    connect(m_pBtnGroup, &QPushButton::clicked, this, &KXRepeatVisitors::showGroupPopup);
-    connect(m_groupList, &QListWidget::itemChanged, this, [this](QListWidgetItem *item) {
-        attendanceform::keepAllRow(m_groupList, item);
-        onGroupsChanged();
-    });
-    for (QLineEdit *e : {m_pLineSimilarity, m_pLineInterval})
-        connect(e, &QLineEdit::textChanged, this, [e](const QString &text) {
-            if (text.isEmpty())
-                e->setText(QStringLiteral("0"));
-        });
-    connect(m_pLineOccurrences, &QLineEdit::textChanged, this, &KXRepeatVisitors::OnOccurrencesChanged);
-    connect(m_pComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this] {
-        if (m_bDetailShow)
-            return;
-        m_pLinePage->setText(QStringLiteral("1"));
-        showCurrentPage();
-    });
-    for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
-        connect(b, &QToolButton::clicked, this, &KXRepeatVisitors::OnPageBtnClick);
-    // The select-all box works on the grid shown: the visitors, or the detail view's snapshots.
-    connect(m_pCheckAll, &QCheckBox::clicked, this, [this](bool on) {
-        QListWidget *list = m_bDetailShow ? m_pDetail : m_pWidPic;
-        for (int i = 0; i < list->count(); ++i)
-            list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    });
-    for (QListWidget *list : {m_pWidPic, m_pDetail})
-        connect(list, &QListWidget::itemChanged, this, [this, list] {
-            QSignalBlocker block(m_pCheckAll);
-            m_pCheckAll->setCheckState(tickState(list));
-        });
-    connect(m_pWidPic, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        if (m_infoUuid == 0)
-            OnPicClickRsp(item->data(kUuidRole).toLongLong());
-    });
-    connect(m_pWidPic, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
-        if (m_infoUuid == 0)
-            OnPicDoubleClickReq(item->data(kUuidRole).toLongLong());
-    });
-    connect(m_pDetail, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { OnDetailPicClickRsp(item->data(kUuidRole).toLongLong()); });
-    connect(m_pBtnExit, &QToolButton::clicked, this, &KXRepeatVisitors::OnExitClick);
-    connect(m_pVideo, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXRepeatVisitors::OnFullScreenRsp);
-    connect(m_pTableDelegate, &KXRepeatVisitorsTableDelegate::playVideo, this,
-            &KXRepeatVisitors::OnPlayVideo);
-    connect(m_pBtnBackup, &QToolButton::clicked, this, &KXRepeatVisitors::OnExportClick);
-    setControlsEnabled(true, false);
+    return right;
 }
 
 void KXRepeatVisitors::setControlsEnabled(bool inputs, bool paging)

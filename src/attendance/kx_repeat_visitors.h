@@ -108,6 +108,10 @@ private:
     // come. The pictures that did not arrive are reported, as nothing arrived is.
     void finishExportFetch(bool failed);
     void buildForm();
+    // The left column (the tree and the search inputs) and the right one (the result controls,
+    // the visitor grid with its pager, the appearances and the small player), both this window's.
+    QFrame *buildSearchColumn();
+    QFrame *buildResultColumn();
     void setDevice(DeviceIteminfo *device);
     void OnSearchClick();
     void onSearchEnded(Text::Id textId, bool failed);

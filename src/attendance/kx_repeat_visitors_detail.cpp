@@ -190,6 +190,26 @@ KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(QWidget *pare
     m_pages = new QStackedWidget(this);
     outer->addWidget(m_pages, 1);
 
+    buildDetailPage();
+    buildEditPage();
+
+    connect(m_detailTab, &KXFaceDevBtn::btnClicked, this,
+            &KXRepeatVisitorsDetailInfomation::OnDetailPageClick);
+    connect(m_editTab, &KXFaceDevBtn::btnClicked, this, &KXRepeatVisitorsDetailInfomation::OnEditPageClick);
+    connect(m_btnAdd, &QPushButton::clicked, this,
+            &KXRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick);
+    connect(m_btnSave, &QPushButton::clicked, this, &KXRepeatVisitorsDetailInfomation::OnBtnSaveClick);
+    connect(m_btnChangeHead, &QPushButton::clicked, this,
+            &KXRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick);
+    // The edit strip adds and deletes on the device itself; the list is then asked for again.
+    connect(m_editStrip, &kxPicSelwidget::AddPicFinish, this,
+            &KXRepeatVisitorsDetailInfomation::requestExtraFaces);
+    connect(m_editStrip, &kxPicSelwidget::DelPicFinish, this,
+            &KXRepeatVisitorsDetailInfomation::requestExtraFaces);
+}
+
+void KXRepeatVisitorsDetailInfomation::buildDetailPage()
+{
     // Page 0: the snapshot beside the library person (or the stranger's Add button), the person's
     // further pictures below.
     auto *detail = new QWidget(m_pages);
@@ -264,7 +284,10 @@ KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(QWidget *pare
     dv->addWidget(m_detailStrip);
     m_detailStrip->setPersonPics({}, kxPicSelwidget::ViewOnly, nullptr, -1);
     m_pages->addWidget(detail);
+}
 
+void KXRepeatVisitorsDetailInfomation::buildEditPage()
+{
     // Page 1: the person's details to change (or the new person's); the head picture top right.
     auto *edit = new QWidget(m_pages);
     auto *ev = new QVBoxLayout(edit);
@@ -323,20 +346,6 @@ KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(QWidget *pare
     m_btnSave->setMinimumSize(100, 25);
     ev->addWidget(m_btnSave, 0, Qt::AlignHCenter);
     m_pages->addWidget(edit);
-
-    connect(m_detailTab, &KXFaceDevBtn::btnClicked, this,
-            &KXRepeatVisitorsDetailInfomation::OnDetailPageClick);
-    connect(m_editTab, &KXFaceDevBtn::btnClicked, this, &KXRepeatVisitorsDetailInfomation::OnEditPageClick);
-    connect(m_btnAdd, &QPushButton::clicked, this,
-            &KXRepeatVisitorsDetailInfomation::OnBtnModifyStrangerClick);
-    connect(m_btnSave, &QPushButton::clicked, this, &KXRepeatVisitorsDetailInfomation::OnBtnSaveClick);
-    connect(m_btnChangeHead, &QPushButton::clicked, this,
-            &KXRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick);
-    // The edit strip adds and deletes on the device itself; the list is then asked for again.
-    connect(m_editStrip, &kxPicSelwidget::AddPicFinish, this,
-            &KXRepeatVisitorsDetailInfomation::requestExtraFaces);
-    connect(m_editStrip, &kxPicSelwidget::DelPicFinish, this,
-            &KXRepeatVisitorsDetailInfomation::requestExtraFaces);
 }
 
 KXRepeatVisitorsDetailInfomation::~KXRepeatVisitorsDetailInfomation() = default;

@@ -97,6 +97,9 @@ public slots:
     void closeDialogSlot();
 
 private:
+    // The two pages of the dialog: the details (page 0) and the form that changes them (page 1).
+    void buildDetailPage();
+    void buildEditPage();
     void OnBtnModifyStrangerClick();
     void OnBtnSaveClick();
     void OnBtnChangeHeadClick();

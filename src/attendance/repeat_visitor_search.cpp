@@ -342,56 +342,9 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
         else
             fetchIds();
     } else if (type == QLatin1String("AI_getSnapedFeaturesId")) {
-        const QJsonArray uuids = data.value(QStringLiteral("UUIds")).toArray();
-        const QJsonArray ftIds = data.value(QStringLiteral("FtIds")).toArray();
-        if (!ftIds.isEmpty() && ftIds.size() != uuids.size()) {
-            fail(Text::TheDeviceGaveSnapshotAndFeature);
-            return;
-        }
-        for (int i = 0; i < uuids.size(); ++i) {
-            m_uuidPool << idOf(uuids.at(i));
-            if (!ftIds.isEmpty())
-                m_ftIdPool << idOf(ftIds.at(i));
-        }
-        // A batch without identifiers ends the fetching: asking again would get the same.
-        if (!uuids.isEmpty() && m_uuidPool.size() < m_total) {
-            fetchIds();
-            return;
-        }
-        if (m_uuidPool.isEmpty()) {
-            end(Text::TheDeviceHoldsNoFaces);
-            return;
-        }
-        filterPass();
+        onFeatureIds(data);
     } else if (type == QLatin1String("AI_filterSnapedFaces")) {
-        const QJsonArray matched = data.value(QStringLiteral("MatchedIds")).toArray();
-        const QList<qint64> counted =
-            countedMatches(matched, data.value(QStringLiteral("Counting")).toArray());
-        // The filter snapshot always leaves the pool, so that every pass makes it smaller.
-        QList<qint64> gone{m_passKey};
-        for (const QJsonValue &v : matched)
-            gone << idOf(v);
-        for (qint64 u : gone) {
-            const int at = int(m_uuidPool.indexOf(u));
-            if (at < 0)
-                continue;
-            m_uuidPool.removeAt(at);
-            if (at < m_ftIdPool.size())
-                m_ftIdPool.removeAt(at);
-        }
-        m_visitorUuids.insert(m_passKey, counted);
-        // The visitor shows at once: its snapshot is fetched before the next pass.
-        RepeatVisitorRecord r;
-        r.uuid = m_passKey;
-        r.faceId = -1;
-        r.uuids = counted;
-        r.count = int(counted.size());
-        m_records << r;
-        m_passSnapshot = true;
-        const QJsonObject one{{"Engine", 0},        {"UUIds", idArray({m_passKey})},
-                              {"WithFaceImage", 1}, {"WithBodyImage", 0},
-                              {"WithBackgroud", 1}, {"WithFeature", 0}};
-        send(QStringLiteral("AI_getSnapedFacesById"), kSearchTag, one);
+        onFilterPass(data);
     } else if (type == QLatin1String("AI_getSnapedFacesById") && m_passSnapshot) {
         m_passSnapshot = false;
         for (const QJsonValue &v : data.value(QStringLiteral("SnapedFaceInfo")).toArray())
@@ -402,39 +355,7 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
         else
             match();
     } else if (type == QLatin1String("AI_matchAddedFaces")) {
-        const QJsonArray faceIds = data.value(QStringLiteral("FaceIds")).toArray();
-        QMap<qint64, qint64> recordOfFace;  // face id -> representative uuid
-        // The visitors of the passes are made again, matched with the library.
-        m_records.clear();
-        for (int i = 0; i < faceIds.size() && i < m_matchUuids.size(); ++i) {
-            const qint64 b = idOf(faceIds.at(i));
-            const qint64 u = m_matchUuids.at(i);
-            const QList<qint64> appearances = m_visitorUuids.value(u);
-            if (b <= 0 || !recordOfFace.contains(b)) {
-                RepeatVisitorRecord r;
-                r.uuid = u;
-                r.faceId = b > 0 ? b : -1;
-                r.uuids = appearances;
-                r.count = int(appearances.size());
-                if (m_snapByUuid.contains(u))
-                    fillSnapshot(&r, m_snapByUuid.value(u));
-                m_records << r;
-                if (b > 0)
-                    recordOfFace.insert(b, u);
-            } else {
-                // A second group of the same person: one visitor, the appearances summed.
-                RepeatVisitorRecord *first = record(recordOfFace.value(b));
-                first->uuids += appearances;
-                first->count = int(first->uuids.size());
-                m_visitorUuids.insert(first->uuid, first->uuids);
-            }
-        }
-        m_pendingReps.clear();
-        for (const RepeatVisitorRecord &r : m_records)
-            if (r.snapshot.isEmpty())
-                m_pendingReps << r.uuid;
-        emit progress();
-        fetchRepresentatives();
+        onMatched(data);
     } else if (type == QLatin1String("AI_getSnapedFacesById")) {
         const int asked = std::min(int(m_pendingReps.size()), kSnapshotBatch);
         for (const QJsonValue &v : data.value(QStringLiteral("SnapedFaceInfo")).toArray()) {
@@ -456,23 +377,121 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
         m_pendingNames = m_pendingNames.mid(std::min(int(m_pendingNames.size()), kNameBatch));
         fetchNames();
     } else if (type == QLatin1String("AI_getSnapedFaces")) {
-        const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
-        for (const QJsonValue &v : list) {
-            const QJsonObject s = v.toObject();
-            m_groupSnaps << GroupSnap{idOf(s.value(QStringLiteral("UUId"))),
-                                      idOf(s.value(QStringLiteral("MatchedFaceId"))),
-                                      s.value(QStringLiteral("StartTime")).toVariant().toLongLong()};
-        }
-        if (!list.isEmpty() && m_groupSnaps.size() < m_total) {
-            fetchGroupSnapshots();
-            return;
-        }
-        if (m_groupSnaps.isEmpty()) {
-            end(Text::TheDeviceHoldsNoFaces);
-            return;
-        }
-        afterGrouping();
+        onGroupSnapshots(data);
     }
+}
+
+void RepeatVisitorSearch::onFeatureIds(const QJsonObject &data)
+{
+    const QJsonArray uuids = data.value(QStringLiteral("UUIds")).toArray();
+    const QJsonArray ftIds = data.value(QStringLiteral("FtIds")).toArray();
+    if (!ftIds.isEmpty() && ftIds.size() != uuids.size()) {
+        fail(Text::TheDeviceGaveSnapshotAndFeature);
+        return;
+    }
+    for (int i = 0; i < uuids.size(); ++i) {
+        m_uuidPool << idOf(uuids.at(i));
+        if (!ftIds.isEmpty())
+            m_ftIdPool << idOf(ftIds.at(i));
+    }
+    // A batch without identifiers ends the fetching: asking again would get the same.
+    if (!uuids.isEmpty() && m_uuidPool.size() < m_total) {
+        fetchIds();
+        return;
+    }
+    if (m_uuidPool.isEmpty()) {
+        end(Text::TheDeviceHoldsNoFaces);
+        return;
+    }
+    filterPass();
+}
+
+void RepeatVisitorSearch::onFilterPass(const QJsonObject &data)
+{
+    const QJsonArray matched = data.value(QStringLiteral("MatchedIds")).toArray();
+    const QList<qint64> counted = countedMatches(matched, data.value(QStringLiteral("Counting")).toArray());
+    // The filter snapshot always leaves the pool, so that every pass makes it smaller.
+    QList<qint64> gone{m_passKey};
+    for (const QJsonValue &v : matched)
+        gone << idOf(v);
+    for (qint64 u : gone) {
+        const int at = int(m_uuidPool.indexOf(u));
+        if (at < 0)
+            continue;
+        m_uuidPool.removeAt(at);
+        if (at < m_ftIdPool.size())
+            m_ftIdPool.removeAt(at);
+    }
+    m_visitorUuids.insert(m_passKey, counted);
+    // The visitor shows at once: its snapshot is fetched before the next pass.
+    RepeatVisitorRecord r;
+    r.uuid = m_passKey;
+    r.faceId = -1;
+    r.uuids = counted;
+    r.count = int(counted.size());
+    m_records << r;
+    m_passSnapshot = true;
+    const QJsonObject one{{"Engine", 0},        {"UUIds", idArray({m_passKey})},
+                          {"WithFaceImage", 1}, {"WithBodyImage", 0},
+                          {"WithBackgroud", 1}, {"WithFeature", 0}};
+    send(QStringLiteral("AI_getSnapedFacesById"), kSearchTag, one);
+}
+
+void RepeatVisitorSearch::onMatched(const QJsonObject &data)
+{
+    const QJsonArray faceIds = data.value(QStringLiteral("FaceIds")).toArray();
+    QMap<qint64, qint64> recordOfFace;  // face id -> representative uuid
+    // The visitors of the passes are made again, matched with the library.
+    m_records.clear();
+    for (int i = 0; i < faceIds.size() && i < m_matchUuids.size(); ++i) {
+        const qint64 b = idOf(faceIds.at(i));
+        const qint64 u = m_matchUuids.at(i);
+        const QList<qint64> appearances = m_visitorUuids.value(u);
+        if (b <= 0 || !recordOfFace.contains(b)) {
+            RepeatVisitorRecord r;
+            r.uuid = u;
+            r.faceId = b > 0 ? b : -1;
+            r.uuids = appearances;
+            r.count = int(appearances.size());
+            if (m_snapByUuid.contains(u))
+                fillSnapshot(&r, m_snapByUuid.value(u));
+            m_records << r;
+            if (b > 0)
+                recordOfFace.insert(b, u);
+        } else {
+            // A second group of the same person: one visitor, the appearances summed.
+            RepeatVisitorRecord *first = record(recordOfFace.value(b));
+            first->uuids += appearances;
+            first->count = int(first->uuids.size());
+            m_visitorUuids.insert(first->uuid, first->uuids);
+        }
+    }
+    m_pendingReps.clear();
+    for (const RepeatVisitorRecord &r : m_records)
+        if (r.snapshot.isEmpty())
+            m_pendingReps << r.uuid;
+    emit progress();
+    fetchRepresentatives();
+}
+
+void RepeatVisitorSearch::onGroupSnapshots(const QJsonObject &data)
+{
+    const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
+    for (const QJsonValue &v : list) {
+        const QJsonObject s = v.toObject();
+        m_groupSnaps << GroupSnap{idOf(s.value(QStringLiteral("UUId"))),
+                                  idOf(s.value(QStringLiteral("MatchedFaceId"))),
+                                  s.value(QStringLiteral("StartTime")).toVariant().toLongLong()};
+    }
+    if (!list.isEmpty() && m_groupSnaps.size() < m_total) {
+        fetchGroupSnapshots();
+        return;
+    }
+    if (m_groupSnaps.isEmpty()) {
+        end(Text::TheDeviceHoldsNoFaces);
+        return;
+    }
+    afterGrouping();
 }
 
 void RepeatVisitorSearch::end(Text::Id textId)

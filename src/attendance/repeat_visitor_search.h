@@ -103,6 +103,12 @@ signals:
 
 private:
     void onFaceReply(const QJsonObject &reply, QObject *requester);
+    // The answers of the longer steps: the snapshots' identifiers, a filter pass (one visitor and
+    // its appearances), the match with the library, and the snapshots of a face-group search.
+    void onFeatureIds(const QJsonObject &data);
+    void onFilterPass(const QJsonObject &data);
+    void onMatched(const QJsonObject &data);
+    void onGroupSnapshots(const QJsonObject &data);
     bool send(const QString &type, const QString &tag, QJsonObject data);
     void sendSearch();
     void fetchIds();

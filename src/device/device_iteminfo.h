@@ -6,6 +6,7 @@
 
 #include "base/device_kind.h"
 #include "device/dev_base.h"
+#include "device/dev_channel_info.h"
 #include "device/kx_dev_param_wrap.h"
 
 #include <QJsonDocument>
@@ -24,34 +25,6 @@
 
 class httpObj;
 class kxDev;
-
-// One channel as the item knows it (its number, name, stream type and connection state: 0 online,
-// 1 logged out, 2 connection failed, 3 asleep).
-struct DevChannelInfo {
-    int number = 0;
-    QString name;
-    // The name is only the made-up default ("IP CH2_<device>"): the name the tree has stored for the
-    // channel (the user's, an import's or one read from the device) is kept over it.
-    bool defaultName = false;
-    int streamType = 1;
-    int state = 1;
-};
-
-// Rights of the device account the item logged in with, from the login answer.
-struct DevUserRights {
-    quint32 PreviewChannel = 0;
-    quint32 PlayBackChannel = 0;
-    quint32 BackupChannel = 0;
-    quint32 PtzControlChannel = 0;
-    bool UserPreview = false;
-    bool UserPlayBack = false;
-    bool UserBackup = false;
-    bool UserPtzControl = false;
-    quint32 PreviewChannel_EX[8] = {};
-    quint32 PlayBackChannel_EX[8] = {};
-    quint32 BackupChannel_EX[8] = {};
-    quint32 PtzControlChannel_Ex[8] = {};
-};
 
 class DeviceIteminfo : public QObject {
     Q_OBJECT
@@ -220,7 +193,7 @@ public:
     // person did not change keeps what the client showed from the first paint on.
     void rememberDeviceChannelNames();
     void readChannelNamesChangedOnDevice();
-    DevUserRights userRights() const;
+    DevUserRights userRights() const { return userRightsOf(loginInfo); }
 
     bool sendFaceParamJson(const char *data, int length);
     void queryPushSubscribe();
@@ -302,7 +275,6 @@ private:
     void handleParamAnswer(int page, const QByteArray &text);
     void handleFaceReply(QEvent *event, const QByteArray &text);
     void queryChannelParamPage(ChannelNameUse use);
-    QStringList deviceChannelNames() const;
     void readChannelNames(bool onlyChanged);
     void writeChannelNames();
     void lockTick();

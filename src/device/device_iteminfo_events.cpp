@@ -23,8 +23,6 @@ constexpr int kAsyncQueryAnswer = 1101;
 constexpr int kAsyncSetAnswer = 1102;
 constexpr int kChannelParamPage = 573;
 constexpr int kDeviceInfoPage = 502;
-constexpr int kNewNameFlag = 165;
-constexpr int kMaxChannelNameLength = 127;
 
 QString indented(const QJsonObject &o)
 {
@@ -187,7 +185,7 @@ void DeviceIteminfo::handleParamAnswer(int page, const QByteArray &text)
                 readChannelNames(false);
                 break;
             case ChannelNameUse::Remember:
-                rememberedDeviceNames = deviceChannelNames();
+                rememberedDeviceNames = channelnames::namesOf(channelParamAnswer.array());
                 break;
             case ChannelNameUse::ReadChanged:
                 readChannelNames(true);
@@ -488,39 +486,10 @@ void DeviceIteminfo::queryChannelParamPage(ChannelNameUse use)
     m_device->queryParamAsync(indented(request), kChannelParamPage, this);
 }
 
-QStringList DeviceIteminfo::deviceChannelNames() const
-{
-    QStringList names;
-    const QJsonArray items = channelParamAnswer.array();
-    for (const QJsonValue &item : items) {
-        const QJsonObject o = item.toObject();
-        // A device's name is bounded like the record field that carries it.
-        names << (o.value("NewNameFlag").toInt() == kNewNameFlag ? o.value("NewChName").toString()
-                                                                 : o.value("ChnName").toString())
-                     .left(kMaxChannelNameLength);
-    }
-    return names;
-}
-
 void DeviceIteminfo::readChannelNames(bool onlyChanged)
 {
-    const QStringList names = deviceChannelNames();
-    // Without the names from before, nothing tells a rename on the device from a name the client
-    // never took: the channels keep theirs.
-    if (onlyChanged && rememberedDeviceNames.isEmpty())
-        return;
-    bool changed = false;
-    for (int i = 0; i < names.size() && i < channels.size(); ++i) {
-        const QString &name = names.at(i);
-        if (onlyChanged && i < rememberedDeviceNames.size() && rememberedDeviceNames.at(i) == name)
-            continue;
-        if (!name.isEmpty() && (name != channels[i].name || channels[i].defaultName)) {
-            channels[i].name = name;
-            channels[i].defaultName = false;
-            changed = true;
-        }
-    }
-    if (changed) {
+    const QStringList names = channelnames::namesOf(channelParamAnswer.array());
+    if (channelnames::takeNames(channels, names, rememberedDeviceNames, onlyChanged)) {
         emit channelNamesChanged(this);
         emit DeviceItemSignals::instance()->channelNamesChanged(this);
     }
@@ -531,43 +500,12 @@ void DeviceIteminfo::writeChannelNames()
     QJsonArray items = channelParamAnswer.array();
     if (!m_device || items.isEmpty())
         return;
-    for (int number : qAsConst(channelsToRename)) {
-        if (number < 0 || number >= items.size() || number >= channels.size())
-            continue;
-        QJsonObject o = items.at(number).toObject();
-        o.insert(o.value("NewNameFlag").toInt() == kNewNameFlag ? "NewChName" : "ChnName",
-                 channels[number].name);
-        items.replace(number, o);
-    }
+    items = channelnames::withNames(items, channelsToRename, channels);
     channelParamAnswer = QJsonDocument(items);
     const QJsonObject request{{"message", kChannelParamPage}, {"type", 2000}, {"data", ""}};
     m_device->setParamAsync(indented(request),
                             QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Indented)),
                             kChannelParamPage, this);
-}
-
-DevUserRights DeviceIteminfo::userRights() const
-{
-    DevUserRights r;
-    auto word = [this](const char *key) { return quint32(loginInfo.value(key).toVariant().toULongLong()); };
-    auto words = [this](const char *key, quint32 *out) {
-        const QJsonArray a = loginInfo.value(key).toArray();
-        for (int i = 0; i < a.size() && i < 8; ++i)
-            out[i] = quint32(a.at(i).toVariant().toULongLong());
-    };
-    r.PreviewChannel = word("PreviewChannel");
-    r.PlayBackChannel = word("PlayBackChannel");
-    r.BackupChannel = word("BackupChannel");
-    r.PtzControlChannel = word("PtzControlChannel");
-    r.UserPreview = loginInfo.value("UserPreview").toBool();
-    r.UserPlayBack = loginInfo.value("UserPlayBack").toBool();
-    r.UserBackup = loginInfo.value("UserBackup").toBool();
-    r.UserPtzControl = loginInfo.value("UserPtzControl").toBool();
-    words("PreviewChannel_EX", r.PreviewChannel_EX);
-    words("PlayBackChannel_EX", r.PlayBackChannel_EX);
-    words("BackupChannel_EX", r.BackupChannel_EX);
-    words("PtzControlChannel_Ex", r.PtzControlChannel_Ex);
-    return r;
 }
 
 QString defaultChannelName(int number, int analogCount)

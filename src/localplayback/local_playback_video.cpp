@@ -473,7 +473,7 @@ void Widget_LocalPlayback_Video::stop()
     // Sound, then the recording (with its notice), then the zoom, before the player goes.
     if (m_soundOpen)
         closeSound();
-    if (m_recording)
+    if (m_output.isRecording())
         toggleLocalRecord();
     // The full picture comes back before the player goes.
     if (m_zoomMode)
@@ -535,12 +535,12 @@ void Widget_LocalPlayback_Video::updateBarButtons()
     // recording also need the user's right on the channel (a running recording can always end).
     const bool playing = isPlaying();
     m_captureButton->setEnabled(playing && mayOnChannel(false));
-    m_recordButton->setEnabled(playing && (m_recording || mayOnChannel(true)));
+    m_recordButton->setEnabled(playing && (m_output.isRecording() || mayOnChannel(true)));
     // The device layer's players of other makers' files offer no zoom.
     m_zoomButton->setEnabled(m_player != nullptr);
     auto *record = static_cast<SSToolButton *>(m_recordButton);
-    const QString sprite = m_recording ? QStringLiteral("playback/Controlbar_recording")
-                                       : QStringLiteral("playback/Controlbar_record");
+    const QString sprite = m_output.isRecording() ? QStringLiteral("playback/Controlbar_recording")
+                                                  : QStringLiteral("playback/Controlbar_record");
     if (record->property("sprite").toString() != sprite) {
         record->setProperty("sprite", sprite);
         record->setSpriteStyle(pngResourcePath(sprite), 3, 32, 6, 0);
@@ -549,19 +549,13 @@ void Widget_LocalPlayback_Video::updateBarButtons()
 
 void Widget_LocalPlayback_Video::toggleLocalRecord()
 {
-    if (m_recording) {
-        int result = KXPLAY_ERR_FAIL;
-        if (m_player)
-            result = KXPlayStoplocalrecord(m_player, nullptr, nullptr);
-        else if (m_session)
-            result = localPlayStopRecord(m_deviceKind, m_session) == 0 ? KXPLAY_OK : KXPLAY_ERR_FAIL;
-        m_recording = false;
-        if (result != KXPLAY_OK) {
+    if (m_output.isRecording()) {
+        if (!m_output.stopRecording(outputSource())) {
             // What was written stays: it is still the person's recording.
-            qWarning() << "stop local record failed, file kept:" << m_recordFile;
+            qWarning() << "stop local record failed, file kept:" << m_output.file();
             emit notice(Text::TheRecordingCouldNotBeStopped);
         } else {
-            emit recorded(m_recordFile);
+            emit recorded(m_output.file());
         }
         updateBarButtons();
         emit recordingChanged(false);
@@ -573,36 +567,21 @@ void Widget_LocalPlayback_Video::toggleLocalRecord()
         emit notice(Text::YouDoNotHavePermissionFor);
         return;
     }
-    QDateTime shown = playedTime();
-    if (!shown.isValid())
-        shown = QDateTime::currentDateTime();
-    MediaChannel channel;
-    channel.id = m_channelId;
-    channel.name = m_channelName;
-    m_recordFile = recordFileName(shown, channel, MediaKind::PlaybackRecord, true);
-    const int dot = m_recordFile.lastIndexOf(QLatin1Char('.'));
-    m_recordPicture = (dot < 0 ? m_recordFile : m_recordFile.left(dot)) + QStringLiteral(".png");
-    const QByteArray file = m_recordFile.toUtf8();
-    const QByteArray picture = m_recordPicture.toUtf8();
-    KXPlayLocalRecordParam param;
-    std::memset(&param, 0, sizeof param);
-    param.fileName = file.constData();
-    param.pictureName = picture.constData();
-    param.maxSingleFileSizeMB = maxRecordFileSizeMB();
-    if (m_session) {
-        QJsonObject request;
-        request.insert(QStringLiteral("file name"), m_recordFile);
-        request.insert(QStringLiteral("picture name"), m_recordPicture);
-        request.insert(QStringLiteral("max single file size"), maxRecordFileSizeMB());
-        const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
-        m_recording =
-            !m_recordFile.isEmpty() && localPlayStartRecord(m_deviceKind, m_session, json.constData()) == 0;
-    } else {
-        m_recording = !m_recordFile.isEmpty() && KXPlayStartlocalrecordFileEx(m_player, &param) == KXPLAY_OK;
-    }
-    emit notice(m_recording ? Text::RecordingStarted : Text::RecordingCouldNotBeStarted);
+    const bool recording = m_output.startRecording(outputSource(), playedTime());
+    emit notice(recording ? Text::RecordingStarted : Text::RecordingCouldNotBeStarted);
     updateBarButtons();
-    emit recordingChanged(m_recording);
+    emit recordingChanged(recording);
+}
+
+LocalPaneOutput::Source Widget_LocalPlayback_Video::outputSource() const
+{
+    LocalPaneOutput::Source source;
+    source.player = m_player;
+    source.session = m_session;
+    source.kind = m_deviceKind;
+    source.channelId = m_channelId;
+    source.channelName = m_channelName;
+    return source;
 }
 
 bool Widget_LocalPlayback_Video::openSound()
@@ -659,70 +638,6 @@ void Widget_LocalPlayback_Video::setSpeedMode(int mode)
         sendMode(mode);
     if (isPlaying())
         m_playState = !m_paused && mode == KXPLAY_MODE_NORMAL ? 2 : 1;
-}
-
-namespace {
-const int kLevelModes[] = {KXPLAY_MODE_SLOW16, KXPLAY_MODE_SLOW8,  KXPLAY_MODE_SLOW4,
-                           KXPLAY_MODE_SLOW2,  KXPLAY_MODE_NORMAL, KXPLAY_MODE_FAST2,
-                           KXPLAY_MODE_FAST4,  KXPLAY_MODE_FAST8,  KXPLAY_MODE_FAST16};
-}  // namespace
-
-int Widget_LocalPlayback_Video::modeOfLevel(int level)
-{
-    return level >= 1 && level <= 9 ? kLevelModes[level - 1] : KXPLAY_MODE_NORMAL;
-}
-
-int Widget_LocalPlayback_Video::levelOfMode(int mode)
-{
-    for (int level = 1; level <= 9; ++level) {
-        if (kLevelModes[level - 1] == mode)
-            return level;
-    }
-    return 5;
-}
-
-int Widget_LocalPlayback_Video::nextFasterLevel(int level, bool restart)
-{
-    if (restart || level < 6 || level >= 9)
-        return 6;
-    return level + 1;
-}
-
-int Widget_LocalPlayback_Video::nextSlowerLevel(int level, bool restart)
-{
-    if (restart || level > 4 || level <= 1)
-        return 4;
-    return level - 1;
-}
-
-QString Widget_LocalPlayback_Video::levelLabel(int level)
-{
-    static const char *const labels[] = {"1/16", "1/8", "1/4", "1/2", "1x", "2x", "4x", "8x", "16x"};
-    return level >= 1 && level <= 9 ? QString::fromLatin1(labels[level - 1]) : QString();
-}
-
-QString Widget_LocalPlayback_Video::stepLabel(int level)
-{
-    switch (level) {
-        case 1:
-            return QStringLiteral(">>1/16");
-        case 2:
-            return QStringLiteral(">>1/8");
-        case 3:
-            return QStringLiteral(">>1/4");
-        case 4:
-            return QStringLiteral(">>1/2");
-        case 6:
-            return QStringLiteral(">>2x");
-        case 7:
-            return QStringLiteral(">>4x");
-        case 8:
-            return QStringLiteral(">>8x");
-        case 9:
-            return QStringLiteral(">>16x");
-        default:
-            return QString();
-    }
 }
 
 int Widget_LocalPlayback_Video::playNormal()
@@ -956,39 +871,9 @@ QString Widget_LocalPlayback_Video::capture()
         emit notice(Text::YouDoNotHavePermissionFor);
         return QString();
     }
-    MediaChannel channel;
-    channel.id = m_channelId;
-    channel.name = m_channelName;
     // The picture is named by the time it shows, not by the time it was taken.
-    const QDateTime shown = playedTime();
-    // Named by the second it shows (the shared unique stamp never goes back in time, so it is not
-    // used here); a second picture of the same played second takes a running number.
-    QString path = captureFileName(shown.isValid() ? shown : QDateTime::currentDateTime(), channel,
-                                   MediaKind::LocalCapture, false);
-    if (!path.isEmpty() && QFile::exists(path)) {
-        const int dot = path.lastIndexOf(QLatin1Char('.'));
-        const QString stem = path.left(dot);
-        const QString extension = path.mid(dot);
-        QString next;
-        for (int i = 1; i < 1000 && (next.isEmpty() || QFile::exists(next)); ++i)
-            next = stem + QStringLiteral("_%1").arg(i, 3, 10, QLatin1Char('0')) + extension;
-        path = QFile::exists(next) ? QString() : next;
-    }
+    const QString path = LocalPaneOutput::capture(outputSource(), playedTime());
     if (path.isEmpty()) {
-        emit notice(Text::TheSnapshotCouldNotBeSaved_682);
-        return QString();
-    }
-    bool taken = false;
-    if (m_session) {
-        QJsonObject request;
-        request.insert(QStringLiteral("picture name"), path);
-        const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
-        taken = localPlayCapturePicture(m_deviceKind, m_session, json.constData()) != -1;
-    } else {
-        taken = KXPlayCapturePicture(m_player, path.toUtf8().constData()) == KXPLAY_OK;
-    }
-    if (!taken) {
-        QFile::remove(path);
         emit notice(Text::TheSnapshotCouldNotBeSaved_682);
         return QString();
     }

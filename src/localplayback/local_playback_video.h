@@ -3,6 +3,8 @@
 #include "app/language_text_table.h"
 #include "base/device_kind.h"
 #include "device/dev_base.h"
+#include "localplayback/local_pane_output.h"
+#include "localplayback/local_playback_speed.h"
 #include "localrecord/kx_local_record_file_info.h"
 #include "tree/kx_item_data.h"
 
@@ -78,17 +80,20 @@ public:
     void setSpeedMode(int mode);
     int speedMode() const { return m_speedMode; }
     void stepFrame();
-    // Speed levels 1..9 (5 normal) and the player's speed modes.
-    static int modeOfLevel(int level);
-    static int levelOfMode(int mode);
-    // The one-step ladders: faster 6, 7, 8, 9, 6...; slower 4, 3, 2, 1, 4...; a restart (or a level
-    // outside the ladder) begins at the first step of the direction.
-    static int nextFasterLevel(int level, bool restart);
-    static int nextSlowerLevel(int level, bool restart);
-    // The label of a one-step level (">>2x", ">>1/2"...), empty for normal.
-    static QString stepLabel(int level);
-    // The label of a speed bar level ("1/16" .. "1x" .. "16x"), empty outside 1..9.
-    static QString levelLabel(int level);
+    // Speed levels 1..9 (5 normal) and the player's speed modes, the one-step ladders and the labels
+    // (see local_playback_speed.h).
+    static int modeOfLevel(int level) { return localspeed::modeOfLevel(level); }
+    static int levelOfMode(int mode) { return localspeed::levelOfMode(mode); }
+    static int nextFasterLevel(int level, bool restart)
+    {
+        return localspeed::nextFasterLevel(level, restart);
+    }
+    static int nextSlowerLevel(int level, bool restart)
+    {
+        return localspeed::nextSlowerLevel(level, restart);
+    }
+    static QString stepLabel(int level) { return localspeed::stepLabel(level); }
+    static QString levelLabel(int level) { return localspeed::levelLabel(level); }
     // 0 stopped; 1 paused, single-stepped or at another speed; 2 playing at normal speed.
     int playState() const { return isPlaying() ? m_playState : 0; }
     // Back to normal speed; 0 when accepted, -1 when nothing plays, else the player's answer.
@@ -124,8 +129,8 @@ public:
     // Records what the pane plays into a file of the video folder; the next call ends the recording.
     // Stopping the pane ends it too.
     void toggleLocalRecord();
-    bool isRecording() const { return m_recording; }
-    QString recordFile() const { return m_recordFile; }
+    bool isRecording() const { return m_output.isRecording(); }
+    QString recordFile() const { return m_output.file(); }
     // Sound of the pane's player; false when the player refused or nothing plays.
     bool openSound();
     bool closeSound();
@@ -236,6 +241,8 @@ private:
     bool openByDevice();
     void resetPlayState();
     void startedPlaying();
+    // The player and channel the saved pictures and recordings come from.
+    LocalPaneOutput::Source outputSource() const;
 
     int m_windowIndex;
     QPointer<kxChannelData> m_channel;
@@ -278,10 +285,9 @@ private:
     QToolButton *m_recordButton = nullptr;
     QTimer *m_hoverTimer = nullptr;
     bool m_hovered = false;
-    bool m_recording = false;
+    // The pictures and the recording the pane saves.
+    LocalPaneOutput m_output;
     bool m_soundOpen = false;
-    QString m_recordFile;
-    QString m_recordPicture;
     QToolButton *m_zoomButton = nullptr;
     QToolButton *m_closeButton = nullptr;
     QWidget *m_titleBar = nullptr;

@@ -85,6 +85,12 @@ void FaceItemInfo::buildForm()
     auto *top = new QHBoxLayout(this);
     top->setObjectName(QStringLiteral("horizontalLayout_7"));
 
+    top->addWidget(buildSnapshotPanel());
+    top->addWidget(buildFacePanel(), 1);
+}
+
+QWidget *FaceItemInfo::buildSnapshotPanel()
+{
     // The snapshot panel.
     m_LeftWidget = new QWidget(this);
     m_LeftWidget->setObjectName(QStringLiteral("m_LeftWidget"));
@@ -139,8 +145,11 @@ void FaceItemInfo::buildForm()
     addRow->addWidget(m_BtnAddTo);
     addRow->addWidget(m_BtnExitAdd);
     left->addLayout(addRow);
-    top->addWidget(m_LeftWidget);
+    return m_LeftWidget;
+}
 
+QWidget *FaceItemInfo::buildFacePanel()
+{
     // The face panel.
     m_RightWidget = new QWidget(this);
     m_RightWidget->setObjectName(QStringLiteral("m_RightWidget"));
@@ -230,7 +239,7 @@ void FaceItemInfo::buildForm()
     for (QPushButton *b : {m_BtnRemove, m_BtnOK, m_BtnModify, m_BtnExitModify})
         buttons->addWidget(b);
     right->addLayout(buttons);
-    top->addWidget(m_RightWidget, 1);
+    return m_RightWidget;
 }
 
 void FaceItemInfo::initForm()

@@ -75,6 +75,10 @@ public slots:
 
 private:
     void buildForm();
+    // The snapshot with what the device told of it (left), and the person's details, head picture
+    // and further pictures with the buttons that change them (right).
+    QWidget *buildSnapshotPanel();
+    QWidget *buildFacePanel();
     void initForm();
     void createConnections();
     bool send(const QString &msgType, QJsonObject data);

@@ -65,38 +65,7 @@ KXRepeatSelSnapedFacePicDialog::KXRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     auto *root = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
 
-    auto *startLabel = new QLabel(textById(Text::StartTime), this);
-    m_pDateStart = new KxDateTimeEdit(this);
-    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
-    auto *endLabel = new QLabel(textById(Text::EndTime), this);
-    m_pDateEnd = new KxDateTimeEdit(this);
-    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
-    for (KxDateTimeEdit *edit : {m_pDateStart, m_pDateEnd}) {
-        edit->setMinimumSize(170, 20);
-        edit->setDisplayFormat(kSnapTimeFormat);
-    }
-    m_pBtnPrevDay = PageButtons::flatButton(this, "m_pBtnPrevDay", QStringLiteral("<"));
-    m_pComBoxDaySearch = new QComboBox(this);
-    m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
-    m_pComBoxDaySearch->setMinimumHeight(25);
-    m_pBtnNextDay = PageButtons::flatButton(this, "m_pBtnNextDay", QStringLiteral(">"));
-    m_pBtnChannels = new QPushButton(textById(Text::Channels), this);
-    m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
-    m_pBtnChannels->setMinimumSize(110, 28);
-    m_pBtnChannels->setMaximumWidth(110);
-    m_pBtnSearch = new QPushButton(textById(Text::Search), this);
-    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
-    m_pBtnSearch->setMinimumHeight(28);
-    m_pBtnSearch->setMaximumWidth(100);
-    // The range row has a layout of its own, so that the head strip below does not set its widths.
-    auto *range = new QHBoxLayout;
-    range->setSpacing(4);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{startLabel, m_pDateStart, endLabel, m_pDateEnd, m_pBtnPrevDay,
-                                          m_pComBoxDaySearch, m_pBtnNextDay, m_pBtnChannels, m_pBtnSearch})
-        range->addWidget(w);
-    range->addStretch();
-    root->addLayout(range);
+    root->addLayout(buildRangeRow());
 
     m_pHeadPic = new FacePickGrid(1000, this);
     m_pHeadPic->setObjectName(QStringLiteral("m_pHeadPic"));
@@ -131,36 +100,7 @@ KXRepeatSelSnapedFacePicDialog::KXRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     m_pWidSelPic->setTitleMaker(snappedResultTitle);
     root->addWidget(scrolledGrid(m_pWidSelPic, this), 2);
 
-    auto *bottom = new QHBoxLayout;
-    m_pChkSelectAll = new QCheckBox(textById(Text::All_230), this);
-    m_pChkSelectAll->setObjectName(QStringLiteral("m_pChkSelectAll"));
-    m_pBtnFirst = PageButtons::flatButton(this, "m_pBtnFirst", QStringLiteral("|<"));
-    m_pBtnPrev = PageButtons::flatButton(this, "m_pBtnPrev", QStringLiteral("<"));
-    m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
-    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
-    m_pLinePage->setFixedWidth(100);
-    m_pLinePage->setMinimumHeight(23);
-    m_pLinePage->setValidator(new QIntValidator(1, 666666666, m_pLinePage));
-    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
-    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pLabPage->setMinimumHeight(25);
-    m_pBtnNext = PageButtons::flatButton(this, "m_pBtnNext", QStringLiteral(">"));
-    m_pBtnLast = PageButtons::flatButton(this, "m_pBtnLast", QStringLiteral(">|"));
-    m_pBtnOk = new QPushButton(textById(Text::OK_754), this);
-    m_pBtnOk->setObjectName(QStringLiteral("m_pBtnOk"));
-    m_pBtnCancel = new QPushButton(textById(Text::Cancel_755), this);
-    m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-    bottom->addWidget(m_pChkSelectAll);
-    bottom->addStretch();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage,
-                                                       m_pBtnNext, m_pBtnLast})
-        bottom->addWidget(w);
-    bottom->addSpacing(40);
-    for (QPushButton *b : {m_pBtnOk, m_pBtnCancel}) {
-        b->setMinimumSize(100, 28);
-        bottom->addWidget(b);
-    }
-    root->addLayout(bottom);
+    root->addLayout(buildPagerRow());
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
 
@@ -220,6 +160,76 @@ KXRepeatSelSnapedFacePicDialog::KXRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
     connect(m_pBtnCancel, &QPushButton::clicked, this, [this] { emit doneRequest(0, nullptr); });
     if (FaceOperateObj *face = FaceOperateObj::forDevice(device))
         connect(face, &FaceOperateObj::faceReply, this, &KXRepeatSelSnapedFacePicDialog::onReply);
+}
+
+QHBoxLayout *KXRepeatSelSnapedFacePicDialog::buildRangeRow()
+{
+    auto *startLabel = new QLabel(textById(Text::StartTime), this);
+    m_pDateStart = new KxDateTimeEdit(this);
+    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
+    auto *endLabel = new QLabel(textById(Text::EndTime), this);
+    m_pDateEnd = new KxDateTimeEdit(this);
+    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
+    for (KxDateTimeEdit *edit : {m_pDateStart, m_pDateEnd}) {
+        edit->setMinimumSize(170, 20);
+        edit->setDisplayFormat(kSnapTimeFormat);
+    }
+    m_pBtnPrevDay = PageButtons::flatButton(this, "m_pBtnPrevDay", QStringLiteral("<"));
+    m_pComBoxDaySearch = new QComboBox(this);
+    m_pComBoxDaySearch->setObjectName(QStringLiteral("m_pComBoxDaySearch"));
+    m_pComBoxDaySearch->setMinimumHeight(25);
+    m_pBtnNextDay = PageButtons::flatButton(this, "m_pBtnNextDay", QStringLiteral(">"));
+    m_pBtnChannels = new QPushButton(textById(Text::Channels), this);
+    m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
+    m_pBtnChannels->setMinimumSize(110, 28);
+    m_pBtnChannels->setMaximumWidth(110);
+    m_pBtnSearch = new QPushButton(textById(Text::Search), this);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumHeight(28);
+    m_pBtnSearch->setMaximumWidth(100);
+    // The range row has a layout of its own, so that the head strip below does not set its widths.
+    auto *range = new QHBoxLayout;
+    range->setSpacing(4);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{startLabel, m_pDateStart, endLabel, m_pDateEnd, m_pBtnPrevDay,
+                                          m_pComBoxDaySearch, m_pBtnNextDay, m_pBtnChannels, m_pBtnSearch})
+        range->addWidget(w);
+    range->addStretch();
+    return range;
+}
+
+QHBoxLayout *KXRepeatSelSnapedFacePicDialog::buildPagerRow()
+{
+    auto *bottom = new QHBoxLayout;
+    m_pChkSelectAll = new QCheckBox(textById(Text::All_230), this);
+    m_pChkSelectAll->setObjectName(QStringLiteral("m_pChkSelectAll"));
+    m_pBtnFirst = PageButtons::flatButton(this, "m_pBtnFirst", QStringLiteral("|<"));
+    m_pBtnPrev = PageButtons::flatButton(this, "m_pBtnPrev", QStringLiteral("<"));
+    m_pLinePage = new QLineEdit(QStringLiteral("1"), this);
+    m_pLinePage->setObjectName(QStringLiteral("m_pLinePage"));
+    m_pLinePage->setFixedWidth(100);
+    m_pLinePage->setMinimumHeight(23);
+    m_pLinePage->setValidator(new QIntValidator(1, 666666666, m_pLinePage));
+    m_pLabPage = new QLabel(QStringLiteral("/1"), this);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_pLabPage->setMinimumHeight(25);
+    m_pBtnNext = PageButtons::flatButton(this, "m_pBtnNext", QStringLiteral(">"));
+    m_pBtnLast = PageButtons::flatButton(this, "m_pBtnLast", QStringLiteral(">|"));
+    m_pBtnOk = new QPushButton(textById(Text::OK_754), this);
+    m_pBtnOk->setObjectName(QStringLiteral("m_pBtnOk"));
+    m_pBtnCancel = new QPushButton(textById(Text::Cancel_755), this);
+    m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    bottom->addWidget(m_pChkSelectAll);
+    bottom->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pLinePage, m_pLabPage,
+                                                       m_pBtnNext, m_pBtnLast})
+        bottom->addWidget(w);
+    bottom->addSpacing(40);
+    for (QPushButton *b : {m_pBtnOk, m_pBtnCancel}) {
+        b->setMinimumSize(100, 28);
+        bottom->addWidget(b);
+    }
+    return bottom;
 }
 
 KXRepeatSelSnapedFacePicDialog::~KXRepeatSelSnapedFacePicDialog()

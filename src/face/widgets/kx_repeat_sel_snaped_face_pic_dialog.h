@@ -22,6 +22,7 @@ class FacePickGrid;
 class KxDateTimeEdit;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -74,6 +75,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The search range row above the head strip, and the pager with OK and Cancel at the foot.
+    QHBoxLayout *buildRangeRow();
+    QHBoxLayout *buildPagerRow();
     void sendAddCompareFaces(const QList<QJsonObject> &checked);
     void sendSearchSnapedFaces(const QList<QJsonObject> &heads);
     bool send(const QString &msgType, const QJsonObject &data);

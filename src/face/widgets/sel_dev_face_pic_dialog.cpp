@@ -101,39 +101,7 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
     groupRow->addStretch();
     m_pRightStack->addWidget(groupPage);
 
-    auto *capturePage = new QWidget(m_pRightStack);
-    capturePage->setObjectName(QStringLiteral("m_pCaptureFacePage"));
-    auto *captureRow = new QHBoxLayout(capturePage);
-    captureRow->setContentsMargins(0, 0, 0, 0);
-    auto *startLabel = new QLabel(textById(Text::StartTime), capturePage);
-    startLabel->setObjectName(QStringLiteral("m_pLabStartTime"));
-    m_pDateStart = new KxDateTimeEdit(capturePage);
-    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
-    auto *endLabel = new QLabel(textById(Text::EndTime), capturePage);
-    endLabel->setObjectName(QStringLiteral("m_pLabEndTime"));
-    m_pDateEnd = new KxDateTimeEdit(capturePage);
-    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
-    for (KxDateTimeEdit *edit : {m_pDateStart, m_pDateEnd}) {
-        edit->setMinimumSize(180, 20);
-        edit->setDisplayFormat(kTimeFormat);
-    }
-    m_pBtnSearch = new QPushButton(textById(Text::Search), capturePage);
-    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
-    m_pBtnSearch->setMinimumHeight(28);
-    m_pBtnPrevDay = pageButton("m_pBtnPrevDay", QStringLiteral("<"), capturePage);
-    m_pComDay = new QComboBox(capturePage);
-    m_pComDay->setObjectName(QStringLiteral("m_pComDay"));
-    m_pComDay->setMinimumHeight(25);
-    m_pBtnNextDay = pageButton("m_pBtnNextDay", QStringLiteral(">"), capturePage);
-    m_pBtnChannels = new QPushButton(textById(Text::Channels), capturePage);
-    m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
-    m_pBtnChannels->setMinimumSize(110, 28);
-    for (QWidget *w :
-         std::initializer_list<QWidget *>{startLabel, m_pDateStart, endLabel, m_pDateEnd, m_pBtnSearch,
-                                          m_pBtnPrevDay, m_pComDay, m_pBtnNextDay, m_pBtnChannels})
-        captureRow->addWidget(w);
-    captureRow->addStretch();
-    m_pRightStack->addWidget(capturePage);
+    m_pRightStack->addWidget(buildCapturePage());
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("scrollArea_2"));
@@ -144,63 +112,9 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
     scroll->setWidget(m_pSearchPic);
     right->addWidget(scroll, 1);
 
-    auto *pageFrame = new QFrame(this);
-    pageFrame->setObjectName(QStringLiteral("m_pPageBtnFrame"));
-    pageFrame->setFrameShape(QFrame::StyledPanel);
-    pageFrame->setMinimumHeight(35);
-    auto *pageRow = new QHBoxLayout(pageFrame);
-    m_pChkAll = new QCheckBox(textById(Text::SelectAll), pageFrame);
-    m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
-    m_pChkAll->hide();
-    m_pBtnFirst = pageButton("m_pBtnFirst", QStringLiteral("|<"), pageFrame);
-    m_pBtnPrev = pageButton("m_pBtnPrev", QStringLiteral("<"), pageFrame);
-    m_pEditPage = new QLineEdit(pageFrame);
-    m_pEditPage->setObjectName(QStringLiteral("m_pEditPage"));
-    m_pEditPage->setMinimumHeight(23);
-    m_pEditPage->setMaximumWidth(70);
-    m_pEditPage->setValidator(new QIntValidator(1, 666666666, m_pEditPage));
-    m_pLabPage = new QLabel(QStringLiteral("/999999"), pageFrame);
-    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = pageButton("m_pBtnNext", QStringLiteral(">"), pageFrame);
-    m_pBtnLast = pageButton("m_pBtnLast", QStringLiteral(">|"), pageFrame);
-    pageRow->addWidget(m_pChkAll);
-    pageRow->addStretch();
-    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pEditPage, m_pLabPage,
-                                                       m_pBtnNext, m_pBtnLast})
-        pageRow->addWidget(w);
-    right->addWidget(pageFrame);
+    right->addWidget(buildPageFrame());
 
-    auto *bottom = new QFrame(this);
-    bottom->setObjectName(QStringLiteral("m_pFrameBottom"));
-    auto *bottomRow = new QHBoxLayout(bottom);
-    auto *selLabel = new QLabel(QStringLiteral("Selected Images"), bottom);
-    selLabel->setObjectName(QStringLiteral("m_pLabSelPic"));
-    m_pChkSelAll = new QCheckBox(QStringLiteral("Select All"), bottom);
-    m_pChkSelAll->setObjectName(QStringLiteral("m_pChkSelAll"));
-    m_pBtnCancel = new QPushButton(textById(Text::Delete), bottom);
-    m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
-    m_pBtnOK = new QPushButton(textById(Text::Save_224), bottom);
-    m_pBtnOK->setObjectName(QStringLiteral("m_pBtnOK"));
-    for (QPushButton *b : {m_pBtnCancel, m_pBtnOK}) {
-        b->setMinimumSize(100, 28);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    bottomRow->addWidget(selLabel);
-    bottomRow->addStretch();
-    bottomRow->addWidget(m_pChkSelAll);
-    bottomRow->addWidget(m_pBtnCancel);
-    bottomRow->addWidget(m_pBtnOK);
-    root->addWidget(bottom);
-    auto *stripScroll = new QScrollArea(this);
-    stripScroll->setObjectName(QStringLiteral("stripScroll"));
-    stripScroll->setWidgetResizable(true);
-    stripScroll->setMinimumHeight(192);
-    stripScroll->setMaximumHeight(192);
-    m_strip = new FacePickGrid(1000, stripScroll);
-    m_strip->setObjectName(QStringLiteral("facePicWidget"));
-    m_strip->setTitleMaker(cardTitle);
-    stripScroll->setWidget(m_strip);
-    root->addWidget(stripScroll);
+    buildChosenStrip(root);
 
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setFocusPolicy(Qt::NoFocus);
@@ -270,6 +184,107 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
             doTreeItemClicked(node);
         }
     }
+}
+
+QWidget *SelDevFacePicDialog::buildCapturePage()
+{
+    auto *capturePage = new QWidget(m_pRightStack);
+    capturePage->setObjectName(QStringLiteral("m_pCaptureFacePage"));
+    auto *captureRow = new QHBoxLayout(capturePage);
+    captureRow->setContentsMargins(0, 0, 0, 0);
+    auto *startLabel = new QLabel(textById(Text::StartTime), capturePage);
+    startLabel->setObjectName(QStringLiteral("m_pLabStartTime"));
+    m_pDateStart = new KxDateTimeEdit(capturePage);
+    m_pDateStart->setObjectName(QStringLiteral("m_pDateStart"));
+    auto *endLabel = new QLabel(textById(Text::EndTime), capturePage);
+    endLabel->setObjectName(QStringLiteral("m_pLabEndTime"));
+    m_pDateEnd = new KxDateTimeEdit(capturePage);
+    m_pDateEnd->setObjectName(QStringLiteral("m_pDateEnd"));
+    for (KxDateTimeEdit *edit : {m_pDateStart, m_pDateEnd}) {
+        edit->setMinimumSize(180, 20);
+        edit->setDisplayFormat(kTimeFormat);
+    }
+    m_pBtnSearch = new QPushButton(textById(Text::Search), capturePage);
+    m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    m_pBtnSearch->setMinimumHeight(28);
+    m_pBtnPrevDay = pageButton("m_pBtnPrevDay", QStringLiteral("<"), capturePage);
+    m_pComDay = new QComboBox(capturePage);
+    m_pComDay->setObjectName(QStringLiteral("m_pComDay"));
+    m_pComDay->setMinimumHeight(25);
+    m_pBtnNextDay = pageButton("m_pBtnNextDay", QStringLiteral(">"), capturePage);
+    m_pBtnChannels = new QPushButton(textById(Text::Channels), capturePage);
+    m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
+    m_pBtnChannels->setMinimumSize(110, 28);
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{startLabel, m_pDateStart, endLabel, m_pDateEnd, m_pBtnSearch,
+                                          m_pBtnPrevDay, m_pComDay, m_pBtnNextDay, m_pBtnChannels})
+        captureRow->addWidget(w);
+    captureRow->addStretch();
+    return capturePage;
+}
+
+QFrame *SelDevFacePicDialog::buildPageFrame()
+{
+    auto *pageFrame = new QFrame(this);
+    pageFrame->setObjectName(QStringLiteral("m_pPageBtnFrame"));
+    pageFrame->setFrameShape(QFrame::StyledPanel);
+    pageFrame->setMinimumHeight(35);
+    auto *pageRow = new QHBoxLayout(pageFrame);
+    m_pChkAll = new QCheckBox(textById(Text::SelectAll), pageFrame);
+    m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
+    m_pChkAll->hide();
+    m_pBtnFirst = pageButton("m_pBtnFirst", QStringLiteral("|<"), pageFrame);
+    m_pBtnPrev = pageButton("m_pBtnPrev", QStringLiteral("<"), pageFrame);
+    m_pEditPage = new QLineEdit(pageFrame);
+    m_pEditPage->setObjectName(QStringLiteral("m_pEditPage"));
+    m_pEditPage->setMinimumHeight(23);
+    m_pEditPage->setMaximumWidth(70);
+    m_pEditPage->setValidator(new QIntValidator(1, 666666666, m_pEditPage));
+    m_pLabPage = new QLabel(QStringLiteral("/999999"), pageFrame);
+    m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
+    m_pBtnNext = pageButton("m_pBtnNext", QStringLiteral(">"), pageFrame);
+    m_pBtnLast = pageButton("m_pBtnLast", QStringLiteral(">|"), pageFrame);
+    pageRow->addWidget(m_pChkAll);
+    pageRow->addStretch();
+    for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pEditPage, m_pLabPage,
+                                                       m_pBtnNext, m_pBtnLast})
+        pageRow->addWidget(w);
+    return pageFrame;
+}
+
+void SelDevFacePicDialog::buildChosenStrip(QVBoxLayout *root)
+{
+    auto *bottom = new QFrame(this);
+    bottom->setObjectName(QStringLiteral("m_pFrameBottom"));
+    auto *bottomRow = new QHBoxLayout(bottom);
+    auto *selLabel = new QLabel(QStringLiteral("Selected Images"), bottom);
+    selLabel->setObjectName(QStringLiteral("m_pLabSelPic"));
+    m_pChkSelAll = new QCheckBox(QStringLiteral("Select All"), bottom);
+    m_pChkSelAll->setObjectName(QStringLiteral("m_pChkSelAll"));
+    m_pBtnCancel = new QPushButton(textById(Text::Delete), bottom);
+    m_pBtnCancel->setObjectName(QStringLiteral("m_pBtnCancel"));
+    m_pBtnOK = new QPushButton(textById(Text::Save_224), bottom);
+    m_pBtnOK->setObjectName(QStringLiteral("m_pBtnOK"));
+    for (QPushButton *b : {m_pBtnCancel, m_pBtnOK}) {
+        b->setMinimumSize(100, 28);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    bottomRow->addWidget(selLabel);
+    bottomRow->addStretch();
+    bottomRow->addWidget(m_pChkSelAll);
+    bottomRow->addWidget(m_pBtnCancel);
+    bottomRow->addWidget(m_pBtnOK);
+    root->addWidget(bottom);
+    auto *stripScroll = new QScrollArea(this);
+    stripScroll->setObjectName(QStringLiteral("stripScroll"));
+    stripScroll->setWidgetResizable(true);
+    stripScroll->setMinimumHeight(192);
+    stripScroll->setMaximumHeight(192);
+    m_strip = new FacePickGrid(1000, stripScroll);
+    m_strip->setObjectName(QStringLiteral("facePicWidget"));
+    m_strip->setTitleMaker(cardTitle);
+    stripScroll->setWidget(m_strip);
+    root->addWidget(stripScroll);
 }
 
 SelDevFacePicDialog::~SelDevFacePicDialog()

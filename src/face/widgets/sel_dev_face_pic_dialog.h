@@ -19,6 +19,7 @@ class FacePickGrid;
 class KxDateTimeEdit;
 class QCheckBox;
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -26,6 +27,7 @@ class QStackedWidget;
 class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QVBoxLayout;
 class SelChannelWidget;
 class WaitingDialog;
 
@@ -70,6 +72,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The bar of the snapped-face search, the pager under the result grid, and the chosen pictures
+    // at the foot of the dialog with their buttons.
+    QWidget *buildCapturePage();
+    QFrame *buildPageFrame();
+    void buildChosenStrip(QVBoxLayout *root);
     void buildTree();
     void addGroupNodes(QTreeWidgetItem *node, DeviceIteminfo *device);
     void setCurrentDevice(DeviceIteminfo *device);
