@@ -434,11 +434,22 @@ public:
     explicit ShownProbe(const QElapsedTimer &clock) : m_clock(clock) {}
     qint64 shownMs = -1;
     qint64 startupEventMs = -1;
+    // The steps between (KX_BENCH_STEPS): the main window's first event (its making), the splash
+    // screen shown (the start-up wait begins), the main window shown (the wait is over).
+    qint64 windowMadeMs = -1;
+    qint64 splashShownMs = -1;
+    qint64 windowShowMs = -1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const int type = int(event->type());
+        if (windowMadeMs < 0 && qobject_cast<MainWindow *>(watched))
+            windowMadeMs = m_clock.elapsed();
+        if (type == QEvent::Show && splashShownMs < 0 && watched->inherits("QSplashScreen"))
+            splashShownMs = m_clock.elapsed();
+        if (type == QEvent::Show && windowShowMs < 0 && qobject_cast<MainWindow *>(watched))
+            windowShowMs = m_clock.elapsed();
         if (type == 1039 && startupEventMs < 0 && qobject_cast<MainWindow *>(watched))
             startupEventMs = m_clock.elapsed();
         if (type == QEvent::Paint && shownMs < 0 && watched->isWidgetType()) {
@@ -879,6 +890,16 @@ int main(int argc, char **argv)
                     .arg(Model_ServiceLocator::service<DeviceRoster>()
                              ? Model_ServiceLocator::service<DeviceRoster>()->devices().size()
                              : 0);
+        if (qEnvironmentVariableIsSet("KX_BENCH_STEPS"))
+            text << QStringLiteral(
+                        "  start-up steps after the Return: main window made %1 ms, splash screen shown "
+                        "(the wait begins) %2 ms, start-up event %3 ms, main window shown %4 ms, its "
+                        "first paint %5 ms\n")
+                        .arg(shown.windowMadeMs - typedMs)
+                        .arg(shown.splashShownMs - typedMs)
+                        .arg(shown.startupEventMs - typedMs)
+                        .arg(shown.windowShowMs - typedMs)
+                        .arg(shown.shownMs - typedMs);
         text.flush();
         measureInWindow(options, databasePath);
     });
