@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -480,7 +481,15 @@ protected:
 };
 
 // With KX_BENCH_SLOW set: the events of the GUI thread that took longer than the bound (type,
-// receiver's class, time), the slowest first.
+// receiver's class, time and the thread's own CPU time in it: on a shared core the difference is
+// the time other threads and processes had the core), the slowest first.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 class SlowEvents : public QObject {
 public:
     explicit SlowEvents(qint64 boundNs) : m_boundNs(boundNs) {}
@@ -506,6 +515,7 @@ protected:
             return false;
         QElapsedTimer took;
         took.start();
+        const qint64 cpuBefore = threadCpuNs();
         const int type = int(event->type());
         // A timer is named by its owner, whose slot it runs.
         QString receiver = QString::fromLatin1(watched->metaObject()->className());
@@ -516,7 +526,11 @@ protected:
         QCoreApplication::instance()->notify(watched, event);
         --m_depth;
         if (took.nsecsElapsed() > m_boundNs)
-            seen << qMakePair(took.nsecsElapsed(), QStringLiteral("%1 %2").arg(type).arg(receiver));
+            seen << qMakePair(took.nsecsElapsed(),
+                              QStringLiteral("%1 %2 (CPU %3 ms)")
+                                  .arg(type)
+                                  .arg(receiver)
+                                  .arg(double(threadCpuNs() - cpuBefore) / 1e6, 0, 'f', 1));
         return true;
     }
 

@@ -150,7 +150,6 @@ alarm_modelitem::alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache
                                  QObject *parent)
     : QObject(parent)
 {
-    connect(this, &alarm_modelitem::SendUpdataTab, this, &alarm_modelitem::RecUpdataTab);
     setAlarmInfo(device, cache, channel);
 }
 
@@ -229,7 +228,7 @@ void alarm_modelitem::RecUpdataTab(QString path)
     snapshotDone = true;
     snapshotPath = path;
     if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->refreshRows();
+        model->recordChanged(serial);
 }
 
 void alarm_modelitem::setRecordResult(const QString &path, bool ok)
@@ -240,7 +239,7 @@ void alarm_modelitem::setRecordResult(const QString &path, bool ok)
     }
     showRecordFailed = ok;
     if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->refreshRows();
+        model->recordChanged(serial);
 }
 
 // ---- the panel's rows ----------------------------------------------------------------------------------
@@ -346,6 +345,18 @@ void AlarmRowsModel::setRecords(std::deque<const alarm_modelitem *> newestFirst)
     beginResetModel();
     m_rows = std::move(newestFirst);
     endResetModel();
+}
+
+void AlarmRowsModel::recordChanged(quint64 serial)
+{
+    // Results come back for the newest records: searched from the top. A row of an open batch is
+    // drawn with its cells as they are when the batch ends.
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row]->serial == serial) {
+            emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+            return;
+        }
+    }
 }
 
 void AlarmRowsModel::beginBatch()
@@ -664,6 +675,12 @@ void alarm_tablemodel::setVisibleTypes(QVector<int> types)
 void alarm_tablemodel::refreshRows()
 {
     rebuildRows();
+    emit SetTableColumnWidth();
+}
+
+void alarm_tablemodel::recordChanged(quint64 serial)
+{
+    m_itemModel.recordChanged(serial);
     emit SetTableColumnWidth();
 }
 

@@ -83,10 +83,8 @@ public:
     // For an end: the alarm time of the start it ends (invalid when the start was not seen).
     QDateTime startAlarmTime;
 
-signals:
-    void SendUpdataTab(QString path);
-
 public slots:
+    // A snapshot's result (an empty path: it failed).
     void RecUpdataTab(QString path);
 
 public:
@@ -114,6 +112,8 @@ public:
     bool removeRecord(quint64 serial);
     // All rows anew, newest first.
     void setRecords(std::deque<const alarm_modelitem *> newestFirst);
+    // The record's cells changed (a snapshot or recording came back): its row, if shown, is redrawn.
+    void recordChanged(quint64 serial);
     // Between these, rows added at the top and rows leaving at the bottom are collected and reach the
     // views in one insertion and one removal at the end (a storm's slice of a hundred alarms made two
     // hundred updates of the panel's table). The removed rows' records must live until the end.
@@ -154,6 +154,9 @@ public:
     void setVisibleTypes(QVector<int> types);
     void refreshRows();
     void rebuildRows();
+    // A kept record's cells changed: only its row is redrawn (a snapshot result per alarm reset the
+    // whole table).
+    void recordChanged(quint64 serial);
     // Between these (they nest), the rows of the alarms added reach the panel's table in one update at
     // the end; records dropped by the cap meanwhile are freed then.
     void beginRowBatch();

@@ -249,6 +249,34 @@ private slots:
         QCOMPARE(table.model()->headerData(0, Qt::Horizontal).toString(), storetest::t(11));
     }
 
+    // A result redraws its own row: the table is not reset (a storm with snapshots reset it per
+    // alarm), rows below keep their place, and a result for a record the cap dropped changes nothing.
+    void aResultRedrawsOnlyItsRow()
+    {
+        for (int i = 0; i < 3; ++i)
+            add(*m_recorder, alarm(0, i, 1, QDateTime(QDate(2026, 5, 1), QTime(8, 0)).addSecs(i)));
+        QAbstractItemModel *rows = list()->itemModel();
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        alarm_modelitem *middle = list()->alarms().at(1);
+        middle->RecUpdataTab(QStringLiteral("/pictures/NVR/CH2_0102.jpg"));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex().column(), rows->columnCount() - 1);
+        QCOMPARE(rows->index(1, 4).data().toString(), QString("CH2_0102.jpg"));
+        QCOMPARE(rows->index(0, 4).data().toString(), storetest::t(152));
+        middle->setRecordResult(QStringLiteral("/records/NVR/CH2_0102.mp4"), true);
+        QCOMPARE(rows->index(1, 5).data().toString(), QString("CH2_0102.mp4"));
+        QCOMPARE(reset.count(), 0);
+        list()->clearAllAlarms();
+        alarm_modelitem orphan(m_recorder.get(), alarm(0, 0, 1));
+        orphan.serial = 999999;
+        changed.clear();
+        orphan.RecUpdataTab(QStringLiteral("/pictures/NVR/none.jpg"));
+        QCOMPARE(changed.count(), 0);
+    }
+
     void anAlarmWithoutDefinedStateCountsAsAStart()
     {
         AlarmCache hdd = alarm(3, 0, 7);
