@@ -539,7 +539,9 @@ private:
     int m_depth = 0;
 };
 
-// The longest gap between the turns of a 5 ms timer on the GUI thread, less its interval.
+// The longest gap between the turns of a 5 ms timer on the GUI thread, less its interval, and the
+// GUI thread's own CPU time in that gap and at most in any gap over 50 ms (on a shared core the rest
+// of a gap is the time other threads and processes had the core).
 class StallProbe : public QObject {
 public:
     StallProbe()
@@ -548,31 +550,44 @@ public:
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             if (m_last >= 0) {
                 const double gap = double(now - m_last) / 1e6 - 5.0;
-                worstMs = qMax(worstMs, gap);
-                if (gap > 50)
+                const double gapCpu = double(cpu - m_lastCpu) / 1e6;
+                if (gap > worstMs) {
+                    worstMs = gap;
+                    worstCpuMs = gapCpu;
+                }
+                if (gap > 50) {
                     ++over50;
+                    over50CpuMs = qMax(over50CpuMs, gapCpu);
+                }
             }
             m_last = now;
+            m_lastCpu = cpu;
         });
     }
     void start()
     {
         worstMs = 0;
+        worstCpuMs = 0;
         over50 = 0;
+        over50CpuMs = 0;
         m_last = -1;
         m_clock.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double worstMs = 0;
+    double worstCpuMs = 0;
     int over50 = 0;
+    double over50CpuMs = 0;
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = -1;
+    qint64 m_lastCpu = 0;
 };
 
 struct Options {
@@ -749,7 +764,9 @@ void measureInWindow(const Options &options, const QString &databasePath)
     serveUntil([&] { return !storm.isActive(); }, options.stormSeconds * 1000 + 600000);
     const qint64 stormMs = stormClock.elapsed();
     const double stormStall = stall.worstMs;
+    const double stormStallCpu = stall.worstCpuMs;
     const int stormOver50 = stall.over50;
+    const double stormOver50Cpu = stall.over50CpuMs;
     const long peakAfterStorm = residentMiB("VmHWM:");
     const long heapAfterStorm = heapMiB();
     const long residentAfterStorm = residentMiB("VmRSS:");
@@ -779,6 +796,11 @@ void measureInWindow(const Options &options, const QString &databasePath)
                          : -1.0,
                      0, 'f', 1)
                 .arg(loadAverage());
+    text << QStringLiteral(
+                "  the GUI thread's own CPU time in its worst stall: %1 ms; at most %2 ms in any stall "
+                "over 50 ms (the rest: other threads and processes had the core)\n")
+                .arg(stormStallCpu, 0, 'f', 1)
+                .arg(stormOver50Cpu, 0, 'f', 1);
     text << QStringLiteral(
                 "  alarm-log rows made by its end: %1 (%2 of them ends: the stale-alarm job's and the "
                 "%3 the storm sent); on disk 5 s after its end: %4 (%5 more made in those 5 s)\n")
