@@ -64,6 +64,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <malloc.h>
 #include <memory>
@@ -434,11 +435,22 @@ public:
     explicit ShownProbe(const QElapsedTimer &clock) : m_clock(clock) {}
     qint64 shownMs = -1;
     qint64 startupEventMs = -1;
+    // The steps between (KX_BENCH_STEPS): the main window's first event (its making), the splash
+    // screen shown (the start-up wait begins), the main window shown (the wait is over).
+    qint64 windowMadeMs = -1;
+    qint64 splashShownMs = -1;
+    qint64 windowShowMs = -1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const int type = int(event->type());
+        if (windowMadeMs < 0 && qobject_cast<MainWindow *>(watched))
+            windowMadeMs = m_clock.elapsed();
+        if (type == QEvent::Show && splashShownMs < 0 && watched->inherits("QSplashScreen"))
+            splashShownMs = m_clock.elapsed();
+        if (type == QEvent::Show && windowShowMs < 0 && qobject_cast<MainWindow *>(watched))
+            windowShowMs = m_clock.elapsed();
         if (type == 1039 && startupEventMs < 0 && qobject_cast<MainWindow *>(watched))
             startupEventMs = m_clock.elapsed();
         if (type == QEvent::Paint && shownMs < 0 && watched->isWidgetType()) {
@@ -469,7 +481,15 @@ protected:
 };
 
 // With KX_BENCH_SLOW set: the events of the GUI thread that took longer than the bound (type,
-// receiver's class, time), the slowest first.
+// receiver's class, time and the thread's own CPU time in it: on a shared core the difference is
+// the time other threads and processes had the core), the slowest first.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 class SlowEvents : public QObject {
 public:
     explicit SlowEvents(qint64 boundNs) : m_boundNs(boundNs) {}
@@ -495,6 +515,7 @@ protected:
             return false;
         QElapsedTimer took;
         took.start();
+        const qint64 cpuBefore = threadCpuNs();
         const int type = int(event->type());
         // A timer is named by its owner, whose slot it runs.
         QString receiver = QString::fromLatin1(watched->metaObject()->className());
@@ -505,7 +526,11 @@ protected:
         QCoreApplication::instance()->notify(watched, event);
         --m_depth;
         if (took.nsecsElapsed() > m_boundNs)
-            seen << qMakePair(took.nsecsElapsed(), QStringLiteral("%1 %2").arg(type).arg(receiver));
+            seen << qMakePair(took.nsecsElapsed(),
+                              QStringLiteral("%1 %2 (CPU %3 ms)")
+                                  .arg(type)
+                                  .arg(receiver)
+                                  .arg(double(threadCpuNs() - cpuBefore) / 1e6, 0, 'f', 1));
         return true;
     }
 
@@ -514,7 +539,9 @@ private:
     int m_depth = 0;
 };
 
-// The longest gap between the turns of a 5 ms timer on the GUI thread, less its interval.
+// The longest gap between the turns of a 5 ms timer on the GUI thread, less its interval, and the
+// GUI thread's own CPU time in that gap and at most in any gap over 50 ms (on a shared core the rest
+// of a gap is the time other threads and processes had the core).
 class StallProbe : public QObject {
 public:
     StallProbe()
@@ -523,31 +550,44 @@ public:
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             const qint64 now = m_clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             if (m_last >= 0) {
                 const double gap = double(now - m_last) / 1e6 - 5.0;
-                worstMs = qMax(worstMs, gap);
-                if (gap > 50)
+                const double gapCpu = double(cpu - m_lastCpu) / 1e6;
+                if (gap > worstMs) {
+                    worstMs = gap;
+                    worstCpuMs = gapCpu;
+                }
+                if (gap > 50) {
                     ++over50;
+                    over50CpuMs = qMax(over50CpuMs, gapCpu);
+                }
             }
             m_last = now;
+            m_lastCpu = cpu;
         });
     }
     void start()
     {
         worstMs = 0;
+        worstCpuMs = 0;
         over50 = 0;
+        over50CpuMs = 0;
         m_last = -1;
         m_clock.start();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double worstMs = 0;
+    double worstCpuMs = 0;
     int over50 = 0;
+    double over50CpuMs = 0;
 
 private:
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_last = -1;
+    qint64 m_lastCpu = 0;
 };
 
 struct Options {
@@ -724,7 +764,9 @@ void measureInWindow(const Options &options, const QString &databasePath)
     serveUntil([&] { return !storm.isActive(); }, options.stormSeconds * 1000 + 600000);
     const qint64 stormMs = stormClock.elapsed();
     const double stormStall = stall.worstMs;
+    const double stormStallCpu = stall.worstCpuMs;
     const int stormOver50 = stall.over50;
+    const double stormOver50Cpu = stall.over50CpuMs;
     const long peakAfterStorm = residentMiB("VmHWM:");
     const long heapAfterStorm = heapMiB();
     const long residentAfterStorm = residentMiB("VmRSS:");
@@ -754,6 +796,11 @@ void measureInWindow(const Options &options, const QString &databasePath)
                          : -1.0,
                      0, 'f', 1)
                 .arg(loadAverage());
+    text << QStringLiteral(
+                "  the GUI thread's own CPU time in its worst stall: %1 ms; at most %2 ms in any stall "
+                "over 50 ms (the rest: other threads and processes had the core)\n")
+                .arg(stormStallCpu, 0, 'f', 1)
+                .arg(stormOver50Cpu, 0, 'f', 1);
     text << QStringLiteral(
                 "  alarm-log rows made by its end: %1 (%2 of them ends: the stale-alarm job's and the "
                 "%3 the storm sent); on disk 5 s after its end: %4 (%5 more made in those 5 s)\n")
@@ -879,6 +926,16 @@ int main(int argc, char **argv)
                     .arg(Model_ServiceLocator::service<DeviceRoster>()
                              ? Model_ServiceLocator::service<DeviceRoster>()->devices().size()
                              : 0);
+        if (qEnvironmentVariableIsSet("KX_BENCH_STEPS"))
+            text << QStringLiteral(
+                        "  start-up steps after the Return: main window made %1 ms, splash screen shown "
+                        "(the wait begins) %2 ms, start-up event %3 ms, main window shown %4 ms, its "
+                        "first paint %5 ms\n")
+                        .arg(shown.windowMadeMs - typedMs)
+                        .arg(shown.splashShownMs - typedMs)
+                        .arg(shown.startupEventMs - typedMs)
+                        .arg(shown.windowShowMs - typedMs)
+                        .arg(shown.shownMs - typedMs);
         text.flush();
         measureInWindow(options, databasePath);
     });

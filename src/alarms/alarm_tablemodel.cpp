@@ -146,11 +146,11 @@ bool findAlarmChannel(DeviceIteminfo *device, quint64 number, AlarmChannel &out)
 
 // ---- the record ------------------------------------------------------------------------------------
 
-alarm_modelitem::alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, QObject *parent)
+alarm_modelitem::alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, const AlarmChannel *channel,
+                                 QObject *parent)
     : QObject(parent)
 {
-    connect(this, &alarm_modelitem::SendUpdataTab, this, &alarm_modelitem::RecUpdataTab);
-    setAlarmInfo(device, cache);
+    setAlarmInfo(device, cache, channel);
 }
 
 int alarm_modelitem::linkageTypeOf(int type)
@@ -166,7 +166,7 @@ Text::Id alarm_modelitem::typeTextId(int type)
     return texts ? texts->type : Text::NoText;
 }
 
-void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache)
+void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache, const AlarmChannel *known)
 {
     deviceName = device ? device->Name : QString();
     alarmType = cache.type;
@@ -191,7 +191,7 @@ void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cac
         return;
     }
     AlarmChannel channel;
-    const bool found = findAlarmChannel(device, cache.chNo, channel);
+    const bool found = known ? (channel = *known, true) : findAlarmChannel(device, cache.chNo, channel);
     if (!found && cache.type != 3) {
         valid = false;
         return;
@@ -228,7 +228,7 @@ void alarm_modelitem::RecUpdataTab(QString path)
     snapshotDone = true;
     snapshotPath = path;
     if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->refreshRows();
+        model->recordChanged(serial);
 }
 
 void alarm_modelitem::setRecordResult(const QString &path, bool ok)
@@ -239,7 +239,7 @@ void alarm_modelitem::setRecordResult(const QString &path, bool ok)
     }
     showRecordFailed = ok;
     if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->refreshRows();
+        model->recordChanged(serial);
 }
 
 // ---- the panel's rows ----------------------------------------------------------------------------------
@@ -299,6 +299,10 @@ void AlarmRowsModel::setHeaders(const QStringList &headers)
 
 void AlarmRowsModel::prepend(const alarm_modelitem *record)
 {
+    if (m_batching) {
+        m_batchTop.push_back(record);
+        return;
+    }
     beginInsertRows(QModelIndex(), 0, 0);
     m_rows.push_front(record);
     endInsertRows();
@@ -306,6 +310,22 @@ void AlarmRowsModel::prepend(const alarm_modelitem *record)
 
 bool AlarmRowsModel::removeRecord(quint64 serial)
 {
+    if (m_batching) {
+        // The oldest rows leave first: those added in this batch only after every older row.
+        const int bottom = int(m_rows.size()) - 1 - m_batchBottom;
+        if (bottom >= 0 && m_rows[size_t(bottom)]->serial == serial) {
+            ++m_batchBottom;
+            return true;
+        }
+        for (auto it = m_batchTop.begin(); it != m_batchTop.end(); ++it) {
+            if ((*it)->serial == serial) {
+                m_batchTop.erase(it);
+                return true;
+            }
+        }
+        // Any other row: what the batch holds so far is shown first, then the row is searched.
+        flushBatch();
+    }
     for (int row = int(m_rows.size()) - 1; row >= 0; --row) {
         if (m_rows[size_t(row)]->serial == serial) {
             beginRemoveRows(QModelIndex(), row, row);
@@ -319,9 +339,55 @@ bool AlarmRowsModel::removeRecord(quint64 serial)
 
 void AlarmRowsModel::setRecords(std::deque<const alarm_modelitem *> newestFirst)
 {
+    // The reset shows every row anew: nothing of an open batch is left to show.
+    m_batchTop.clear();
+    m_batchBottom = 0;
     beginResetModel();
     m_rows = std::move(newestFirst);
     endResetModel();
+}
+
+void AlarmRowsModel::recordChanged(quint64 serial)
+{
+    // Results come back for the newest records: searched from the top. A row of an open batch is
+    // drawn with its cells as they are when the batch ends.
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        if (m_rows[row]->serial == serial) {
+            emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+            return;
+        }
+    }
+}
+
+void AlarmRowsModel::beginBatch()
+{
+    m_batching = true;
+}
+
+void AlarmRowsModel::endBatch()
+{
+    flushBatch();
+    m_batching = false;
+}
+
+void AlarmRowsModel::flushBatch()
+{
+    if (m_batchBottom > 0) {
+        const int count = int(m_rows.size());
+        const int first = count - m_batchBottom;
+        m_batchBottom = 0;
+        beginRemoveRows(QModelIndex(), first, count - 1);
+        m_rows.erase(m_rows.begin() + first, m_rows.end());
+        endRemoveRows();
+    }
+    if (!m_batchTop.empty()) {
+        std::vector<const alarm_modelitem *> top;
+        top.swap(m_batchTop);
+        beginInsertRows(QModelIndex(), 0, int(top.size()) - 1);
+        for (const alarm_modelitem *record : top)
+            m_rows.push_front(record);
+        endInsertRows();
+    }
 }
 
 // ---- the model ---------------------------------------------------------------------------------------
@@ -365,6 +431,23 @@ alarm_tablemodel::~alarm_tablemodel()
 {
     m_itemModel.setRecords({});
     qDeleteAll(m_alarms);
+    qDeleteAll(m_retired);
+}
+
+void alarm_tablemodel::beginRowBatch()
+{
+    if (m_rowBatch++ == 0)
+        m_itemModel.beginBatch();
+}
+
+void alarm_tablemodel::endRowBatch()
+{
+    if (m_rowBatch == 0 || --m_rowBatch > 0)
+        return;
+    m_itemModel.endBatch();
+    std::vector<alarm_modelitem *> retired;
+    retired.swap(m_retired);
+    qDeleteAll(retired);
 }
 
 void alarm_tablemodel::setHeaders()
@@ -397,7 +480,10 @@ void alarm_tablemodel::dropOldest()
     while (m_alarms.size() >= kMaxRecords) {
         alarm_modelitem *oldest = m_alarms.takeFirst();
         m_itemModel.removeRecord(oldest->serial);
-        delete oldest;
+        if (m_rowBatch > 0)
+            m_retired.push_back(oldest);
+        else
+            delete oldest;
     }
 }
 
@@ -414,7 +500,7 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, Sql
     AlarmChannel channel;
     if (!findAlarmChannel(realDev, dataPtr.chNo, channel))
         return;
-    auto *record = new alarm_modelitem(realDev, dataPtr);
+    auto *record = new alarm_modelitem(realDev, dataPtr, &channel);
     if (!record->valid) {
         delete record;
         return;
@@ -532,6 +618,7 @@ void alarm_tablemodel::endStaleSlice()
     took.start();
     QVector<SqlStatement> statements;
     int ended = 0;
+    beginRowBatch();
     while (!m_openedQueue.empty() && m_openedQueue.front().receivedMs <= m_staleCutoffMs) {
         if (ended >= kStaleSliceAlarms || (ended > 0 && took.nsecsElapsed() >= kStaleSliceNs))
             break;
@@ -559,6 +646,7 @@ void alarm_tablemodel::endStaleSlice()
         if (!sql.text.isEmpty())
             statements.append(sql);
     }
+    endRowBatch();
     // Each slice's end rows go to the SQL worker at once, so a long pass reaches the disk as it goes.
     if (!statements.isEmpty())
         KXAlarmLogTable().addLogStatements(statements);
@@ -587,6 +675,12 @@ void alarm_tablemodel::setVisibleTypes(QVector<int> types)
 void alarm_tablemodel::refreshRows()
 {
     rebuildRows();
+    emit SetTableColumnWidth();
+}
+
+void alarm_tablemodel::recordChanged(quint64 serial)
+{
+    m_itemModel.recordChanged(serial);
     emit SetTableColumnWidth();
 }
 

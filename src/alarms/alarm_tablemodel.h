@@ -28,6 +28,7 @@
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 class DeviceIteminfo;
 class KXChannelAlarmConfig;
@@ -53,7 +54,9 @@ bool findAlarmChannel(DeviceIteminfo *device, quint64 number, AlarmChannel &out)
 class alarm_modelitem : public QObject {
     Q_OBJECT
 public:
-    alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, QObject *parent = nullptr);
+    // channel: the alarm's channel when the caller has found it already (null: it is looked up).
+    alarm_modelitem(DeviceIteminfo *device, const AlarmCache &cache, const AlarmChannel *channel = nullptr,
+                    QObject *parent = nullptr);
 
     // The linkage type whose row governs the record: 4 for types 4 to 7 and 10 to 12, else the type.
     static int linkageTypeOf(int type);
@@ -80,14 +83,12 @@ public:
     // For an end: the alarm time of the start it ends (invalid when the start was not seen).
     QDateTime startAlarmTime;
 
-signals:
-    void SendUpdataTab(QString path);
-
 public slots:
+    // A snapshot's result (an empty path: it failed).
     void RecUpdataTab(QString path);
 
 public:
-    void setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache);
+    void setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache, const AlarmChannel *known = nullptr);
     void setRecordResult(const QString &path, bool ok);
 };
 
@@ -111,10 +112,23 @@ public:
     bool removeRecord(quint64 serial);
     // All rows anew, newest first.
     void setRecords(std::deque<const alarm_modelitem *> newestFirst);
+    // The record's cells changed (a snapshot or recording came back): its row, if shown, is redrawn.
+    void recordChanged(quint64 serial);
+    // Between these, rows added at the top and rows leaving at the bottom are collected and reach the
+    // views in one insertion and one removal at the end (a storm's slice of a hundred alarms made two
+    // hundred updates of the panel's table). The removed rows' records must live until the end.
+    void beginBatch();
+    void endBatch();
 
 private:
+    void flushBatch();
+
     QStringList m_headers;
     std::deque<const alarm_modelitem *> m_rows;
+    bool m_batching = false;
+    // Rows of the open batch: added at the top (oldest first), and how many bottom rows left.
+    std::vector<const alarm_modelitem *> m_batchTop;
+    int m_batchBottom = 0;
 };
 
 class alarm_tablemodel : public QObject {
@@ -140,6 +154,13 @@ public:
     void setVisibleTypes(QVector<int> types);
     void refreshRows();
     void rebuildRows();
+    // A kept record's cells changed: only its row is redrawn (a snapshot result per alarm reset the
+    // whole table).
+    void recordChanged(quint64 serial);
+    // Between these (they nest), the rows of the alarms added reach the panel's table in one update at
+    // the end; records dropped by the cap meanwhile are freed then.
+    void beginRowBatch();
+    void endRowBatch();
     // Finds the alarms open for 32 s or more and ends the first slice of them; the rest follow, oldest
     // first, one slice per turn of the event loop. The 16 s timer runs it.
     void endStaleAlarms();
@@ -213,4 +234,7 @@ private:
     bool m_soundPending = false;
     QTimer m_autoEndTimer;
     quint64 m_nextSerial = 1;
+    int m_rowBatch = 0;
+    // Records the cap dropped during a row batch: their rows leave the table at its end.
+    std::vector<alarm_modelitem *> m_retired;
 };

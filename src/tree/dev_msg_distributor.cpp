@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QStandardItemModel>
@@ -252,7 +253,13 @@ void DevMsgDistributor::handOnSlice()
         return;
     QVector<SqlStatement> statements;
     AlarmTableSink *table = alarmTable();
+    QElapsedTimer took;
+    took.start();
+    if (table)
+        table->beginAlarms();
     for (int n = 0; n < kHandOnSlice && !m_drained.isEmpty(); ++n) {
+        if (n > 0 && took.nsecsElapsed() >= kHandOnSliceNs)
+            break;
         const DrainedAlarm next = m_drained.takeFirst();
         if (!table || !next.device)
             continue;
@@ -265,6 +272,8 @@ void DevMsgDistributor::handOnSlice()
         if (!row.text.isEmpty())
             statements << row;
     }
+    if (table)
+        table->endAlarms();
     if (deviceLoginMode() == 0 && !statements.isEmpty())
         KXAlarmLogTable().addLogStatements(statements);
     if (!m_drained.isEmpty() && !m_sliceScheduled) {

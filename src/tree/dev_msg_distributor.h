@@ -25,6 +25,9 @@ public:
     virtual ~AlarmTableSink() = default;
     virtual void addAlarm(DeviceIteminfo *device, const AlarmCache &alarm, SqlStatement &logRow) = 0;
     virtual void addCurDevJsonAlarm(DeviceIteminfo *device, const AlarmCache &alarm) = 0;
+    // Around each slice of alarms handed on: the table may show the slice's rows in one update.
+    virtual void beginAlarms() {}
+    virtual void endAlarms() {}
 };
 
 // The sound of the alarms, one sound per alarm type. The default plays files through the player
@@ -51,8 +54,11 @@ class DevMsgDistributor : public QObject {
 public:
     static constexpr int kDrainIntervalMs = 500;
     // Drained alarms handed to the table per turn of the event loop: a storm's drain of hundreds of
-    // alarms goes on in the following turns instead of blocking the GUI thread for all of them.
+    // alarms goes on in the following turns instead of blocking the GUI thread for all of them. A
+    // slice also ends once it has taken kHandOnSliceNs of the GUI thread (on a busy core 100 alarms
+    // took 20 to 35 ms).
     static constexpr int kHandOnSlice = 100;
+    static constexpr qint64 kHandOnSliceNs = 3000000;
 
     explicit DevMsgDistributor(QObject *parent = nullptr);
     ~DevMsgDistributor() override;

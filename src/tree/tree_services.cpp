@@ -27,6 +27,16 @@ public:
         if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
             alarms->addCurDevJsonAlarm(device, alarm);
     }
+    void beginAlarms() override
+    {
+        if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
+            alarms->beginRowBatch();
+    }
+    void endAlarms() override
+    {
+        if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
+            alarms->endRowBatch();
+    }
 };
 
 // The distributor whose switches the window sets: the locator's, else the process-wide one.

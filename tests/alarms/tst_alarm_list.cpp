@@ -8,6 +8,7 @@
 #include "device/device_iteminfo.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QAbstractItemModelTester>
 #include <QColor>
 #include <QSignalSpy>
 
@@ -248,6 +249,34 @@ private slots:
         QCOMPARE(table.model()->headerData(0, Qt::Horizontal).toString(), storetest::t(11));
     }
 
+    // A result redraws its own row: the table is not reset (a storm with snapshots reset it per
+    // alarm), rows below keep their place, and a result for a record the cap dropped changes nothing.
+    void aResultRedrawsOnlyItsRow()
+    {
+        for (int i = 0; i < 3; ++i)
+            add(*m_recorder, alarm(0, i, 1, QDateTime(QDate(2026, 5, 1), QTime(8, 0)).addSecs(i)));
+        QAbstractItemModel *rows = list()->itemModel();
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        alarm_modelitem *middle = list()->alarms().at(1);
+        middle->RecUpdataTab(QStringLiteral("/pictures/NVR/CH2_0102.jpg"));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex().column(), rows->columnCount() - 1);
+        QCOMPARE(rows->index(1, 4).data().toString(), QString("CH2_0102.jpg"));
+        QCOMPARE(rows->index(0, 4).data().toString(), storetest::t(152));
+        middle->setRecordResult(QStringLiteral("/records/NVR/CH2_0102.mp4"), true);
+        QCOMPARE(rows->index(1, 5).data().toString(), QString("CH2_0102.mp4"));
+        QCOMPARE(reset.count(), 0);
+        list()->clearAllAlarms();
+        alarm_modelitem orphan(m_recorder.get(), alarm(0, 0, 1));
+        orphan.serial = 999999;
+        changed.clear();
+        orphan.RecUpdataTab(QStringLiteral("/pictures/NVR/none.jpg"));
+        QCOMPARE(changed.count(), 0);
+    }
+
     void anAlarmWithoutDefinedStateCountsAsAStart()
     {
         AlarmCache hdd = alarm(3, 0, 7);
@@ -290,6 +319,79 @@ private slots:
                  QString("2026-01-01 00:00:00"));
         QCOMPARE(list()->itemModel()->index(alarm_tablemodel::kMaxRecords - 1, 3).data().toString(),
                  storetest::t(149));
+    }
+
+    // A slice of alarms added in one row batch (as the distributor hands them on) reaches the panel's
+    // table in one removal at the bottom and one insertion at the top, with the rows an alarm at a
+    // time gives: newest first, the cap's oldest gone, hidden types left out.
+    void rowBatchShowsTheSameRows_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("inBatch");
+        QTest::addColumn<bool>("hiddenAmongThem");
+        QTest::addColumn<int>("inserts");
+        QTest::addColumn<int>("removals");
+        QTest::newRow("empty panel") << 0 << 30 << false << 1 << 0;
+        QTest::newRow("full panel, the oldest leave")
+            << alarm_tablemodel::kMaxRecords << 120 << false << 1 << 1;
+        QTest::newRow("more than the cap in one batch")
+            << 40 << alarm_tablemodel::kMaxRecords + 60 << false << 1 << 1;
+        // Hidden records leave the cap without a row: the batch is shown in parts, rows stay right.
+        QTest::newRow("full list with hidden records")
+            << alarm_tablemodel::kMaxRecords << 80 << true << -1 << -1;
+    }
+
+    void rowBatchShowsTheSameRows()
+    {
+        QFETCH(int, before);
+        QFETCH(int, inBatch);
+        QFETCH(bool, hiddenAmongThem);
+        QFETCH(int, inserts);
+        QFETCH(int, removals);
+        QAbstractItemModel *rows = list()->itemModel();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+        int made = 0;
+        // Starts and ends of one channel's motion, every other record an alarm input when asked.
+        const auto addOne = [&] {
+            const int type = hiddenAmongThem && (made / 2) % 2 == 1 ? 1 : 0;
+            add(*m_recorder, alarm(type, type, made % 2 == 0 ? 1 : 0, start.addSecs(made)));
+            ++made;
+        };
+        if (hiddenAmongThem)
+            list()->setVisibleTypes({0});
+        for (int i = 0; i < before; ++i)
+            addOne();
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        const int rowsBefore = rows->rowCount();
+        list()->beginRowBatch();
+        for (int i = 0; i < inBatch; ++i)
+            addOne();
+        // Nothing reaches the table before the batch ends, and every row it shows can still be read.
+        QCOMPARE(inserted.count() + removed.count() == 0, !hiddenAmongThem);
+        if (!hiddenAmongThem)
+            QCOMPARE(rows->rowCount(), rowsBefore);
+        for (int row = 0; row < rows->rowCount(); ++row)
+            QVERIFY(!rows->index(row, 0).data().toString().isEmpty());
+        list()->endRowBatch();
+        if (inserts >= 0) {
+            QCOMPARE(inserted.count(), inserts);
+            QCOMPARE(removed.count(), removals);
+        }
+        QList<quint64> expected;
+        for (const alarm_modelitem *record : list()->alarms()) {
+            if (list()->visibleTypes().contains(record->linkageType()))
+                expected.prepend(record->serial);
+        }
+        QList<quint64> shown;
+        for (int row = 0; row < rows->rowCount(); ++row)
+            shown << rows->index(row, 0).data(alarm_tablemodel::kRecordRole).toULongLong();
+        QCOMPARE(shown, expected);
+        QCOMPARE(list()->alarms().size(), qMin(before + inBatch, int(alarm_tablemodel::kMaxRecords)));
+        QCOMPARE(rows->index(0, 0).data().toString(),
+                 start.addSecs(made - (hiddenAmongThem && ((made - 1) / 2) % 2 == 1 ? 3 : 1))
+                     .toString("yyyy-MM-dd hh:mm:ss"));
     }
 
     void linkageAndSoundFollowTheRow_data()

@@ -6,6 +6,7 @@
 #include "tree/dev_msg_distributor.h"
 
 #include <QSettings>
+#include <QThread>
 
 using namespace treetest;
 
@@ -16,6 +17,9 @@ public:
     void addAlarm(DeviceIteminfo *device, const AlarmCache &alarm, SqlStatement &logRow) override
     {
         rows << QString("%1:%2:%3").arg(device->Name).arg(alarm.type).arg(alarm.chNo);
+        // A table that takes its time over each alarm.
+        if (delayUs > 0)
+            QThread::usleep(delayUs);
         if (writeLog)
             logRow = SqlStatement(QStringLiteral("INSERT INTO TAlarmLog(LogType) VALUES(?)"), {alarm.type});
     }
@@ -24,9 +28,22 @@ public:
         rows << device->Name + ":json:" + QString::fromUtf8(alarm.data.constData());
         terminated = alarm.data.constData()[alarm.data.size()] == '\0';
     }
+    void beginAlarms() override
+    {
+        QCOMPARE(batchesOpen, 0);
+        ++batchesOpen;
+    }
+    void endAlarms() override
+    {
+        --batchesOpen;
+        ++batches;
+    }
     QStringList rows;
     bool writeLog = false;
     bool terminated = false;
+    unsigned long delayUs = 0;
+    int batchesOpen = 0;
+    int batches = 0;
 };
 
 class FakeSound : public AlarmSoundOutput {
@@ -156,8 +173,9 @@ private slots:
         QVERIFY(m_table.rows.isEmpty());
     }
 
-    // A storm's drain reaches the table a slice per turn of the event loop, in the order of arrival;
-    // a device destroyed meanwhile takes its alarms not yet handed on along.
+    // A storm's drain reaches the table a slice per turn of the event loop (at most kHandOnSlice
+    // alarms, fewer once the slice has taken its time), in the order of arrival; a device destroyed
+    // meanwhile takes its alarms not yet handed on along.
     void largeDrainIsHandedOnInSlices()
     {
         DevMsgDistributor distributor;
@@ -173,20 +191,46 @@ private slots:
         distributor.addChannelAlarm(b, 192, 7, 1, at(2));
         expected << "B:1:7";
         distributor.processAlarmCache();
-        QCOMPARE(m_table.rows, expected.mid(0, slice));
-        QCOMPARE(distributor.cachedCount(), total + 1 - slice);
+        const int first = m_table.rows.size();
+        QVERIFY(first >= 1 && first <= slice);
+        QCOMPARE(m_table.rows, expected.mid(0, first));
+        QCOMPARE(distributor.cachedCount(), total + 1 - first);
         QTRY_COMPARE_WITH_TIMEOUT(m_table.rows, expected, 5000);
         QCOMPARE(distributor.cachedCount(), 0);
+        // Every slice is one batch of the table.
+        QCOMPARE(m_table.batchesOpen, 0);
+        QVERIFY(m_table.batches >= (total + 1 + slice - 1) / slice);
 
         m_table.rows.clear();
         for (int i = 0; i < slice + 20; ++i)
             distributor.addChannelAlarm(b, 192, quint64(i), 1, at(3));
         distributor.processAlarmCache();
-        QCOMPARE(m_table.rows.size(), slice);
+        const int handed = m_table.rows.size();
+        QVERIFY(handed >= 1 && handed <= slice);
         m_hooks->devicesById.erase(2);
         QCOMPARE(distributor.cachedCount(), 0);
         distributor.processAlarmCache();
-        QCOMPARE(m_table.rows.size(), slice);
+        QTest::qWait(50);
+        QCOMPARE(m_table.rows.size(), handed);
+    }
+
+    // A slice ends once it has taken its share of the GUI thread: a slow table gets fewer alarms per
+    // turn of the event loop, and still all of them in order.
+    void slowTableGetsShorterSlices()
+    {
+        DevMsgDistributor distributor;
+        DeviceIteminfo *a = m_hooks->addDevice(1, "A", 0);
+        QStringList expected;
+        for (int i = 0; i < 40; ++i) {
+            distributor.addChannelAlarm(a, 191, quint64(i), 1, at(1));
+            expected << QString("A:0:%1").arg(i);
+        }
+        m_table.delayUs = 1000;
+        distributor.processAlarmCache();
+        const int first = m_table.rows.size();
+        QVERIFY2(first >= 1 && first < 10, qPrintable(QString::number(first)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_table.rows, expected, 10000);
+        m_table.delayUs = 0;
     }
 
     void soundNeedsOptionOutputAndStartup()

@@ -338,7 +338,7 @@ void AlarmLinkageEngine::processCaptures()
             [serial, path] {
                 if (alarm_tablemodel *model = alarm_tablemodel::instance())
                     if (alarm_modelitem *record = model->recordBySerial(serial))
-                        emit record->SendUpdataTab(path);
+                        record->RecUpdataTab(path);
             },
             Qt::QueuedConnection);
         lock.lock();
