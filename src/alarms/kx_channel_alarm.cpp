@@ -62,14 +62,14 @@ struct ConfigCache {
     Packed pack(const KXChannelAlarmConfig &values, quint16 idHigh)
     {
         Packed packed{};
-        packed.type = quint8(values.AlarmType);
         if (!fits(values, idHigh)) {
-            packed.type = values.AlarmType >= 0 && values.AlarmType <= 0xFF ? quint8(values.AlarmType) : 0xFF;
+            // The type byte of a full row is not read (its record holds the type).
             packed.flags = kFull;
             packed.idOrFull = quint32(full.size());
             full.push_back(values);
             return packed;
         }
+        packed.type = quint8(values.AlarmType);
         packed.intelligentBits = quint8(values.IntelligentBit);
         packed.flags = quint8((values.TriggerCapture ? kCapture : 0) | (values.TriggerRecord ? kRecord : 0) |
                               (values.TriggerPopup ? kPopup : 0) | (values.TriggerSound ? kSound : 0));
