@@ -531,13 +531,15 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo *realDev, AlarmCache dataPtr, Sql
     dropOldest();
 
     const int linkage = record->linkageType();
+    // A copy of the linkage row's values: the actions read them now, and a site's rows stay packed.
+    KXChannelAlarmConfig values;
     KXChannelAlarmConfig *row = nullptr;
     bool linked = false;
     if (linkage == 0 || linkage == 1 || linkage == 2 || linkage == 8) {
-        row = kxChannelAlarm::config(channel.id, linkage);
+        row = kxChannelAlarm::copyOf(channel.id, linkage, values) ? &values : nullptr;
         linked = true;
     } else if (linkage == 4) {
-        row = kxChannelAlarm::config(channel.id, 4);
+        row = kxChannelAlarm::copyOf(channel.id, 4, values) ? &values : nullptr;
         linked = row && (row->IntelligentBit & KXChannelAlarmConfig::intelligentBitOf(record->alarmType));
     }
     record->startAlarmTime = startTime;

@@ -10,8 +10,8 @@
 // The linkage rows of every channel, cached for the run: filled by the start-up load and by the
 // inserts of new channels on the SQL thread, read by the alarm engine and edited in place by the
 // configuration window on the GUI thread. The cache is guarded by its own mutex and indexed by
-// channel; the row objects live until the process ends, so a looked-up pointer stays valid (a later
-// row of the same channel and type is copied into it).
+// channel; rows are kept packed, and a row looked up by pointer becomes a record that lives until the
+// process ends, so the pointer stays valid (a later row of the same channel and type is copied into it).
 class kxChannelAlarm : public QObject {
     Q_OBJECT
 public:
@@ -22,14 +22,19 @@ public:
 
     // The cached row of a channel and linkage type, or null when it has none.
     static KXChannelAlarmConfig *config(quint64 channelId, int alarmType);
+    // The values of that row, without handing the row out; false when it has none.
+    static bool copyOf(quint64 channelId, int alarmType, KXChannelAlarmConfig &values);
     // Puts rows into the cache in their order under one lock; a later row of the same channel and
     // type replaces the values of an earlier one. The cache owns the rows from then on (a row whose
     // values went into an earlier one is deleted).
     static void addConfigs(const QList<KXChannelAlarmConfig *> &rows);
     // The same for rows read in bulk: their values are copied in.
     static void addConfigs(const std::vector<KXChannelAlarmConfig> &rows);
-    // Every cached row, ordered by channel and type.
+    // Every cached row, ordered by channel and type. Each becomes a record of its own: for tests and
+    // tools, not for a site's every row.
     static QList<KXChannelAlarmConfig *> configs();
+    // The rows marked modified, ordered by channel and type.
+    static QList<KXChannelAlarmConfig *> modifiedConfigs();
 
 signals:
     void StopWaitreq();

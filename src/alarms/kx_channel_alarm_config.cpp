@@ -77,12 +77,10 @@ void KXChannelAlarmConfigTable::saveModified()
 {
     // The rows are edited on this (GUI) thread: their values are copied here and handed over.
     QList<ChannelAlarmValues> changed;
-    for (const KXChannelAlarmConfig *row : kxChannelAlarm::configs()) {
-        if (row->modified) {
-            changed << ChannelAlarmValues{row->ChannelID,     row->AlarmType,    row->TriggerCapture,
-                                          row->TriggerRecord, row->TriggerPopup, row->TriggerSound,
-                                          row->IntelligentBit};
-        }
+    for (const KXChannelAlarmConfig *row : kxChannelAlarm::modifiedConfigs()) {
+        changed << ChannelAlarmValues{row->ChannelID,     row->AlarmType,    row->TriggerCapture,
+                                      row->TriggerRecord, row->TriggerPopup, row->TriggerSound,
+                                      row->IntelligentBit};
     }
     QPointer<KXChannelAlarmConfigTable> self(this);
     auto save = [self, changed](QSqlQuery *, bool) {

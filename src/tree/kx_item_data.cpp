@@ -14,7 +14,9 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <vector>
 
 namespace {
 
@@ -41,15 +43,17 @@ quint32 kxItemData::serialCount()
 
 kxItemData::~kxItemData()
 {
-    if (m_nType == Group && m_model)
-        m_model->forgetGroup(m_nId, this);
+    if (m_nType != Group)
+        return;
+    if (kxTreeModel *model = treeModel())
+        model->forgetGroup(m_nId, this);
 }
 
 void kxItemData::adopt(kxItemData *child)
 {
     child->setParent(this);
-    if (!child->m_model)
-        child->m_model = m_model;
+    if (!child->treeModel())
+        child->m_modelSlot = m_modelSlot;
 }
 
 void kxItemData::appendChild(kxItemData *child)
@@ -157,14 +161,44 @@ kxItemData *kxItemData::parentItem() const
     return qobject_cast<kxItemData *>(parent());
 }
 
+namespace {
+
+// The models items belong to, by number; 0 is none. A model's entry is emptied as it goes (its
+// destroyed signal comes before its children are deleted) and never reused. GUI thread only.
+std::vector<kxTreeModel *> &modelSlots()
+{
+    static std::vector<kxTreeModel *> models{nullptr};
+    return models;
+}
+
+}  // namespace
+
 kxTreeModel *kxItemData::treeModel() const
 {
-    return m_model;
+    return modelSlots()[m_modelSlot];
 }
 
 void kxItemData::setTreeModel(kxTreeModel *model)
 {
-    m_model = model;
+    if (!model) {
+        m_modelSlot = 0;
+        return;
+    }
+    // A model's items are given it one after another: the last number found usually is the one.
+    static quint32 lastFound = 0;
+    std::vector<kxTreeModel *> &models = modelSlots();
+    if (models[lastFound] != model) {
+        const auto known = std::find(models.begin() + 1, models.end(), model);
+        if (known != models.end()) {
+            lastFound = quint32(known - models.begin());
+        } else {
+            const quint32 slot = quint32(models.size());
+            models.push_back(model);
+            QObject::connect(model, &QObject::destroyed, [slot] { modelSlots()[slot] = nullptr; });
+            lastFound = slot;
+        }
+    }
+    m_modelSlot = lastFound;
 }
 
 void kxItemData::updateInfo()
@@ -173,14 +207,14 @@ void kxItemData::updateInfo()
     for (kxItemData *child : qAsConst(m_children))
         child->updateInfo();
     emit infoUpdated();
-    if (m_model)
-        m_model->refreshItem(this);
+    if (kxTreeModel *model = treeModel())
+        model->refreshItem(this);
 }
 
 void kxItemData::updateMode(QVector<int>)
 {
-    if (m_model)
-        m_model->refreshItem(this);
+    if (kxTreeModel *model = treeModel())
+        model->refreshItem(this);
 }
 
 void kxItemData::updateMode()

@@ -99,6 +99,10 @@ private:
     const quint32 m_serial;
 
     int m_cachedRow = -1;
+    // The tree model, by its number among the models made (0 none): four bytes where a guarded
+    // pointer took sixteen. A model's number is never given to another, and it names no model once
+    // that model goes.
+    quint32 m_modelSlot = 0;
 
 public:
     quint64 m_nId = 0;
@@ -107,11 +111,6 @@ public:
     QString m_strGroupName;
     QString m_strDevName;
     QList<kxItemData *> m_children;
-
-private:
-    QPointer<kxTreeModel> m_model;
-
-public:
     int m_nRecordPlanId = -1;
     quint16 m_nPlaybackCheck = 0;
     quint16 m_nLocalPlaybackCheck = 0;

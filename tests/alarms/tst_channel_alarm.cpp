@@ -138,6 +138,132 @@ private slots:
         QCOMPARE(listed, expected.keys());
     }
 
+    // Rows whose values do not fit the cache's packed form keep them whole: a type or mask beyond a
+    // byte, a negative one, a row ID beyond 32 bits, a row that arrives marked modified.
+    void unusualValuesAreKept_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<quint64>("id");
+        QTest::addColumn<int>("modified");
+        QTest::newRow("plain") << 1 << 63 << quint64(77) << 0;
+        QTest::newRow("type beyond a byte") << 300 << 0 << quint64(78) << 0;
+        QTest::newRow("negative type") << -2 << 5 << quint64(79) << 0;
+        QTest::newRow("mask beyond a byte") << 4 << 0x1234567 << quint64(80) << 0;
+        QTest::newRow("negative mask") << 4 << -1 << quint64(81) << 0;
+        QTest::newRow("row ID beyond 32 bits") << 8 << 2 << (quint64(5) << 32 | 7) << 0;
+        QTest::newRow("row ID beyond 48 bits") << 0 << 1 << (quint64(1) << 50 | 9) << 0;
+        QTest::newRow("marked modified") << 2 << 1 << quint64(82) << 1;
+    }
+    void unusualValuesAreKept()
+    {
+        QFETCH(int, type);
+        QFETCH(int, bits);
+        QFETCH(quint64, id);
+        QFETCH(int, modified);
+        static quint64 channel = 60000;
+        ++channel;
+        // A plain row first, so that the unusual one joins a channel that already has rows.
+        KXChannelAlarmConfig first;
+        first.ID = 3;
+        first.ChannelID = channel;
+        first.AlarmType = 255;
+        first.TriggerRecord = true;
+        KXChannelAlarmConfig row;
+        row.ID = id;
+        row.ChannelID = channel;
+        row.AlarmType = type;
+        row.IntelligentBit = bits;
+        row.modified = modified;
+        row.TriggerCapture = true;
+        row.TriggerSound = true;
+        kxChannelAlarm::addConfigs(std::vector<KXChannelAlarmConfig>{first, row});
+
+        KXChannelAlarmConfig copy;
+        QVERIFY(kxChannelAlarm::copyOf(channel, type, copy));
+        const KXChannelAlarmConfig *found = kxChannelAlarm::config(channel, type);
+        QVERIFY(found);
+        for (const KXChannelAlarmConfig *values : {static_cast<const KXChannelAlarmConfig *>(&copy), found}) {
+            QCOMPARE(values->ID, id);
+            QCOMPARE(values->ChannelID, channel);
+            QCOMPARE(values->AlarmType, type);
+            QCOMPARE(values->IntelligentBit, bits);
+            QCOMPARE(values->modified, modified);
+            QVERIFY(values->TriggerCapture && values->TriggerSound);
+            QVERIFY(!values->TriggerRecord && !values->TriggerPopup);
+        }
+        const KXChannelAlarmConfig *other = kxChannelAlarm::config(channel, 255);
+        QVERIFY(other);
+        QCOMPARE(other->ID, quint64(3));
+        QVERIFY(other->TriggerRecord && !other->TriggerSound);
+        QCOMPARE(kxChannelAlarm::modifiedConfigs().contains(const_cast<KXChannelAlarmConfig *>(found)),
+                 modified != 0);
+    }
+
+    // A row handed out by pointer is the same record for the rest of the run: an edit through it is
+    // what later lookups, copies and saves see, through later rows of the same channel and type,
+    // through rows added to its channel after other channels' rows and through the cache closing the
+    // gaps those leave.
+    void handedOutRowStaysTheSame()
+    {
+        const quint64 base = 70000;
+        const int channels = 3000;
+        std::vector<KXChannelAlarmConfig> rows;
+        for (int i = 0; i < channels; ++i) {
+            KXChannelAlarmConfig row;
+            row.ID = quint64(i) + 1;
+            row.ChannelID = base + quint64(i);
+            row.AlarmType = KXChannelAlarmConfig::Motion;
+            rows.push_back(row);
+        }
+        kxChannelAlarm::addConfigs(rows);
+        KXChannelAlarmConfig *held = kxChannelAlarm::config(base + 10, KXChannelAlarmConfig::Motion);
+        QVERIFY(held);
+        QVERIFY(!held->modified);
+        held->TriggerPopup = true;
+        held->modified = 1;
+        QCOMPARE(kxChannelAlarm::config(base + 10, KXChannelAlarmConfig::Motion), held);
+
+        // Every channel gains a second type, last channel first: each channel's rows move to the end.
+        rows.clear();
+        for (int i = channels - 1; i >= 0; --i) {
+            KXChannelAlarmConfig row;
+            row.ID = quint64(channels + i) + 1;
+            row.ChannelID = base + quint64(i);
+            row.AlarmType = KXChannelAlarmConfig::Pir;
+            row.IntelligentBit = i % 200;
+            row.TriggerRecord = i % 2;
+            rows.push_back(row);
+        }
+        kxChannelAlarm::addConfigs(rows);
+        for (int i = 0; i < channels; ++i) {
+            const quint64 channel = base + quint64(i);
+            KXChannelAlarmConfig pir;
+            QVERIFY(kxChannelAlarm::copyOf(channel, KXChannelAlarmConfig::Pir, pir));
+            QCOMPARE(pir.ID, quint64(channels + i) + 1);
+            QCOMPARE(pir.IntelligentBit, i % 200);
+            QCOMPARE(pir.TriggerRecord, bool(i % 2));
+            KXChannelAlarmConfig motion;
+            QVERIFY(kxChannelAlarm::copyOf(channel, KXChannelAlarmConfig::Motion, motion));
+            QCOMPARE(motion.ID, quint64(i) + 1);
+            QCOMPARE(motion.TriggerPopup, i == 10);
+        }
+        QCOMPARE(kxChannelAlarm::config(base + 10, KXChannelAlarmConfig::Motion), held);
+        QVERIFY(held->TriggerPopup);
+
+        // A later row of its channel and type replaces the values of the same record.
+        KXChannelAlarmConfig later;
+        later.ID = 99999;
+        later.ChannelID = base + 10;
+        later.AlarmType = KXChannelAlarmConfig::Motion;
+        later.TriggerSound = true;
+        kxChannelAlarm::addConfigs(std::vector<KXChannelAlarmConfig>{later});
+        QCOMPARE(kxChannelAlarm::config(base + 10, KXChannelAlarmConfig::Motion), held);
+        QVERIFY(held->TriggerSound && !held->TriggerPopup);
+        QCOMPARE(held->ID, quint64(99999));
+        QVERIFY(!kxChannelAlarm::modifiedConfigs().contains(held));
+    }
+
     // Three modified rows; the second update fails. The third is still written, the save reports
     // failure and every row stays marked.
     void failedSaveKeepsRowsMarked_data()

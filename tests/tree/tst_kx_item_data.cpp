@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
 
 #include <QSignalSpy>
 
@@ -29,6 +30,40 @@ class TstKxItemData : public QObject {
     Q_OBJECT
 
 private slots:
+    // An item names its model until that model goes, never a model made after it (even at the same
+    // address); a child without a live model takes its new parent's, one with a live model keeps it.
+    void itemsNameOnlyALiveModel()
+    {
+        auto first = std::make_unique<kxTreeModel>();
+        auto second = std::make_unique<kxTreeModel>();
+        std::unique_ptr<kxItemData> loose(channel(1));
+        std::unique_ptr<kxItemData> kept(channel(2));
+        QCOMPARE(loose->treeModel(), nullptr);
+        loose->setTreeModel(first.get());
+        kept->setTreeModel(second.get());
+        QCOMPARE(loose->treeModel(), first.get());
+        QCOMPARE(kept->treeModel(), second.get());
+
+        first.reset();
+        QCOMPARE(loose->treeModel(), nullptr);
+        auto third = std::make_unique<kxTreeModel>();
+        QCOMPARE(loose->treeModel(), nullptr);
+
+        kxItemData *parent = group(QStringLiteral("G"));
+        parent->setTreeModel(third.get());
+        parent->appendChild(loose.release());
+        parent->appendChild(kept.release());
+        QCOMPARE(parent->child(0)->treeModel(), third.get());
+        QCOMPARE(parent->child(1)->treeModel(), second.get());
+        delete parent;
+
+        // A model's own items are deleted with it and tell it nothing once it is going.
+        kxItemData *inside = group(QStringLiteral("H"));
+        inside->setTreeModel(third.get());
+        inside->setParent(third.get());
+        third.reset();
+    }
+
     void insertPosition_data()
     {
         QTest::addColumn<QStringList>("children");
