@@ -404,7 +404,6 @@ private slots:
         m_page->tree()->expandAll();
         QTRY_VERIFY_WITH_TIMEOUT(
             !canvas->objectWidgets().at(1)->alarmLabel(0)->pixmap(Qt::ReturnByValue).isNull(), kWaitMs);
-        saveShotIfAsked(m_page.get(), QStringLiteral("emap-page.png"));
         QTest::mouseClick(map->button("m_pBtnClearAlarm"), Qt::LeftButton);
         QTest::mouseClick(map->previewButton(), Qt::LeftButton);
 

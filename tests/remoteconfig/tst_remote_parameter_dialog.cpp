@@ -121,7 +121,6 @@ private slots:
             QCOMPARE(time->pos(), QPoint(0, 0));
             userstest::click(live->m_pChkShowName);
             QVERIFY(!live->m_pPicture->nameLabel()->isVisible());
-            userstest::saveShot(dialog->window(), QStringLiteral("remote-params-live.png"));
             userstest::click(dialog->m_pBtnSave);
             QCOMPARE(noticeText(), textById(Text::Saved_1281));
         });
@@ -184,12 +183,10 @@ private slots:
             // The RTSP port of the camera, not the ONVIF (HTTP) port the client logs in on.
             QCOMPARE(dialog->m_pWidNetWork->m_pLineRTSPPort->text(), QString::number(worldCamera().rtspPort));
             QVERIFY(worldCamera().rtspPort != worldCamera().port);
-            userstest::saveShot(dialog->window(), QStringLiteral("remote-params-network.png"));
             userstest::click(dialog->m_pBtnReboot);
             userstest::click(dialog->m_pBtnInfo);
             QCOMPARE(dialog->m_pWidInfo->m_pLineSoftware->text(), worldCamera().firmware);
             QCOMPARE(dialog->m_pWidInfo->m_pLineMACAddress->text(), QString("00:4B:58:10:00:90"));
-            userstest::saveShot(dialog->window(), QStringLiteral("remote-params-info.png"));
             userstest::click(dialog->m_pBtnRefresh);
             QCOMPARE(noticeText(), textById(Text::Refreshed));
         });
@@ -207,7 +204,6 @@ private slots:
             QCOMPARE(general->m_pComTimeZone->currentIndex(), 23);
             QVERIFY(!general->m_pChkDayLight->isChecked());
             userstest::click(general->m_pChkDayLight);
-            userstest::saveShot(dialog->window(), QStringLiteral("remote-params-general.png"));
             userstest::click(dialog->m_pBtnSave);
             QCOMPARE(noticeText(), textById(Text::Saved_1281));
         });
@@ -286,7 +282,6 @@ private slots:
             QVERIFY(!page->m_pBtnUpgrade->isEnabled());
             QVERIFY(!dialog->m_pBtnLive->isEnabled());
             QVERIFY(QTest::qWaitFor([&] { return page->m_pLabCountdown->text() == "30"; }, 5000));
-            userstest::saveShot(dialog->window(), QStringLiteral("remote-params-maintenance.png"));
         });
         QCOMPARE(worldCamera().firmware, QString("2.0.1"));
         const auto uploads = kxsim::WorldControl::instance().journal("firmware upload");

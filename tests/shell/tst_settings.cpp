@@ -76,7 +76,6 @@ private slots:
         QCOMPARE(tabs->tabText(0), textById(Text::General));
         QCOMPARE(tabs->tabText(1), textById(Text::File));
         QCOMPARE(tabs->tabText(2), textById(Text::Hotkeys));
-        shelltest::screenshot(m_page.get(), QStringLiteral("settings-dialog.png"));
     }
 
     void saveWritesEverything()

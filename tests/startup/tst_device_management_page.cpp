@@ -189,7 +189,6 @@ private slots:
                 .data(KXEquipmentModel::OnlineRole)
                 .toBool();
         }));
-        userstest::saveShot(m_page.get(), QStringLiteral("device-management.png"));
     }
 
     // Choosing another protocol searches for it at once: no row of the other protocol stays, and
