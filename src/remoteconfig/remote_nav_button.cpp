@@ -8,12 +8,13 @@ RemoteNavButton::RemoteNavButton(const QString &text, QWidget *parent) : QPushBu
     setCheckable(false);
     setCursor(Qt::PointingHandCursor);
     setProperty("selected", false);
+    // The skin's tab colours: light text on the dark ground, the chosen page in the accent green.
     setStyleSheet(QStringLiteral(
-        "RemoteNavButton { text-align: left; padding: 2px 10px; border: 1px solid #c8ced3; background: "
-        "#f5f7f8; "
-        "color: #303030; }"
-        "RemoteNavButton[selected=\"true\"] { background: #2f7fd8; color: white; border-color: #2f7fd8; }"
-        "RemoteNavButton:disabled { color: #a0a0a0; }"));
+        "RemoteNavButton { padding: 2px 10px; border: 1px solid #404449; background: #34373b; color: "
+        "#dfe3e6; }"
+        "RemoteNavButton:hover { background: #3c4046; }"
+        "RemoteNavButton[selected=\"true\"] { background: #22703a; color: #ffffff; border-color: #3fb55e; }"
+        "RemoteNavButton:disabled { color: #a8aeb4; }"));
     connect(this, &QPushButton::clicked, this, &RemoteNavButton::btnClicked);
 }
 

@@ -31,6 +31,8 @@
 #include "liveview/panes/video_control_bar.h"
 #include "widgets/widget_video.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
+#include "remoteconfig/kx_remote_parameter_setting_live.h"
+#include "remoteconfig/kx_remote_parameter_setting_pages.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/remote_nav_button.h"
 #include "shell/kx_homepage.h"
@@ -48,6 +50,7 @@
 #include "users/widget_change_pwd.h"
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
+#include "webconfig/kx_web_page.h"
 #include "webconfig/kx_web_view.h"
 #include "world_control.h"
 #include "widgets/dialog_base.h"
@@ -195,9 +198,46 @@ class TstDialogsRoad : public QObject {
         return faults;
     }
 
+    // The parameter dialog's pages as a person goes through them with the buttons on the left: Live
+    // once the camera's name and picture came, Network, General, and System with its Maintenance and
+    // Information pages; each read once it is filled, its picture kept.
+    static void readParameterPages(kxRemoteParameterSetting *dialog, QList<readability::Fault> &faults)
+    {
+        kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
+        if (!QTest::qWaitFor([live] { return !live->m_pLineName->text().isEmpty() && live->session() != 0; },
+                             20000))
+            faults << readability::Fault{QStringLiteral("Remote_Parameters_Live"), QString(), QString(),
+                                         QStringLiteral("the camera's name or picture did not come")};
+        roadpages::settle(1500);
+        read(dialog, QStringLiteral("Remote_Parameters_Live"), faults);
+        struct Step {
+            RemoteNavButton *button;
+            QString name;
+            std::function<QString()> shown;
+        };
+        const QList<Step> steps{
+            {dialog->m_pBtnNetWork, QStringLiteral("Remote_Parameters_Network"),
+             [dialog] { return dialog->m_pWidNetWork->m_pLineIPAddress->text(); }},
+            {dialog->m_pBtnGeneral, QStringLiteral("Remote_Parameters_General"),
+             [dialog] { return dialog->m_pWidGeneral->m_pComTimeZone->currentText(); }},
+            {dialog->m_pBtnReboot, QStringLiteral("Remote_Parameters_Maintenance"),
+             [dialog] { return dialog->m_pWidgetMaintain->m_pBtnRestore->text(); }},
+            {dialog->m_pBtnInfo, QStringLiteral("Remote_Parameters_Information"),
+             [dialog] { return dialog->m_pWidInfo->m_pLineMACAddress->text(); }},
+        };
+        for (const Step &step : steps) {
+            userstest::click(step.button);
+            if (!QTest::qWaitFor([&step] { return !step.shown().isEmpty(); }, 15000))
+                faults << readability::Fault{step.name, QString(), QString(),
+                                             QStringLiteral("the page shows none of the camera's values")};
+            read(dialog, step.name, faults);
+        }
+    }
+
     // An ONVIF camera has no configuration web page of its own: its parameter dialog is the client's,
-    // and its maintenance page asks for the camera's password before restoring the defaults. The
-    // prompt is read with a wrong password refused in it; nothing is restored.
+    // opened with the gear of the camera's row; its pages are read, then its maintenance page asks
+    // for the camera's password before restoring the defaults. The prompt is read with a wrong
+    // password refused in it; nothing is restored.
     static QList<readability::Fault> readCameraPasswordPrompt(MainWindow *window, roadtest::RunGuard &guard)
     {
         QList<readability::Fault> faults;
@@ -236,11 +276,15 @@ class TstDialogsRoad : public QObject {
                                          QStringLiteral("the camera was not added")};
             return faults;
         }
-        guard.step(QStringLiteral("the camera's password prompt"));
+        guard.step(QStringLiteral("the camera's parameter dialog"));
         bool prompted = false;
         bool refused = false;
         userstest::whenModal<kxRemoteParameterSetting>([&](kxRemoteParameterSetting *dialog) {
+            guard.step(QStringLiteral("the camera's parameter pages"));
+            readParameterPages(dialog, faults);
+            guard.step(QStringLiteral("the camera's password prompt"));
             userstest::click(dialog->m_pBtnReboot);
+            userstest::click(dialog->m_pBtnMaintain);
             kxRemoteParameterSettingMaintain::promptHook() = [&](kxVerifyPassWord *prompt) {
                 prompted = true;
                 userstest::typeInto(prompt->m_pLinePassword, QStringLiteral("guess"));
@@ -266,6 +310,54 @@ class TstDialogsRoad : public QObject {
         else if (!refused)
             faults << readability::Fault{QStringLiteral("Verify_Camera_Password"), QString(), QString(),
                                          QStringLiteral("a wrong password was not refused in sight")};
+        return faults;
+    }
+
+    // The recorder's web configuration, opened with the gear of its row on the device page: the
+    // window around the page (its title bar and buttons) is read once the page logged in.
+    static QList<readability::Fault> readWebConfigurationFrame(MainWindow *window, const QString &device,
+                                                               roadtest::RunGuard &guard)
+    {
+        QList<readability::Fault> faults;
+        const QString name = QStringLiteral("Web_Configuration");
+        guard.step(QStringLiteral("the recorder's web configuration window"));
+        auto *devices = openTile(window, 6) ? roadtest::findIn<widget_device_table>(window) : nullptr;
+        QTableView *table = devices ? devicetable::tableView(devices) : nullptr;
+        int row = -1;
+        for (int r = 0; table && r < table->model()->rowCount() && row < 0; ++r)
+            for (int c = 0; c < table->model()->columnCount(); ++c)
+                if (table->model()->index(r, c).data().toString() == device)
+                    row = r;
+        if (row < 0) {
+            faults << readability::Fault{name, QString(), device,
+                                         QStringLiteral("the recorder is not listed")};
+            return faults;
+        }
+        bool shown = false;
+        bool loggedIn = false;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                shown = true;
+                loggedIn =
+                    QTest::qWaitFor([page] { return page->isPageLoaded() && page->isWebLoggedIn(); }, 90000);
+                roadpages::settle(1500);
+                read(page, name, faults);
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            120000);
+        const QModelIndex buttons = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
+        const QPoint at = KXEquipmentDelegate::buttonRect(table->visualRect(buttons), 1,
+                                                          KXEquipmentDelegate::buttonCount(buttons))
+                              .center();
+        QTest::mouseMove(table->viewport(), at);
+        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        if (!QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 150000))
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the window did not open or did not close")};
+        else if (!loggedIn)
+            faults << readability::Fault{name, QString(), QString(),
+                                         QStringLiteral("the page did not log in to the recorder")};
         return faults;
     }
 
@@ -593,6 +685,7 @@ private slots:
     {
         QString error;
         QVERIFY2(roadtest::useClientNamesAndDefaultWorld(&error), qPrintable(error));
+        kxtest::useSoftwareWebEngine();
     }
     void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
 
@@ -603,7 +696,7 @@ private slots:
         Model_AppConfig::instance().setEditionFlag(EditionFlag::RightsCopy, true);
         roadtest::answerWizardAndLogin();
         QList<readability::Fault> faults;
-        roadtest::RunGuard guard(240000);
+        roadtest::RunGuard guard(420000);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         roadtest::whenReady(roadtest::mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
@@ -611,6 +704,7 @@ private slots:
             roadtest::addDeviceFromHome(window, QStringLiteral("Lobby NVR"), QStringLiteral("192.168.1.64"));
             (void)QTest::qWaitFor([] { return roadtest::deviceOnline("Lobby NVR"); }, 60000);
             faults << readAccountDialogs(window, guard);
+            faults << readWebConfigurationFrame(window, QStringLiteral("Lobby NVR"), guard);
             faults << readCameraPasswordPrompt(window, guard);
             guard.step(QStringLiteral("quitting"));
             roadtest::quitThroughTitleBar(window);
@@ -625,6 +719,9 @@ private slots:
         for (const readability::Fault &fault : qAsConst(faults))
             lines << fault.line();
         lines.removeDuplicates();
+        // The whole list in the log: a failure's message is cut after a few lines.
+        for (const QString &line : qAsConst(lines))
+            qWarning().noquote() << line;
         QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
                                                  .arg(lines.size())
                                                  .arg(lines.join(QLatin1Char('\n')))));
@@ -756,6 +853,9 @@ private slots:
         for (const readability::Fault &fault : qAsConst(faults))
             lines << fault.line();
         lines.removeDuplicates();
+        // The whole list in the log: a failure's message is cut after a few lines.
+        for (const QString &line : qAsConst(lines))
+            qWarning().noquote() << line;
         QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
                                                  .arg(lines.size())
                                                  .arg(lines.join(QLatin1Char('\n')))));
