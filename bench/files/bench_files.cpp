@@ -109,7 +109,7 @@ int main(int argc, char **argv)
     Model_MsgHelper notices;
 
     LoopWatch watch;
-    FileManagementWork work;
+    FileManagementWork work(Model_AppConfig::instance(), notices);
     QStringList found;
     QObject::connect(&work, &FileManagementWork::searchFinishedRequest,
                      [&](const QStringList &list) { found = list; });

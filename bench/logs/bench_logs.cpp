@@ -7,10 +7,13 @@
 //
 //   bench_logs [--rows N] [--days N] [--no-backup]
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_user.h"
+#include "logs/kx_log.h"
 #include "logs/page/kx_local_logs_model.h"
 #include "logs/page/kx_log_page.h"
 #include "widgets/kx_date_time_edit.h"
@@ -203,7 +206,10 @@ int main(int argc, char **argv)
     admin.Name = QStringLiteral("admin");
     Model_ServiceLocator::setCurrentUser(&admin);
     {
-        KXLogPage page;
+        // The page over the process's notices and log and the bench's SQL worker; no device tree.
+        const AppContext context(Model_AppConfig::instance(), *Model_MsgHelper::instance(),
+                                 *KXLog::instance(), wrap.get());
+        KXLogPage page(context);
         page.resize(1280, 720);
         page.show();
         page.m_pComMainType->setCurrentIndex(2);

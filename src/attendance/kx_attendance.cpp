@@ -1,5 +1,6 @@
 #include "attendance/kx_attendance.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
 #include "app/text_ids.h"
@@ -121,13 +122,13 @@ bool failed(const QJsonObject &data)
 
 }  // namespace
 
-KXAttendance::KXAttendance(QWidget *parent) : QFrame(parent)
+KXAttendance::KXAttendance(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_notices(context.notices()), m_pTreeModel(context.tree())
 {
     setObjectName(QStringLiteral("Face_Attendance"));
     m_pTableModel = attendanceTableModel();
     // The model outlives a closed page: a new page starts with no persons and no date headers.
     m_pTableModel->clearAll();
-    m_pTreeModel = kxTreeModel::instance();
     buildForm();
     showDayColumns(0);
 }
@@ -144,7 +145,7 @@ KXAttendance::~KXAttendance()
 
 void KXAttendance::notice(Text::Id textId)
 {
-    Model_MsgHelper::instance()->showNoticeOf(textId);
+    m_notices.showNoticeOf(textId);
 }
 
 void KXAttendance::buildForm()
@@ -1271,7 +1272,7 @@ void KXAttendance::OnBtnExportClick()
         notice(Text::TheBackupFileCouldNotBe);
         return;
     }
-    Model_MsgHelper::instance()->showTypedMessage(path, 3, true, false, 3000, true);
+    m_notices.showTypedMessage(path, 3, true, false, 3000, true);
 }
 
 KX_REGISTER_PAGE(16, KXAttendance)

@@ -42,6 +42,9 @@ class kxChannelData;
 class kxTreeModel;
 class kxTreeModelProxy;
 
+class AppContext;
+class Model_MsgHelper;
+
 class KXAttendance : public QFrame {
     Q_OBJECT
 public:
@@ -49,7 +52,8 @@ public:
     static constexpr int kWaitMs = 60000;
     static constexpr int kBatch = 30;
 
-    explicit KXAttendance(QWidget *parent = nullptr);
+    // Marks persons' channels in the context's tree and tells its notices.
+    explicit KXAttendance(const AppContext &context, QWidget *parent = nullptr);
     ~KXAttendance() override;
 
     DeviceIteminfo *currentDevice() const { return m_pCurrentDev; }
@@ -145,6 +149,7 @@ private:
     bool refusedWhileBusy(bool cardsToo = true);
     void notice(Text::Id textId);
 
+    Model_MsgHelper &m_notices;
     kxTreeModel *m_pTreeModel = nullptr;
     kxTreeModelProxy *m_pProxy = nullptr;
     KXAttendanceTableModel *m_pTableModel = nullptr;

@@ -1,5 +1,6 @@
 #include "attendance/kx_repeat_visitors.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
 #include "attendance/attendance_form.h"
@@ -161,11 +162,11 @@ QRect KXRepeatVisitors::infoMarkRect(const QRect &card)
     return QRect(card.right() - 24, card.top() + 4, 20, 20);
 }
 
-KXRepeatVisitors::KXRepeatVisitors(QWidget *parent) : QFrame(parent)
+KXRepeatVisitors::KXRepeatVisitors(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_notices(context.notices()), m_pTreeModel(context.tree())
 {
     setObjectName(QStringLiteral("Repeat_Visitors"));
     m_search = new RepeatVisitorSearch(this);
-    m_pTreeModel = kxTreeModel::instance();
     m_pTableModel = repeatVisitorsTableModel();
     m_pTableModel->clear();
     buildForm();
@@ -200,7 +201,7 @@ KXRepeatVisitors::~KXRepeatVisitors()
 
 void KXRepeatVisitors::notice(Text::Id textId)
 {
-    Model_MsgHelper::instance()->showNoticeOf(textId);
+    m_notices.showNoticeOf(textId);
 }
 
 void KXRepeatVisitors::buildForm()

@@ -41,13 +41,17 @@ class QTreeView;
 class kxTreeModel;
 class kxTreeModelProxy;
 
+class AppContext;
+class Model_MsgHelper;
+
 class KXRepeatVisitors : public QFrame {
     Q_OBJECT
 public:
     static constexpr int kPerPage = 30;
     enum SortRule { TimeAscending = 0, TimeDescending = 1, CountAscending = 2, CountDescending = 3 };
 
-    explicit KXRepeatVisitors(QWidget *parent = nullptr);
+    // Marks persons' channels in the context's tree and tells its notices.
+    explicit KXRepeatVisitors(const AppContext &context, QWidget *parent = nullptr);
     ~KXRepeatVisitors() override;
 
     DeviceIteminfo *selectedDevice() const { return m_pSelectedDev.data(); }
@@ -135,6 +139,7 @@ private:
     // The pictures of the cards on the page shown, by visitor: while a search runs the page is
     // drawn again after every visitor found, and mostly shows the same visitors.
     QHash<qint64, QIcon> m_cardIcons;
+    Model_MsgHelper &m_notices;
     kxTreeModel *m_pTreeModel = nullptr;
     kxTreeModelProxy *m_pProxy = nullptr;
     KXRepeatVisitorsTableModel *m_pTableModel = nullptr;

@@ -1,5 +1,6 @@
 #include "localplayback/local_playback_page.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
@@ -132,8 +133,11 @@ std::function<void(const QString &)> &Widget_LocalPlayback::noticeHook()
     return hook;
 }
 
-Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
+Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, QWidget *parent)
     : QFrame(parent),
+      m_config(context.config()),
+      m_notices(context.notices()),
+      m_treeModel(context.tree()),
       m_paneCount(qMax(1, maxPlaybackChannels())),
       m_layoutPaneCounts(m_paneCount <= 4 ? QVector<int>{1, 4}
                                           : QVector<int>{1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16})
@@ -266,7 +270,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     QToolButton *fisheye =
         controlButton(bar, QStringLiteral("m_pBtnFisheye"), textById(Text::Fisheye), "fisheye/Fisheye");
     // Only the editions with the fisheye player offer the fisheye window.
-    fisheye->setVisible(Model_AppConfig::instance().fisheyeEnabled);
+    fisheye->setVisible(m_config.fisheyeEnabled);
     for (QWidget *w :
          {static_cast<QWidget *>(sync), static_cast<QWidget *>(play), static_cast<QWidget *>(stop),
           static_cast<QWidget *>(playControl), static_cast<QWidget *>(slower), static_cast<QWidget *>(faster),
@@ -284,7 +288,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(QWidget *parent)
     right->addWidget(m_timeLine);
     page->addLayout(right, 4);
 
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_treeModel) {
         m_proxy = new kxTreeModelProxy(true, this);
         // Groups and channels by name, as the playback trees show them.
         m_proxy->setMode(1);
@@ -484,14 +488,10 @@ QString Widget_LocalPlayback::speedText() const
 void Widget_LocalPlayback::connectNotices(Widget_LocalPlayback_Video *pane)
 {
     connect(pane, &Widget_LocalPlayback_Video::notice, this, [this](Text::Id text) { notice(text); });
-    connect(pane, &Widget_LocalPlayback_Video::captured, this, [](const QString &path) {
-        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showTypedMessage(path, 1, true, false, 3000, true);
-    });
-    connect(pane, &Widget_LocalPlayback_Video::recorded, this, [](const QString &path) {
-        if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-            helper->showTypedMessage(path, 2, true, false, 3000, true);
-    });
+    connect(pane, &Widget_LocalPlayback_Video::captured, this,
+            [this](const QString &path) { m_notices.showTypedMessage(path, 1, true, false, 3000, true); });
+    connect(pane, &Widget_LocalPlayback_Video::recorded, this,
+            [this](const QString &path) { m_notices.showTypedMessage(path, 2, true, false, 3000, true); });
 }
 
 void Widget_LocalPlayback::notice(Text::Id id, const QString &names)
@@ -501,9 +501,7 @@ void Widget_LocalPlayback::notice(Text::Id id, const QString &names)
         noticeHook()(names.isEmpty() ? textById(id) : names + QLatin1Char(' ') + textById(id));
         return;
     }
-    Model_MsgHelper *helper = Model_MsgHelper::instance();
-    if (!helper)
-        return;
+    Model_MsgHelper *helper = &m_notices;
     if (names.isEmpty())
         helper->showNoticeOf(id);
     else
@@ -546,7 +544,7 @@ void Widget_LocalPlayback::onMonthChanged()
 {
     m_monthMarks.clear();
     m_calendar->clearRecordMarks();
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_treeModel) {
         for (kxChannelData *channel : tree->localPlaybackSelection())
             onMonthSearchRequest(channel, true);
     }
@@ -583,7 +581,7 @@ void Widget_LocalPlayback::searchSelectedDay()
     m_expected = 0;
     m_received = 0;
     m_withoutRight.clear();
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     const QList<kxChannelData *> selection = tree ? tree->localPlaybackSelection() : QList<kxChannelData *>();
     // Panes are filled in the order the channels were ticked.
     int next = 0;
@@ -633,7 +631,7 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
         return QFrame::customEvent(event);
     if (int(event->type()) == KXLocalRecordFileInfoTable::kMonthMarksEvent) {
         const auto *channel = static_cast<const qint64 *>(answer->data);
-        kxTreeModel *tree = kxTreeModel::instance();
+        kxTreeModel *tree = m_treeModel;
         // A channel unticked meanwhile keeps no marks.
         if (channel && tree &&
             tree->localPlaybackSelection().contains(tree->channelById(quint64(*channel)))) {
@@ -748,7 +746,7 @@ void Widget_LocalPlayback::playDroppedPanes()
 
 void Widget_LocalPlayback::onTreeClicked(const QModelIndex &index)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     if (!tree || !m_proxy)
         return;
     auto *channel = dynamic_cast<kxChannelData *>(tree->itemFromIndex(m_proxy->mapToSource(index)));
@@ -773,7 +771,7 @@ void Widget_LocalPlayback::onPaneSelected(int windowIndex)
         pane->setSelected(pane->windowIndex() == windowIndex);
     m_timeLine->setCurrentPane(windowIndex);
     Widget_LocalPlayback_Video *pane = currentPane();
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     if (pane && pane->channel() && tree && m_proxy) {
         const QModelIndex row = m_proxy->mapFromSource(tree->indexOf(pane->channel()));
         if (row.isValid()) {
@@ -803,7 +801,7 @@ void Widget_LocalPlayback::onSwap(int from, int to)
 
 void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 groupId, int windowIndex)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     if (!tree)
         return;
     if (m_syncGroup) {

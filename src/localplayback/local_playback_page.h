@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QVector>
@@ -37,10 +38,16 @@ class kxTreeModelProxy;
 // The local playback page (page 2): the channels ticked in the tree, the day picked in the calendar
 // (days with recordings marked), the day's record files of each channel in a pane of the grid, played
 // per pane or synchronously, with speeds, single frames and a time line to seek on.
+class AppContext;
+class Model_AppConfig;
+class Model_MsgHelper;
+class kxTreeModel;
+
 class Widget_LocalPlayback : public QFrame, public ShellPage {
     Q_OBJECT
 public:
-    explicit Widget_LocalPlayback(QWidget *parent = nullptr);
+    // Plays the channels of the context's tree and tells its notices.
+    explicit Widget_LocalPlayback(const AppContext &context, QWidget *parent = nullptr);
     ~Widget_LocalPlayback() override;
 
     // The panes of the page: the edition's playback channel limit (16, or 4 in the smaller editions).
@@ -138,6 +145,10 @@ private slots:
     void mySlot();
 
 private:
+    const Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
+    QPointer<kxTreeModel> m_treeModel;
+
     // The volume control's state applied to a pane that starts playing or becomes current.
     void restorePaneSound(Widget_LocalPlayback_Video *pane);
     void setSoundButtonOff();

@@ -35,8 +35,7 @@ QPointer<MainWindow> &firstMain()
 void registerBuiltInPages()
 {
     if (!kxshell::hasPageFactory(11))
-        kxshell::registerPageFactory(11,
-                                     [](QWidget *parent) -> QWidget * { return new Widget_Config(parent); });
+        kxshell::registerPageFactory(11, &kxshell::constructPage<Widget_Config>);
 }
 
 QString iconPath(const QString &name)
@@ -46,7 +45,8 @@ QString iconPath(const QString &name)
 
 }  // namespace
 
-MainWindow::MainWindow(QWidget *parent) : KXWindBase(parent, false)
+MainWindow::MainWindow(const AppContext &context, QWidget *parent)
+    : KXWindBase(parent, false), m_context(context)
 {
     if (!firstMain())
         firstMain() = this;
@@ -81,10 +81,10 @@ void MainWindow::encodePaneImage(const QString &name, QBuffer *buffer)
 void MainWindow::createWidgets()
 {
     if (deviceLoginMode() != 0) {
-        addFeaturePage(kxshell::createPage(0, this), QStringLiteral("Mainview"),
+        addFeaturePage(kxshell::createPage(0, m_context, this), QStringLiteral("Mainview"),
                        iconPath("home/Header/MainViewTab"), iconPath("home/Header/MainViewTab_on"),
                        textById(Text::LiveView_132));
-        addFeaturePage(kxshell::createPage(11, this), QStringLiteral("System_Config"),
+        addFeaturePage(kxshell::createPage(11, m_context, this), QStringLiteral("System_Config"),
                        iconPath("home/Header/SystemTab"), iconPath("home/Header/SystemTab_on"),
                        textById(Text::LocalSettings));
         // The device's remote settings come from the web configuration area; without it the page
@@ -182,7 +182,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         return;
     // Hotkeys and requests from other pages come here as well as the home page's tiles.
     if (!kxshell::pageAllowed(id)) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::ThisPageNeedsARightThat), NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::ThisPageNeedsARightThat), NoticeKind::Warning);
         return;
     }
     if (QWidget *found = findPage(name)) {
@@ -195,8 +195,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
         if (raise) {
             if (limitNotice)
-                Model_MsgHelper::instance()->showNotice(textById(Text::AtMostFourLiveViewsCan),
-                                                        NoticeKind::Warning);
+                m_context.notices().showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
             KXWindBase *window = windowOf(found);
             if (window == this && !isHidden()) {
                 this->raise();
@@ -210,11 +209,11 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
     }
     if (id == 0 && liveViewLimitReached()) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
         return;
     }
     const kxshell::FeaturePageInfo info = kxshell::pageInfo(id);
-    QWidget *page = kxshell::createPage(id, this);
+    QWidget *page = kxshell::createPage(id, m_context, this);
     addFeaturePage(page, info.objectName, iconPath(info.icon), iconPath(info.icon + QStringLiteral("_on")),
                    textById(info.titleText));
 }

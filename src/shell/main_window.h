@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alarms/urgent/dialog_alarm.h"
+#include "app/app_context.h"
 #include "shell/kx_wind_base.h"
 #include "shell/shell_services.h"
 
@@ -22,13 +23,16 @@ class KxCloseFlash;
 // The first top-level window of the client and the owner of its feature pages: a home page of
 // tiles (account mode) or the device's fixed pages (device-login mode), the page map that turns a
 // page id into a page, the alarm panel, the start-up wait, lock, hotkeys and the orderly shut-down.
+// It keeps the application context it is given and hands it to every page it builds.
 class MainWindow : public KXWindBase {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    explicit MainWindow(const AppContext &context, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static MainWindow *firstMainWindow();
+
+    const AppContext &context() const { return m_context; }
 
     QWidget *findPage(const QString &objectName) const;
     void addFeaturePage(QWidget *page, const QString &objectName, const QString &normalIcon,
@@ -157,6 +161,7 @@ private:
     void deleteUrgentAlarm();
     void encodePaneImage(const QString &name, QBuffer *buffer);
 
+    AppContext m_context;
     KxDockWidget *m_alarmDock = nullptr;
     KXHomepage *m_homePage = nullptr;
     Widget_StatusBar *m_statusBar = nullptr;

@@ -170,8 +170,8 @@ void MainWindow::diskFullNotice(const QString &path)
     const QDateTime now = QDateTime::currentDateTime();
     if (m_lastDiskFullNotice.isValid() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return;
-    Model_MsgHelper::instance()->showNotice(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull),
-                                            NoticeKind::Error);
+    m_context.notices().showNotice(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull),
+                                   NoticeKind::Error);
     m_lastDiskFullNotice = now;
 }
 
@@ -194,7 +194,7 @@ void MainWindow::UnlockResponse()
 QMap<int, int> MainWindow::hotkeyActionMap() const
 {
     QMap<int, int> map;
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_context.config();
     const QVector<kxshell::HotkeyAction> &actions = kxshell::hotkeyActions();
     for (int action = 0; action < actions.size(); ++action)
         map.insert(config.readIntSetting(actions.at(action).setting), action);
@@ -242,8 +242,7 @@ void MainWindow::runHotkeyAction(int action)
             openSubWindow(10, true);
             QWidget *page = findPage(QStringLiteral("Local_Record"));
             if (!page)
-                Model_MsgHelper::instance()->showNotice(textById(Text::NoChannelIsSetUpFor),
-                                                        NoticeKind::Warning);
+                m_context.notices().showNotice(textById(Text::NoChannelIsSetUpFor), NoticeKind::Warning);
             else if (ShellPage *recording = dynamic_cast<ShellPage *>(page))
                 recording->toggleRecordAll();
             break;
@@ -322,8 +321,7 @@ void MainWindow::quitMain()
         logoutAllDevices()();
     deleteUrgentAlarm();
     // The log-out row joins the last batch (the log writes nothing in device-login mode).
-    if (KXLog *log = KXLog::instance())
-        log->logLogout();
+    m_context.log().logLogout();
     // One last batch of the whole SQL queue, then the worker's thread ends; the closing screen
     // waits for it, so no queued row (the operation log's last entries) is lost.
     if (DataBaseWrap *worker = DataBaseWrap::instance())
@@ -343,7 +341,7 @@ void MainWindow::finalClose()
 
 void MainWindow::OnStopWait()
 {
-    const QString folder = Model_AppConfig::instance().facePictureCacheFolder();
+    const QString folder = m_context.config().facePictureCacheFolder();
     qInfo() << "face filePath: " << folder;
     if (!folder.isEmpty() && QDir(folder).exists())
         kxshell::removeFaceFolder(folder, Model_AppConfig::dataFolder());

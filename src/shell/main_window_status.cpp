@@ -125,7 +125,7 @@ void MainWindow::restoreWindowStatus()
             const ViewStatus &view = status.views.at(i);
             if (view.viewType != 1 || liveViewLimitReached())
                 continue;
-            QWidget *page = kxshell::createPage(0, window);
+            QWidget *page = kxshell::createPage(0, m_context, window);
             page->setObjectName(info.objectName);
             window->addPage(page, pngResourcePath(info.icon, true, "svg"),
                             pngResourcePath(info.icon + "_on", true, "svg"), textById(info.titleText));

@@ -94,7 +94,7 @@ PageFactory takePageFactory(int id)
     return factories().take(id);
 }
 
-QWidget *createPage(int id, QWidget *parent)
+QWidget *createPage(int id, const AppContext &context, QWidget *parent)
 {
     const FeaturePageInfo info = pageInfo(id);
     if (info.id < 0)
@@ -104,7 +104,7 @@ QWidget *createPage(int id, QWidget *parent)
         return new QWidget(parent);
     const auto found = factories().constFind(id);
     if (found != factories().constEnd())
-        return (*found)(parent);
+        return (*found)(context, parent);
     return createPlaceholder(info, parent);
 }
 

@@ -4,26 +4,57 @@
 // A page joins the main window from its own folder: its .cpp says, at file scope and at the start
 // of a line,
 //     KX_REGISTER_PAGE(3, KXLogPage)
-// (the class is constructed with the main window as parent), or, when the page needs more than
-// its constructor,
+// (the class is constructed with the application context and the main window as parent when it
+// takes them, `Class(const AppContext &, QWidget *)`, else with the parent alone), or, when the
+// page needs more than its constructor,
 //     KX_REGISTER_PAGE_FACTORY(5, createFaceSearchPage)
-// with a function QWidget *(QWidget *parent). The build collects every such line under src/ into
+// with a function QWidget *(const AppContext &, QWidget *parent) or QWidget *(QWidget *parent).
+// The window that builds a page hands it the context it was given (app/app_context.h). The build
+// collects every such line under src/ into
 // kxRegisterFeaturePages() (shell_pages.cmake), which main() runs once before the main window
 // exists. An id without a factory opens a placeholder page that names the page.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 
 #include <QString>
 #include <QVector>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 class QWidget;
 
 namespace kxshell {
 
-using PageFactory = std::function<QWidget *(QWidget *parent)>;
+using PageFactory = std::function<QWidget *(const AppContext &context, QWidget *parent)>;
+
+// A factory of either form as a PageFactory: one that takes no context ignores it.
+template <class F>
+PageFactory pageFactory(F &&factory)
+{
+    if constexpr (std::is_invocable_r_v<QWidget *, F, const AppContext &, QWidget *>) {
+        return PageFactory(std::forward<F>(factory));
+    } else {
+        static_assert(std::is_invocable_r_v<QWidget *, F, QWidget *>,
+                      "a page factory takes (const AppContext &, QWidget *) or (QWidget *)");
+        return [f = std::decay_t<F>(std::forward<F>(factory))](const AppContext &, QWidget *parent) {
+            return f(parent);
+        };
+    }
+}
+
+// Builds a page class with the context when its constructor takes it.
+template <class Class>
+QWidget *constructPage(const AppContext &context, QWidget *parent)
+{
+    if constexpr (std::is_constructible_v<Class, const AppContext &, QWidget *>)
+        return new Class(context, parent);
+    else
+        return new Class(parent);
+}
 
 // One row of the page map.
 struct FeaturePageInfo {
@@ -44,23 +75,27 @@ const QVector<FeaturePageInfo> &pageMap();
 // Sets the factory of a page id; a later registration of the same id replaces the earlier one.
 // Returns false for an id outside the map.
 bool registerPageFactory(int id, PageFactory factory);
+template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, PageFactory>>>
+bool registerPageFactory(int id, F &&factory)
+{
+    return registerPageFactory(id, pageFactory(std::forward<F>(factory)));
+}
 bool hasPageFactory(int id);
 // Removes the factory of a page id and hands it back (empty when there was none).
 PageFactory takePageFactory(int id);
 // Builds the page of an id with its registered factory, or the placeholder page; null for an id
 // outside the map. The caller gives the object name and adds the page to a window.
-QWidget *createPage(int id, QWidget *parent);
+QWidget *createPage(int id, const AppContext &context, QWidget *parent);
 
 }  // namespace kxshell
 
 // Generated: runs every KX_REGISTER_PAGE line of the program once.
 void kxRegisterFeaturePages();
 
-#define KX_REGISTER_PAGE(id, Class)                                                                     \
-    void kx_shell_page_register_##id()                                                                  \
-    {                                                                                                   \
-        ::kxshell::registerPageFactory((id),                                                            \
-                                       [](QWidget *parent) -> QWidget * { return new Class(parent); }); \
+#define KX_REGISTER_PAGE(id, Class)                                             \
+    void kx_shell_page_register_##id()                                          \
+    {                                                                           \
+        ::kxshell::registerPageFactory((id), &::kxshell::constructPage<Class>); \
     }
 
 #define KX_REGISTER_PAGE_FACTORY(id, function)            \

@@ -19,11 +19,11 @@ std::function<void(QObject *)> &startupLoader()
     return loader;
 }
 
-int runMainWindow(const std::function<void(QWidget *)> &published)
+int runMainWindow(const AppContext &context, const std::function<void(QWidget *)> &published)
 {
     const bool account = deviceLoginMode() == 0;
     KxSplashScreen splash;
-    MainWindow window(nullptr);
+    MainWindow window(context, nullptr);
     Model_ServiceLocator::setMainWindow(&window);
     if (published)
         published(&window);
@@ -36,8 +36,8 @@ int runMainWindow(const std::function<void(QWidget *)> &published)
             QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
         if (!window.completeStartupWait()) {
             splash.finish(&window);
-            Model_MsgHelper::instance()->showMessageBox(textById(Text::Notice),
-                                                        textById(Text::TheStartUpDidNotFinish), 0, false);
+            context.notices().showMessageBox(textById(Text::Notice), textById(Text::TheStartUpDidNotFinish),
+                                             0, false);
             if (MainWindow::logoutAllDevices())
                 MainWindow::logoutAllDevices()();
             if (published)

@@ -1,5 +1,6 @@
 #include "widget_config.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
@@ -25,7 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-Widget_Config::Widget_Config(QWidget *parent) : QFrame(parent)
+Widget_Config::Widget_Config(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_config(context.config()), m_notices(context.notices())
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("Widget_Config"));
@@ -97,10 +99,10 @@ void Widget_Config::createTabs()
 
 void Widget_Config::saveAccountSettings()
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     QString code;
     config.writeSetting(AppSetting::LanguageCurrent, m_general->selectedLanguage(&code));
-    Model_AppConfig::instance().languageCode = code;
+    m_config.languageCode = code;
     config.writeSetting(AppSetting::LogKeepingTime, m_general->logKeepingList()->currentIndex());
     if (KXUser *user = Model_ServiceLocator::currentUser()) {
         user->AutoLogin = m_general->autoLogin()->isChecked();
@@ -130,12 +132,12 @@ void Widget_Config::SaveSet()
         m_file->showDiskFreeTip();
         return;
     }
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     const bool deviceLogin = deviceLoginMode() != 0;
     if (deviceLogin) {
         QString code;
         config.writeSetting(AppSetting::LanguageCurrent, m_file->selectedLanguage(&code));
-        Model_AppConfig::instance().languageCode = code;
+        m_config.languageCode = code;
         config.writeSetting(AppSetting::DeviceVideo, m_file->videoFolder());
         config.writeSetting(AppSetting::DevicePicture, m_file->pictureFolder());
     } else {
@@ -168,7 +170,7 @@ void Widget_Config::SaveSet()
     QString notice = textById(Text::SavedSuccessfully);
     if (gpuChanged)
         notice += textById(Text::TheChangeTakesEffectAfterA);
-    Model_MsgHelper::instance()->showTypedMessage(notice, 0, true, false, 7000, false);
+    m_notices.showTypedMessage(notice, 0, true, false, 7000, false);
 }
 
 void Widget_Config::DefaultSet()

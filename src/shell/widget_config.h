@@ -10,10 +10,15 @@ class widget_config_hotkey;
 
 // The local settings page: General, File and Hotkeys tabs, Default and Save. Save writes every
 // value in one pass; a bad disk threshold writes nothing.
+class AppContext;
+class Model_AppConfig;
+class Model_MsgHelper;
+
 class Widget_Config : public QFrame {
     Q_OBJECT
 public:
-    explicit Widget_Config(QWidget *parent = nullptr);
+    // Saves to the context's configuration and tells its notices.
+    explicit Widget_Config(const AppContext &context, QWidget *parent = nullptr);
     ~Widget_Config() override;
 
     QTabWidget *tabWidget() const { return m_tabs; }
@@ -35,6 +40,8 @@ private:
     void createTabs();
     void saveAccountSettings();
 
+    Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
     QTabWidget *m_tabs;
     Widget_Config_File *m_file;
     Widget_Config_General *m_general;

@@ -1,5 +1,6 @@
 #include "client_session.h"
 
+#include "app/app_context.h"
 #include "app/crash_reports.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -19,7 +20,9 @@
 #include "users/users_services.h"
 #include "users/widget_user_login.h"
 #include "widgets/model_msg_helper.h"
+#include "device/device_prompts.h"
 #include "device/dialogs/device_dialogs.h"
+#include "tree/kx_tree_model.h"
 
 #include <QDebug>
 #include <QEvent>
@@ -170,8 +173,12 @@ int runWithServices(const SessionSetup &setup)
             if (setup.publishWindow)
                 setup.publishWindow(window);
         };
+        // The one application context of the session: the main window hands it to its pages.
+        const AppContext context(Model_AppConfig::instance(), *Model_MsgHelper::instance(),
+                                 *KXLog::instance(), DataBaseWrap::instance(), kxTreeModel::instance(),
+                                 devicePrompts());
         // The main window's closing sequence writes the log-out row before the SQL worker stops.
-        result = kxshell::runMainWindow(publish);
+        result = kxshell::runMainWindow(context, publish);
     }
     stopSqlWorker();
     return result;

@@ -55,8 +55,11 @@ std::function<int(Widget_Account_Copy *)> &Widget_Account_Add::copyDialogHook()
     return hook;
 }
 
-Widget_Account_Add::Widget_Account_Add(bool addMode, KXUser *user, int row, QWidget *parent)
+Widget_Account_Add::Widget_Account_Add(const AppContext &context, bool addMode, KXUser *user, int row,
+                                       QWidget *parent)
     : Widget_DialogBase(parent),
+      m_log(context.log()),
+      m_notices(context.notices()),
       m_bAddMode(addMode),
       m_nRow(addMode ? -1 : row),
       m_pUser(addMode || !user ? new KXUser : new KXUser(user)),
@@ -386,7 +389,7 @@ void Widget_Account_Add::OnBtnOk()
             m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
             return;
         }
-        KXLog::instance()->logUserAdd(m_pUser->Name);
+        m_log.logUserAdd(m_pUser->Name);
     } else {
         if (!model->modifyUser(m_nRow, m_pUser)) {
             m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
@@ -397,7 +400,7 @@ void Widget_Account_Add::OnBtnOk()
             m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
             return;
         }
-        KXLog::instance()->logUserModify(m_pUser->Name);
+        m_log.logUserModify(m_pUser->Name);
     }
     emit doneRequest(0, nullptr);
 }
@@ -434,9 +437,9 @@ void Widget_Account_Add::OnBtnCopy()
                 copy.insert(r.GroupChannelID, r);
             }
             if (saveRights(u, copy))
-                KXLog::instance()->logUserModify(u->Name);
+                m_log.logUserModify(u->Name);
         }
-        Model_MsgHelper::instance()->showNoticeOf(Text::RightsCopied);
+        m_notices.showNoticeOf(Text::RightsCopied);
     }
     qDeleteAll(users);
 }

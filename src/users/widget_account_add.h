@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_context.h"
 #include "users/kx_channel_right.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -23,7 +24,9 @@ class kxLineEdit;
 class Widget_Account_Add : public Widget_DialogBase {
     Q_OBJECT
 public:
-    Widget_Account_Add(bool addMode, KXUser *user, int row, QWidget *parent = nullptr);
+    // Writes its log rows to the context's log and tells the notices.
+    Widget_Account_Add(const AppContext &context, bool addMode, KXUser *user, int row,
+                       QWidget *parent = nullptr);
     ~Widget_Account_Add() override;
 
     QTreeWidget *rightsTree() const { return m_pTreeGroup; }
@@ -56,6 +59,8 @@ private:
     static bool saveRights(const KXUser *user, const ChannelRightMap &rights);
     QList<QCheckBox *> baseBoxes() const;
 
+    KXLog &m_log;
+    Model_MsgHelper &m_notices;
     bool m_bAddMode;
     int m_nRow;
     int m_nCurRight = 0;

@@ -278,7 +278,8 @@ std::function<int(const QString &)> &Widget_Account_Table::confirmHook()
     return hook;
 }
 
-Widget_Account_Table::Widget_Account_Table(QWidget *parent) : Widget_DialogBase(parent)
+Widget_Account_Table::Widget_Account_Table(const AppContext &context, QWidget *parent)
+    : Widget_DialogBase(parent), m_context(context)
 {
     setObjectName(QStringLiteral("Widget_Account_Table"));
     resize(697, 444);
@@ -357,20 +358,20 @@ void Widget_Account_Table::modifyRow(int modelRow)
     const KXUser *current = Model_ServiceLocator::currentUser();
     if (!user || (!(current && current->ID == user->ID) && !managesAccounts()))
         return;
-    auto *body = new Widget_Account_Add(false, user, modelRow);
+    auto *body = new Widget_Account_Add(m_context, false, user, modelRow);
     Dialog_Base dialog(body, textById(Text::ModifyUser), this);
     dialog.setStayOnTop(true);
     dialog.raise();
     dialog.activateWindow();
     if (dialog.exec() == 0)
-        Model_MsgHelper::instance()->showNoticeOf(Text::UserModified);
+        m_context.notices().showNoticeOf(Text::UserModified);
 }
 
 void Widget_Account_Table::OnAddBtnClicked()
 {
     if (!managesAccounts())
         return;
-    auto *body = new Widget_Account_Add(true, nullptr, -1);
+    auto *body = new Widget_Account_Add(m_context, true, nullptr, -1);
     Dialog_Base dialog(body, textById(Text::AddUser), this);
     dialog.setStayOnTop(true);
     dialog.raise();
@@ -384,19 +385,17 @@ void Widget_Account_Table::onDeleteClicked()
         return;
     kxAccountTableModel *model = kxAccountTableModel::instance();
     if (model->rowCount() == 0) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::ThereIsNoUserToDelete), NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::ThereIsNoUserToDelete), NoticeKind::Warning);
         return;
     }
     if (m_table->checkHeader()->state == 0) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::SelectTheUsersToDeleteFirst),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::SelectTheUsersToDeleteFirst), NoticeKind::Warning);
         return;
     }
     if (confirm(textById(Text::DeleteTheSelectedUsers), textById(Text::DeleteUser)) != 0)
         return;
     if (!model->deleteCheckedUsers())
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheAdministratorCannotBeDeleted),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::TheAdministratorCannotBeDeleted), NoticeKind::Warning);
     const QPoint centre = m_table->mapToGlobal(QPoint(m_table->width() / 2, m_table->height() / 2));
     emit StartWaitForDialgRequest(centre.x(), centre.y());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_context.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QHeaderView>
@@ -97,7 +98,8 @@ private:
 class Widget_Account_Table : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_Account_Table(QWidget *parent = nullptr);
+    // Hands the context on to the user dialogs it opens.
+    explicit Widget_Account_Table(const AppContext &context, QWidget *parent = nullptr);
     AccountCheckBoxTableView *tableView() const { return m_table; }
     QPushButton *addButton() const { return m_pBtnAdd; }
     QPushButton *deleteButton() const { return m_pBtnDel; }
@@ -119,6 +121,7 @@ private:
     void modifyRow(int modelRow);
     int confirm(const QString &text, const QString &title);
 
+    AppContext m_context;
     QPushButton *m_pBtnAdd;
     QPushButton *m_pBtnDel;
     AccountCheckBoxTableView *m_table;

@@ -3,6 +3,7 @@
 // choosing both groups, searching a month, reading every attendance state in the table, the day
 // time lines, the detail dialog, playing a snapshot's recording (only with the playback right) and
 // the workbook export read back by an independent reader.
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "modal_answer.h"
 #include "tree_test_support.h"
@@ -264,7 +265,7 @@ private slots:
     void searchesAMonth()
     {
         m_world->logInAsAdmin();
-        m_page.reset(new KXAttendance);
+        m_page.reset(new KXAttendance(kxtest::appContext(nullptr, m_world->tree.get())));
         KXAttendance &page = *m_page;
         page.resize(1400, 860);
         page.show();
@@ -1466,7 +1467,7 @@ private slots:
         QVERIFY(m_page);
         QVERIFY(attendanceTableModel()->rowCount() > 0);
         m_page.reset();
-        m_page.reset(new KXAttendance);
+        m_page.reset(new KXAttendance(kxtest::appContext(nullptr, m_world->tree.get())));
         QTableView *table = m_page->tableView();
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Late"));

@@ -3,6 +3,7 @@
 // searching twelve days with and without a minimum interval and by face group, paging and sorting
 // the visitors, a visitor's appearances, a stranger added to the face library and the pictures of
 // the ticked visitors exported.
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "modal_answer.h"
 #include <QTimer>
@@ -364,7 +365,7 @@ private slots:
     void searchesTwelveDays()
     {
         m_world->logInAsAdmin();
-        m_window.reset(new KXRepeatVisitors);
+        m_window.reset(new KXRepeatVisitors(kxtest::appContext(nullptr, m_world->tree.get())));
         KXRepeatVisitors &w = *m_window;
         w.resize(1300, 860);
         w.show();

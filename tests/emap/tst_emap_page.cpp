@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "modal_answer.h"
 #include "store_test_fixture.h"
@@ -255,7 +256,7 @@ private slots:
         m_rights.allow = true;
         RightsChannelSource::install(&m_rights);
         QDir(KXAddEmapWidget::emapFolder()).removeRecursively();
-        m_page.reset(new KXEmapPage);
+        m_page.reset(new KXEmapPage(kxtest::appContext(nullptr, m_tree.get())));
         m_page->resize(1280, 800);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));

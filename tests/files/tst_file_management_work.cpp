@@ -51,7 +51,7 @@ private slots:
         writeBytes(a, "picture a");
         writeBytes(b, "picture b");
         writeBytes(c, "picture c");
-        FileManagementWork work;
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
 
         // One file under a new name: copied byte for byte on the worker thread, a success notice
         // naming the target; the thread is stopped afterwards.
@@ -100,7 +100,7 @@ private slots:
         // An entry that cannot be removed as a file: a folder with content under the recording's name.
         writeBytes(stuck + "/inside", "x");
 
-        FileManagementWork work;
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
         QSignalSpy finished(&work, &FileManagementWork::removeFileFinished);
         work.removeFiles({recording, stuck}, true);
         QCOMPARE(finished.count(), 1);
@@ -141,7 +141,7 @@ private slots:
         const QString recording = m_dir.filePath("conv/12_1_Door_20240131100000.rf");
         writeBytes(recording, QByteArray(30000, 'r'));
         const QString target = m_dir.filePath("conv/" + targetName);
-        FileManagementWork work;
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
         work.setDeletedChannelsMode(deletedChannels);
         work.copyFiles({recording, target}, true);
         QVERIFY(!QFileInfo::exists(target));
@@ -156,7 +156,7 @@ private slots:
         const QString recording = m_dir.filePath("keep/12_1_Door_20240131100000.rf");
         writeBytes(recording, QByteArray(30000, 'k'));
         const QString target = m_dir.filePath("keep/copy.rf");
-        FileManagementWork work;
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
         work.setDeletedChannelsMode(true);
         work.copyFiles({recording, target}, true);
         QCOMPARE(bytesOf(target), bytesOf(recording));
@@ -168,7 +168,7 @@ private slots:
         const QString root = m_dir.filePath("searchroot");
         writeBytes(root + "/Manual Capture/20240131/7_0_Cam_20240131100000.jpg", "jpg");
         Model_AppConfig::settings().setValue("file/picture", root);
-        FileManagementWork work;
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
         QSignalSpy found(&work, &FileManagementWork::searchFinishedRequest);
         KXFileSearch request;
         request.searchMode = 1;

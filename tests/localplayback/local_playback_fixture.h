@@ -3,6 +3,7 @@
 // all) with their rows in the record-file index, and the rights of an operator.
 #pragma once
 
+#include "app_context_fixture.h"
 #include "files_fixture.h"
 #include "playback_fixture.h"
 #include "store_test_fixture.h"
@@ -12,6 +13,7 @@
 #include "users/kx_channel_right.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
+#include "tree/kx_tree_model.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
 
@@ -102,7 +104,7 @@ inline bool startRecorderWorld(std::unique_ptr<storetest::TempStore> &store,
 // A new page, 1280 x 800 at the screen's corner, shown; false when it was never exposed.
 inline bool showPage(std::unique_ptr<Widget_LocalPlayback> &page)
 {
-    page.reset(new Widget_LocalPlayback);
+    page.reset(new Widget_LocalPlayback(kxtest::appContext(nullptr, kxTreeModel::instance())));
     page->resize(1280, 800);
     page->move(0, 0);
     page->show();

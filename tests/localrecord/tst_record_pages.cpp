@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "disk_stand_in.h"
 #include "store_test_fixture.h"
@@ -136,7 +137,7 @@ private slots:
     // the shown strategy shows the next one.
     void addsAndDeletesStrategies()
     {
-        localrecordscheduleWidget editor;
+        localrecordscheduleWidget editor(kxtest::appContext());
         // The default strategy was made for the empty table.
         QCOMPARE(editor.strategyList()->count(), 1);
         QCOMPARE(editor.strategyList()->item(0)->text(), QStringLiteral("Plan-1"));
@@ -171,7 +172,7 @@ private slots:
     // Clearing the grid and choosing another strategy leaves the cleared one as it was stored.
     void clearIsNotSaved()
     {
-        localrecordscheduleWidget editor;
+        localrecordscheduleWidget editor(kxtest::appContext());
         KXLocalRecordStrategy *first = m_strategies->strategyAt(0);
         first->plan.fill(char(1));
         QVERIFY(m_strategies->addStrategy(QStringLiteral("Plan-2")));

@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "log_page_fixture.h"
 #include "xlsx_reader.h"
@@ -125,6 +126,9 @@ QString systemRow(qint64 user, const QDateTime &time, int type, const QString &c
 
 class TstLogPage : public QObject {
     Q_OBJECT
+    // The page works on the world's own device tree.
+    AppContext context() const { return kxtest::appContext(nullptr, m_world->tree.get()); }
+
 private slots:
     void initTestCase()
     {
@@ -164,7 +168,7 @@ private slots:
     // 65 rows: three pages of 30, 30 and 5, each numbered from 1; the pager follows the page.
     void searchesPagesAndJumps()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
@@ -212,7 +216,7 @@ private slots:
     // columns, and the local rows are back when the person returns.
     void eachTabKeepsItsOwnRows()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -247,7 +251,7 @@ private slots:
     // What a search that finds nothing shows, and that the type selector filters.
     void anEmptyResultAndATypeFilter()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         choose(page.m_pComMainType, 2);
         setDay(page, kDay.addDays(-30));
         search(page);
@@ -287,7 +291,7 @@ private slots:
         QFETCH(int, subType);
         QFETCH(bool, sameTimes);
         QFETCH(int, notice);
-        KXLogPage page;
+        KXLogPage page(context());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (tab == 1) {
@@ -318,7 +322,7 @@ private slots:
     void operationSearchesWithoutChannels()
     {
         QFETCH(int, subType);
-        KXLogPage page;
+        KXLogPage page(context());
         choose(page.m_pComMainType, 1);
         choose(page.m_pComSubType, subType);
         setDay(page, kDay);
@@ -332,7 +336,7 @@ private slots:
     // or of devices clears every mark, other sub-types keep them.
     void ticksInTheTreeFilterAlarmsAndSubTypesClearThem()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         page.resize(1200, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -382,7 +386,7 @@ private slots:
         QFETCH(int, userIndex);
         QFETCH(int, rows);
         m_world->logInAs(who == QLatin1String("admin") ? m_world->adminId : m_world->aliceId);
-        KXLogPage page;
+        KXLogPage page(context());
         QStringList offered;
         for (int i = 1; i < page.m_pComUser->count(); ++i)
             offered << page.m_pComUser->itemText(i);
@@ -398,7 +402,7 @@ private slots:
     // chosen name with ".xlsx" added (never cut at a dot), and logs itself.
     void backupWritesEveryRowReadBack()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         choose(page.m_pComMainType, 2);
         setDay(page, kDay);
         search(page);
@@ -444,7 +448,7 @@ private slots:
     // A name that only gets ".xlsx" added and then names an existing file is asked about first.
     void backupAsksBeforeReplacingACompletedName()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         choose(page.m_pComMainType, 2);
         setDay(page, kDay);
         search(page);
@@ -469,7 +473,7 @@ private slots:
     // A file that cannot be written gives the failure notice and nothing else.
     void aFailedBackupSaysSo()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         choose(page.m_pComMainType, 2);
         setDay(page, kDay);
         search(page);
@@ -494,7 +498,7 @@ private slots:
     // names the device in column 1.
     void readsADevicesOwnLog()
     {
-        KXLogPage page;
+        KXLogPage page(context());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -559,7 +563,7 @@ private slots:
                               QStringLiteral("row %1").arg(i));
         rows << QStringLiteral("COMMIT");
         QVERIFY(m_world->exec(rows));
-        KXLogPage page;
+        KXLogPage page(context());
         page.resize(1280, 720);
         page.show();
         choose(page.m_pComMainType, 2);
@@ -648,7 +652,7 @@ private slots:
         QVERIFY(m_world->exec(rows));
         // The skin's style sheet, as the client applies it at start.
         QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
-        KXLogPage page;
+        KXLogPage page(context());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

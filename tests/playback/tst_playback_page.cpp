@@ -3,6 +3,7 @@
 // playback with pause, speeds and a seek, one pane stepped frame by frame, smart search over a
 // marked area, a snapshot from the pane's bar, and a guest refused on the channels his account may
 // not play back.
+#include "app_context_fixture.h"
 #include "edition_guard.h"
 #include "scheme_background.h"
 #include "kx_test.h"
@@ -75,7 +76,7 @@ private slots:
     {
         kx_shell_page_register_1();
         QVERIFY(kxshell::hasPageFactory(1));
-        std::unique_ptr<QWidget> page(kxshell::createPage(1, nullptr));
+        std::unique_ptr<QWidget> page(kxshell::createPage(1, kxtest::appContext(), nullptr));
         QVERIFY(qobject_cast<Widget_Playback *>(page.get()));
         QCOMPARE(kxshell::pageInfo(1).objectName, QStringLiteral("Remote_PlayBack"));
     }
@@ -95,7 +96,7 @@ private slots:
     {
         m_page.reset();
         kx_shell_page_register_1();
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.resize(1280, 900);
         window.show();
         window.openSubWindow(1, true);

@@ -1,4 +1,5 @@
 // Start-up wait, P2P progress events, shut-down and the window state brought back at the next start.
+#include "app_context_fixture.h"
 #include "shell_test_support.h"
 #include "sql_test_fixture.h"
 
@@ -75,7 +76,7 @@ private slots:
 
     void startupWaitEndsOnStartupEvent()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         QTimer::singleShot(200, &window, [&window] {
             QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
         });
@@ -89,7 +90,7 @@ private slots:
 
     void startupWaitGivesUpWithoutEvent()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.waitForStartup(100, 400);
         QVERIFY(!window.isStartupFinished());
     }
@@ -112,7 +113,7 @@ private slots:
         QFETCH(bool, offered);
         deviceLoginMode() = mode;
         auto restoreMode = qScopeGuard([] { deviceLoginMode() = 0; });
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         QVERIFY(window.statusBar()->popupButton()->isHidden());
         if (loaded)
             QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
@@ -122,7 +123,7 @@ private slots:
 
     void p2pRenewalNeedsAnEarlierText()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         int renewals = 0;
         MainWindow::renewP2pConnections() = [&renewals] { ++renewals; };
         const auto send = [&window](const char *text) {
@@ -150,7 +151,7 @@ private slots:
 
         kxsdkResetReleaseCounts();
         kxshell::deviceLibrariesInitialised();
-        auto window = std::make_unique<MainWindow>(nullptr);
+        auto window = std::make_unique<MainWindow>(kxtest::appContext(), nullptr);
         showMainWindows(window.get());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // Three screen locks, each an entry of the system log queued for the worker's next batch.
@@ -188,13 +189,13 @@ private slots:
             return true;
         };
         {
-            MainWindow window(nullptr);
+            MainWindow window(kxtest::appContext(), nullptr);
             kxshell::restartFlag() = true;
         }
         QCOMPARE(started, QStringList{QCoreApplication::applicationFilePath()});
         QVERIFY(!kxshell::restartFlag());
         {
-            MainWindow window(nullptr);
+            MainWindow window(kxtest::appContext(), nullptr);
         }
         QCOMPARE(started.size(), 1);
     }
@@ -203,7 +204,7 @@ private slots:
     {
         QRect detachedGeometry;
         {
-            MainWindow window(nullptr);
+            MainWindow window(kxtest::appContext(), nullptr);
             showMainWindows(&window);
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.openSubWindow(0, true);
@@ -241,7 +242,7 @@ private slots:
         }
 
         liveViewRestored() = false;
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         QVERIFY(liveViewRestored());
         QCOMPARE(liveViewsIn(&window), 2);
         QCOMPARE(window.detachedWindows().size(), 1);
@@ -341,7 +342,7 @@ private slots:
         {
             if (warns)
                 QTest::ignoreMessage(QtWarningMsg, QRegularExpression("window status: .*"));
-            MainWindow window(nullptr);
+            MainWindow window(kxtest::appContext(), nullptr);
             QCOMPARE(window.detachedWindows().size(), restored);
             int shown = liveViewsIn(&window);
             for (KXWindBase *w : window.detachedWindows())
@@ -365,7 +366,7 @@ private slots:
         w.views << v;
         writeWindowStatus({w});
         {
-            MainWindow window(nullptr);
+            MainWindow window(kxtest::appContext(), nullptr);
             // The restored page closes; nothing is open at the save.
             for (QWidget *page : KXWindBase::openPages())
                 delete page;

@@ -1,4 +1,5 @@
 // The main window as the operator uses it: home tiles, the live-view limit, lock and hotkeys.
+#include "app_context_fixture.h"
 #include "shell_test_support.h"
 
 #include "app/language_text_table.h"
@@ -37,6 +38,23 @@ public:
     }
 };
 
+// A page that remembers the notices of the context it was built with (null: built without one).
+class ContextKeepingPage : public QWidget {
+public:
+    ContextKeepingPage(const AppContext &context, QWidget *parent)
+        : QWidget(parent), notices(&context.notices())
+    {
+    }
+    explicit ContextKeepingPage(QWidget *parent) : QWidget(parent) {}
+    Model_MsgHelper *notices = nullptr;
+};
+
+// A page class that takes no context.
+class ParentOnlyPage : public QWidget {
+public:
+    explicit ParentOnlyPage(QWidget *parent) : QWidget(parent) {}
+};
+
 // A device playback page that counts the times it was told to stop every pane.
 class PaneStopCountingPage : public QWidget, public ShellPage {
 public:
@@ -52,10 +70,10 @@ public:
 // Puts a factory in for one page id and the previous one back when it goes.
 class ScopedPageFactory {
 public:
-    ScopedPageFactory(int id, kxshell::PageFactory factory)
-        : m_id(id), m_previous(kxshell::takePageFactory(id))
+    template <class F>
+    ScopedPageFactory(int id, F factory) : m_id(id), m_previous(kxshell::takePageFactory(id))
     {
-        kxshell::registerPageFactory(id, std::move(factory));
+        kxshell::registerPageFactory(id, kxshell::pageFactory(std::move(factory)));
     }
     ~ScopedPageFactory()
     {
@@ -100,7 +118,7 @@ private slots:
         Model_AppConfig::settings().clear();
         // The accounts' unlock check stands in as one that takes any text.
         kxshell::hooks().checkUnlockPassword = [](const QString &, QString *) { return true; };
-        m_window.reset(new MainWindow(nullptr));
+        m_window.reset(new MainWindow(kxtest::appContext(), nullptr));
         showMainWindows(m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         shelltest::clearNotice();
@@ -312,6 +330,32 @@ private slots:
         QVERIFY(!kxshell::hasPageFactory(10));
     }
 
+    // A page the person opens from a home tile is built with the window's own context; a page class
+    // that takes none is built with its parent alone.
+    void pagesAreBuiltWithTheWindowsContext()
+    {
+        m_window.reset();
+        Model_MsgHelper ownNotices;
+        const AppContext context(Model_AppConfig::instance(), ownNotices, *KXLog::instance());
+        shelltest::ScopedPageFactory logs(3, &kxshell::constructPage<shelltest::ContextKeepingPage>);
+        shelltest::ScopedPageFactory files(4, &kxshell::constructPage<shelltest::ParentOnlyPage>);
+        m_window.reset(new MainWindow(context, nullptr));
+        showMainWindows(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(&m_window->context().notices(), &ownNotices);
+
+        clickTile(3);
+        QCOMPARE(currentPageName(), QString("Local_Log"));
+        auto *logPage = dynamic_cast<shelltest::ContextKeepingPage *>(m_window->currentPage());
+        QVERIFY(logPage);
+        QCOMPARE(logPage->notices, &ownNotices);
+
+        m_window->openSubWindow(4);
+        QCOMPARE(currentPageName(), QString("File_Management"));
+        QVERIFY(dynamic_cast<shelltest::ParentOnlyPage *>(m_window->currentPage()));
+        m_window.reset();
+    }
+
     // After a device login the playback page stops its panes when the live or the web page comes to
     // the front; the settings page leaves them playing.
     void devicePlaybackStopsBehindLiveAndWebPages_data()
@@ -330,7 +374,7 @@ private slots:
         deviceLoginMode() = 1;
         shelltest::ScopedPageFactory page(
             1, [](QWidget *parent) -> QWidget * { return new shelltest::PaneStopCountingPage(parent); });
-        m_window.reset(new MainWindow(nullptr));
+        m_window.reset(new MainWindow(kxtest::appContext(), nullptr));
         showMainWindows(m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->openSubWindow(1);

@@ -1,5 +1,6 @@
 // The local settings page as the operator uses it: Save writes, a bad value writes nothing, the
 // hotkey editor and its conflicts.
+#include "app_context_fixture.h"
 #include "shell_test_support.h"
 
 #include "app/language_text_table.h"
@@ -61,7 +62,7 @@ private slots:
         settings().clear();
         settings().sync();
         QFile::remove(kxshell::autostartEntryPath(QCoreApplication::applicationName()));
-        m_page.reset(new Widget_Config);
+        m_page.reset(new Widget_Config(kxtest::appContext()));
         m_page->resize(835, 560);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));

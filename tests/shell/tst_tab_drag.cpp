@@ -1,4 +1,5 @@
 // Dragging a tab out of the main window into a window of its own and back again.
+#include "app_context_fixture.h"
 #include "shell_test_support.h"
 
 #include "shell/kx_tab.h"
@@ -58,7 +59,7 @@ private slots:
     void init()
     {
         Model_AppConfig::settings().clear();
-        m_window.reset(new MainWindow(nullptr));
+        m_window.reset(new MainWindow(kxtest::appContext(), nullptr));
         showMainWindows(m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }

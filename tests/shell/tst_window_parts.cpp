@@ -1,5 +1,6 @@
 // Smaller parts of the windows: alarm panel geometry, window sizes, the About dialog, the splash
 // and closing screens, and the device-login window.
+#include "app_context_fixture.h"
 #include "shell_test_support.h"
 
 #include "alarms/urgent/dialog_alarm.h"
@@ -52,7 +53,7 @@ private slots:
 
     void alarmPanelCollapsesOpensAndAnnouncesSizes()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.setMinimumSize(0, 0);
         window.show();
         window.setGeometry(0, 0, 1280, 1000);
@@ -107,7 +108,7 @@ private slots:
         QFETCH(QString, steps);
         QFETCH(QList<int>, heights);
         QFETCH(bool, refused);
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.setMinimumSize(0, 0);
         window.show();
         window.setGeometry(0, 0, 1280, 1000);
@@ -147,7 +148,7 @@ private slots:
     // opens the panel. Each click of the pin says which way automatic hiding went.
     void alarmPanelBarButtonsInTheirPlaces()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.setMinimumSize(0, 0);
         window.show();
         window.setGeometry(0, 0, 1280, 1000);
@@ -265,7 +266,7 @@ private slots:
     // Alarm always asks the panel's body for the alarm table, whether it opens or collapses the panel.
     void alarmButtonAsksForTheAlarmTable()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.show();
         QSignalSpy pages(&window, &MainWindow::alarmTablePageRequested);
         QTest::mouseClick(window.statusBar()->alarmButton(), Qt::LeftButton);
@@ -277,7 +278,7 @@ private slots:
 
     void urgentAlarmDialogSitsAboveThePanel()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         window.setMinimumSize(0, 0);
         window.show();
         window.setGeometry(0, 0, 1280, 1000);
@@ -304,7 +305,7 @@ private slots:
 
     void alarmPanelMaximisesIntoTabAndDocksBack()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         showMainWindows(&window);
         window.openSubWindow(6);
         window.titleBar()->selectTab(0);
@@ -383,7 +384,7 @@ private slots:
 
     void windowSizesFromTheViewMenu()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         showMainWindows(&window);
         const QRect area = window.screen()->availableGeometry();
         window.titleBar()->sizeActions().at(0)->trigger();
@@ -406,7 +407,7 @@ private slots:
     // the clock's panel is open a drag on the bar does not move the window.
     void titleBarShowsClockAndLoad()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         showMainWindows(&window);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         TitleBar *bar = window.titleBar();
@@ -513,7 +514,7 @@ private slots:
 
     void switchUserNeedsTwoUsers()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         shelltest::clearNotice();
         window.titleBar()->switchUserAction()->trigger();
         QCOMPARE(shelltest::lastNotice(), textById(Text::ThereIsNoOtherUserTo));
@@ -521,7 +522,7 @@ private slots:
 
     void diskFullNoticeAtMostEvery11Seconds()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         shelltest::clearNotice();
         window.diskFullNotice("/media/rec");
         QCOMPARE(shelltest::lastNotice(), "/ " + textById(Text::DiskIsFull));
@@ -532,7 +533,7 @@ private slots:
 
     void overflowingTabsGoToTheMenu()
     {
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         showMainWindows(&window);
         window.setMinimumSize(0, 0);
         window.showNormal();
@@ -557,7 +558,7 @@ private slots:
     void deviceLoginWindow()
     {
         deviceLoginMode() = 1;
-        MainWindow window(nullptr);
+        MainWindow window(kxtest::appContext(), nullptr);
         QVERIFY(!urgentAlarmDialog());
         TitleBar *bar = window.titleBar();
         QVERIFY(!window.homePage());

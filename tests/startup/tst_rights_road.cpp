@@ -305,17 +305,18 @@ private slots:
             // The pages' change functions, called as the clerk: pages he cannot open are built here,
             // as a stale page or a caller past the buttons would hold them.
             guard.step(QStringLiteral("the clerk's changes"));
-            std::unique_ptr<QWidget> devices(kxshell::createPage(6, nullptr));
-            std::unique_ptr<QWidget> alarms(kxshell::createPage(7, nullptr));
-            std::unique_ptr<QWidget> maps(kxshell::createPage(13, nullptr));
-            std::unique_ptr<QWidget> faces(kxshell::createPage(18, nullptr));
+            const AppContext context = window->context();
+            std::unique_ptr<QWidget> devices(kxshell::createPage(6, context, nullptr));
+            std::unique_ptr<QWidget> alarms(kxshell::createPage(7, context, nullptr));
+            std::unique_ptr<QWidget> maps(kxshell::createPage(13, context, nullptr));
+            std::unique_ptr<QWidget> faces(kxshell::createPage(18, context, nullptr));
             // The local recording page's own factory first asks for a record disk: its parts alone.
             std::unique_ptr<QWidget> records(new QWidget);
-            new localrecordscheduleWidget(records.get());
+            new localrecordscheduleWidget(context, records.get());
             new kxLocalRecManger(records.get());
-            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule);
-            std::unique_ptr<QWidget> accounts(kxshell::createPage(9, nullptr));
-            std::unique_ptr<QWidget> settings(kxshell::createPage(11, nullptr));
+            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule(context));
+            std::unique_ptr<QWidget> accounts(kxshell::createPage(9, context, nullptr));
+            std::unique_ptr<QWidget> settings(kxshell::createPage(11, context, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
             kxRemoteParameterSetting remote;
             remote.setDevice(lobby);
@@ -333,7 +334,7 @@ private slots:
             const QString facePicture = files.filePath(QStringLiteral("face.jpg"));
             QImage(120, 160, QImage::Format_RGB32).save(facePicture);
             KXRepeatVisitorsDetailInfomation visitor;
-            KXEditEmapWidget canvas;
+            KXEditEmapWidget canvas(context);
             canvas.resize(800, 600);
             canvas.openMap(&siteMap, 800, 600);
             canvas.show();
@@ -348,7 +349,7 @@ private slots:
             kxWebPage webPage;
             webPage.setDevice(lobby);
             std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(nullptr));
-            KXEmapTreeView mapTree;
+            KXEmapTreeView mapTree(context.tree());
             emapdrag::setTestSource(&mapTree);
             auto *table = findIn<widget_device_table>(devices.get());
             auto *groups = findIn<widget_device_group>(devices.get());

@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "users_fixture.h"
 
 #include "app/language_text_table.h"
@@ -84,7 +85,7 @@ private slots:
 
     void addUserWithLimitedChannelRights()
     {
-        Widget_Account_Table page;
+        Widget_Account_Table page(kxtest::appContext());
         page.resize(697, 444);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -134,7 +135,7 @@ private slots:
 
     void editNeverShowsAStoredPasswordAndKeepsIt()
     {
-        Widget_Account_Table page;
+        Widget_Account_Table page(kxtest::appContext());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         AccountCheckBoxTableView *view = page.tableView();
@@ -163,7 +164,7 @@ private slots:
 
     void deleteButtonsAndCheckedDeletion()
     {
-        Widget_Account_Table page;
+        Widget_Account_Table page(kxtest::appContext());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         AccountCheckBoxTableView *view = page.tableView();
@@ -185,7 +186,7 @@ private slots:
     {
         m_db->addUser(QStringLiteral("alice"), QStringLiteral("Alice-Pw1"));
         kxAccountTableModel::instance()->loadUsers();
-        Widget_Account_Table page;
+        Widget_Account_Table page(kxtest::appContext());
         page.resize(697, 444);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -220,7 +221,7 @@ private slots:
         kxAccountTableModel::instance()->loadUsers();
         KXUserTable table;
         std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
-        Widget_Account_Add dialog(false, bob.get(), 1);
+        Widget_Account_Add dialog(kxtest::appContext(), false, bob.get(), 1);
         dialog.show();
         formChild<QCheckBox>(&dialog, QStringLiteral("m_pChkFaceOP"))->setChecked(false);
         dialog.rightsTree()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Unchecked);
@@ -254,7 +255,7 @@ private slots:
         std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
         QVERIFY(bob->DeviceOP);
         {
-            Widget_Account_Add self(false, bob.get(), 0);
+            Widget_Account_Add self(kxtest::appContext(), false, bob.get(), 0);
             self.show();
             auto *device = formChild<QCheckBox>(&self, QStringLiteral("m_pChkDevice"));
             QVERIFY(!device->isEnabled());
@@ -274,7 +275,7 @@ private slots:
 
         std::unique_ptr<KXUser> admin(table.userByName(QStringLiteral("admin")));
         {
-            Widget_Account_Add other(false, admin.get(), 0);
+            Widget_Account_Add other(kxtest::appContext(), false, admin.get(), 0);
             other.show();
             typeInto(formChild<QLineEdit>(&other, QStringLiteral("m_pEdtNewPwd")),
                      QStringLiteral("Taken-Pw99"));
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(usersecret::verifySecret(QStringLiteral("Admin-Pw1"), adminAfter->Password));
 
         {
-            Widget_Account_Add added(true, nullptr, -1);
+            Widget_Account_Add added(kxtest::appContext(), true, nullptr, -1);
             added.show();
             typeInto(formChild<QLineEdit>(&added, QStringLiteral("m_pEdtUserName")),
                      QStringLiteral("mallory"));
@@ -301,7 +302,7 @@ private slots:
         QVERIFY(!std::unique_ptr<KXUser>(table.userByName(QStringLiteral("mallory"))));
 
         // The page's add entry opens nothing for him either, though it is reached past its button.
-        Widget_Account_Table page;
+        Widget_Account_Table page(kxtest::appContext());
         page.show();
         QVERIFY(!page.addButton()->isEnabled());
         bool opened = false;

@@ -66,7 +66,7 @@ void setTestSource(QObject *source)
 
 }  // namespace emapdrag
 
-KXEmapTreeView::KXEmapTreeView(QWidget *parent) : QTreeView(parent)
+KXEmapTreeView::KXEmapTreeView(kxTreeModel *tree, QWidget *parent) : QTreeView(parent), m_treeModel(tree)
 {
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -85,7 +85,7 @@ void KXEmapTreeView::mouseMoveEvent(QMouseEvent *event)
 {
     if ((event->buttons() & Qt::LeftButton) &&
         (event->pos() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
-        kxTreeModel *tree = kxTreeModel::instance();
+        kxTreeModel *tree = m_treeModel;
         const QModelIndex proxyIndex = indexAt(m_pressPos);
         const QModelIndex index = m_proxy ? m_proxy->mapToSource(proxyIndex) : proxyIndex;
         kxItemData *item = tree && index.isValid() ? tree->itemFromIndex(index) : nullptr;

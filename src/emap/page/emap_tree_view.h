@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+class kxTreeModel;
 class kxTreeModelProxy;
 class QDropEvent;
 class QMimeData;
@@ -27,7 +29,8 @@ void setTestSource(QObject *source);
 class KXEmapTreeView : public QTreeView {
     Q_OBJECT
 public:
-    explicit KXEmapTreeView(QWidget *parent = nullptr);
+    // Drags channels of the tree (null: none).
+    explicit KXEmapTreeView(kxTreeModel *tree, QWidget *parent = nullptr);
 
     void setProxyModel(kxTreeModelProxy *proxy) { m_proxy = proxy; }
 
@@ -36,6 +39,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    QPointer<kxTreeModel> m_treeModel;
     QPoint m_pressPos;
     kxTreeModelProxy *m_proxy = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "emap/page/kx_config_emap_widget.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
@@ -14,7 +15,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-KXConfigEmapWidget::KXConfigEmapWidget(QWidget *parent) : QWidget(parent)
+KXConfigEmapWidget::KXConfigEmapWidget(const AppContext &context, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("KXConfigEmapWidget"));
     resize(966, 705);
@@ -24,7 +25,7 @@ KXConfigEmapWidget::KXConfigEmapWidget(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto *canvasRow = new QHBoxLayout;
     canvasRow->setObjectName(QStringLiteral("horizontalLayout"));
-    m_canvas = new KXEditEmapWidget(this);
+    m_canvas = new KXEditEmapWidget(context, this);
     m_canvas->setObjectName(QStringLiteral("m_pPaintMapWidget"));
     canvasRow->addWidget(m_canvas);
     layout->addLayout(canvasRow, 1);

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class AppContext;
 class KXEditEmapWidget;
 class QFrame;
 class QPushButton;
@@ -15,7 +16,8 @@ class SSToolButton;
 class KXConfigEmapWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit KXConfigEmapWidget(QWidget *parent = nullptr);
+    // Hands the context on to its canvas.
+    explicit KXConfigEmapWidget(const AppContext &context, QWidget *parent = nullptr);
 
     void setBackTarget(QWidget *target) { m_backTarget = target; }
     QWidget *backTarget() const { return m_backTarget; }

@@ -1,5 +1,6 @@
 // The canvas in preview mode: live video of a camera in a small window, the page of a linked map,
 // alarms on the objects, and objects whose channels leave the device tree.
+#include "app/app_context.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/video/kx_preview_video_for_emap.h"
 #include "app/language_text_table.h"
@@ -52,13 +53,13 @@ QList<Dialog_Base *> KXEditEmapWidget::liveDialogs() const
 
 void KXEditEmapWidget::openLiveDialog(Widget_emap_Object *object)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     kxChannelData *channel = tree ? tree->channelById(quint64(object->record()->ChannelID)) : nullptr;
     if (!channel)
         return;
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !rights->canLiveView(LiveChannel::of(channel)->rightsChannel())) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::YouDoNotHavePermissionFor);
+        m_notices.showNoticeOf(Text::YouDoNotHavePermissionFor);
         return;
     }
     for (Dialog_Base *dialog : liveDialogs()) {
@@ -130,7 +131,7 @@ void KXEditEmapWidget::deleteEmapObject(int type, int channelId)
     if (m_overview->objects().isEmpty())
         return;
     auto removeMissing = [this](qint64 onlyId) {
-        kxTreeModel *tree = kxTreeModel::instance();
+        kxTreeModel *tree = m_treeModel;
         KXEMapsModel *maps = Model_ServiceLocator::service<KXEMapsModel>();
         const QList<Widget_emap_Object *> objects = m_overview->objects();
         for (int i = objects.size() - 1; i >= 0; --i) {

@@ -1,6 +1,7 @@
 #include "emap/page/kx_edit_emap_widget.h"
 
 #include "alarms/alarm_tablemodel.h"
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
 #include "database/owned_list.h"
@@ -32,27 +33,12 @@
 #include <QTableWidget>
 #include <QTimer>
 
-namespace {
-
-// Sets or clears a channel's e-map mark in the device tree.
-void markChannel(qint64 channelId, bool marked)
-{
-    kxTreeModel *tree = kxTreeModel::instance();
-    kxChannelData *channel = tree ? tree->channelById(quint64(channelId)) : nullptr;
-    if (!channel)
-        return;
-    channel->m_bOnEmap = marked;
-    tree->refreshItem(channel);
-}
-
-}  // namespace
-
 using emappage::mapsModel;
-using emappage::notice;
 
 int KXEditEmapWidget::emapLiveDialogCount = 0;
 
-KXEditEmapWidget::KXEditEmapWidget(QWidget *parent) : QWidget(parent)
+KXEditEmapWidget::KXEditEmapWidget(const AppContext &context, QWidget *parent)
+    : QWidget(parent), m_notices(context.notices()), m_treeModel(context.tree())
 {
     qRegisterMetaType<QList<quint64>>("QList<quint64>");
     m_movePanel = new Widget_emap_movePanel(this);
@@ -75,7 +61,7 @@ KXEditEmapWidget::KXEditEmapWidget(QWidget *parent) : QWidget(parent)
         connect(alarms, &alarm_tablemodel::clearAllAlarmForEmap, this,
                 &KXEditEmapWidget::processClearAllAlarmReq);
     }
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_treeModel) {
         connect(tree, &kxTreeModel::deleteItemForhotSpotDeleted, this,
                 qOverload<int, int>(&KXEditEmapWidget::deleteEmapObject));
     }
@@ -253,7 +239,7 @@ void KXEditEmapWidget::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     const qint64 channelId = emapdrag::readMimeData(event->mimeData());
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     kxChannelData *channel = channelId > 0 && tree ? tree->channelById(quint64(channelId)) : nullptr;
     if (!channel)
         return;
@@ -529,4 +515,19 @@ void KXEditEmapWidget::saveStateToDB()
         saved = KXEmapObjectTable().updateObject(object->record()) && saved;
     if (!saved)
         notice(Text::TheMapCouldNotBeSaved);
+}
+
+void KXEditEmapWidget::notice(Text::Id textId)
+{
+    m_notices.showNoticeOf(textId);
+}
+
+void KXEditEmapWidget::markChannel(qint64 channelId, bool marked)
+{
+    kxTreeModel *tree = m_treeModel;
+    kxChannelData *channel = tree ? tree->channelById(quint64(channelId)) : nullptr;
+    if (!channel)
+        return;
+    channel->m_bOnEmap = marked;
+    tree->refreshItem(channel);
 }

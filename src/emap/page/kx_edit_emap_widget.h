@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_ids.h"
 #include "emap/kx_emap.h"
 
 #include <QList>
@@ -11,7 +12,10 @@
 
 #include <memory>
 
+class AppContext;
 class Dialog_Base;
+class Model_MsgHelper;
+class kxTreeModel;
 class KXEmapObject;
 class Widget_emap_Object;
 class Widget_emap_movePanel;
@@ -28,7 +32,8 @@ public:
     static int emapLiveDialogCount;
     static constexpr int kMaxLiveDialogs = 6;
 
-    explicit KXEditEmapWidget(QWidget *parent = nullptr);
+    // Places the channels of the context's tree and tells its notices.
+    explicit KXEditEmapWidget(const AppContext &context, QWidget *parent = nullptr);
     ~KXEditEmapWidget() override;
 
     void openMap(KXEmap *map, int width, int height);
@@ -112,7 +117,12 @@ private:
     void addHotRegions(const QList<KXEmap *> &candidates);
     void openLiveDialog(Widget_emap_Object *object);
     Widget_emap_Object *objectFromSender() const;
+    void notice(Text::Id textId);
+    // Sets or clears a channel's e-map mark in the device tree.
+    void markChannel(qint64 channelId, bool marked);
 
+    Model_MsgHelper &m_notices;
+    QPointer<kxTreeModel> m_treeModel;
     bool m_edit = true;
     Widget_emap_movePanel *m_movePanel;
     widget_emap_thumbnails_preview *m_overview;

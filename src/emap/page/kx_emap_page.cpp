@@ -161,7 +161,8 @@ void KXSelMapWidget::ModifyOrDelRsp(bool modify)
 
 // ---- page -------------------------------------------------------------------------------------------
 
-KXEmapPage::KXEmapPage(QWidget *parent) : QFrame(parent)
+KXEmapPage::KXEmapPage(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_context(context), m_treeModel(context.tree())
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KXEmapPage"));
@@ -182,7 +183,7 @@ KXEmapPage::KXEmapPage(QWidget *parent) : QFrame(parent)
                                    QLineEdit::TrailingPosition);
     filterRow->addWidget(m_filter);
     left->addLayout(filterRow);
-    m_tree = new KXEmapTreeView(this);
+    m_tree = new KXEmapTreeView(m_treeModel, this);
     m_tree->setObjectName(QStringLiteral("m_pTreeView"));
     left->addWidget(m_tree);
     layout->addLayout(left, 1);
@@ -216,7 +217,7 @@ KXEmapPage::KXEmapPage(QWidget *parent) : QFrame(parent)
 
     m_proxy = new kxTreeModelProxy(true);
     m_proxy->setMode(1);
-    m_proxy->setSourceModel(kxTreeModel::instance());
+    m_proxy->setSourceModel(m_treeModel);
     m_proxy->setDynamicSortFilter(true);
     m_tree->setModel(m_proxy);
     m_tree->setProxyModel(m_proxy);
@@ -263,7 +264,7 @@ void KXEmapPage::openEmapEditRsp(KXEmap *map, QWidget *previous)
         return;
     const int width = m_stack->width();
     const int height = m_stack->height();
-    auto *page = new KXConfigEmapWidget(this);
+    auto *page = new KXConfigEmapWidget(m_context, this);
     page->setBackTarget(previous ? previous : m_selMapPage);
     page->resize(width, height);
     page->setMap(map, width, height);
@@ -296,7 +297,7 @@ void KXEmapPage::goBackPrevWidgetRsp(QWidget *previous)
 
 void KXEmapPage::pressTreeChannel(const QModelIndex &proxyIndex)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     if (!tree)
         return;
     const QModelIndex index = m_proxy->mapToSource(proxyIndex);
@@ -308,7 +309,7 @@ void KXEmapPage::pressTreeChannel(const QModelIndex &proxyIndex)
 
 void KXEmapPage::pressObjectResponse(qulonglong channelId)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     kxChannelData *channel = tree ? tree->channelById(channelId) : nullptr;
     if (!channel)
         return;

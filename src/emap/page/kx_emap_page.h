@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_context.h"
 #include "shell/shell_page.h"
 
 #include <QFrame>
@@ -15,6 +16,7 @@ class KXFlowlayout;
 class QAction;
 class QLineEdit;
 class QStackedWidget;
+class kxTreeModel;
 class kxTreeModelProxy;
 
 // The map list of the e-map page: a tile per map and a tile that adds maps.
@@ -54,7 +56,8 @@ private:
 class KXEmapPage : public QFrame, public ShellPage {
     Q_OBJECT
 public:
-    explicit KXEmapPage(QWidget *parent = nullptr);
+    // Shows the context's device tree and hands the context on to the map pages it opens.
+    explicit KXEmapPage(const AppContext &context, QWidget *parent = nullptr);
     ~KXEmapPage() override;
 
     // Makes every open map page save, once.
@@ -81,6 +84,8 @@ public slots:
     void SearchFilter();
 
 private:
+    AppContext m_context;
+    QPointer<kxTreeModel> m_treeModel;
     bool m_saved = false;
     QLineEdit *m_filter;
     QAction *m_search;

@@ -19,7 +19,9 @@ kxshell::PageFactory fileManagementPageFactory()
         if (auto *player = qobject_cast<Widget_Menu_OpenVideo *>(body))
             player->closeRsp();
     };
-    return [](QWidget *parent) -> QWidget * { return new Widget_FileManagement(parent); };
+    return [](const AppContext &context, QWidget *parent) -> QWidget * {
+        return new Widget_FileManagement(context, parent);
+    };
 }
 
 }  // namespace

@@ -92,8 +92,13 @@ void FileCopyWorker::doSearchFile(const KXFileSearch &search_, const MediaRoots 
 
 // ---- owner on the GUI thread -------------------------------------------------------------------------
 
-FileManagementWork::FileManagementWork(QObject *parent)
-    : QObject(parent), m_thread(new QThread(this)), m_worker(new FileCopyWorker)
+FileManagementWork::FileManagementWork(const Model_AppConfig &config, Model_MsgHelper &notices,
+                                       QObject *parent)
+    : QObject(parent),
+      m_config(config),
+      m_notices(notices),
+      m_thread(new QThread(this)),
+      m_worker(new FileCopyWorker)
 {
     registerFileSearchType();
     qRegisterMetaType<MediaRoots>("MediaRoots");
@@ -128,9 +133,7 @@ bool FileManagementWork::threadRunning() const
 
 void FileManagementWork::notice(const QString &text, bool success, int type)
 {
-    Model_MsgHelper *helper = Model_MsgHelper::instance();
-    if (!helper)
-        return;
+    Model_MsgHelper *helper = &m_notices;
     if (success && type != 0)
         helper->showTypedMessage(text, type, true, false, 3000, true);
     else
@@ -184,8 +187,7 @@ void FileManagementWork::removeFiles(const QStringList &files, bool ft_record)
 void FileManagementWork::searchFiles(const KXFileSearch &search)
 {
     // The roots are read here, on the GUI thread, where the settings live.
-    const Model_AppConfig &config = Model_AppConfig::instance();
-    const MediaRoots roots{config.pictureDirectory(), config.videoDirectory()};
+    const MediaRoots roots{m_config.pictureDirectory(), m_config.videoDirectory()};
     startThread();
     emit searchRequest(search, roots);
     showWaitingDialog();

@@ -37,10 +37,14 @@ public slots:
 };
 Q_DECLARE_METATYPE(MediaRoots)
 
+class Model_AppConfig;
+class Model_MsgHelper;
+
 class FileManagementWork : public QObject {
     Q_OBJECT
 public:
-    explicit FileManagementWork(QObject *parent = nullptr);
+    // Reads the media folders from the configuration and tells the notices what the jobs did.
+    FileManagementWork(const Model_AppConfig &config, Model_MsgHelper &notices, QObject *parent = nullptr);
     ~FileManagementWork() override;
 
     // [source, target file] or [source 1, ..., source n, target folder].
@@ -76,6 +80,8 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    const Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
     bool startConversion(const QString &source, const QString &target);
     void showWaitingDialog();
     void finishWork();

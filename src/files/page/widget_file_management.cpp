@@ -1,5 +1,6 @@
 #include "files/page/widget_file_management.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
@@ -47,12 +48,14 @@ SSToolButton *spriteButton(QWidget *parent, const char *name, Text::Id tipText, 
 
 }  // namespace
 
-Widget_FileManagement::Widget_FileManagement(QWidget *parent)
-    : QFrame(parent), m_work(new FileManagementWork(this))
+Widget_FileManagement::Widget_FileManagement(const AppContext &context, QWidget *parent)
+    : QFrame(parent),
+      m_treeModel(context.tree()),
+      m_work(new FileManagementWork(context.config(), context.notices(), this))
 {
     setObjectName(QStringLiteral("Widget_FileManagement"));
     resize(630, 496);
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = context.config();
     // The editions with a ground of their own; the others take the skin's.
     QColor background;
     if (config.editionFlag(EditionFlag::WhiteText))
@@ -105,7 +108,7 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent)
     delegate->setParent(m_tree);
     m_tree->setItemDelegate(delegate);
     columnLayout->addWidget(m_tree, 1);
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_treeModel) {
         m_proxy = new kxTreeModelProxy(true, this);
         m_proxy->setMode(1);
         m_proxy->setSourceModel(tree);
@@ -145,8 +148,8 @@ Widget_FileManagement::Widget_FileManagement(QWidget *parent)
     buttons->addItem(new QSpacerItem(247, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 3);
     page->addWidget(bottom, 1, 0);
 
-    m_picture = new Widget_FileSearch_Picture(this);
-    m_video = new Widget_FileSearch_Video(this);
+    m_picture = new Widget_FileSearch_Picture(context, this);
+    m_video = new Widget_FileSearch_Video(context, this);
     m_tabs->addTab(m_picture, textById(Text::Pictures));
     m_tabs->addTab(m_video, textById(Text::Recordings));
 
@@ -219,7 +222,7 @@ void Widget_FileManagement::showOrHideWidget()
 void Widget_FileManagement::doSearchFiles(KXFileSearch search)
 {
     m_work->setWaitCenter(tabsCentre());
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     if (search.searchMode == 1 && tree) {
         // Every channel still in the tree: what is not among them belongs to a deleted channel.
         search.channelCount = 0;

@@ -7,6 +7,7 @@
 #include "files/media_file_search.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class FileManagementWork;
 class KxTreeView;
@@ -18,12 +19,15 @@ class QToolButton;
 class Widget_FileSearch;
 class Widget_FileSearch_Picture;
 class Widget_FileSearch_Video;
+class AppContext;
+class kxTreeModel;
 class kxTreeModelProxy;
 
 class Widget_FileManagement : public QFrame {
     Q_OBJECT
 public:
-    explicit Widget_FileManagement(QWidget *parent = nullptr);
+    // Shows the context's device tree and hands the context on to its search tabs.
+    explicit Widget_FileManagement(const AppContext &context, QWidget *parent = nullptr);
     ~Widget_FileManagement() override;
 
     Widget_FileSearch_Picture *picturePanel() const { return m_picture; }
@@ -56,6 +60,7 @@ private:
     void connectPanel(Widget_FileSearch *panel);
     QPoint tabsCentre() const;
 
+    QPointer<kxTreeModel> m_treeModel;
     FileManagementWork *m_work;
     Widget_FileSearch_Picture *m_picture = nullptr;
     Widget_FileSearch_Video *m_video = nullptr;

@@ -1,5 +1,6 @@
 #include "files/page/widget_file_search.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "files/media_file_names.h"
@@ -27,12 +28,6 @@
 
 namespace {
 
-void warn(Text::Id textId)
-{
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(textById(textId), NoticeKind::Warning);
-}
-
 QLabel *formLabel(QWidget *parent, const char *name, const QString &text, int width = 75)
 {
     auto *label = new QLabel(text, parent);
@@ -51,9 +46,8 @@ KxDateTimeEdit *timeEdit(QWidget *parent, const char *name, const QTime &time)
     return edit;
 }
 
-QColor panelColour()
+QColor panelColour(const Model_AppConfig &config)
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
     if (config.editionFlag(EditionFlag::WhiteText))
         return QColor(129, 130, 132);
     if (config.editionFlag(EditionFlag::LightTheme))
@@ -63,13 +57,14 @@ QColor panelColour()
 
 }  // namespace
 
-Widget_FileSearch::Widget_FileSearch(int mediaType, QWidget *parent) : QWidget(parent), m_mediaType(mediaType)
+Widget_FileSearch::Widget_FileSearch(const AppContext &context, int mediaType, QWidget *parent)
+    : QWidget(parent), m_notices(context.notices()), m_treeModel(context.tree()), m_mediaType(mediaType)
 {
     setObjectName(QStringLiteral("Widget_FileSearch"));
     setAttribute(Qt::WA_StyledBackground);
     resize(773, 493);
     // The editions with a ground of their own; the others take the skin's.
-    const QColor ground = panelColour();
+    const QColor ground = panelColour(context.config());
     if (ground.isValid()) {
         QPalette pal = palette();
         pal.setColor(QPalette::Window, ground);
@@ -163,7 +158,7 @@ void Widget_FileSearch::setTabLabel(const QString &text)
 
 void Widget_FileSearch::doTreeItemClicked(const QModelIndex &index)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     kxItemData *item = index.isValid() && tree ? tree->itemFromIndex(index) : nullptr;
     if (!item)
         return;
@@ -211,7 +206,7 @@ void Widget_FileSearch::doBtnSearchClicked()
     request.fileKind = m_searchType->currentData().toInt();
     request.setTimes(begin, end);
     if (request.searchMode == 0) {
-        kxTreeModel *tree = kxTreeModel::instance();
+        kxTreeModel *tree = m_treeModel;
         const bool groupValid = m_groupItem && m_groupId != -1 && tree && tree->groupById(quint64(m_groupId));
         const bool channelValid =
             m_channelItem && m_channelId != -1 && tree && tree->channelById(quint64(m_channelId));
@@ -295,9 +290,15 @@ void Widget_FileSearch::collectSaveAs()
     m_fileList << chosen;
 }
 
+void Widget_FileSearch::warn(Text::Id textId)
+{
+    m_notices.showNotice(textById(textId), NoticeKind::Warning);
+}
+
 // ---- the two tabs ----------------------------------------------------------------------------------
 
-Widget_FileSearch_Picture::Widget_FileSearch_Picture(QWidget *parent) : Widget_FileSearch(0, parent)
+Widget_FileSearch_Picture::Widget_FileSearch_Picture(const AppContext &context, QWidget *parent)
+    : Widget_FileSearch(context, 0, parent)
 {
     setTabLabel(textById(Text::PictureSearch));
     fillSearchTypes({{Text::All, 0}, {Text::Manual, 1}, {Text::UrgentAlarms, 3}});
@@ -314,7 +315,8 @@ void Widget_FileSearch_Picture::openFile(const QString &path)
     frame.exec();
 }
 
-Widget_FileSearch_Video::Widget_FileSearch_Video(QWidget *parent) : Widget_FileSearch(1, parent)
+Widget_FileSearch_Video::Widget_FileSearch_Video(const AppContext &context, QWidget *parent)
+    : Widget_FileSearch(context, 1, parent)
 {
     setTabLabel(textById(Text::RecordingSearch));
     fillSearchTypes({{Text::All, 0}, {Text::Manual, 1}, {Text::Download, 3 - 1}, {Text::UrgentAlarms, 3}});

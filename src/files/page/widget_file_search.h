@@ -13,7 +13,10 @@
 #include <QStringList>
 #include <QWidget>
 
+class AppContext;
 class KXPictureView;
+class Model_MsgHelper;
+class kxTreeModel;
 class KXXPComboBox;
 class KxDateTimeEdit;
 class QLabel;
@@ -23,7 +26,8 @@ class Widget_FileSearch_Paging;
 class Widget_FileSearch : public QWidget {
     Q_OBJECT
 public:
-    explicit Widget_FileSearch(int mediaType, QWidget *parent = nullptr);
+    // Finds the channels in the context's tree and reads the edition's look from its configuration.
+    Widget_FileSearch(const AppContext &context, int mediaType, QWidget *parent = nullptr);
 
     bool hasSelection() const;
     // The grid's selection becomes the file list (for a removal).
@@ -68,6 +72,10 @@ protected:
     void setTabLabel(const QString &text);
 
 private:
+    void warn(Text::Id textId);
+
+    Model_MsgHelper &m_notices;
+    QPointer<kxTreeModel> m_treeModel;
     bool m_deletedChannels = false;
     qint64 m_groupId = -1;
     qint64 m_channelId = -1;
@@ -91,7 +99,7 @@ private:
 class Widget_FileSearch_Picture : public Widget_FileSearch {
     Q_OBJECT
 public:
-    explicit Widget_FileSearch_Picture(QWidget *parent = nullptr);
+    explicit Widget_FileSearch_Picture(const AppContext &context, QWidget *parent = nullptr);
 
 protected:
     void openFile(const QString &path) override;
@@ -100,7 +108,7 @@ protected:
 class Widget_FileSearch_Video : public Widget_FileSearch {
     Q_OBJECT
 public:
-    explicit Widget_FileSearch_Video(QWidget *parent = nullptr);
+    explicit Widget_FileSearch_Video(const AppContext &context, QWidget *parent = nullptr);
 
 protected:
     void openFile(const QString &path) override;

@@ -434,7 +434,7 @@ void kxLocalSetRecPath::resizeEvent(QResizeEvent *event)
 // ---- kxLocalRecordSchedule
 // ------------------------------------------------------------------------------------
 
-kxLocalRecordSchedule::kxLocalRecordSchedule(QWidget *parent) : QWidget(parent)
+kxLocalRecordSchedule::kxLocalRecordSchedule(const AppContext &context, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("kxLocalRecordSchedule"));
     resize(1045, 697);
@@ -447,7 +447,7 @@ kxLocalRecordSchedule::kxLocalRecordSchedule(QWidget *parent) : QWidget(parent)
     m_tabs->tabBar()->setObjectName(QStringLiteral("tabbar"));
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     layout->addWidget(m_tabs);
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = context.config();
     QColor colour(245, 247, 248);
     if (config.editionFlag(EditionFlag::DarkRed))
         colour = QColor(119, 119, 119);
@@ -458,7 +458,7 @@ kxLocalRecordSchedule::kxLocalRecordSchedule(QWidget *parent) : QWidget(parent)
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
     setPalette(pal);
     m_control = new kxLocalRecManger(this);
-    m_strategies = new localrecordscheduleWidget(this);
+    m_strategies = new localrecordscheduleWidget(context, this);
     m_tabs->addTab(m_control, textById(Text::RecordingControl));
     m_tabs->addTab(m_strategies, textById(Text::RecordStrategies));
 }
@@ -482,7 +482,7 @@ void kxLocalRecordSchedule::toggleRecordAll()
         m_control->OnStopCheckedRecord();
 }
 
-QWidget *createLocalRecordPage(QWidget *parent)
+QWidget *createLocalRecordPage(const AppContext &context, QWidget *parent)
 {
     QString current;
     {
@@ -496,7 +496,7 @@ QWidget *createLocalRecordPage(QWidget *parent)
         if (dialog.exec() != 1)
             return nullptr;
     }
-    return new kxLocalRecordSchedule(parent);
+    return new kxLocalRecordSchedule(context, parent);
 }
 
 KX_REGISTER_PAGE_FACTORY(10, createLocalRecordPage)

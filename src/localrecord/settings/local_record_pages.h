@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class SSPushButton;
+class AppContext;
 class localrecordscheduleWidget;
 
 // The record-disk table's delegate: check boxes in column 0, an edit button in column 3 (the folder
@@ -116,7 +117,8 @@ private:
 class kxLocalRecordSchedule : public QWidget {
     Q_OBJECT
 public:
-    explicit kxLocalRecordSchedule(QWidget *parent = nullptr);
+    // Hands the context on to its strategy editor.
+    explicit kxLocalRecordSchedule(const AppContext &context, QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return m_tabs; }
     kxLocalRecManger *control() const { return m_control; }
@@ -134,4 +136,4 @@ private:
 };
 
 // Page 10: the record-disk dialog first while no disk is current (null when it is closed unsaved).
-QWidget *createLocalRecordPage(QWidget *parent);
+QWidget *createLocalRecordPage(const AppContext &context, QWidget *parent);

@@ -1,5 +1,6 @@
 #include "localrecord/settings/record_strategy_editor.h"
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
@@ -36,12 +37,6 @@
 
 namespace {
 
-void editorNotice(Text::Id textId)
-{
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(textId);
-}
-
 localrecordscheduleModelMng *store()
 {
     return Model_ServiceLocator::service<localrecordscheduleModelMng>();
@@ -57,7 +52,8 @@ std::function<int()> &localrecordscheduleWidget::confirmHook()
     return hook;
 }
 
-localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(parent)
+localrecordscheduleWidget::localrecordscheduleWidget(const AppContext &context, QWidget *parent)
+    : QWidget(parent), m_notices(context.notices()), m_treeModel(context.tree())
 {
     setObjectName(QStringLiteral("localrecordscheduleWidget"));
     resize(1000, 628);
@@ -101,7 +97,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
     for (QPushButton *button : {m_add, m_delete, m_clear, m_save})
         button->setObjectName(QStringLiteral("tablebtn"));
 
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_treeModel) {
         m_proxy = new kxTreeModelProxy(true, this);
         m_proxy->setMode(4);
         m_proxy->setSourceModel(tree);
@@ -131,7 +127,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
         connect(accounts, &kxAccountTableModel::curUserChangeSingal, this, [this] {
             if (m_proxy)
                 m_proxy->refreshFilter();
-            if (kxTreeModel *tree = kxTreeModel::instance())
+            if (kxTreeModel *tree = m_treeModel)
                 tree->refreshRecordPlanChecks();
             m_tree->viewport()->update();
         });
@@ -160,6 +156,11 @@ localrecordscheduleWidget::localrecordscheduleWidget(QWidget *parent) : QWidget(
 
 // The chosen strategy's column: the file length and stream, its week schedule with Clear and Save,
 // and the table of the channels that record by it.
+void localrecordscheduleWidget::editorNotice(Text::Id textId)
+{
+    m_notices.showNoticeOf(textId);
+}
+
 QVBoxLayout *localrecordscheduleWidget::buildStrategyColumn()
 {
     auto *right = new QVBoxLayout;
@@ -249,7 +250,7 @@ void localrecordscheduleWidget::showStrategy(int row)
     const int type = m_alarm->isChecked() ? 1 : 0;
     strategy->RecordType = type;
     m_schedule->setRecordType(type);
-    if (kxTreeModel *tree = kxTreeModel::instance())
+    if (kxTreeModel *tree = m_treeModel)
         tree->selectRecordPlan(qint64(strategy->ID));
     m_shownId = qint64(strategy->ID);
     m_schedule->update();
@@ -264,7 +265,7 @@ void localrecordscheduleWidget::itemClickRes(QListWidgetItem *pItem)
 
 void localrecordscheduleWidget::clickTreeItemRes(QModelIndex index)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_treeModel;
     if (!index.isValid() || !tree || !m_proxy)
         return;
     auto *item = static_cast<kxItemData *>(m_proxy->mapToSource(index).internalPointer());
@@ -332,7 +333,7 @@ void localrecordscheduleWidget::delStraTegy()
     bool deleted = false;
     {
         QMutexLocker lock(&strategies->mutex());
-        if (kxTreeModel *tree = kxTreeModel::instance())
+        if (kxTreeModel *tree = m_treeModel)
             tree->deleteRecordPlan(qint64(m_current->ID));
         deleted = strategies->deleteStrategy(row);
     }
@@ -359,7 +360,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
     m_current->switchFileTime = m_switchTime->value();
     QList<quint64> ids;
     QMap<quint64, kxChannelData *> assigned;
-    if (kxTreeModel *tree = kxTreeModel::instance())
+    if (kxTreeModel *tree = m_treeModel)
         tree->applyRecordPlanSelection(ids, assigned);
     localrecordscheduleModelMng *strategies = store();
     if (!strategies || !strategies->saveStrategy(m_current)) {

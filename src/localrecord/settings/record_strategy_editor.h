@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -20,12 +22,17 @@ class kxTreeModelProxy;
 
 // The record strategies tab: the strategy list (at most 10), the weekly plan of the strategy shown with
 // its stream and file switch time, and the device tree whose ticked channels record by it.
+class AppContext;
+class Model_MsgHelper;
+class kxTreeModel;
+
 class localrecordscheduleWidget : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kMaxStrategies = 10;
 
-    explicit localrecordscheduleWidget(QWidget *parent = nullptr);
+    // Ticks the channels of the context's tree and tells its notices.
+    explicit localrecordscheduleWidget(const AppContext &context, QWidget *parent = nullptr);
 
     QListWidget *strategyList() const { return m_list; }
     KxTreeView *treeView() const { return m_tree; }
@@ -62,6 +69,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void editorNotice(Text::Id textId);
+
+    Model_MsgHelper &m_notices;
+    QPointer<kxTreeModel> m_treeModel;
     QVBoxLayout *buildStrategyColumn();
     void showStrategy(int row);
     // The info table's column widths, from the table's own width.

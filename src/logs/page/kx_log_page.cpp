@@ -1,5 +1,6 @@
 #include "logs/page/kx_log_page.h"
 
+#include "app/app_context.h"
 #include "app/background_job.h"
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
@@ -73,11 +74,6 @@ constexpr DeviceLogType kDeviceLogTypes[] = {
     {Text::IntelligentAnalysis, 7},
 };
 
-void notice(Text::Id textId)
-{
-    Model_MsgHelper::instance()->showNoticeOf(textId);
-}
-
 // Tabs on the west side turn their label a quarter to the left; the picture is turned back so it
 // stands upright.
 QIcon tabIcon(const QString &name)
@@ -96,7 +92,8 @@ SSToolButton *pagerButton(QWidget *parent, const char *objectName, const char *s
 
 }  // namespace
 
-KXLogPage::KXLogPage(QWidget *parent) : QFrame(parent)
+KXLogPage::KXLogPage(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_log(context.log()), m_notices(context.notices()), m_treeModel(context.tree())
 {
     setObjectName(QStringLiteral("KXLogPage"));
     resize(1024, 768);
@@ -347,9 +344,13 @@ void KXLogPage::fitColumns()
     }
 }
 
+void KXLogPage::notice(Text::Id textId)
+{
+    m_notices.showNoticeOf(textId);
+}
+
 void KXLogPage::setUpTree()
 {
-    m_treeModel = kxTreeModel::instance();
     m_pTreeGrp->setFocusPolicy(Qt::ClickFocus);
     m_pTreeGrp->header()->hide();
     m_pTreeGrp->header()->setStretchLastSection(false);
@@ -405,7 +406,7 @@ void KXLogPage::fillTypeCombos(bool remote)
     m_pComMainType->addItem(textById(Text::Operation_473));
     m_pComMainType->addItem(textById(Text::System));
     m_pComMainType->setCurrentIndex(LogKind::Alarm);
-    m_pComSubType->addItems(KXLog::instance()->logTypeNames(LogKind::Alarm));
+    m_pComSubType->addItems(m_log.logTypeNames(LogKind::Alarm));
 }
 
 bool KXLogPage::remoteTabCurrent() const
@@ -445,7 +446,7 @@ void KXLogPage::logTypeCurrentIndexChangedRes(int index)
         m_pTreeGrp->clearSelection();
     const QSignalBlocker blocker(m_pComSubType);
     m_pComSubType->clear();
-    m_pComSubType->addItems(KXLog::instance()->logTypeNames(index));
+    m_pComSubType->addItems(m_log.logTypeNames(index));
 }
 
 void KXLogPage::subTypeCurrentIndexChangedRes(int index)
@@ -468,7 +469,7 @@ void KXLogPage::searchBtnOnClicked()
     m_searchTab = remote ? 1 : 0;
     m_searchKind = m_pComMainType->currentIndex();
     m_model->setMode(m_pComMainType->currentIndex(), !remote);
-    KXLog::instance()->logLogSearch();
+    m_log.logLogSearch();
     const bool started = remote ? searchRemoteLogs() : searchLocalLogs();
     if (!started || m_waitDialog)
         return;
@@ -515,8 +516,7 @@ bool KXLogPage::searchLocalLogs()
         notice(Text::SelectAChannelFirst);
         return false;
     }
-    KXLog::instance()->searchLogs(user, channels, subType, m_pDateStart->dateTime(), m_pDateEnd->dateTime(),
-                                  kind, this);
+    m_log.searchLogs(user, channels, subType, m_pDateStart->dateTime(), m_pDateEnd->dateTime(), kind, this);
     return true;
 }
 
@@ -758,8 +758,8 @@ void KXLogPage::backupEnded(bool ok, const QString &path)
         emit backupFinished(false);
         return;
     }
-    KXLog::instance()->logLogBackup();
-    Model_MsgHelper::instance()->showTypedMessage(path, 3, true, false, 3000, true);
+    m_log.logLogBackup();
+    m_notices.showTypedMessage(path, 3, true, false, 3000, true);
     emit backupFinished(true);
 }
 

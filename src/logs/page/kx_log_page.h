@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/text_ids.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QFrame>
@@ -9,7 +10,10 @@
 #include <atomic>
 #include <memory>
 
+class AppContext;
 class DeviceIteminfo;
+class KXLog;
+class Model_MsgHelper;
 class KXLocalLogsModel;
 class LogRowSet;
 class KXRemoteLogObj;
@@ -43,7 +47,8 @@ public:
     static constexpr int kWaitMs = 30000;
     static constexpr int kManyRows = 4000;
 
-    explicit KXLogPage(QWidget *parent = nullptr);
+    // Takes the log, the notices and the device tree from the context.
+    explicit KXLogPage(const AppContext &context, QWidget *parent = nullptr);
     ~KXLogPage() override;
 
     KXLocalLogsModel *model() const { return m_model; }
@@ -133,6 +138,10 @@ private:
     void startBackup(const QString &path);
     void backupEnded(bool ok, const QString &path);
 
+    void notice(Text::Id textId);
+
+    KXLog &m_log;
+    Model_MsgHelper &m_notices;
     KXLocalLogsModel *m_model = nullptr;
     KXRemoteLogObj *m_remoteLogObj = nullptr;
     QPointer<kxTreeModel> m_treeModel;

@@ -1,6 +1,7 @@
 // The live page's device actions as the operator uses them against the simulated world: the light,
 // red-and-blue light and buzzer switches, the device talk, the lens panel and its mode messages,
 // and the alarm easy mode.
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "page_fixture.h"
 
@@ -464,7 +465,7 @@ private slots:
             1, [](QWidget *parent) -> QWidget * { return new NodeKeepingPage(parent); });
         NodeKeepingPage::nodes().clear();
         {
-            MainWindow main(nullptr);
+            MainWindow main(kxtest::appContext(), nullptr);
             m_page->groupTree()->setCurrentIndex(treetest::findRow(*m_page->groupTree()->model(), "Dome"));
             m_page->groupTree()->deviceAction(PreviewTree::Playback)->trigger();
             QVERIFY(main.findPage(QStringLiteral("Remote_PlayBack")));

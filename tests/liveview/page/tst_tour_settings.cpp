@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "modal_answer.h"
 #include "page_fixture.h"
@@ -66,7 +67,7 @@ class TstTourSettings : public QObject, public LivePageFixture {
     // The page as the main window builds it: through the page registry.
     void openSettings()
     {
-        m_settings.reset(kxshell::createPage(8, nullptr));
+        m_settings.reset(kxshell::createPage(8, kxtest::appContext(), nullptr));
         QVERIFY(m_settings);
         QVERIFY(qobject_cast<CruiseSetting *>(m_settings.get()));
         m_settings->resize(1020, 722);
