@@ -98,7 +98,7 @@ void DataBaseWork::runBatch(int limit)
     int count = 0;
     while (count < queue.size() && count < limit) {
         // A failed statement is logged by exec and dropped like the others; the batch goes on.
-        connection->exec(queue.at(count));
+        connection->execBatched(queue.at(count));
         ++count;
     }
     queue.remove(0, count);

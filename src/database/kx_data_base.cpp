@@ -136,12 +136,51 @@ bool kxDataBase::forEachIntegerRow(const QString &select, int columns,
     return result == SQLITE_DONE;
 }
 
+bool kxDataBase::execBatched(const SqlStatement &statement)
+{
+    if (statement.values.isEmpty() || !isOpen())
+        return exec(statement);
+    try {
+        bool ok = true;
+        if (m_batchText.isEmpty() || statement.values.size() != m_batchValues ||
+            statement.text != m_batchText) {
+            m_batchText.clear();
+            if (!m_batchQueryMade) {
+                m_batchQueryMade = true;
+                m_batchQuery = QSqlQuery(*this);
+                m_batchQuery.setForwardOnly(true);
+            }
+            ok = m_batchQuery.prepare(statement.text);
+            if (ok) {
+                m_batchText = statement.text;
+                m_batchValues = statement.values.size();
+            }
+        }
+        if (ok) {
+            for (int i = 0; i < statement.values.size(); ++i)
+                m_batchQuery.bindValue(i, statement.values.at(i));
+            ok = m_batchQuery.exec();
+        }
+        if (!ok) {
+            qDebug() << "sql errno:" << m_batchQuery.lastError().text() << "sql :" << statement.text;
+            // Prepared anew next time: a failure may have left the statement unusable.
+            m_batchText.clear();
+        }
+        return ok;
+    } catch (...) {
+        m_batchText.clear();
+        qDebug() << "sql crash errno"
+                 << "sql :" << statement.text;
+        return false;
+    }
+}
+
 void kxDataBase::execQueued()
 {
     // Taken out first so that nothing run here can touch the vector being walked.
     const QVector<SqlStatement> statements = std::exchange(m_queue, {});
     for (const SqlStatement &statement : statements)
-        exec(statement);
+        execBatched(statement);
 }
 
 kxDataBase *kxDataBase::current()

@@ -46,6 +46,10 @@ public:
     // logged with the driver's error text and the statement text, never with the bound values, and
     // answers false.
     bool exec(const SqlStatement &statement);
+    // Runs a statement of a batch (no one reads its result): a statement with values whose text is
+    // that of the last one run here is not prepared again, only its values are bound anew (a storm
+    // writes thousands of alarm-log rows of one text). Fails and logs as exec does.
+    bool execBatched(const SqlStatement &statement);
     // Runs every statement waiting for the batch, in order, and empties the queue.
     void execQueued();
     // Reads a select of integer columns straight from SQLite, one call of row per row with its
@@ -73,4 +77,9 @@ private:
 
     QSqlQuery m_query;
     QVector<SqlStatement> m_queue;
+    // The batch's prepared statement, its text and how many values it takes (empty: none prepared).
+    QSqlQuery m_batchQuery;
+    bool m_batchQueryMade = false;
+    QString m_batchText;
+    int m_batchValues = 0;
 };

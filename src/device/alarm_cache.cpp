@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include <cstdlib>
+#include <string>
+
 int alarmKindOf(int code)
 {
     static const QHash<int, int> kKinds = {{191, 0},  {192, 1},  {189, 2},  {213, 3},  {218, 5},
@@ -24,5 +27,29 @@ DateTime packAlarmTime(const QDateTime &time)
 
 QDateTime unpackAlarmTime(const DateTime &t)
 {
-    return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    // A storm brings hundreds of alarms stamped with the same second, and each local date-time made
+    // from fields asks the C library for the zone's offset, which looks at the time zone file again
+    // every time. The last second made on this thread is kept with the TZ setting it was made under,
+    // so a changed setting (or a new second) is converted anew.
+    struct Last {
+        bool set = false;
+        DateTime fields;
+        std::string zone;
+        bool zoneSet = false;
+        QDateTime time;
+    };
+    thread_local Last last;
+    const char *zone = std::getenv("TZ");
+    const bool same = last.set && last.fields.year == t.year && last.fields.month == t.month &&
+                      last.fields.day == t.day && last.fields.hour == t.hour &&
+                      last.fields.minute == t.minute && last.fields.second == t.second &&
+                      last.zoneSet == (zone != nullptr) && (!zone || last.zone == zone);
+    if (same)
+        return last.time;
+    last.time = QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
+    last.fields = t;
+    last.zoneSet = zone != nullptr;
+    last.zone = zone ? zone : "";
+    last.set = true;
+    return last.time;
 }

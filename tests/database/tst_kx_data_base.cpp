@@ -212,6 +212,75 @@ private slots:
         QCOMPARE(sqltest::committedValue(path, "SELECT COUNT(*) FROM T").toInt(), committedRows);
     }
 
+    // A batch of statements: the ones of one text are prepared once and bound anew each time, and
+    // every row holds its own values, whatever ran between them (another text, a statement without
+    // values, a failure, the same text with a different count of values).
+    void batchedStatementsKeepTheirOwnValues_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<int>("failures");
+        // "a:1,x": the insert of two values (1, 'x'); "b:5": the other insert; "plain:9" a statement
+        // without values; "missing:1" an insert into no table; "short:4" the first insert with one
+        // value too few.
+        QTest::newRow("one text") << QStringList{"a:1,x", "a:2,y", "a:3,z"} << "1x;2y;3z" << 0;
+        QTest::newRow("texts alternate")
+            << QStringList{"a:1,x", "b:5", "a:2,y", "b:6", "a:3,z"} << "1x;2y;3z;5-;6-" << 0;
+        QTest::newRow("a statement without values between")
+            << QStringList{"a:1,x", "plain:9", "a:2,y"} << "1x;2y;9p" << 0;
+        QTest::newRow("a failure between") << QStringList{"a:1,x", "missing:1", "a:2,y"} << "1x;2y" << 1;
+        QTest::newRow("too few values is refused, not filled from the last row")
+            << QStringList{"a:1,x", "short:4", "a:2,y"} << "1x;2y" << 1;
+        QTest::newRow("a NULL value") << QStringList{"a:1,", "a:2,y"} << "1-;2y" << 0;
+    }
+    void batchedStatementsKeepTheirOwnValues()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, rows);
+        QFETCH(int, failures);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("batch.db");
+        QVERIFY(sqltest::execOnOwnConnection(path, {"CREATE TABLE T (N INTEGER, S TEXT)"}));
+        const QString insertA = QStringLiteral("INSERT INTO T(N, S) VALUES(?, ?)");
+        sqltest::MessageCapture capture;
+        int failed = 0;
+        runOnFreshThread([&] {
+            auto *connection = new kxDataBase(path);
+            for (const QString &step : steps) {
+                const QString kind = step.section(':', 0, 0);
+                const QStringList values = step.section(':', 1).split(',');
+                SqlStatement statement;
+                if (kind == "a" || kind == "short") {
+                    // A text of its own each time, as the statements handed over from another thread are.
+                    statement.text = QString(insertA.constData(), insertA.size());
+                    statement.values << values.at(0).toInt();
+                    if (kind == "a")
+                        statement.values << (values.at(1).isEmpty() ? QVariant() : QVariant(values.at(1)));
+                } else if (kind == "b") {
+                    statement.text = QStringLiteral("INSERT INTO T(N) VALUES(?)");
+                    statement.values << values.at(0).toInt();
+                } else if (kind == "plain") {
+                    statement.text = QStringLiteral("INSERT INTO T VALUES(%1, 'p')").arg(values.at(0));
+                } else {
+                    statement.text = QStringLiteral("INSERT INTO Missing VALUES(?)");
+                    statement.values << values.at(0).toInt();
+                }
+                if (!connection->execBatched(statement))
+                    ++failed;
+            }
+            delete connection;
+        });
+        QCOMPARE(failed, failures);
+        const QString read = sqltest::committedValue(path,
+                                                     "SELECT GROUP_CONCAT(R, ';') FROM (SELECT N || "
+                                                     "COALESCE(S, '-') AS R FROM T ORDER BY N)")
+                                 .toString();
+        QCOMPARE(read, rows);
+        // A failure is logged with its statement, never with its values.
+        QCOMPARE(capture.all().contains("sql errno"), failures > 0);
+        QVERIFY(!capture.all().contains("'x'") && !capture.all().contains("\"x\""));
+    }
+
     void transactionWithoutConnectionDoesNothing()
     {
         sqltest::MessageCapture capture;
