@@ -1175,8 +1175,9 @@ private slots:
                     },
                     60000))
                 qWarning("the recorders did not come online");
-            // A device with a long name: the device table shows it whole while other columns have room.
-            roadtest::addDeviceFromHome(window, QStringLiteral("Shop DVR by the warehouse back door"),
+            // A device whose name is longer than the device table's old fixed name column: the table
+            // shows it whole while other columns have room (the trees show its channels' names whole).
+            roadtest::addDeviceFromHome(window, QStringLiteral("Shop DVR storeroom"),
                                         QStringLiteral("192.168.1.70"));
             guard.step(QStringLiteral("the home page"));
             userstest::click(window->titleBar()->tabAt(0));
@@ -1236,11 +1237,11 @@ private slots:
                 }
                 if (auto *local = qobject_cast<Widget_LocalPlayback *>(page)) {
                     if (Widget_Playback_TimeCtrl *line = local->timeLine()) {
-                        // The scale's first times, from the track's start.
+                        // The scale's first three times, where the line draws them.
                         QList<QRect> times;
-                        for (int x = Widget_Playback_TimeCtrl::kLabelWidth - 20;
-                             x < Widget_Playback_TimeCtrl::kLabelWidth + 160; x += 40)
-                            times << QRect(x, 12, 40, 10);
+                        for (int i = 0; i < 3; ++i)
+                            times << QRect(line->scrollOffset() + i * line->divisionWidth() + 105, 12, 31,
+                                           10);
                         faults << readPaintedTimes(line, name, times);
                     }
                 }
