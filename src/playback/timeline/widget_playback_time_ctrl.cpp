@@ -800,16 +800,18 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     p.setFont(small);
     // The scale's times stay readable on the row ground (at least 4.5:1).
     p.setPen(m_divisionLabelColour);
-    // A time whose place lies before the track's start (scrolled out) or under the earlier button is
-    // not drawn: it would show half hidden.
+    // A time whose place lies before the track's start (scrolled out) or under the earlier or later
+    // button is not drawn: it would show half hidden.
     const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
     const int firstFree = m_btnLeft->isVisible() ? m_btnLeft->geometry().right() + 2 : 0;
+    const int lastFree = m_btnRight->isVisible() ? m_btnRight->geometry().left() - 2 : width();
     for (int i = 0; i <= labels; ++i) {
         const int minutes = (secondsOf(m_viewStart) / 60 + i * m_minutesPerDivision) % 1440;
         const QString time = QString::asprintf("%02d:%02d", minutes / 60, minutes % 60);
         const QRect place(m_scrollOffset + i * m_divisionWidth + 105, 12, 31, 10);
         const int drawnLeft = place.center().x() - QFontMetrics(small).horizontalAdvance(time) / 2 - 1;
-        if (drawnLeft < firstFree)
+        const int drawnRight = drawnLeft + QFontMetrics(small).horizontalAdvance(time) + 2;
+        if (drawnLeft < firstFree || drawnRight > lastFree)
             continue;
         p.drawText(place, Qt::AlignCenter, time);
     }
