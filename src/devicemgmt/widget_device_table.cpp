@@ -586,15 +586,17 @@ void widget_device_table::fitColumns()
             need[column] = qMax(need[column], 120);
         total += need[column];
     }
-    const int room = m_table->viewport()->width() - 50;
+    // (The first two columns may be held wider than asked by the header's least section size.)
+    const int room = m_table->viewport()->width() - m_table->columnWidth(0) - m_table->columnWidth(1) - 2;
     if (total > room)
         need[2] = qMax(120, need[2] - (total - room));
     total = 0;
     for (int column = 2; column < columns; ++column)
         total += need[column];
     const int spare = qMax(0, room - total) / (columns - 2);
+    // The last column stretches to the table's edge: it is given its need only.
     for (int column = 2; column < columns; ++column)
-        m_table->setColumnWidth(column, need[column] + spare);
+        m_table->setColumnWidth(column, need[column] + (column == columns - 1 ? 0 : spare));
 }
 
 QString deviceListExportPath(const QString &chosen)
