@@ -44,6 +44,7 @@
 #include <QVBoxLayout>
 
 #include <memory>
+#include <vector>
 #include <algorithm>
 
 namespace {
@@ -145,6 +146,10 @@ void widget_device_table::initTable()
     m_header->setStretchLastSection(true);
     connect(m_header, &QHeaderView::sectionClicked, this, &widget_device_table::sortByColumnRes);
     m_table->setModel(m_model);
+    // A device added or renamed may need a wider name column.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &widget_device_table::fitColumns);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &widget_device_table::fitColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &widget_device_table::fitColumns);
     m_model->resort();
     m_table->setItemDelegate(m_delegate);
     m_table->setSortingEnabled(true);
@@ -553,14 +558,45 @@ void widget_device_table::customEvent(QEvent *event)
 void widget_device_table::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void widget_device_table::fitColumns()
+{
     const int columns = m_table->model() ? m_table->model()->columnCount() : 0;
     if (columns <= 2)
         return;
     m_table->setColumnWidth(0, 20);
     m_table->setColumnWidth(1, 30);
-    m_table->setColumnWidth(2, 120);
-    for (int column = 3; column < columns; ++column)
-        m_table->setColumnWidth(column, (m_table->width() - 150) / (columns - 2));
+    // Each text column gets what its texts and title need; the name column at least 120 px. What is
+    // left of the table's width is shared out evenly; where the needs are more than the width, the
+    // name column gives back what it takes beyond 120 px first.
+    QHeaderView *header = m_table->horizontalHeader();
+    QAbstractItemModel *model = m_table->model();
+    std::vector<int> need(columns, 0);
+    int total = 0;
+    for (int column = 2; column < columns; ++column) {
+        int widest = header->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(); ++row)
+            widest = qMax(widest, m_table->fontMetrics().horizontalAdvance(
+                                      model->index(row, column).data(Qt::DisplayRole).toString()) +
+                                      12);
+        need[column] = widest + 8;
+        if (column == 2)
+            need[column] = qMax(need[column], 120);
+        total += need[column];
+    }
+    // (The first two columns may be held wider than asked by the header's least section size.)
+    const int room = m_table->viewport()->width() - m_table->columnWidth(0) - m_table->columnWidth(1) - 2;
+    if (total > room)
+        need[2] = qMax(120, need[2] - (total - room));
+    total = 0;
+    for (int column = 2; column < columns; ++column)
+        total += need[column];
+    const int spare = qMax(0, room - total) / (columns - 2);
+    // The last column stretches to the table's edge: it is given its need only.
+    for (int column = 2; column < columns; ++column)
+        m_table->setColumnWidth(column, need[column] + (column == columns - 1 ? 0 : spare));
 }
 
 QString deviceListExportPath(const QString &chosen)

@@ -86,6 +86,8 @@ public slots:
 protected:
     void customEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // Widths of the columns from what their texts need within the table's width.
+    void fitColumns();
 
 private:
     struct Staged {

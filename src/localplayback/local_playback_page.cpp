@@ -151,8 +151,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, QWidget *p
     auto *left = new QFrame(this);
     left->setObjectName(QStringLiteral("m_pLayoutLeft"));
     left->setFrameShape(QFrame::StyledPanel);
-    left->setMinimumWidth(230);
-    left->setMaximumWidth(260);
+    // Wide enough for a channel's full name ("IP CH1_" and its device's name) under its device.
+    left->setMinimumWidth(290);
+    left->setMaximumWidth(300);
     auto *leftLayout = new QVBoxLayout(left);
     leftLayout->setSpacing(3);
     leftLayout->setContentsMargins(3, 3, 3, 3);

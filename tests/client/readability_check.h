@@ -13,6 +13,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemDelegate>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <typeinfo>
 #include <vector>
 
 namespace readability {
@@ -248,6 +251,70 @@ inline bool drawnInWindow(const QWidget *w, const QWidget *window)
     return top && (top == w || w->isAncestorOf(top));
 }
 
+// How far a check box's box or a radio button's dot stands out from what lies around it: the
+// ground is the commonest colour of a 3 px ring around the indicator; the indicator's measure is the
+// contrast that a quarter of its outline's length in pixels reaches against that ground (a border, a
+// fill or a check mark all count). WCAG asks 3:1 of such a control's parts.
+inline double indicatorContrast(const QImage &picture, const QRect &indicator, QColor *ground = nullptr)
+{
+    const QRect box = indicator & picture.rect();
+    if (box.width() < 3 || box.height() < 3)
+        return 21.0;
+    const QRect outer = box.adjusted(-3, -3, 3, 3) & picture.rect();
+    QHash<QRgb, int> counts;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x)
+            if (!box.contains(x, y))
+                ++counts[picture.pixel(x, y) & 0xf8f8f8];
+    QRgb commonest = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            commonest = it.key();
+        }
+    if (most <= 0)
+        return 21.0;
+    // The ring's mean colour of the commonest shade.
+    qint64 r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y)
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            const QRgb p = picture.pixel(x, y);
+            if (!box.contains(x, y) && (p & 0xf8f8f8) == commonest) {
+                r += qRed(p);
+                g += qGreen(p);
+                b += qBlue(p);
+                ++n;
+            }
+        }
+    const QColor around(int(r / n), int(g / n), int(b / n));
+    if (ground)
+        *ground = around;
+    std::vector<double> inside;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            inside.push_back(contrast(picture.pixelColor(x, y), around));
+    const size_t wanted = qMax<size_t>(3, size_t(box.width() + box.height()) / 2);
+    if (inside.size() < wanted)
+        return 21.0;
+    std::nth_element(inside.begin(), inside.begin() + (wanted - 1), inside.end(), std::greater<double>());
+    return inside[wanted - 1];
+}
+
+inline Fault indicatorFault(const QString &page, const QString &widget, const QString &text, double measured,
+                            const QColor &ground, const QRect &where)
+{
+    return Fault{page, widget, text,
+                 QStringLiteral("indicator contrast %1:1 against %2, in %3,%4 %5x%6 of the window")
+                     .arg(measured, 0, 'f', 1)
+                     .arg(ground.name())
+                     .arg(where.x())
+                     .arg(where.y())
+                     .arg(where.width())
+                     .arg(where.height())};
+}
+
 // The colour a model role gives (a brush or a colour), or an invalid colour.
 inline QColor roleColour(const QModelIndex &index, int role)
 {
@@ -264,7 +331,8 @@ inline QColor roleColour(const QModelIndex &index, int role)
 // The cells of an item view the person sees: the model's text with its foreground and background
 // roles, else the view's palette (the skin's style sheet sets it), must stand apart (4.5:1), and the
 // text must fit in its cell.
-inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault> &faults)
+inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault> &faults,
+                       const QImage *picture = nullptr)
 {
     QAbstractItemModel *model = view->model();
     if (!model)
@@ -287,9 +355,33 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
                     cell.left() > seen.right() - 4 || cell.right() < seen.left())
                     continue;
                 const QString text = index.data(Qt::DisplayRole).toString().trimmed();
-                // A node that holds rows but shows no name leaves the person guessing what it is.
-                if (text.isEmpty() && column == 0 && model->hasChildren(index) &&
-                    index.data(Qt::DecorationRole).isNull())
+                // A check box the item shows stands out from the row (3:1), as drawn.
+                if (picture && (index.flags() & Qt::ItemIsUserCheckable) &&
+                    index.data(Qt::CheckStateRole).isValid()) {
+                    QStyleOptionViewItem option;
+                    option.initFrom(view->viewport());
+                    option.rect = cell;
+                    option.widget = view;
+                    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+                    option.checkState = Qt::CheckState(index.data(Qt::CheckStateRole).toInt());
+                    if (!text.isEmpty())
+                        option.features |= QStyleOptionViewItem::HasDisplay;
+                    option.text = text;
+                    const QRect box =
+                        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+                    const qreal ratio = picture->devicePixelRatio();
+                    const QRect inWindow(view->viewport()->mapTo(view->window(), box.topLeft()) * ratio,
+                                         box.size() * ratio);
+                    QColor ground;
+                    const double measured = indicatorContrast(*picture, inWindow, &ground);
+                    if (box.isValid() && seen.contains(box) && measured < 3.0)
+                        faults << indicatorFault(page,
+                                                 describe(view) + QStringLiteral("[check %1]").arg(column),
+                                                 text, measured, ground, inWindow);
+                }
+                // A node that holds rows but shows no name leaves the person guessing what it is (an
+                // icon alone does not name it).
+                if (text.isEmpty() && column == 0 && model->hasChildren(index))
                     faults << Fault{page, describe(view) + QStringLiteral("[cell 0]"), QString(),
                                     QStringLiteral("unnamed: a node with rows shows no name")};
                 if (text.isEmpty())
@@ -306,6 +398,22 @@ inline void checkCells(QAbstractItemView *view, const QString &page, QList<Fault
                 if (!ground.isValid() || ground.alpha() == 0) {
                     const bool alternate = view->alternatingRowColors() && row % 2 == 1;
                     ground = palette.color(alternate ? QPalette::AlternateBase : QPalette::Base);
+                }
+                // A cell its own delegate paints may ignore the model's colours and the palette: it is
+                // measured as drawn.
+                QAbstractItemDelegate *delegate = view->itemDelegate(index);
+                // (By its type: a delegate without its own meta-object still paints its own way.)
+                if (picture && delegate && typeid(*delegate) != typeid(QStyledItemDelegate) &&
+                    typeid(*delegate) != typeid(QItemDelegate)) {
+                    const QRect drawn = cell.adjusted(2, 1, -2, -1) & seen;
+                    const qreal ratio = picture->devicePixelRatio();
+                    const Colours colours = dominantColours(
+                        *picture, QRect(view->viewport()->mapTo(view->window(), drawn.topLeft()) * ratio,
+                                        drawn.size() * ratio));
+                    if (colours.valid) {
+                        ink = colours.text;
+                        ground = colours.background;
+                    }
                 }
                 const double measured = contrast(ink, ground);
                 if ((index.flags() & Qt::ItemIsEnabled) && measured < 4.5)
@@ -469,6 +577,24 @@ inline QList<Fault> check(QWidget *root, const QString &page)
                 faults << Fault{page, describe(w), shownText(w),
                                 QStringLiteral("covered by %1").arg(describe(top))};
         }
+        // A check box's box or a radio button's dot stands out from what is behind it (3:1).
+        if ((qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) && w->isEnabled() &&
+            drawnInWindow(w, window)) {
+            auto *button = static_cast<QAbstractButton *>(w);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            option.icon = button->icon();
+            option.iconSize = button->iconSize();
+            const bool check = qobject_cast<QCheckBox *>(w) != nullptr;
+            const QRect box = w->style()->subElementRect(
+                check ? QStyle::SE_CheckBoxIndicator : QStyle::SE_RadioButtonIndicator, &option, w);
+            const QRect inWindow(w->mapTo(window, box.topLeft()) * ratio, box.size() * ratio);
+            QColor ground;
+            const double measured = indicatorContrast(picture, inWindow, &ground);
+            if (box.isValid() && measured < 3.0)
+                faults << indicatorFault(page, describe(w), shownText(w), measured, ground, inWindow);
+        }
         const QString text = shownText(w);
         if (text.isEmpty() || !drawnInWindow(w, window))
             continue;
@@ -562,7 +688,7 @@ inline QList<Fault> check(QWidget *root, const QString &page)
         views.prepend(self);
     for (QAbstractItemView *view : qAsConst(views))
         if (drawnInWindow(view, window) && view->viewport()->isVisible())
-            checkCells(view, page, faults);
+            checkCells(view, page, faults, &picture);
     // Table and tree headers: each visible section's title fits its section.
     for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
         if (!header->isVisible() || !header->model() || header->visibleRegion().isEmpty())

@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -31,6 +34,23 @@ protected:
 
 private:
     QColor m_ground;
+    QColor m_ink;
+};
+
+// A delegate that paints its cells' text in its own colour, whatever the model and palette say.
+class OwnColourDelegate : public QStyledItemDelegate {
+public:
+    explicit OwnColourDelegate(const QColor &ink, QObject *parent) : QStyledItemDelegate(parent), m_ink(ink)
+    {
+    }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->fillRect(option.rect, QColor(0x4d, 0x86, 0xe6));
+        painter->setPen(m_ink);
+        painter->drawText(option.rect, Qt::AlignCenter, index.data().toString());
+    }
+
+private:
     QColor m_ink;
 };
 
@@ -112,6 +132,132 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void indicatorStandsOut_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<bool>("fault");
+        const QString faint = QStringLiteral(
+            "%1::indicator { width: 13px; height: 13px; border: 1px solid #f2f2f2; "
+            "background: #ffffff; }");
+        const QString clear = QStringLiteral(
+            "%1::indicator { width: 13px; height: 13px; border: 1px solid #5a6b7c; "
+            "background: #ffffff; }");
+        QTest::newRow("check box: near-white box on white") << "check" << faint.arg("QCheckBox") << true;
+        QTest::newRow("check box: dark grey box on white") << "check" << clear.arg("QCheckBox") << false;
+        QTest::newRow("radio button: near-white dot on white")
+            << "radio" << faint.arg("QRadioButton") << true;
+        QTest::newRow("radio button: dark grey dot on white")
+            << "radio" << clear.arg("QRadioButton") << false;
+        QTest::newRow("tree item: near-white box on white") << "tree" << faint.arg("QTreeView") << true;
+        QTest::newRow("tree item: dark grey box on white") << "tree" << clear.arg("QTreeView") << false;
+    }
+
+    // A check box's box, a radio button's dot and a tree item's check box are measured as drawn
+    // against the ground around them, whatever their captions' contrast.
+    void indicatorStandsOut()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sheet);
+        QFETCH(bool, fault);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget { background: #ffffff; color: #202020; } ") + sheet);
+        auto *layout = new QHBoxLayout(&window);
+        QStandardItemModel model;
+        if (kind == QLatin1String("check")) {
+            layout->addWidget(new QCheckBox(QStringLiteral("Channel 1"), &window));
+        } else if (kind == QLatin1String("radio")) {
+            layout->addWidget(new QRadioButton(QStringLiteral("Person"), &window));
+        } else {
+            auto *item = new QStandardItem(QStringLiteral("Channel 1"));
+            item->setCheckable(true);
+            item->setCheckState(Qt::Unchecked);
+            model.appendRow(item);
+            auto *tree = new QTreeView(&window);
+            tree->setHeaderHidden(true);
+            tree->setModel(&model);
+            layout->addWidget(tree);
+        }
+        window.resize(240, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("indicator")));
+        const bool found = problems.filter(QStringLiteral("indicator contrast")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void unnamedNode_data()
+    {
+        QTest::addColumn<bool>("icon");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("no icon, no name") << false << QString() << true;
+        QTest::newRow("an icon, no name") << true << QString() << true;
+        QTest::newRow("an icon and a name") << true << QStringLiteral("Lobby NVR") << false;
+    }
+
+    // A node holding rows must show a name; its icon alone does not say which device it is.
+    void unnamedNode()
+    {
+        QFETCH(bool, icon);
+        QFETCH(QString, name);
+        QFETCH(bool, fault);
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        QStandardItemModel model;
+        auto *node = new QStandardItem(name);
+        if (icon) {
+            QPixmap dot(16, 16);
+            dot.fill(Qt::darkBlue);
+            node->setIcon(QIcon(dot));
+        }
+        node->appendRow(new QStandardItem(QStringLiteral("Channel 1")));
+        model.appendRow(node);
+        auto *tree = new QTreeView(&window);
+        tree->setHeaderHidden(true);
+        tree->setModel(&model);
+        tree->expandAll();
+        layout->addWidget(tree);
+        window.resize(240, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("tree")));
+        const bool found = problems.filter(QStringLiteral("unnamed")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void delegatePaintedCell_data()
+    {
+        QTest::addColumn<QColor>("ink");
+        QTest::addColumn<bool>("fault");
+        // The model and the palette say dark text on white; the delegate paints on #4d86e6.
+        QTest::newRow("white on mid blue, about 3.6:1") << QColor(Qt::white) << true;
+        QTest::newRow("near-black on mid blue") << QColor(0x10, 0x10, 0x10) << false;
+    }
+
+    // A cell its delegate paints is measured as drawn, not from the model's colours.
+    void delegatePaintedCell()
+    {
+        QFETCH(QColor, ink);
+        QFETCH(bool, fault);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QTableView { background: #ffffff; color: #000000; }"));
+        auto *layout = new QHBoxLayout(&window);
+        QStandardItemModel model(1, 1);
+        model.setItem(0, 0, new QStandardItem(QStringLiteral("Delete")));
+        auto *table = new QTableView(&window);
+        table->setModel(&model);
+        table->setItemDelegate(new OwnColourDelegate(ink, table));
+        table->setColumnWidth(0, 120);
+        layout->addWidget(table);
+        window.resize(240, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("table")));
+        const bool found = problems.filter(QStringLiteral("[cell 0] contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
     }
 

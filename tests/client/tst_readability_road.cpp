@@ -73,6 +73,12 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_dev_tree_view.h"
+#include "attendance/kx_attendance.h"
+#include "attendance/attendance_cards.h"
+#include "attendance/kx_attendance_timeline.h"
+#include "localplayback/local_playback_page.h"
+#include "localplayback/local_playback_timeline.h"
+#include <QListWidget>
 #include "users/widget_account_add.h"
 #include "users/widget_account_table.h"
 #include "widgets/kx_switch_control.h"
@@ -117,6 +123,85 @@ class TstReadabilityRoad : public QObject {
     static QWidget *openTile(MainWindow *window, int pageId) { return roadpages::openTile(window, pageId); }
 
     static void settle() { roadpages::settle(1500); }
+
+    // Opens the trees under root as a person does to see the channels and their check boxes: each
+    // node with rows is expanded (a tree that loads rows on opening gets them).
+    static void expandTrees(QWidget *root)
+    {
+        for (QTreeView *tree : root->findChildren<QTreeView *>()) {
+            if (!tree->isVisible() || !tree->model())
+                continue;
+            QAbstractItemModel *model = tree->model();
+            std::function<void(const QModelIndex &, int)> open = [&](const QModelIndex &parent, int depth) {
+                for (int row = 0; row < model->rowCount(parent) && row < 50; ++row) {
+                    const QModelIndex index = model->index(row, 0, parent);
+                    if (model->hasChildren(index) && depth < 4) {
+                        tree->expand(index);
+                        open(index, depth + 1);
+                    }
+                }
+            };
+            open(QModelIndex(), 0);
+        }
+    }
+
+    // The attendance page with the AI recorder's channels ticked and its first face group chosen: the
+    // persons' cards with their names, and the chart's times.
+    static QList<readability::Fault> readAttendanceCards(MainWindow *window, KXAttendance *page,
+                                                         const QString &name)
+    {
+        QList<readability::Fault> faults;
+        const QString cardsPage = name + QStringLiteral(" cards");
+        DeviceIteminfo *device = roadtest::deviceNamed(QStringLiteral("Reception AI NVR"));
+        const QModelIndex row = roadtest::deviceRowIn(page->treeView(), device);
+        if (!row.isValid() ||
+            !roadtest::tickUntil(page->treeView(), row, [&] { return page->currentDevice() == device; }) ||
+            !QTest::qWaitFor([&] { return device->faceGroupsLoaded; }, 20000)) {
+            faults << readability::Fault{cardsPage, QString(), QString(),
+                                         QStringLiteral("the recorder was not chosen")};
+            return faults;
+        }
+        userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSelGroup")));
+        QListWidget *groups = page->groupList();
+        if (!QTest::qWaitFor([&] { return groups->count() >= 1; }, 20000)) {
+            faults << readability::Fault{cardsPage, QString(), QString(),
+                                         QStringLiteral("no face groups listed")};
+            return faults;
+        }
+        groups->item(0)->setCheckState(Qt::Checked);
+        if (!QTest::qWaitFor([&] { return page->cards()->cardCount() > 0; }, 20000))
+            faults << readability::Fault{cardsPage, QString(), QString(), QStringLiteral("no face cards")};
+        groups->parentWidget()->hide();
+        settle();
+        faults << readability::check(page, cardsPage);
+        userstest::saveShot(window, QStringLiteral("page-%1-cards.png").arg(name));
+        // The chart's times under its axis.
+        if (KXAttendanceScroll *chart = page->chart()) {
+            QList<QRect> times;
+            for (int i = 0; i < 3; ++i)
+                times << QRect(chart->axisX(i) - 20, chart->rect().bottom() - 30 + 3, 40, 16);
+            faults << readPaintedTimes(chart, name, times);
+        }
+        return faults;
+    }
+
+    // Texts a time line paints over its ground, by the tens of pixels of each time: each read as
+    // drawn, and none of them under one of the line's buttons.
+    static QList<readability::Fault> readPaintedTimes(QWidget *line, const QString &page,
+                                                      const QList<QRect> &times)
+    {
+        QList<readability::Fault> faults;
+        for (const QRect &time : times) {
+            faults << readability::checkPainted(line, page, QStringLiteral("time at %1").arg(time.x()), time);
+            for (QAbstractButton *button : line->findChildren<QAbstractButton *>())
+                if (button->isVisible() && button->parentWidget() == line &&
+                    button->geometry().intersects(time))
+                    faults << readability::Fault{
+                        page, readability::describe(line), QStringLiteral("time at %1").arg(time.x()),
+                        QStringLiteral("covered by %1").arg(readability::describe(button))};
+        }
+        return faults;
+    }
 
     // Every window shown beside the main window (notices, pop-ups, dialogs) is read as well.
     static QList<readability::Fault> checkOtherWindows(MainWindow *window, const QString &during)
@@ -182,6 +267,7 @@ class TstReadabilityRoad : public QObject {
             seen = true;
             if (prepare)
                 prepare(body);
+            expandTrees(body->window());
             settle();
             QWidget *dialog = body->window();
             faults << readability::check(dialog, name);
@@ -1089,6 +1175,10 @@ private slots:
                     },
                     60000))
                 qWarning("the recorders did not come online");
+            // A device whose name is longer than the device table's old fixed name column: the table
+            // shows it whole while other columns have room (the trees show its channels' names whole).
+            roadtest::addDeviceFromHome(window, QStringLiteral("Shop DVR storeroom"),
+                                        QStringLiteral("192.168.1.70"));
             guard.step(QStringLiteral("the home page"));
             userstest::click(window->titleBar()->tabAt(0));
             settle();
@@ -1110,6 +1200,7 @@ private slots:
                                                  QStringLiteral("the page did not open")};
                     continue;
                 }
+                expandTrees(page);
                 settle();
                 visited << name;
                 faults << readability::check(page, name);
@@ -1143,6 +1234,20 @@ private slots:
                         userstest::saveShot(window, QStringLiteral("page-%1-%2.png").arg(name).arg(tab));
                     }
                     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+                }
+                if (auto *local = qobject_cast<Widget_LocalPlayback *>(page)) {
+                    if (Widget_Playback_TimeCtrl *line = local->timeLine()) {
+                        // The scale's first three times, where the line draws them.
+                        QList<QRect> times;
+                        for (int i = 0; i < 3; ++i)
+                            times << QRect(line->scrollOffset() + i * line->divisionWidth() + 105, 12, 31,
+                                           10);
+                        faults << readPaintedTimes(line, name, times);
+                    }
+                }
+                if (auto *attendance = qobject_cast<KXAttendance *>(page)) {
+                    guard.step(QStringLiteral("attendance cards"));
+                    faults << readAttendanceCards(window, attendance, name);
                 }
                 if (name == QLatin1String("Face_Attendance"))
                     faults << readPopup(window,

@@ -50,9 +50,10 @@ void paintButtons(QPainter *painter, const QRect &cell, const QStringList &label
     painter->setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < labels.size(); ++i) {
         const QRect r = KXFaceConfigDelegate::buttonRect(cell, i);
+        // Hovered and pressed darken the blue: white labels keep 4.5:1 on each.
         QColor fill(0x33, 0x6e, 0xd3);
         if (r.contains(mouse))
-            fill = mouseState == 1 ? QColor(0x0f, 0x4c, 0xb2) : QColor(0x4d, 0x86, 0xe6);
+            fill = mouseState == 1 ? QColor(0x0f, 0x4c, 0xb2) : QColor(0x1f, 0x5f, 0xc4);
         painter->setPen(Qt::NoPen);
         painter->setBrush(fill);
         painter->drawRoundedRect(r, 3, 3);

@@ -80,7 +80,8 @@ Widget_FileManagement::Widget_FileManagement(const AppContext &context, QWidget 
     auto *column = new QFrame(this);
     m_treeColumn = column;
     column->setObjectName(QStringLiteral("m_pGroupTreeWidget"));
-    column->setFixedWidth(205);
+    // Wide enough for a channel's full name ("IP CH1_" and its device's name) under its device.
+    column->setFixedWidth(250);
     column->setFrameShape(QFrame::StyledPanel);
     column->setFrameShadow(QFrame::Raised);
     auto *columnLayout = new QVBoxLayout(column);

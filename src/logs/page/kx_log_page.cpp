@@ -332,7 +332,8 @@ void KXLogPage::fitColumns()
 {
     // Each column keeps its base width and widens to its longest text on the page shown (a device's
     // event type such as "Person and vehicle detection"); the last column takes the rest.
-    const int widths[] = {50, 130, 130, 150, 210, 130};
+    // (Small bases: a wide base column would leave the last one less than its text needs.)
+    const int widths[] = {50, 130, 130, 110, 150, 130};
     const int last = m_model->columnCount() - 1;
     const QAbstractItemView *view = m_pTableLog;
     for (int column = 0; column < 6; ++column) {

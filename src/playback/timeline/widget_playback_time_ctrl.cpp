@@ -748,7 +748,8 @@ void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent *event)
     m_rightMargin = width() - kDivisions * m_divisionWidth - kLabelWidth;
     const int y = (kScaleHeight - 20) / 2;
     const int right = width() - 1;
-    m_btnLeft->move(86, y);
+    // The earlier button ends before the first time of the scale (drawn from x = 105).
+    m_btnLeft->move(80, y);
     m_btnRight->move(right - 68, y);
     m_btnZoomPlus->move(right - 68 + 24, y);
     m_btnZoomMinus->move(right - 68 + 48, y);
@@ -799,11 +800,20 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
     p.setFont(small);
     // The scale's times stay readable on the row ground (at least 4.5:1).
     p.setPen(m_divisionLabelColour);
+    // A time whose place lies before the track's start (scrolled out) or under the earlier or later
+    // button is not drawn: it would show half hidden.
     const int labels = m_scrollOffset <= 0 ? kDivisions : kDivisions - 1;
+    const int firstFree = m_btnLeft->isVisible() ? m_btnLeft->geometry().right() + 2 : 0;
+    const int lastFree = m_btnRight->isVisible() ? m_btnRight->geometry().left() - 2 : width();
     for (int i = 0; i <= labels; ++i) {
         const int minutes = (secondsOf(m_viewStart) / 60 + i * m_minutesPerDivision) % 1440;
-        p.drawText(QRect(m_scrollOffset + i * m_divisionWidth + 105, 12, 31, 10), Qt::AlignCenter,
-                   QString::asprintf("%02d:%02d", minutes / 60, minutes % 60));
+        const QString time = QString::asprintf("%02d:%02d", minutes / 60, minutes % 60);
+        const QRect place(m_scrollOffset + i * m_divisionWidth + 105, 12, 31, 10);
+        const int drawnLeft = place.center().x() - QFontMetrics(small).horizontalAdvance(time) / 2 - 1;
+        const int drawnRight = drawnLeft + QFontMetrics(small).horizontalAdvance(time) + 2;
+        if (drawnLeft < firstFree || drawnRight > lastFree)
+            continue;
+        p.drawText(place, Qt::AlignCenter, time);
     }
     QFont label(QStringLiteral("Arial"));
     label.setPointSize(10);
