@@ -233,6 +233,26 @@ struct Fault {
     }
 };
 
+// The faults' lines, each once, also written to the log: a failure's message is cut after a few lines.
+inline QStringList faultLines(const QList<Fault> &faults)
+{
+    QStringList lines;
+    for (const Fault &fault : faults)
+        lines << fault.line();
+    lines.removeDuplicates();
+    for (const QString &line : qAsConst(lines))
+        qWarning().noquote() << line;
+    return lines;
+}
+
+// What a road that found faults says.
+inline QString faultReport(const QStringList &lines)
+{
+    return QStringLiteral("%1 texts are hard to read or cut:\n%2")
+        .arg(lines.size())
+        .arg(lines.join(QLatin1Char('\n')));
+}
+
 inline QString describe(const QWidget *w)
 {
     QString path = QString::fromLatin1(w->metaObject()->className());

@@ -10,8 +10,6 @@
 #include "app/model_app_config.h"
 #include "base/device_kind.h"
 #include "device_table_widgets.h"
-#include "devicemgmt/kx_equipment_delegate.h"
-#include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
 #include "liveview/page/kx_preview.h"
@@ -264,10 +262,7 @@ class TstDialogsRoad : public QObject {
         int row = -1;
         (void)QTest::qWaitFor(
             [&] {
-                for (int r = 0; r < table->model()->rowCount() && row < 0; ++r)
-                    for (int c = 0; c < table->model()->columnCount(); ++c)
-                        if (table->model()->index(r, c).data().toString() == camera)
-                            row = r;
+                row = devicetable::rowShowing(table, camera);
                 return row >= 0 && roadtest::deviceOnline(camera);
             },
             60000);
@@ -296,13 +291,7 @@ class TstDialogsRoad : public QObject {
             kxRemoteParameterSettingMaintain::promptHook() = nullptr;
             QTest::keyClick(dialog->window(), Qt::Key_Escape);
         });
-        const QModelIndex buttons = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
-        const QPoint at = KXEquipmentDelegate::buttonRect(table->visualRect(buttons), 1,
-                                                          KXEquipmentDelegate::buttonCount(buttons))
-                              .center();
-        QTest::mouseMove(table->viewport(), at);
-        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        devicetable::clickRowButton(table, row, 1);
         if (!QTest::qWaitFor([&] { return prompted && !QApplication::activeModalWidget(); }, 30000))
             faults << readability::Fault{
                 QStringLiteral("Verify_Camera_Password"), QString(), QString(),
@@ -323,11 +312,7 @@ class TstDialogsRoad : public QObject {
         guard.step(QStringLiteral("the recorder's web configuration window"));
         auto *devices = openTile(window, 6) ? roadtest::findIn<widget_device_table>(window) : nullptr;
         QTableView *table = devices ? devicetable::tableView(devices) : nullptr;
-        int row = -1;
-        for (int r = 0; table && r < table->model()->rowCount() && row < 0; ++r)
-            for (int c = 0; c < table->model()->columnCount(); ++c)
-                if (table->model()->index(r, c).data().toString() == device)
-                    row = r;
+        const int row = devicetable::rowShowing(table, device);
         if (row < 0) {
             faults << readability::Fault{name, QString(), device,
                                          QStringLiteral("the recorder is not listed")};
@@ -345,13 +330,7 @@ class TstDialogsRoad : public QObject {
                 QTest::keyClick(page->window(), Qt::Key_Escape);
             },
             120000);
-        const QModelIndex buttons = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
-        const QPoint at = KXEquipmentDelegate::buttonRect(table->visualRect(buttons), 1,
-                                                          KXEquipmentDelegate::buttonCount(buttons))
-                              .center();
-        QTest::mouseMove(table->viewport(), at);
-        QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        devicetable::clickRowButton(table, row, 1);
         if (!QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 150000))
             faults << readability::Fault{name, QString(), QString(),
                                          QStringLiteral("the window did not open or did not close")};
@@ -527,15 +506,7 @@ class TstDialogsRoad : public QObject {
         PreviewVideoFrame *frame = grid->selectedFrame();
         (void)QTest::qWaitFor([frame] { return frame->pane()->isFirstFrameShown(); }, 30000);
         // A right click on the pane prepares the grid's menu.
-        QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
-        QTest::mouseRelease(grid, Qt::RightButton, {}, frame->geometry().center());
-        grid->contextMenu()->hide();
-        QAction *entry = nullptr;
-        for (QAction *a : grid->contextMenu()->actions()) {
-            auto *w = dynamic_cast<KXWidgetAction *>(a);
-            if (w && w->actionWidget()->textLabel()->text() == textById(Text::Fisheye))
-                entry = a;
-        }
+        QAction *entry = roadtest::gridMenuEntry(grid, frame, Text::Fisheye);
         if (!entry || !entry->isVisible() || !entry->isEnabled()) {
             faults << readability::Fault{name, QString(), QString(),
                                          QStringLiteral("the pane's menu offers no fisheye window")};
@@ -715,16 +686,8 @@ private slots:
         Model_AppConfig::instance().setEditionFlag(EditionFlag::RightsCopy, false);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
-        QStringList lines;
-        for (const readability::Fault &fault : qAsConst(faults))
-            lines << fault.line();
-        lines.removeDuplicates();
-        // The whole list in the log: a failure's message is cut after a few lines.
-        for (const QString &line : qAsConst(lines))
-            qWarning().noquote() << line;
-        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
-                                                 .arg(lines.size())
-                                                 .arg(lines.join(QLatin1Char('\n')))));
+        const QStringList lines = readability::faultLines(faults);
+        QVERIFY2(lines.isEmpty(), qPrintable(readability::faultReport(lines)));
     }
 
     // The live tree's USB switch asks for the device's password, but no edition of the client shows
@@ -849,16 +812,8 @@ private slots:
         const int result = kxstartup::runSession(session);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
-        QStringList lines;
-        for (const readability::Fault &fault : qAsConst(faults))
-            lines << fault.line();
-        lines.removeDuplicates();
-        // The whole list in the log: a failure's message is cut after a few lines.
-        for (const QString &line : qAsConst(lines))
-            qWarning().noquote() << line;
-        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
-                                                 .arg(lines.size())
-                                                 .arg(lines.join(QLatin1Char('\n')))));
+        const QStringList lines = readability::faultLines(faults);
+        QVERIFY2(lines.isEmpty(), qPrintable(readability::faultReport(lines)));
     }
 
     // A device login with the administrator's factory password (the edition that knows it): the login

@@ -1268,19 +1268,14 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
 
-        QStringList lines;
-        for (const readability::Fault &fault : qAsConst(faults))
-            lines << fault.line();
-        lines.removeDuplicates();
+        const QStringList lines = readability::faultLines(faults);
         // The full list goes beside the test program as well, for reading all at once.
         QFile out(
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("readability-faults.txt")));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             QTextStream(&out) << lines.join(QLatin1Char('\n')) << '\n';
         QVERIFY2(visited.size() >= 10, qPrintable(visited.join(' ') + QLatin1Char('\n') + lines.join('\n')));
-        QVERIFY2(lines.isEmpty(), qPrintable(QStringLiteral("%1 texts are hard to read or cut:\n%2")
-                                                 .arg(lines.size())
-                                                 .arg(lines.join(QLatin1Char('\n')))));
+        QVERIFY2(lines.isEmpty(), qPrintable(readability::faultReport(lines)));
     }
 };
 

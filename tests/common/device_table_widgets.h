@@ -4,10 +4,12 @@
 
 #include "devicemgmt/kx_equipment_delegate.h"
 #include "devicemgmt/kx_equipment_head_view.h"
+#include "devicemgmt/kx_equipment_model.h"
 #include "devicemgmt/widget_device_table.h"
 
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 
 namespace devicetable {
 
@@ -52,6 +54,28 @@ inline KXEquipmentDelegate *delegate(const widget_device_table *page)
 {
     QTableView *table = tableView(page);
     return table ? qobject_cast<KXEquipmentDelegate *>(table->itemDelegate()) : nullptr;
+}
+
+// The row that shows the text in any of its columns, or -1.
+inline int rowShowing(const QTableView *table, const QString &text)
+{
+    for (int r = 0; table && r < table->model()->rowCount(); ++r)
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            if (table->model()->index(r, c).data().toString() == text)
+                return r;
+    return -1;
+}
+
+// Clicks the row's button of the buttons column with the mouse, as a person does.
+inline void clickRowButton(QTableView *table, int row, int button)
+{
+    const QModelIndex buttons = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
+    const QPoint at = KXEquipmentDelegate::buttonRect(table->visualRect(buttons), button,
+                                                      KXEquipmentDelegate::buttonCount(buttons))
+                          .center();
+    QTest::mouseMove(table->viewport(), at);
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
 }  // namespace devicetable

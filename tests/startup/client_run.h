@@ -29,6 +29,8 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/kx_widget_action.h"
+
 #include "shell/kx_homepage.h"
 #include "shell/kx_tab.h"
 #include "shell/kx_splash_screen.h"
@@ -52,6 +54,7 @@
 #include "kxplay.h"
 
 #include <QAbstractProxyModel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -239,6 +242,21 @@ inline bool openFirstChannel(KXPreview *page, const QString &deviceName)
             return bound();
         },
         10000);
+}
+
+// The grid's context menu entry of the text, made ready by a right click on the frame as a person
+// does (the menu itself is hidden again), or null.
+inline QAction *gridMenuEntry(KXVideoScreen *grid, QWidget *frame, Text::Id text)
+{
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    QTest::mouseRelease(grid, Qt::RightButton, {}, frame->geometry().center());
+    grid->contextMenu()->hide();
+    for (QAction *a : grid->contextMenu()->actions()) {
+        auto *w = dynamic_cast<KXWidgetAction *>(a);
+        if (w && w->actionWidget()->textLabel()->text() == textById(text))
+            return a;
+    }
+    return nullptr;
 }
 
 inline PreviewVideo *paneAt(KXPreview *page, int i)

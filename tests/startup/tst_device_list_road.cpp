@@ -54,16 +54,7 @@ void tickFoundRow(KxTableView *table, int row)
 // it went wrong; the dialog, once its values are in, is read for texts hard to read or cut.
 bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadable)
 {
-    QWidget *frame = grid->frames().at(0);
-    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
-    QTest::mouseRelease(grid, Qt::RightButton, {}, frame->geometry().center());
-    grid->contextMenu()->hide();
-    QAction *entry = nullptr;
-    for (QAction *a : grid->contextMenu()->actions()) {
-        auto *w = dynamic_cast<KXWidgetAction *>(a);
-        if (w && w->actionWidget()->textLabel()->text() == textById(Text::ImageSettings))
-            entry = a;
-    }
+    QAction *entry = roadtest::gridMenuEntry(grid, grid->frames().at(0), Text::ImageSettings);
     // Another maker's camera: the pane's menu offers no colour settings.
     if (!entry || entry->isEnabled()) {
         *note = QStringLiteral("the pane's menu offers image settings for an ONVIF camera");
