@@ -16,7 +16,10 @@ FacePickCard::FacePickCard(const QJsonObject &record, const QString &title, QWid
     // Its own colours: readable on the light and the dark skins alike.
     setStyleSheet(
         QStringLiteral("#facePicCard { background: #ffffff; border: 1px solid #b8c4cc; }"
-                       "#facePicCard QCheckBox { color: #202428; }"));
+                       "#facePicCard QCheckBox { color: #202428; }"
+                       // The skin's ticked green alone is too pale on the white card: a dark rim.
+                       "#facePicCard QCheckBox::indicator:checked { width: 14px; height: 14px;"
+                       " border: 1px solid #1b5e2c; border-radius: 2px; background-color: #3fb55e; }"));
     setFrameShape(QFrame::StyledPanel);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
