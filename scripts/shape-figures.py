@@ -3,8 +3,13 @@
 
 Class size: lines of code (no blank or comment-only lines) of a class's declaration in its header
 plus the bodies of its member functions defined anywhere under src/ and platform/. A function's size
-counts the same way, from its signature's line to its closing brace. With --figures it also counts
-the calls of `::instance()` and the `customEvent` overrides under src/.
+counts the same way, from its signature's line to its closing brace. With --figures it also counts,
+under src/: the calls of `::instance()`, the `customEvent` overrides, the static hooks (a static member
+or free function handing out a writable `std::function` or a list of them, a static or
+namespace-scope variable of such a type or of a function pointer type, and a static `install` of a
+hooks object: whatever a test or the start-up sets for the whole process) and the public widget
+pointers (pointer data members of a widget type, Qt's or ours, in a class's public part or a struct).
+With --where it also prints where each hook and each public widget pointer is.
 
   python3 scripts/shape-figures.py [--top N] [--class NAME ...] [--functions-over N] [--max N]
                                    [--figures]
@@ -23,6 +28,94 @@ EXTS = (".h", ".cpp")
 CLASS_RE = re.compile(r"^\s*(?:class|struct)\s+(?:\w+\s+)?(\w+)\s*(?:final\s*)?(?::[^;{]*)?\{")
 # A member definition begins a line: return type (optional), Class::name( ... with no ';' before '{'.
 MEMBER_RE = re.compile(r"^(?:[\w:<>,*&\s~]+?\s+[*&]*)?(\w+)::(~?\w+|operator\W+)\s*\(")
+
+
+QT_WIDGETS = set("""QWidget QFrame QLabel QPushButton QToolButton QAbstractButton QCheckBox QRadioButton
+QLineEdit QTextEdit QPlainTextEdit QComboBox QSpinBox QDoubleSpinBox QSlider QScrollBar QProgressBar
+QTabWidget QTabBar QStackedWidget QTableView QTreeView QListView QTableWidget QTreeWidget QListWidget
+QHeaderView QGroupBox QScrollArea QSplitter QDateTimeEdit QDateEdit QTimeEdit QCalendarWidget QDialog
+QMenu QMenuBar QToolBar QStatusBar QDockWidget QMainWindow QAbstractItemView QAbstractScrollArea
+QAbstractSpinBox QAbstractSlider QTextBrowser QGraphicsView QOpenGLWidget QDialogButtonBox QLCDNumber
+QFileDialog QMessageBox QInputDialog QProgressDialog QWebEngineView QVideoWidget QRubberBand
+QSizeGrip QKeySequenceEdit QCommandLinkButton QDial QFontComboBox QMdiArea QToolBox""".split())
+HOOK_RES = [
+    # static accessor or free function handing out a writable std::function (or a list of them)
+    re.compile(r"^\s*(?:static\s+)?(?:QList|std::vector)?<?\s*std::function<.*>\s*>?\s*&\s*(\w+)\s*\(\s*\)\s*;"),
+    # static or namespace-scope std::function / function pointer variable
+    re.compile(r"^(?:static\s+|inline\s+|extern\s+)+std::function<.*>\s+(\w+)\s*(?:=[^;]*)?;"),
+    re.compile(r"^\s*static\s+(?:inline\s+)?std::function<.*>\s+(\w+)\s*(?:=[^;]*)?;"),
+    re.compile(r"^\s*static\s+[\w:<>]+\s*\(\s*\*\s*(\w+)\s*\)\s*\([^)]*\)\s*(?:=[^;]*)?;"),
+    # a process-wide hooks object installed by a static call
+    re.compile(r"^\s*static\s+void\s+(install)\s*\(\s*\w+\s*\*\s*\w+\s*\)\s*;"),
+]
+
+
+def widget_classes():
+    """Qt's widget classes and ours that derive from one of them (directly or through ours)."""
+    bases = {}
+    decl = re.compile(r"^\s*class\s+(?:\w+\s+)?(\w+)\s*(?:final\s*)?:\s*([^{;]*)")
+    for folder, _, files in os.walk(os.path.join(ROOT, "src")):
+        for name in files:
+            if name.endswith(EXTS):
+                with open(os.path.join(folder, name), encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        m = decl.match(line)
+                        if m:
+                            bases[m.group(1)] = re.findall(r"(?:public|protected|private)\s+([\w:]+)",
+                                                           m.group(2))
+    known = set(QT_WIDGETS)
+    grown = True
+    while grown:
+        grown = False
+        for cls, its in bases.items():
+            if cls not in known and any(b.split("::")[-1] in known for b in its):
+                known.add(cls)
+                grown = True
+    return known
+
+
+def hooks_and_pointers():
+    widgets = widget_classes()
+    init = r"(?:\s*=\s*\w+|\s*\{\s*\w*\s*\})?"
+    member = re.compile(r"^\s*(?:const\s+)?([\w:]+)\s*\*\s*(?:const\s+)?\w+%s((?:\s*,\s*\*\s*\w+%s)*)\s*;"
+                        % (init, init))
+    hooks, pointers = [], []
+    for folder, _, files in sorted(os.walk(os.path.join(ROOT, "src"))):
+        for name in sorted(files):
+            if not name.endswith(EXTS):
+                continue
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, ROOT)
+            with open(path, encoding="utf-8", errors="replace") as f:
+                lines = f.readlines()
+            access = []  # one entry per open class or struct: its current access
+            depth = 0
+            starts = []
+            for number, line in enumerate(lines, 1):
+                text = line.split("//")[0]
+                # in a source file only what stands at file scope: the static inside an accessor's
+                # body is the hook its header already counts
+                for rx in HOOK_RES if name.endswith(".h") or not text[:1].isspace() else []:
+                    if rx.match(text):
+                        hooks.append("%s:%d" % (rel, number))
+                        break
+                if not name.endswith(".h"):
+                    continue
+                m = re.match(r"^\s*(class|struct)\s+(?:\w+\s+)?\w+\s*(?:final\s*)?(?::[^;{]*)?\{?\s*$", text)
+                if m and not text.rstrip().endswith(";"):
+                    starts.append((depth, "public" if m.group(1) == "struct" else "private"))
+                a = re.match(r"^\s*(public|protected|private)\s*(?:slots|Q_SLOTS)?\s*:", text)
+                if a and starts:
+                    d, _ = starts[-1]
+                    starts[-1] = (d, a.group(1))
+                elif starts and starts[-1][1] == "public" and depth == starts[-1][0] + 1:
+                    p = member.match(text)
+                    if p and p.group(1).split("::")[-1] in widgets:
+                        pointers += ["%s:%d" % (rel, number)] * (1 + p.group(2).count(","))
+                depth += text.count("{") - text.count("}")
+                while starts and depth <= starts[-1][0] and "}" in text:
+                    starts.pop()
+    return hooks, pointers
 
 
 def code_lines(lines):
@@ -111,6 +204,7 @@ def main():
     parser.add_argument("--functions-over", type=int, default=0)
     parser.add_argument("--max", type=int, default=0)
     parser.add_argument("--figures", action="store_true")
+    parser.add_argument("--where", action="store_true")
     args = parser.parse_args()
     classes = {}
     functions = []
@@ -140,7 +234,16 @@ def main():
                 instance_calls += len(re.findall(r"::instance\(\)", text))
                 if name.endswith(".h"):
                     custom_events += len(re.findall(r"void\s+customEvent\s*\(\s*QEvent", text))
+        hooks, pointers = hooks_and_pointers()
         print("::instance() calls in src: %d" % instance_calls)
+        print("static hooks in src: %d" % len(hooks))
+        print("public widget pointers in src: %d (in %d headers)"
+              % (len(pointers), len({w.split(":")[0] for w in pointers})))
+        if args.where:
+            for w in hooks:
+                print("hook  %s" % w)
+            for w in pointers:
+                print("pointer  %s" % w)
         print("customEvent overrides in src: %d" % custom_events)
         over = sorted(((v, k) for k, v in classes.items() if v > 1200), reverse=True)
         print("classes over 1200 lines: %d" % len(over))
