@@ -60,35 +60,6 @@ public:
     // The device a row of the device list stands for (null once the device is gone).
     DeviceIteminfo *remoteDeviceOf(QListWidgetItem *item) const;
 
-    // The form.
-    KXXPComboBox *m_pComUser;
-    KXXPComboBox *m_pComMainType;
-    KXXPComboBox *m_pComSubType;
-    QLabel *m_pLabUser;
-    QLabel *m_pLabMainType;
-    QLabel *m_pLabSubType;
-    QLabel *m_pLabStart;
-    QLabel *m_pLabEnd;
-    KxDateTimeEdit *m_pDateStart;
-    KxDateTimeEdit *m_pDateEnd;
-    QPushButton *m_pBtnSearch;
-    QPushButton *m_pBtnBackup;
-    QPushButton *m_pBtnImport;
-    QTabWidget *m_pTabWidget;
-    QLineEdit *m_FilterEdit;
-    KxTreeView *m_pTreeGrp;
-    QListWidget *m_pListDev;
-    QTableView *m_pTableLog;
-    QLabel *m_pLabItems;
-    SSToolButton *m_pBtnFrist;
-    SSToolButton *m_pBtnPrev;
-    QLineEdit *m_pEditPage;
-    QLabel *m_pLabPages;
-    SSToolButton *m_pBtnNext;
-    SSToolButton *m_pBtnLast;
-    // Shown while a backup is written: the rows written of the rows backed up.
-    QProgressBar *m_pBackupProgress;
-
     bool backupRunning() const { return m_backupRunning; }
 
 signals:
@@ -96,6 +67,7 @@ signals:
     void backupFinished(bool ok);
 
 protected:
+    // The rows of a search: the SQL worker thread posts the local ones (postLogRecords).
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -140,6 +112,34 @@ private:
 
     void notice(Text::Id textId);
 
+    // The form (tests find these by object name).
+    KXXPComboBox *m_pComUser = nullptr;
+    KXXPComboBox *m_pComMainType = nullptr;
+    KXXPComboBox *m_pComSubType = nullptr;
+    QLabel *m_pLabUser = nullptr;
+    QLabel *m_pLabMainType = nullptr;
+    QLabel *m_pLabSubType = nullptr;
+    QLabel *m_pLabStart = nullptr;
+    QLabel *m_pLabEnd = nullptr;
+    KxDateTimeEdit *m_pDateStart = nullptr;
+    KxDateTimeEdit *m_pDateEnd = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    QPushButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnImport = nullptr;
+    QTabWidget *m_pTabWidget = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    KxTreeView *m_pTreeGrp = nullptr;
+    QListWidget *m_pListDev = nullptr;
+    QTableView *m_pTableLog = nullptr;
+    QLabel *m_pLabItems = nullptr;
+    SSToolButton *m_pBtnFrist = nullptr;
+    SSToolButton *m_pBtnPrev = nullptr;
+    QLineEdit *m_pEditPage = nullptr;
+    QLabel *m_pLabPages = nullptr;
+    SSToolButton *m_pBtnNext = nullptr;
+    SSToolButton *m_pBtnLast = nullptr;
+    // Shown while a backup is written: the rows written of the rows backed up.
+    QProgressBar *m_pBackupProgress = nullptr;
     KXLog &m_log;
     Model_MsgHelper &m_notices;
     KXLocalLogsModel *m_model = nullptr;
