@@ -154,8 +154,9 @@ private slots:
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
                 localBeforeSearch = shownRows(logs);
                 QVERIFY(QTest::qWaitFor([&] { return logpage::deviceList(logs)->count() > 0; }, 15000));
-                QTest::mouseClick(logpage::deviceList(logs)->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  logpage::deviceList(logs)->visualItemRect(logpage::deviceList(logs)->item(0)).center());
+                QTest::mouseClick(
+                    logpage::deviceList(logs)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    logpage::deviceList(logs)->visualItemRect(logpage::deviceList(logs)->item(0)).center());
                 logpage::startEdit(logs)->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
                 logpage::endEdit(logs)->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
                 userstest::click(logpage::searchButton(logs));

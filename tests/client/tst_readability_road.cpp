@@ -464,8 +464,9 @@ class TstReadabilityRoad : public QObject {
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
         if (!QTest::qWaitFor([logs] { return logpage::deviceList(logs)->count() > 0; }, 15000))
             return {readability::Fault{name, QString(), QString(), QStringLiteral("no device listed")}};
-        QTest::mouseClick(logpage::deviceList(logs)->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          logpage::deviceList(logs)->visualItemRect(logpage::deviceList(logs)->item(0)).center());
+        QTest::mouseClick(
+            logpage::deviceList(logs)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(logs)->visualItemRect(logpage::deviceList(logs)->item(0)).center());
         logpage::startEdit(logs)->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
         logpage::endEdit(logs)->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
         userstest::click(logpage::searchButton(logs));

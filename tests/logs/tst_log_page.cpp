@@ -105,9 +105,10 @@ QStringList column(const KXLogPage &page, int column)
 QString pagerState(const KXLogPage &page)
 {
     QString state;
-    for (const QWidget *button :
-         {static_cast<QWidget *>(logpage::firstButton(&page)), static_cast<QWidget *>(logpage::prevButton(&page)),
-          static_cast<QWidget *>(logpage::nextButton(&page)), static_cast<QWidget *>(logpage::lastButton(&page))})
+    for (const QWidget *button : {static_cast<QWidget *>(logpage::firstButton(&page)),
+                                  static_cast<QWidget *>(logpage::prevButton(&page)),
+                                  static_cast<QWidget *>(logpage::nextButton(&page)),
+                                  static_cast<QWidget *>(logpage::lastButton(&page))})
         state += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return state;
 }
@@ -169,7 +170,7 @@ private slots:
     // 65 rows: three pages of 30, 30 and 5, each numbered from 1; the pager follows the page.
     void searchesPagesAndJumps()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
@@ -217,7 +218,7 @@ private slots:
     // columns, and the local rows are back when the person returns.
     void eachTabKeepsItsOwnRows()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -229,12 +230,14 @@ private slots:
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
         QCOMPARE(logpage::table(&page)->model()->rowCount(), 0);
         QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
-        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(), textById(Text::Device));
+        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(),
+                 textById(Text::Device));
         QVERIFY(!logpage::backupButton(&page)->isEnabled());
         QCOMPARE(pagerState(page), QStringLiteral("0000"));
 
-        QTest::mouseClick(logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
@@ -252,7 +255,7 @@ private slots:
     // What a search that finds nothing shows, and that the type selector filters.
     void anEmptyResultAndATypeFilter()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay.addDays(-30));
         search(page);
@@ -292,7 +295,7 @@ private slots:
         QFETCH(int, subType);
         QFETCH(bool, sameTimes);
         QFETCH(int, notice);
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (tab == 1) {
@@ -323,7 +326,7 @@ private slots:
     void operationSearchesWithoutChannels()
     {
         QFETCH(int, subType);
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         choose(logpage::kindCombo(&page), 1);
         choose(logpage::subTypeCombo(&page), subType);
         setDay(page, kDay);
@@ -337,16 +340,18 @@ private slots:
     // or of devices clears every mark, other sub-types keep them.
     void ticksInTheTreeFilterAlarmsAndSubTypesClearThem()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1200, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         logpage::channelTree(&page)->expandAll();
-        const QModelIndex door = treetest::findRow(*logpage::channelTree(&page)->model(), QStringLiteral("Door"));
+        const QModelIndex door =
+            treetest::findRow(*logpage::channelTree(&page)->model(), QStringLiteral("Door"));
         QVERIFY(door.isValid());
         const QRect box = logtest::checkBoxRect(logpage::channelTree(&page), door);
         QVERIFY(!box.isEmpty());
-        QTest::mouseClick(logpage::channelTree(&page)->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QTest::mouseClick(logpage::channelTree(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          box.center());
         QCOMPARE(door.data(KXLogSearchDelege::kCheckRole).toInt(), 2);
         QCOMPARE(m_world->tree->logSearchSelection().size(), 1);
 
@@ -387,7 +392,7 @@ private slots:
         QFETCH(int, userIndex);
         QFETCH(int, rows);
         m_world->logInAs(who == QLatin1String("admin") ? m_world->adminId : m_world->aliceId);
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         QStringList offered;
         for (int i = 1; i < logpage::userCombo(&page)->count(); ++i)
             offered << logpage::userCombo(&page)->itemText(i);
@@ -396,14 +401,15 @@ private slots:
         choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay.addDays(1));
         search(page);
-        QTRY_COMPARE_WITH_TIMEOUT(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: %1").arg(rows), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(logpage::rowCountLabel(&page)->text(),
+                                  QStringLiteral("Total: %1").arg(rows), 20000);
     }
 
     // The backup writes every row of every page below the header, in the table's order, into the
     // chosen name with ".xlsx" added (never cut at a dot), and logs itself.
     void backupWritesEveryRowReadBack()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
@@ -449,7 +455,7 @@ private slots:
     // A name that only gets ".xlsx" added and then names an existing file is asked about first.
     void backupAsksBeforeReplacingACompletedName()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
@@ -474,7 +480,7 @@ private slots:
     // A file that cannot be written gives the failure notice and nothing else.
     void aFailedBackupSaysSo()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
@@ -499,7 +505,7 @@ private slots:
     // names the device in column 1.
     void readsADevicesOwnLog()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -513,13 +519,15 @@ private slots:
             listed << logpage::deviceList(&page)->item(i)->text();
         QCOMPARE(listed, (QStringList{"Json NVR", "Page NVR"}));
 
-        QTest::mouseClick(logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
         setDay(page, kDay);
         search(page);
         // 11 entries on the day, of which main type 8 and intelligent type 2 have no name.
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
-        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(), textById(Text::Device));
+        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(),
+                 textById(Text::Device));
         QCOMPARE(distinct(column(page, 1)), QSet<QString>{QStringLiteral("Json NVR")});
         // The entry received last comes first.
         QCOMPARE(column(page, 3).first(), textById(Text::PersonAndVehicleDetection));
@@ -529,8 +537,9 @@ private slots:
         QVERIFY(column(page, 2).contains(QStringLiteral("CH1")));
 
         choose(logpage::kindCombo(&page), 3);  // alarm entries
-        QTest::mouseClick(logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(1)).center());
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(1)).center());
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 1, 20000);
         QCOMPARE(column(page, 1), QStringList{QStringLiteral("Page NVR")});
@@ -564,7 +573,7 @@ private slots:
                               QStringLiteral("row %1").arg(i));
         rows << QStringLiteral("COMMIT");
         QVERIFY(m_world->exec(rows));
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         choose(logpage::kindCombo(&page), 2);
@@ -653,7 +662,7 @@ private slots:
         QVERIFY(m_world->exec(rows));
         // The skin's style sheet, as the client applies it at start.
         QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

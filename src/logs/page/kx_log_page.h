@@ -33,6 +33,7 @@ class QTableView;
 class QTimer;
 class QVBoxLayout;
 class SSToolButton;
+class kxAccountTableModel;
 class kxTreeModel;
 class kxTreeModelProxy;
 
@@ -47,8 +48,9 @@ public:
     static constexpr int kWaitMs = 30000;
     static constexpr int kManyRows = 4000;
 
-    // Takes the log, the notices and the device tree from the context.
-    explicit KXLogPage(const AppContext &context, QWidget *parent = nullptr);
+    // Takes the log, the notices and the device tree from the context; the user selector offers the
+    // names of the accounts (none without them).
+    KXLogPage(const AppContext &context, kxAccountTableModel *accounts, QWidget *parent = nullptr);
     ~KXLogPage() override;
 
     KXLocalLogsModel *model() const { return m_model; }
@@ -145,6 +147,7 @@ private:
     KXLocalLogsModel *m_model = nullptr;
     KXRemoteLogObj *m_remoteLogObj = nullptr;
     QPointer<kxTreeModel> m_treeModel;
+    QPointer<kxAccountTableModel> m_accounts;
     kxTreeModelProxy *m_treeProxy = nullptr;
     QAction *m_filterAction = nullptr;
     QPointer<WaitingDialog> m_waitDialog;
