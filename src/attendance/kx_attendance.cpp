@@ -580,7 +580,7 @@ void KXAttendance::pickPersons()
 {
     if (!faceDeviceChosen(false))
         return;
-    auto *picker = new SelAttendancePicDialog(m_pCurrentDev);
+    auto *picker = new SelAttendancePicDialog(m_notices, m_pCurrentDev);
     Dialog_Base frame(picker, textById(Text::ChoosePersons));
     if (frame.exec() != 1)
         return;
@@ -1236,9 +1236,9 @@ void KXAttendance::openDetail(int row)
     if (m_pTreeModel && m_pCurrentDev)
         for (kxChannelData *ch : m_pTreeModel->channelsOfDevice(quint64(m_pCurrentDev->ID)))
             channelNames.insert(int(ch->m_nChNo), ch->name());
-    auto *detail = new KXAttendanceDetail(*person, record, m_pTableModel->dates(), m_pTableModel->restDays(),
-                                          m_pTableModel->onDutyTime(), m_pTableModel->offDutyTime(),
-                                          m_snapshots, channelNames);
+    auto *detail = new KXAttendanceDetail(m_notices, *person, record, m_pTableModel->dates(),
+                                          m_pTableModel->restDays(), m_pTableModel->onDutyTime(),
+                                          m_pTableModel->offDutyTime(), m_snapshots, channelNames);
     connect(detail, &KXAttendanceDetail::playRequest, this,
             [this](int channel, const QDateTime &s, const QDateTime &e) { playRecord(channel, s, e); });
     Dialog_Base frame(detail, textById(Text::AttendanceDetails));

@@ -53,12 +53,13 @@ QString dateTimeText(const QDateTime &t)
 
 }  // namespace
 
-KXAttendanceDetail::KXAttendanceDetail(const KXAttendanceObj &person, const QJsonObject &record,
-                                       const QList<QDate> &dates, const QList<int> &restDays,
-                                       const QTime &onDuty, const QTime &offDuty,
+KXAttendanceDetail::KXAttendanceDetail(Model_MsgHelper &notices, const KXAttendanceObj &person,
+                                       const QJsonObject &record, const QList<QDate> &dates,
+                                       const QList<int> &restDays, const QTime &onDuty, const QTime &offDuty,
                                        const QList<QJsonObject> &snapshots,
                                        const QMap<int, QString> &channelNames, QWidget *parent)
     : Widget_DialogBase(parent),
+      m_notices(notices),
       m_person(person),
       m_record(record),
       m_dates(dates),
@@ -453,7 +454,7 @@ void KXAttendanceDetail::onDateChanged(const QDate &date)
         showDay(index);
         return;
     }
-    Model_MsgHelper::instance()->showNoticeOf(Text::TheDateRangeIsNotValid);
+    m_notices.showNoticeOf(Text::TheDateRangeIsNotValid);
     showDay(m_dayIndex);
 }
 

@@ -14,6 +14,7 @@
 #include <QMap>
 
 class KXFaceDevBtn;
+class Model_MsgHelper;
 class KXFacePicWidget;
 class KxDateTimeEdit;
 class QCheckBox;
@@ -29,11 +30,11 @@ public:
     enum Column { TickColumn = 0, ChannelColumn, StartColumn, EndColumn, PlayColumn, ColumnCount };
 
     // person: the face library record of the person ("Id", "Name", "Image1", "Age", "Sex", ...);
-    // channelNames: the names of the device's channels by number.
-    KXAttendanceDetail(const KXAttendanceObj &person, const QJsonObject &record, const QList<QDate> &dates,
-                       const QList<int> &restDays, const QTime &onDuty, const QTime &offDuty,
-                       const QList<QJsonObject> &snapshots, const QMap<int, QString> &channelNames,
-                       QWidget *parent = nullptr);
+    // channelNames: the names of the device's channels by number. A refused date is told by the notices.
+    KXAttendanceDetail(Model_MsgHelper &notices, const KXAttendanceObj &person, const QJsonObject &record,
+                       const QList<QDate> &dates, const QList<int> &restDays, const QTime &onDuty,
+                       const QTime &offDuty, const QList<QJsonObject> &snapshots,
+                       const QMap<int, QString> &channelNames, QWidget *parent = nullptr);
 
     // Shows the date at the index on both pages.
     void showDay(int index);
@@ -67,6 +68,7 @@ signals:
     void playRequest(int channel, const QDateTime &start, const QDateTime &end);
 
 private:
+    Model_MsgHelper &m_notices;
     void buildInfoPage(QWidget *page);
     void buildDutyPage(QWidget *page);
     void showPerson();

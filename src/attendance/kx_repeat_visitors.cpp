@@ -998,7 +998,7 @@ void KXRepeatVisitors::OnOpenInfoPageReq(qint64 uuid)
     DeviceIteminfo *device = m_search->device();
     if (!record || !device)
         return;
-    auto *detail = new KXRepeatVisitorsDetailInfomation;
+    auto *detail = new KXRepeatVisitorsDetailInfomation(m_notices);
     detail->openInfoPage(record, device);
     Dialog_Base frame(detail, textById(Text::VisitorDetails));
     connect(this, &KXRepeatVisitors::closeDialog, detail, &KXRepeatVisitorsDetailInfomation::closeDialogSlot);

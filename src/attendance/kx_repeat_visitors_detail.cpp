@@ -62,11 +62,6 @@ int firstResult(const QJsonObject &data)
     return result.toInt(-1);
 }
 
-void notice(Text::Id textId)
-{
-    Model_MsgHelper::instance()->showNoticeOf(textId);
-}
-
 QLineEdit *readOnlyLine(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
@@ -160,8 +155,8 @@ qint64 KXRepeatVisitorsAddGroupDialog::groupId() const
     return m_groups->currentIndex() < 0 ? -1 : m_groups->currentData().toLongLong();
 }
 
-KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(QWidget *parent)
-    : Widget_DialogBase(parent)
+KXRepeatVisitorsDetailInfomation::KXRepeatVisitorsDetailInfomation(Model_MsgHelper &notices, QWidget *parent)
+    : Widget_DialogBase(parent), m_notices(notices)
 {
     setObjectName(QStringLiteral("KXRepeatVisitorsDetailInfomation"));
     m_wait = new FaceWait(this);
@@ -493,10 +488,10 @@ void KXRepeatVisitorsDetailInfomation::onReply(const QJsonObject &reply, QObject
     m_btnSave->setEnabled(true);
     if (firstResult(reply.value(QStringLiteral("data")).toObject()) != 0) {
         // The edited values stay in the fields; a second Save sends them again.
-        notice(Text::TheDeviceRefusedToChangeThe);
+        m_notices.showNoticeOf(Text::TheDeviceRefusedToChangeThe);
         return;
     }
-    notice(Text::Saved_1281);
+    m_notices.showNoticeOf(Text::Saved_1281);
     m_visitor->person = m_person;
     showSnapInfo();
     showPersonInfo();
@@ -517,7 +512,7 @@ void KXRepeatVisitorsDetailInfomation::OnBtnChangeHeadClick()
     if (!facewidgets::choosePersonPictures(this, m_dev.data(), m_person, 1, picked))
         return;
     if (picked.size() != 1) {
-        notice(Text::PleaseChooseOneReadablePictureOf);
+        m_notices.showNoticeOf(Text::PleaseChooseOneReadablePictureOf);
         return;
     }
     setHeadPicture(picked.first().value(QStringLiteral("Image1")).toString());
@@ -635,10 +630,10 @@ void KXRepeatVisitorsDetailInfomation::onAddResult(int result, QObject *requeste
     FaceOperateObj *face = FaceOperateObj::forDevice(m_dev.data());
     const qint64 id = face ? face->lastAddedFaceId() : -1;
     if (result != 0 || id <= 0) {
-        notice(Text::ThePersonCouldNotBeAdded);
+        m_notices.showNoticeOf(Text::ThePersonCouldNotBeAdded);
         return;
     }
-    notice(Text::ThePersonWasAddedToThe);
+    m_notices.showNoticeOf(Text::ThePersonWasAddedToThe);
     QJsonObject person = m_lastRequest.value(QStringLiteral("data"))
                              .toObject()
                              .value(QStringLiteral("FaceInfo"))

@@ -17,6 +17,7 @@
 class DeviceIteminfo;
 class FaceWait;
 class KXFaceDevBtn;
+class Model_MsgHelper;
 class kxPicSelwidget;
 class QComboBox;
 class QLabel;
@@ -47,7 +48,8 @@ private:
 class KXRepeatVisitorsDetailInfomation : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit KXRepeatVisitorsDetailInfomation(QWidget *parent = nullptr);
+    // What the device answered is told by the notices.
+    explicit KXRepeatVisitorsDetailInfomation(Model_MsgHelper &notices, QWidget *parent = nullptr);
     ~KXRepeatVisitorsDetailInfomation() override;
 
     // Binds the dialog to the visitor (owned by the caller, who keeps it alive while the dialog is
@@ -97,6 +99,7 @@ public slots:
     void closeDialogSlot();
 
 private:
+    Model_MsgHelper &m_notices;
     // The two pages of the dialog: the details (page 0) and the form that changes them (page 1).
     void buildDetailPage();
     void buildEditPage();

@@ -62,8 +62,9 @@ QString faceTitle(const QJsonObject &face)
 
 }  // namespace
 
-SelAttendancePicDialog::SelAttendancePicDialog(DeviceIteminfo *device, QWidget *parent)
-    : Widget_DialogBase(parent), m_pDev(device)
+SelAttendancePicDialog::SelAttendancePicDialog(Model_MsgHelper &notices, DeviceIteminfo *device,
+                                               QWidget *parent)
+    : Widget_DialogBase(parent), m_notices(notices), m_pDev(device)
 {
     setObjectName(QStringLiteral("SelAttendancePicDialog"));
     m_wait = new FaceWait(this);
@@ -319,7 +320,7 @@ void SelAttendancePicDialog::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const int page = m_pEditPage->text().toInt();
         if (page < 1 || page > pageCount()) {
-            Model_MsgHelper::instance()->showNoticeOf(Text::EnterAPageNumberFrom1);
+            m_notices.showNoticeOf(Text::EnterAPageNumberFrom1);
             return;
         }
         loadPage();

@@ -14,6 +14,7 @@
 
 class DeviceIteminfo;
 class FaceWait;
+class Model_MsgHelper;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -26,7 +27,8 @@ class SelAttendancePicDialog : public Widget_DialogBase {
 public:
     static constexpr int kPerPage = 20;
 
-    explicit SelAttendancePicDialog(DeviceIteminfo *device, QWidget *parent = nullptr);
+    // A page number out of range is told by the notices.
+    SelAttendancePicDialog(Model_MsgHelper &notices, DeviceIteminfo *device, QWidget *parent = nullptr);
     ~SelAttendancePicDialog() override;
 
     // The picked faces, in picking order (what OK hands over).
@@ -51,6 +53,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    Model_MsgHelper &m_notices;
     void requestGroupFaceIds();
     void loadPage();
     void showPage(const QList<QJsonObject> &faces);

@@ -266,6 +266,7 @@ signals:
     void p2pIdClash(DeviceIteminfo *item, QString holderName);
 
 protected:
+    // The SDK's callback threads post the device's login states, alarms and parameter answers.
     void customEvent(QEvent *event) override;
 
 private:

@@ -79,6 +79,7 @@ public slots:
     void onp2pTimeout();
 
 protected:
+    // The SDK's callback thread posts the answer of a request sent through the device's tunnel.
     void customEvent(QEvent *event) override;
 
 private:

@@ -27,6 +27,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
@@ -39,9 +40,8 @@ namespace {
 
 // Hardware decoding only with a capable display adapter; a count above 64 (or negative) leaves the
 // player's default alone.
-void startHardwareDecoding()
+void startHardwareDecoding(const Model_AppConfig &config)
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
     displayadapter::setFallbackAnswer(config.readBoolSetting(AppSetting::GpuLargeMemoryFallback));
     int decoders = 0;
     // Which adapter the player would decode on: a render node this user may open, else software.
@@ -62,6 +62,7 @@ public:
     explicit SqlStopReceiver(QEventLoop *loop) : m_loop(loop) {}
 
 protected:
+    // The SQL worker's thread posts its stop notice here.
     void customEvent(QEvent *event) override
     {
         if (int(event->type()) == KxEventType::SqlWorkerStopped)
@@ -74,9 +75,8 @@ private:
 
 // One last batch of the whole queue, then the SQL thread ends: serves events until its stop notice
 // arrives or the thread has ended (at most 30 s; then the thread ends without the rest of its batch).
-void stopSqlWorker()
+void stopSqlWorker(DataBaseWrap *worker)
 {
-    DataBaseWrap *worker = DataBaseWrap::instance();
     if (!worker)
         return;
     if (worker->isRunning()) {
@@ -111,7 +111,8 @@ QString reportText(const QString &path)
 // "Abnormal shutdown" that names its report (the newest, when several runs crashed since).
 class CrashReportNotice : public QObject {
 public:
-    CrashReportNotice(QWidget *window, QString report) : QObject(window), m_report(std::move(report))
+    CrashReportNotice(QWidget *window, QString report, Model_MsgHelper &notices)
+        : QObject(window), m_report(std::move(report)), m_notices(&notices)
     {
         window->installEventFilter(this);
     }
@@ -123,7 +124,7 @@ protected:
             watched->removeEventFilter(this);
             const QString report = m_report;
             QTimer::singleShot(0, this, [this, report] {
-                if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+                if (Model_MsgHelper *helper = m_notices)
                     helper->showMessageBox(textById(Text::AbnormalShutdown), reportText(report), 0, true);
                 deleteLater();
             });
@@ -133,6 +134,7 @@ protected:
 
 private:
     QString m_report;
+    QPointer<Model_MsgHelper> m_notices;
 };
 
 // The session with its service locator: the services go with it, before the session's end.
@@ -141,7 +143,13 @@ int runWithServices(const SessionSetup &setup)
     int result = 0;
     Model_ServiceLocator locator(nullptr);
     locator.upgradeDatabaseSchema({KXEmapObjectTable::upgradeSchema, KXDevForCMSLoginTable::upgradeSchema});
-    usersservices::createSingletons(&locator);
+    // The process's services, fetched once here and handed on: the session builds its context and
+    // its models over them.
+    Model_AppConfig &config = Model_AppConfig::instance();
+    Model_MsgHelper &notices = *Model_MsgHelper::instance();
+    KXLog &log = *KXLog::instance();
+    DataBaseWrap *database = DataBaseWrap::instance();
+    kxAccountTableModel *accounts = usersservices::createSingletons(&locator, &log);
     usersservices::installShellHooks();
     // Device items ask the person at the screen through these dialogs.
     kxdevicedialogs::install();
@@ -155,32 +163,29 @@ int runWithServices(const SessionSetup &setup)
     };
     // Old log rows go now and then every midnight.
     Model_ServiceLocator::registerService(new KXLogTimer(&locator));
-    if (KXLog *log = KXLog::instance())
-        log->purgeOldLogs();
-    startHardwareDecoding();
+    log.purgeOldLogs();
+    startHardwareDecoding(config);
     // The first-run wizard and the login fix the session mode before the shared models exist; a
     // cancelled login ends the program with 0.
-    if (usersservices::runStartupLogin()) {
-        createSharedModels(&locator);
+    if (usersservices::runStartupLogin(*accounts, notices)) {
+        kxTreeModel *tree = createSharedModels(&locator, accounts);
         if (setup.registerPages)
             setup.registerPages();
         const QStringList crashReports = crashreports::takeNewReports();
         for (const QString &report : crashReports)
             qWarning() << "an earlier run ended in a crash; its report:" << report;
-        const auto publish = [&setup, &crashReports](QWidget *window) {
+        const auto publish = [&setup, &crashReports, &notices](QWidget *window) {
             if (window && !crashReports.isEmpty())
-                new CrashReportNotice(window, crashReports.last());
+                new CrashReportNotice(window, crashReports.last(), notices);
             if (setup.publishWindow)
                 setup.publishWindow(window);
         };
         // The one application context of the session: the main window hands it to its pages.
-        const AppContext context(Model_AppConfig::instance(), *Model_MsgHelper::instance(),
-                                 *KXLog::instance(), DataBaseWrap::instance(), kxTreeModel::instance(),
-                                 devicePrompts());
+        const AppContext context(config, notices, log, database, tree, devicePrompts());
         // The main window's closing sequence writes the log-out row before the SQL worker stops.
         result = kxshell::runMainWindow(context, publish);
     }
-    stopSqlWorker();
+    stopSqlWorker(database);
     return result;
 }
 

@@ -38,6 +38,7 @@ public:
     int handOvers() const { return m_handOvers; }
 
 protected:
+    // The SQL worker thread posts the rows of each table the start-up chain loads.
     void customEvent(QEvent *event) override;
 
 private:

@@ -203,10 +203,10 @@ void installShellHooks()
 
 // A user switch while live video plays asks first; once confirmed, the outgoing user's panes stop and
 // forget their channels.
-bool confirmUserSwitch()
+bool confirmUserSwitch(kxTreeModel *tree)
 {
     QList<kxChannelData *> playing;
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (tree) {
         for (kxChannelData *channel : tree->channelMap()) {
             const int status = channel->m_nPreviewStatus;
             if (status == 2 || status == 3 || status == 5)
@@ -229,13 +229,13 @@ bool confirmUserSwitch()
 }
 
 // The rights check the tree's channels against the configured devices' accounts.
-void installRightsChannels()
+void installRightsChannels(const QPointer<kxTreeModel> &tree)
 {
     DeviceChannelSource::AccountMode account;
-    account.channels = [] {
+    account.channels = [tree] {
         QList<RightsChannel> out;
         auto *devices = Model_ServiceLocator::service<DeviceRoster>();
-        if (kxTreeModel *tree = kxTreeModel::instance()) {
+        if (tree) {
             for (const kxChannelData *c : tree->channelMap()) {
                 // The device's own name heads its channels in the rights tree.
                 const DeviceIteminfo *device = devices ? devices->findDevice(qint64(c->m_nDevId)) : nullptr;
@@ -254,23 +254,25 @@ void installRightsChannels()
 
 }  // namespace
 
-void createSharedModels(QObject *parent)
+kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts)
 {
     const bool account = deviceLoginMode() == 0;
     DeviceRoster *devices = nullptr;
     // The alarm distributor (both modes) and, in account mode, the group/device/channel tree; the
     // start-up chain loads the tree between the devices and the record schedules.
     treeservices::createSharedModels(parent, false);
+    // The session's tree, fetched once and handed to what the start-up links to it.
+    const QPointer<kxTreeModel> tree = kxTreeModel::instance();
     if (account) {
         devices = ensure<DeviceRoster>(parent);
         ensure<KXEMapsModel>(parent);
-        if (kxTreeModel *tree = kxTreeModel::instance()) {
+        if (kxTreeModel *model = tree) {
             StartupTreeSteps &steps = startupTreeSteps();
-            steps.loadGroups = [tree](QObject *receiver) { tree->loadFromDatabase(receiver); };
-            steps.importGroups = [tree] { tree->onGroupsLoaded(); };
-            steps.onChannelsLoaded = [tree] { tree->onChannelsLoaded(); };
-            steps.rebuildTree = [tree] { tree->rebuildTree(); };
-            wireDevicesToTree(devices, tree);
+            steps.loadGroups = [model](QObject *receiver) { model->loadFromDatabase(receiver); };
+            steps.importGroups = [model] { model->onGroupsLoaded(); };
+            steps.onChannelsLoaded = [model] { model->onChannelsLoaded(); };
+            steps.rebuildTree = [model] { model->rebuildTree(); };
+            wireDevicesToTree(devices, model);
         }
     }
     ensure<KXCruisePlans>(parent);
@@ -291,8 +293,10 @@ void createSharedModels(QObject *parent)
     kxwebconfig::install();
     // The alarm list runs the channels' linkage: recordings, snapshots, pop-up video, downloads.
     AlarmLinkageEngine::install();
-    installRightsChannels();
-    kxAccountTableModel::switchConfirmHook() = &confirmUserSwitch;
+    installRightsChannels(tree);
+    if (accounts)
+        accounts->setSwitchConfirm([tree] { return confirmUserSwitch(tree); });
+    return tree;
 }
 
 }  // namespace kxstartup

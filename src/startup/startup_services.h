@@ -2,12 +2,16 @@
 #pragma once
 
 class QObject;
+class kxAccountTableModel;
+class kxTreeModel;
 
 namespace kxstartup {
 
 // Creates, once each, the shared models of the session mode (account mode also the added-device and
 // e-map models), the state icons and the start-up loader, registers them with the service locator
-// (children of parent) and installs the loader as the shell's start-up loader.
-void createSharedModels(QObject *parent);
+// (children of parent) and installs the loader as the shell's start-up loader. A user switch of the
+// accounts asks first while live video plays. Returns the session's device tree (null in device-login
+// mode).
+kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts);
 
 }  // namespace kxstartup

@@ -264,6 +264,7 @@ public slots:
     }
 
 protected:
+    // The SQL worker thread posts the group and channel rows loaded from the database.
     void customEvent(QEvent *event) override;
 
 private slots:

@@ -44,6 +44,7 @@ public:
     }
 
 protected:
+    // The SQL worker thread posts the ids of the channels it stored.
     void customEvent(QEvent *event) override
     {
         auto *answer = dynamic_cast<QDataBaseEvent *>(event);

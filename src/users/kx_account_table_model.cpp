@@ -31,7 +31,10 @@ constexpr Text::Id kHeaderIds[4] = {Text::No, Text::UserName, Text::Role, Text::
 
 }  // namespace
 
-kxAccountTableModel::kxAccountTableModel(QObject *parent) : QAbstractTableModel(parent) {}
+kxAccountTableModel::kxAccountTableModel(KXLog *log, QObject *parent)
+    : QAbstractTableModel(parent), m_log(log)
+{
+}
 
 kxAccountTableModel::~kxAccountTableModel()
 {
@@ -41,21 +44,15 @@ kxAccountTableModel::~kxAccountTableModel()
 kxAccountTableModel *kxAccountTableModel::instance()
 {
     if (!singleton())
-        singleton() = new kxAccountTableModel(Model_ServiceLocator::instance());
+        singleton() = new kxAccountTableModel(KXLog::instance(), Model_ServiceLocator::instance());
     return singleton().data();
 }
 
-kxAccountTableModel *kxAccountTableModel::createSingleton(QObject *parent)
+kxAccountTableModel *kxAccountTableModel::createSingleton(KXLog *log, QObject *parent)
 {
     if (!singleton())
-        singleton() = new kxAccountTableModel(parent);
+        singleton() = new kxAccountTableModel(log, parent);
     return singleton().data();
-}
-
-std::function<bool()> &kxAccountTableModel::switchConfirmHook()
-{
-    static std::function<bool()> hook = [] { return true; };
-    return hook;
 }
 
 void kxAccountTableModel::clearList()
@@ -243,13 +240,14 @@ kxAccountTableModel::LoginResult kxAccountTableModel::finishLogin(KXUser *found,
 
     const KXUser *current = Model_ServiceLocator::currentUser();
     const bool switching = switchUser && current && !current->Name.isEmpty() && current->Name != user->Name;
-    if (switching && !switchConfirmHook()())
+    if (switching && m_switchConfirm && !m_switchConfirm())
         return LoginResult::Cancelled;
-    if (switching)
-        KXLog::instance()->logLogout();
+    if (switching && m_log)
+        m_log->logLogout();
     KXCurUserRight::setCurrentUser(user.release());
     reloadForCurrentUser();
-    KXLog::instance()->logLogin();
+    if (m_log)
+        m_log->logLogin();
     if (switching)
         emit curUserChangeSingal();
     return LoginResult::Ok;
@@ -349,7 +347,8 @@ bool kxAccountTableModel::deleteUserAt(int row)
     if (!table.deleteUserById(user->ID))
         return false;
     rights.deleteUserRights(user->ID);
-    KXLog::instance()->logUserDelete(user->Name);
+    if (m_log)
+        m_log->logUserDelete(user->Name);
     beginRemoveRows(QModelIndex(), row, row);
     delete m_users.takeAt(row);
     endRemoveRows();
@@ -375,7 +374,8 @@ bool kxAccountTableModel::deleteCheckedUsers()
         if (!table.deleteUserById(id.first))
             continue;
         rights.deleteUserRights(id.first);
-        KXLog::instance()->logUserDelete(id.second);
+        if (m_log)
+            m_log->logUserDelete(id.second);
     }
     if (!ids.isEmpty())
         fill(true);

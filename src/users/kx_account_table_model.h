@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class KXLog;
 class KXUser;
 class QSortFilterProxyModel;
 
@@ -20,12 +21,13 @@ public:
     enum Roles { DeletableRole = Qt::UserRole + 1, CheckableRole = Qt::UserRole + 2 };
     enum class LoginResult { Ok, Failed, Locked, Cancelled, StoreError };
 
-    explicit kxAccountTableModel(QObject *parent = nullptr);
+    // Logins, log-outs and deletions are written to the log (none when it is null).
+    explicit kxAccountTableModel(KXLog *log, QObject *parent = nullptr);
     ~kxAccountTableModel() override;
 
-    // The process-wide model, made by createSingletons (or on first use).
+    // The process-wide model, made by createSingletons (or on first use, over the process's log).
     static kxAccountTableModel *instance();
-    static kxAccountTableModel *createSingleton(QObject *parent);
+    static kxAccountTableModel *createSingleton(KXLog *log, QObject *parent);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -72,8 +74,9 @@ public:
 
     int hoverRow = -1;
 
-    // Asks whether a user switch may stop the live video of the outgoing user; by default yes.
-    static std::function<bool()> &switchConfirmHook();
+    // Asks whether a user switch may stop the live video of the outgoing user (the start-up sets the
+    // question of the client); unset, yes.
+    void setSwitchConfirm(std::function<bool()> confirm) { m_switchConfirm = std::move(confirm); }
 
 signals:
     void dataChangeToheader(Qt::CheckState state);
@@ -84,6 +87,8 @@ private:
     LoginResult finishLogin(KXUser *user, bool autoLogin, bool remember, bool switchUser);
     void clearList();
 
+    QPointer<KXLog> m_log;
+    std::function<bool()> m_switchConfirm;
     QList<KXUser *> m_users;
     QPointer<QSortFilterProxyModel> m_proxy;
 };

@@ -55,9 +55,9 @@ QPointer<KXDevForCMSLogins> &devLogins()
 }
 
 // The wizard; true when it ended with an administrator (and tells whether it logged in at once).
-bool runWizard(QWidget *parent, bool *loggedIn)
+bool runWizard(kxAccountTableModel &model, Model_MsgHelper &notices, QWidget *parent, bool *loggedIn)
 {
-    auto *body = new Widget_SuperUser_register;
+    auto *body = new Widget_SuperUser_register(notices);
     Dialog_Base dialog(body, QString(), parent);
     dialog.setTitle(QStringLiteral("Initialization"));
     dialog.hideTitleIcon();
@@ -66,19 +66,18 @@ bool runWizard(QWidget *parent, bool *loggedIn)
     dialog.activateWindow();
     if (dialog.exec() != 1)
         return false;
-    kxAccountTableModel *model = kxAccountTableModel::instance();
     auto *admin = new KXUser;
     admin->Name = QStringLiteral("admin");
     admin->Type = 0;
     admin->Password = body->password();
     admin->PwdLength = body->passwordLength();
-    if (!model->addUser(admin)) {
+    if (!model.addUser(admin)) {
         delete admin;
         return false;
     }
     KXCurUserRight::setCurrentUser(admin);
     if (body->isLoginLaterChecked())
-        *loggedIn = model->login(QStringLiteral("admin"), body->typedPassword(), false, false, false) ==
+        *loggedIn = model.login(QStringLiteral("admin"), body->typedPassword(), false, false, false) ==
                     kxAccountTableModel::LoginResult::Ok;
     KXUserForCMSLoginTable names;
     names.insertName(QStringLiteral("admin"));
@@ -134,7 +133,7 @@ void startWorldWebService(QObject *parent)
                      [] { devweb::resolver() = nullptr; });
 }
 
-void createSingletons(QObject *parent)
+kxAccountTableModel *createSingletons(QObject *parent, KXLog *log)
 {
     // The device libraries of this client run on the simulated world, which offers the identifier
     // service too.
@@ -142,10 +141,11 @@ void createSingletons(QObject *parent)
     startWorldWebService(parent);
     if (!channelSource())
         installChannelSource();
-    kxAccountTableModel::createSingleton(parent);
+    kxAccountTableModel *accounts = kxAccountTableModel::createSingleton(log, parent);
     if (!devLogins())
         devLogins() = new KXDevForCMSLogins(parent);
-    kxAccountTableModel::instance()->loadUsers();
+    accounts->loadUsers();
+    return accounts;
 }
 
 KXDevForCMSLogins *devForCMSLogins()
@@ -185,13 +185,13 @@ void installShellHooks()
     }
 }
 
-bool runStartupLogin(QWidget *parent)
+bool runStartupLogin(kxAccountTableModel &accounts, Model_MsgHelper &notices, QWidget *parent)
 {
     Model_AppConfig *config = Model_ServiceLocator::appConfig();
     bool loggedIn = false;
     if (config->completeVersion) {
         std::unique_ptr<KXUser> admin(kxAccountTableModel::adminUser());
-        if (!admin && !runWizard(parent, &loggedIn))
+        if (!admin && !runWizard(accounts, notices, parent, &loggedIn))
             return false;
     }
     if (loggedIn)
@@ -199,12 +199,12 @@ bool runStartupLogin(QWidget *parent)
     const KXUser *current = Model_ServiceLocator::currentUser();
     if (config->completeVersion && current && current->AutoLogin) {
         if (kxAccountTableModel::isAutoLoginValid(current) &&
-            kxAccountTableModel::instance()->loginRemembered(current->Name, true, current->RememberPwd,
-                                                             false) == kxAccountTableModel::LoginResult::Ok) {
+            accounts.loginRemembered(current->Name, true, current->RememberPwd, false) ==
+                kxAccountTableModel::LoginResult::Ok) {
             deviceLoginMode() = 0;
             return true;
         }
-        Model_MsgHelper::instance()->showNoticeOf(Text::AutomaticLoginFailedLogInAgain);
+        notices.showNoticeOf(Text::AutomaticLoginFailedLogInAgain);
     }
     auto *body = new Widget_UserLogin(nullptr, false);
     Dialog_Base dialog(body, QString(), parent);

@@ -49,15 +49,10 @@ void forEachChannelItem(QTreeWidget *tree, F f)
 }
 }  // namespace
 
-std::function<int(Widget_Account_Copy *)> &Widget_Account_Add::copyDialogHook()
-{
-    static std::function<int(Widget_Account_Copy *)> hook;
-    return hook;
-}
-
-Widget_Account_Add::Widget_Account_Add(const AppContext &context, bool addMode, KXUser *user, int row,
-                                       QWidget *parent)
+Widget_Account_Add::Widget_Account_Add(const AppContext &context, kxAccountTableModel &accounts, bool addMode,
+                                       KXUser *user, int row, QWidget *parent)
     : Widget_DialogBase(parent),
+      m_accounts(accounts),
       m_log(context.log()),
       m_notices(context.notices()),
       m_bAddMode(addMode),
@@ -338,7 +333,7 @@ bool Widget_Account_Add::validateAndApply()
         error = textById(Text::ThePasswordsAreEmptyOrDo_943);
     else if (!keepPassword && !usersecret::acceptableSecret(p))
         error = textById(Text::ThePasswordIsTooLong);
-    else if (m_bAddMode ? kxAccountTableModel::instance()->containsName(name) : false)
+    else if (m_bAddMode ? m_accounts.containsName(name) : false)
         error = textById(Text::ThisUserNameIsAlreadyIn);
     else if (name.isEmpty())
         error = textById(Text::TheUserNameCannotBeEmpty);
@@ -370,11 +365,10 @@ void Widget_Account_Add::OnBtnOk()
 {
     if (!validateAndApply())
         return;
-    kxAccountTableModel *model = kxAccountTableModel::instance();
     KXChannelRightTable table;
     if (m_bAddMode) {
         // A user row that was not written gets no rights rows.
-        if (!model->addUser(m_pUser)) {
+        if (!m_accounts.addUser(m_pUser)) {
             m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
             return;
         }
@@ -391,7 +385,7 @@ void Widget_Account_Add::OnBtnOk()
         }
         m_log.logUserAdd(m_pUser->Name);
     } else {
-        if (!model->modifyUser(m_nRow, m_pUser)) {
+        if (!m_accounts.modifyUser(m_nRow, m_pUser)) {
             m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
             return;
         }
@@ -418,7 +412,7 @@ void Widget_Account_Add::OnBtnCopy()
     body->setUsers(users);
     Dialog_Base dialog(body, textById(Text::Copy), this);
     dialog.setStayOnTop(true);
-    const int result = copyDialogHook() ? copyDialogHook()(body) : dialog.exec();
+    const int result = dialog.exec();
     if (result == 0) {
         commitCurrentRight();
         for (KXUser *u : body->selected()) {
@@ -429,7 +423,7 @@ void Widget_Account_Add::OnBtnCopy()
             u->DeviceOP = m_pChkDevice->isChecked();
             u->LocalRecScheOP = m_pChkRecordOP->isChecked();
             u->AlarmConfig = m_pChkAlarmConfig->isChecked();
-            if (!kxAccountTableModel::instance()->replaceUser(u))
+            if (!m_accounts.replaceUser(u))
                 continue;
             ChannelRightMap copy;
             for (KXChannelRight r : qAsConst(m_rights)) {

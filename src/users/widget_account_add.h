@@ -4,8 +4,6 @@
 #include "users/kx_channel_right.h"
 #include "widgets/widget_dialog_base.h"
 
-#include <functional>
-
 class KXUser;
 class QCheckBox;
 class QLabel;
@@ -16,6 +14,7 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class Widget_CipherStrength;
+class kxAccountTableModel;
 class kxLineEdit;
 
 // Adds a client user or changes one: name, password, seven feature rights and the eight channel
@@ -24,18 +23,15 @@ class kxLineEdit;
 class Widget_Account_Add : public Widget_DialogBase {
     Q_OBJECT
 public:
-    // Writes its log rows to the context's log and tells the notices.
-    Widget_Account_Add(const AppContext &context, bool addMode, KXUser *user, int row,
-                       QWidget *parent = nullptr);
+    // Writes the user to the accounts, its log rows to the context's log and tells the notices.
+    Widget_Account_Add(const AppContext &context, kxAccountTableModel &accounts, bool addMode, KXUser *user,
+                       int row, QWidget *parent = nullptr);
     ~Widget_Account_Add() override;
 
     QTreeWidget *rightsTree() const { return m_pTreeGroup; }
     QListWidget *rightsList() const { return m_pListRights; }
     const ChannelRightMap &rights() const { return m_rights; }
     KXUser *user() const { return m_pUser; }
-
-    // Runs the copy dialog instead of a modal run (tests); null runs the real one.
-    static std::function<int(class Widget_Account_Copy *)> &copyDialogHook();
 
 private slots:
     void OnBtnOk();
@@ -59,6 +55,7 @@ private:
     static bool saveRights(const KXUser *user, const ChannelRightMap &rights);
     QList<QCheckBox *> baseBoxes() const;
 
+    kxAccountTableModel &m_accounts;
     KXLog &m_log;
     Model_MsgHelper &m_notices;
     bool m_bAddMode;

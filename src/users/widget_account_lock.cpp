@@ -36,7 +36,7 @@ QString devicelogin::sessionPassword()
     return sessionPasswordStore();
 }
 
-Widget_Account_Lock::Widget_Account_Lock(QWidget *parent) : Widget_DialogBase(parent)
+Widget_Account_Lock::Widget_Account_Lock(KXLog &log, QWidget *parent) : Widget_DialogBase(parent), m_log(log)
 {
     resize(316, 43);
     setAutoFillBackground(true);
@@ -114,7 +114,7 @@ void Widget_Account_Lock::login()
     }
     m_lastMessage.clear();
     emit UnlockApp();
-    KXLog::instance()->logUnlockScreen();
+    m_log.logUnlockScreen();
 }
 
 void Widget_Account_Lock::keyPressEvent(QKeyEvent *event)

@@ -4,6 +4,7 @@
 
 #include <QPoint>
 
+class KXLog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,7 +14,8 @@ class QPushButton;
 class Widget_Account_Lock : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_Account_Lock(QWidget *parent = nullptr);
+    // An unlock is written to the log.
+    explicit Widget_Account_Lock(KXLog &log, QWidget *parent = nullptr);
 
     // Whether the typed text unlocks the program (counted; a lock-out refuses even the right one).
     // The message to show goes to message when it does not.
@@ -41,6 +43,8 @@ private slots:
 
 private:
     void showTip(const QString &text);
+
+    KXLog &m_log;
 
     QLabel *m_caption;
     QLineEdit *m_pEdtPassword;

@@ -83,8 +83,10 @@ void AccountCheckBoxHeaderView::mousePressEvent(QMouseEvent *event)
 
 // ---- delegate -------------------------------------------------------------------------------------
 
-kxAccountTableBtnDelegate::kxAccountTableBtnDelegate(int checkColumn, QObject *parent)
+kxAccountTableBtnDelegate::kxAccountTableBtnDelegate(kxAccountTableModel *accounts, int checkColumn,
+                                                     QObject *parent)
     : QStyledItemDelegate(parent),
+      m_accounts(accounts),
       m_checkColumn(checkColumn),
       m_editLook(new SSPushButton),
       m_deleteLook(new SSPushButton)
@@ -117,8 +119,7 @@ void kxAccountTableBtnDelegate::initStyleOption(QStyleOptionViewItem *option, co
         QStyledItemDelegate::initStyleOption(option, index);
         return;
     }
-    kxAccountTableModel *model = kxAccountTableModel::instance();
-    KXUser *user = model->userAtProxyIndex(index);
+    KXUser *user = m_accounts ? m_accounts->userAtProxyIndex(index) : nullptr;
     if (!user || !index.data(kxAccountTableModel::CheckableRole).toBool())
         return;
     QStyledItemDelegate::initStyleOption(option, index);
@@ -167,7 +168,7 @@ bool kxAccountTableBtnDelegate::editorEvent(QEvent *event, QAbstractItemModel *m
         const QWidget *w = option.widget;
         QStyle *s = w ? w->style() : QApplication::style();
         const QRect box = s->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
-        KXUser *user = kxAccountTableModel::instance()->userAtProxyIndex(index);
+        KXUser *user = m_accounts ? m_accounts->userAtProxyIndex(index) : nullptr;
         if (!user || !(opt.features & QStyleOptionViewItem::HasCheckIndicator) || !box.contains(mouse->pos()))
             return false;
         model->setData(index, user->checkState == 2 ? 0 : 2, Qt::CheckStateRole);
@@ -228,7 +229,7 @@ void AccountCheckBoxTableView::attachAccountModel(QSortFilterProxyModel *proxy, 
     kxAccountTableModel *model = accountModel();
     connect(model, &kxAccountTableModel::dataChangeToheader, this,
             &AccountCheckBoxTableView::headerCheckBoxChange);
-    auto *delegate = new kxAccountTableBtnDelegate(checkColumn, this);
+    auto *delegate = new kxAccountTableBtnDelegate(model, checkColumn, this);
     setItemDelegate(delegate);
     model->refresh();
     connect(delegate, &kxAccountTableBtnDelegate::delChnRow, this,
@@ -270,16 +271,19 @@ void AccountCheckBoxTableView::ShowCurrentChannel()
 
 // ---- page ---------------------------------------------------------------------------------------
 
-KX_REGISTER_PAGE(9, Widget_Account_Table)
-
-std::function<int(const QString &)> &Widget_Account_Table::confirmHook()
+namespace {
+// The page lists the process's accounts: the one model the login and the start-up share.
+QWidget *createAccountPage(const AppContext &context, QWidget *parent)
 {
-    static std::function<int(const QString &)> hook;
-    return hook;
+    return new Widget_Account_Table(context, *kxAccountTableModel::instance(), parent);
 }
+}  // namespace
 
-Widget_Account_Table::Widget_Account_Table(const AppContext &context, QWidget *parent)
-    : Widget_DialogBase(parent), m_context(context)
+KX_REGISTER_PAGE_FACTORY(9, createAccountPage)
+
+Widget_Account_Table::Widget_Account_Table(const AppContext &context, kxAccountTableModel &accounts,
+                                           QWidget *parent)
+    : Widget_DialogBase(parent), m_context(context), m_accounts(accounts)
 {
     setObjectName(QStringLiteral("Widget_Account_Table"));
     resize(697, 444);
@@ -295,7 +299,7 @@ Widget_Account_Table::Widget_Account_Table(const AppContext &context, QWidget *p
     m_table->setObjectName(QStringLiteral("tableView"));
     outer->addWidget(m_table);
     initTable();
-    connect(kxAccountTableModel::instance(), &kxAccountTableModel::curUserChangeSingal, this,
+    connect(&m_accounts, &kxAccountTableModel::curUserChangeSingal, this,
             &Widget_Account_Table::CheckUserRights);
     connect(m_pBtnDel, &QPushButton::clicked, this, &Widget_Account_Table::onDeleteClicked);
     connect(m_pBtnAdd, &QPushButton::clicked, this, &Widget_Account_Table::OnAddBtnClicked);
@@ -315,7 +319,7 @@ void Widget_Account_Table::initTable()
         pngResourcePath(QStringLiteral("Equipmentmanagement/DeleteDevice"), true, QStringLiteral("svg"))));
     m_table->setDragEnabled(true);
     m_table->setShowGrid(false);
-    m_table->attachAccountModel(kxAccountTableModel::instance()->createSortProxy(), 4);
+    m_table->attachAccountModel(m_accounts.createSortProxy(), 4);
     CheckUserRights();
 }
 
@@ -329,8 +333,6 @@ void Widget_Account_Table::CheckUserRights()
 
 int Widget_Account_Table::confirm(const QString &text, const QString &title)
 {
-    if (confirmHook())
-        return confirmHook()(text);
     Dialog_Base dialog(new Widget_ConfirmBox(text), title, this);
     return dialog.exec();
 }
@@ -349,16 +351,16 @@ void Widget_Account_Table::deleteRow(int modelRow)
     if (!managesAccounts())
         return;
     if (confirm(textById(Text::DeleteThisUser), textById(Text::DeleteUser)) == 0)
-        kxAccountTableModel::instance()->deleteUserAt(modelRow);
+        m_accounts.deleteUserAt(modelRow);
 }
 
 void Widget_Account_Table::modifyRow(int modelRow)
 {
-    KXUser *user = kxAccountTableModel::instance()->userAt(modelRow);
+    KXUser *user = m_accounts.userAt(modelRow);
     const KXUser *current = Model_ServiceLocator::currentUser();
     if (!user || (!(current && current->ID == user->ID) && !managesAccounts()))
         return;
-    auto *body = new Widget_Account_Add(m_context, false, user, modelRow);
+    auto *body = new Widget_Account_Add(m_context, m_accounts, false, user, modelRow);
     Dialog_Base dialog(body, textById(Text::ModifyUser), this);
     dialog.setStayOnTop(true);
     dialog.raise();
@@ -371,7 +373,7 @@ void Widget_Account_Table::OnAddBtnClicked()
 {
     if (!managesAccounts())
         return;
-    auto *body = new Widget_Account_Add(m_context, true, nullptr, -1);
+    auto *body = new Widget_Account_Add(m_context, m_accounts, true, nullptr, -1);
     Dialog_Base dialog(body, textById(Text::AddUser), this);
     dialog.setStayOnTop(true);
     dialog.raise();
@@ -383,8 +385,7 @@ void Widget_Account_Table::onDeleteClicked()
 {
     if (!managesAccounts())
         return;
-    kxAccountTableModel *model = kxAccountTableModel::instance();
-    if (model->rowCount() == 0) {
+    if (m_accounts.rowCount() == 0) {
         m_context.notices().showNotice(textById(Text::ThereIsNoUserToDelete), NoticeKind::Warning);
         return;
     }
@@ -394,7 +395,7 @@ void Widget_Account_Table::onDeleteClicked()
     }
     if (confirm(textById(Text::DeleteTheSelectedUsers), textById(Text::DeleteUser)) != 0)
         return;
-    if (!model->deleteCheckedUsers())
+    if (!m_accounts.deleteCheckedUsers())
         m_context.notices().showNotice(textById(Text::TheAdministratorCannotBeDeleted), NoticeKind::Warning);
     const QPoint centre = m_table->mapToGlobal(QPoint(m_table->width() / 2, m_table->height() / 2));
     emit StartWaitForDialgRequest(centre.x(), centre.y());

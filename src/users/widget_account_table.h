@@ -7,8 +7,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
-#include <functional>
-
 class QCheckBox;
 class QPushButton;
 class QSortFilterProxyModel;
@@ -43,7 +41,7 @@ private:
 class kxAccountTableBtnDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit kxAccountTableBtnDelegate(int checkColumn, QObject *parent = nullptr);
+    kxAccountTableBtnDelegate(kxAccountTableModel *accounts, int checkColumn, QObject *parent = nullptr);
     ~kxAccountTableBtnDelegate() override;
 
     // Button i (0 edit, 1 delete) inside an item rectangle.
@@ -62,6 +60,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
+    kxAccountTableModel *m_accounts;
     int m_checkColumn;
     QPoint m_mousePos;
     int m_pressed = -1;
@@ -98,14 +97,11 @@ private:
 class Widget_Account_Table : public Widget_DialogBase {
     Q_OBJECT
 public:
-    // Hands the context on to the user dialogs it opens.
-    explicit Widget_Account_Table(const AppContext &context, QWidget *parent = nullptr);
+    // Lists the accounts and hands them with the context on to the user dialogs it opens.
+    Widget_Account_Table(const AppContext &context, kxAccountTableModel &accounts, QWidget *parent = nullptr);
     AccountCheckBoxTableView *tableView() const { return m_table; }
     QPushButton *addButton() const { return m_pBtnAdd; }
     QPushButton *deleteButton() const { return m_pBtnDel; }
-
-    // Answers the confirm boxes instead of a modal run (tests); null runs the real box.
-    static std::function<int(const QString &)> &confirmHook();
 
 signals:
     void StartWaitForDialgRequest(int x, int y);
@@ -122,6 +118,7 @@ private:
     int confirm(const QString &text, const QString &title);
 
     AppContext m_context;
+    kxAccountTableModel &m_accounts;
     QPushButton *m_pBtnAdd;
     QPushButton *m_pBtnDel;
     AccountCheckBoxTableView *m_table;

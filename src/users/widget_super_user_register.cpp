@@ -102,7 +102,8 @@ void Widget_Register_Wizard::paintEvent(QPaintEvent *)
                textById(Text::SecurityQuestions));
 }
 
-Widget_SuperUser_register::Widget_SuperUser_register(QWidget *parent) : Widget_DialogBase(parent)
+Widget_SuperUser_register::Widget_SuperUser_register(Model_MsgHelper &notices, QWidget *parent)
+    : Widget_DialogBase(parent), m_notices(notices)
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
     resize(640, 520);
@@ -245,8 +246,7 @@ void Widget_SuperUser_register::onBtnNextClicked()
     const QString p = m_pEdtPwd->text();
     const QString c = m_pEdtPwdConfirm->text();
     if (p.size() < 8) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::ThePasswordMustHaveAtLeast),
-                                                NoticeKind::Warning);
+        m_notices.showNotice(textById(Text::ThePasswordMustHaveAtLeast), NoticeKind::Warning);
         return;
     }
     if (p != c || c.isEmpty()) {
@@ -270,7 +270,7 @@ void Widget_SuperUser_register::onBtnFinishClicked()
     const QString a1 = m_pEdtAnswer1->text();
     const QString a2 = m_pEdtAnswer2->text();
     if (a1.isEmpty()) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::AnswerTheFirstQuestion), NoticeKind::Warning);
+        m_notices.showNotice(textById(Text::AnswerTheFirstQuestion), NoticeKind::Warning);
         return;
     }
     // Both answers are checked before the stored questions are touched.

@@ -3,6 +3,7 @@
 #include "widgets/widget_dialog_base.h"
 
 class KXXPComboBox;
+class Model_MsgHelper;
 class QCheckBox;
 class QLabel;
 class QPushButton;
@@ -33,7 +34,8 @@ private:
 class Widget_SuperUser_register : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_SuperUser_register(QWidget *parent = nullptr);
+    // A refused password or answer is told by the notices.
+    explicit Widget_SuperUser_register(Model_MsgHelper &notices, QWidget *parent = nullptr);
 
     bool isLoginLaterChecked() const;
     // The accepted password's stored form (a salted hash); empty until Next accepted one.
@@ -52,6 +54,7 @@ private:
     QWidget *buildPasswordPage();
     QWidget *buildQuestionPage();
 
+    Model_MsgHelper &m_notices;
     QString m_password;
     QString m_typed;
     int m_passwordLength = 0;

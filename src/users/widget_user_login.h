@@ -82,7 +82,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    // The answers of the device's user parameters (read and write) for a forced password change.
+    // The answers of the device's user parameters (read and write) for a forced password change,
+    // posted by the SDK's callback thread.
     void customEvent(QEvent *event) override;
 
 private:

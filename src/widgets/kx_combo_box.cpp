@@ -43,12 +43,6 @@ KXComboBox::KXComboBox(QWidget *parent) : QComboBox(parent), m_list(new QListWid
     setView(m_list);
 }
 
-std::function<int()> &KXComboBox::confirmHook()
-{
-    static std::function<int()> hook;
-    return hook;
-}
-
 KXComboBoxItem *KXComboBox::rowWidget(int row) const
 {
     QListWidgetItem *item = m_list->item(row);
@@ -111,17 +105,11 @@ void KXComboBox::SlotShowItem(qlonglong data)
 void KXComboBox::SlotRemoveItem(qlonglong id)
 {
     hidePopup();
-    int answer = -1;
-    if (confirmHook()) {
-        answer = confirmHook()();
-    } else {
-        auto *box = new Widget_ConfirmBox(textById(Text::RemoveThisEntryFromTheList), nullptr, false);
-        Dialog_Base frame(box, textById(Text::Confirm), nullptr, true, 0);
-        frame.setWindowModality(Qt::ApplicationModal);
-        frame.activateWindow();
-        answer = frame.exec();
-    }
-    if (answer != 0)
+    auto *box = new Widget_ConfirmBox(textById(Text::RemoveThisEntryFromTheList), nullptr, false);
+    Dialog_Base frame(box, textById(Text::Confirm), nullptr, true, 0);
+    frame.setWindowModality(Qt::ApplicationModal);
+    frame.activateWindow();
+    if (frame.exec() != 0)
         return;
     for (int i = 0; i < m_list->count(); ++i) {
         if (KXComboBoxItem *row = rowWidget(i); row && row->id() == id) {

@@ -3,8 +3,6 @@
 #include <QComboBox>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QListWidget;
 class SSToolButton;
@@ -45,10 +43,6 @@ public:
 
     void showPopup() override;
     void hidePopup() override;
-
-    // Answers the removal question instead of a modal run (tests, headless); returns the
-    // confirm box's result code.
-    static std::function<int()> &confirmHook();
 
 signals:
     void removeItemReq(qlonglong id);

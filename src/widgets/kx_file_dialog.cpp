@@ -9,7 +9,7 @@ KXFileDialog::KXFileDialog(QObject *parent) : QObject(parent), directory(QDir::h
 
 KXFileDialog::~KXFileDialog()
 {
-    delete dialog;
+    delete m_dialog;
 }
 
 std::function<void(QFileDialog *)> &KXFileDialog::answerHook()
@@ -20,31 +20,31 @@ std::function<void(QFileDialog *)> &KXFileDialog::answerHook()
 
 void KXFileDialog::exec()
 {
-    if (dialog)
+    if (m_dialog)
         return;
-    dialog = new QFileDialog(nullptr, QString(), QString(), QString());
-    dialog->setFileMode(fileMode);
-    dialog->setDirectory(directory);
-    dialog->setAcceptMode(acceptMode);
+    m_dialog = new QFileDialog(nullptr, QString(), QString(), QString());
+    m_dialog->setFileMode(fileMode);
+    m_dialog->setDirectory(directory);
+    m_dialog->setAcceptMode(acceptMode);
     auto *delegate = new KxItemDelegate();
-    delegate->setParent(dialog);
-    dialog->setItemDelegate(delegate);
+    delegate->setParent(m_dialog);
+    m_dialog->setItemDelegate(delegate);
     if (optionEnabled)
-        dialog->setOption(option, true);
+        m_dialog->setOption(option, true);
     if (fileMode == QFileDialog::AnyFile || fileMode == QFileDialog::ExistingFile ||
         fileMode == QFileDialog::ExistingFiles) {
         if (nameFilters.isEmpty())
-            dialog->setNameFilter(nameFilter);
+            m_dialog->setNameFilter(nameFilter);
         else
-            dialog->setNameFilters(nameFilters);
+            m_dialog->setNameFilters(nameFilters);
     }
     if (answerHook()) {
-        QFileDialog *d = dialog;
+        QFileDialog *d = m_dialog;
         QTimer::singleShot(0, d, [d] { answerHook()(d); });
     }
-    if (dialog->exec() != QDialog::Accepted)
+    if (m_dialog->exec() != QDialog::Accepted)
         return;
-    selectedFiles = dialog->selectedFiles();
+    selectedFiles = m_dialog->selectedFiles();
     selectedFile = selectedFiles.value(0);
-    selectedFilter = dialog->selectedNameFilter();
+    selectedFilter = m_dialog->selectedNameFilter();
 }

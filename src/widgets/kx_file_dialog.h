@@ -23,7 +23,6 @@ public:
     QString selectedFilter;
     QStringList nameFilters;
     QStringList selectedFiles;
-    QFileDialog *dialog = nullptr;
     QFileDialog::Option option = QFileDialog::ShowDirsOnly;
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
     QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
@@ -31,4 +30,7 @@ public:
     // Tests and headless runs answer the dialog here instead of a user; it runs once the
     // dialog is set up and may call accept() or reject() on it.
     static std::function<void(QFileDialog *)> &answerHook();
+
+private:
+    QFileDialog *m_dialog = nullptr;
 };

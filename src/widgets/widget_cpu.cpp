@@ -100,20 +100,34 @@ KxCpuToolTip::KxCpuToolTip(QWidget *parent) : QFrame(parent, Qt::ToolTip)
     auto *form = new QFormLayout(this);
     form->setSpacing(5);
     form->setContentsMargins(5, 5, 5, 5);
-    firstCaption = new QLabel(this);
-    firstValue = new QLabel(this);
-    secondCaption = new QLabel(this);
-    secondValue = new QLabel(this);
-    timeValue = new QLabel(this);
-    timeValue->setObjectName(QStringLiteral("time"));
+    m_firstCaption = new QLabel(this);
+    m_firstCaption->setObjectName(QStringLiteral("firstCaption"));
+    m_firstValue = new QLabel(this);
+    m_firstValue->setObjectName(QStringLiteral("firstValue"));
+    m_secondCaption = new QLabel(this);
+    m_secondCaption->setObjectName(QStringLiteral("secondCaption"));
+    m_secondValue = new QLabel(this);
+    m_secondValue->setObjectName(QStringLiteral("secondValue"));
+    m_timeValue = new QLabel(this);
+    m_timeValue->setObjectName(QStringLiteral("time"));
     auto *timeCaption = new QLabel(textById(Text::LoginTime), this);
     timeCaption->setStyleSheet(QStringLiteral("font-size:11px;"));
-    timeValue->setStyleSheet(QStringLiteral("font-size:11px;"));
-    form->addRow(firstCaption, firstValue);
-    form->addRow(secondCaption, secondValue);
-    form->addRow(timeCaption, timeValue);
-    secondCaption->hide();
-    secondValue->hide();
+    m_timeValue->setStyleSheet(QStringLiteral("font-size:11px;"));
+    form->addRow(m_firstCaption, m_firstValue);
+    form->addRow(m_secondCaption, m_secondValue);
+    form->addRow(timeCaption, m_timeValue);
+    m_secondCaption->hide();
+    m_secondValue->hide();
+}
+
+void KxCpuToolTip::setRows(const QString &firstCaption, const QString &firstValue,
+                           const QString &secondCaption, const QString &secondValue, const QString &time)
+{
+    m_firstCaption->setText(firstCaption);
+    m_firstValue->setText(firstValue);
+    m_secondCaption->setText(secondCaption);
+    m_secondValue->setText(secondValue);
+    m_timeValue->setText(time);
 }
 
 Widget_Cpu::Widget_Cpu(QWidget *parent) : QFrame(parent)
@@ -233,22 +247,18 @@ void Widget_Cpu::fillToolTip()
 {
     if (deviceLoginMode() != 0) {
         const LoginDevice &d = loginDevice();
-        m_toolTip->firstCaption->setText(textById(Text::DeviceAddress) + QStringLiteral(":"));
-        m_toolTip->firstValue->setText(d.name);
-        m_toolTip->secondCaption->setText(textById(Text::DeviceType));
-        m_toolTip->secondValue->setText(deviceKindName(d.type));
-        m_toolTip->timeValue->setText(d.loginTime);
+        m_toolTip->setRows(textById(Text::DeviceAddress) + QStringLiteral(":"), d.name,
+                           textById(Text::DeviceType), deviceKindName(d.type), d.loginTime);
         return;
     }
     const KXUser *user = Model_ServiceLocator::currentUser();
-    m_toolTip->firstCaption->setText(textById(Text::UserName) + QStringLiteral(":"));
-    m_toolTip->firstValue->setText(user ? user->Name : QString());
-    m_toolTip->secondCaption->setText(textById(Text::UserType));
     const int type = user ? user->Type : -1;
-    m_toolTip->secondValue->setText(textById(type == 0   ? Text::Administrator
-                                             : type == 1 ? Text::OrdinaryUser
-                                                         : Text::Unknown));
-    m_toolTip->timeValue->setText(user ? user->LastLoginTime : QString());
+    m_toolTip->setRows(textById(Text::UserName) + QStringLiteral(":"), user ? user->Name : QString(),
+                       textById(Text::UserType),
+                       textById(type == 0   ? Text::Administrator
+                                : type == 1 ? Text::OrdinaryUser
+                                            : Text::Unknown),
+                       user ? user->LastLoginTime : QString());
 }
 
 void Widget_Cpu::enterEvent(QEvent *event)

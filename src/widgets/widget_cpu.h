@@ -38,11 +38,16 @@ protected:
 class KxCpuToolTip : public QFrame {
 public:
     explicit KxCpuToolTip(QWidget *parent = nullptr);
-    QLabel *firstCaption;
-    QLabel *secondCaption;
-    QLabel *firstValue;
-    QLabel *secondValue;
-    QLabel *timeValue;
+    // The rows shown: who (caption and value), his kind (caption and value) and the login time.
+    void setRows(const QString &firstCaption, const QString &firstValue, const QString &secondCaption,
+                 const QString &secondValue, const QString &time);
+
+private:
+    QLabel *m_firstCaption;
+    QLabel *m_secondCaption;
+    QLabel *m_firstValue;
+    QLabel *m_secondValue;
+    QLabel *m_timeValue;
 };
 
 // The main window's clock, date and processor-load panel, refreshed every second.

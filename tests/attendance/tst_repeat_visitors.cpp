@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(none.groupId(), qint64(-1));
         RepeatVisitorRecord stranger;
         stranger.faceId = -1;
-        KXRepeatVisitorsDetailInfomation detail;
+        KXRepeatVisitorsDetailInfomation detail(*Model_MsgHelper::instance());
         detail.openInfoPage(&stranger, m_world->device);
         QVERIFY(detail.addButton()->isVisibleTo(&detail));
         detail.startAdding(-1);
@@ -746,7 +746,7 @@ private slots:
                 person = r;
         }
         QVERIFY(person.uuid && stranger.uuid);
-        KXRepeatVisitorsDetailInfomation detail;
+        KXRepeatVisitorsDetailInfomation detail(*Model_MsgHelper::instance());
         detail.openInfoPage(&stranger, m_world->device);
         detail.show();
         QCOMPARE(detail.size(), QSize(440, 750));
@@ -789,7 +789,7 @@ private slots:
             person.person.insert("GrpId", 777);
         const QString name = person.person.value("Name").toString();
         QVERIFY(!name.isEmpty());
-        KXRepeatVisitorsDetailInfomation detail;
+        KXRepeatVisitorsDetailInfomation detail(*Model_MsgHelper::instance());
         detail.openInfoPage(&person, m_world->device);
         detail.show();
         QCOMPARE(detail.nameLine()->text(), name);
@@ -959,7 +959,7 @@ private slots:
         const QString before = stranger.snapshot.value("FaceImage").toString();
         QVERIFY(!before.isEmpty());
         person.person.insert("Image1", before);
-        KXRepeatVisitorsDetailInfomation detail;
+        KXRepeatVisitorsDetailInfomation detail(*Model_MsgHelper::instance());
         detail.openInfoPage(&person, m_world->device);
         detail.show();
         QTest::mouseClick(detail.editTab(), Qt::LeftButton);

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "log_page_widgets.h"
 #include "client_run.h"
 #include "devicemgmt_fixture.h"
 #include "road_guard.h"
@@ -76,7 +77,7 @@ bool dropChannel(KXEditEmapWidget *canvas, QObject *source, qint64 channel, cons
 QStringList shownRows(KXLogPage *page)
 {
     QStringList rows;
-    QAbstractItemModel *m = page->m_pTableLog->model();
+    QAbstractItemModel *m = logpage::table(page)->model();
     for (int r = 0; r < m->rowCount(); ++r) {
         QStringList cells;
         for (int c = 2; c < m->columnCount(); ++c)
@@ -149,15 +150,16 @@ private slots:
                 guard.step(QStringLiteral("the recorder's own log"));
                 auto *logs = openFromHome<KXLogPage>(window, 3);
                 QVERIFY(logs);
-                QTabBar *bar = logs->m_pTabWidget->tabBar();
+                QTabBar *bar = logpage::tabs(logs)->tabBar();
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
                 localBeforeSearch = shownRows(logs);
-                QVERIFY(QTest::qWaitFor([&] { return logs->m_pListDev->count() > 0; }, 15000));
-                QTest::mouseClick(logs->m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                  logs->m_pListDev->visualItemRect(logs->m_pListDev->item(0)).center());
-                logs->m_pDateStart->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
-                logs->m_pDateEnd->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-                userstest::click(logs->m_pBtnSearch);
+                QVERIFY(QTest::qWaitFor([&] { return logpage::deviceList(logs)->count() > 0; }, 15000));
+                QTest::mouseClick(
+                    logpage::deviceList(logs)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    logpage::deviceList(logs)->visualItemRect(logpage::deviceList(logs)->item(0)).center());
+                logpage::startEdit(logs)->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+                logpage::endEdit(logs)->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+                userstest::click(logpage::searchButton(logs));
                 QVERIFY(QTest::qWaitFor([&] { return logs->model()->rowTotal() > 0 && !logs->waitDialog(); },
                                         30000));
                 deviceRows = shownRows(logs);

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "log_page_widgets.h"
 #include "client_run.h"
 #include "road_guard.h"
 #include "users_fixture.h"
@@ -96,9 +97,9 @@ bool choose(QComboBox *combo, int index)
 // The log page of the running client: today's system log, which holds the login of this run.
 QString searchTodaysSystemLog(KXLogPage *page)
 {
-    if (!choose(page->m_pComMainType, 2))
+    if (!choose(logpage::kindCombo(page), 2))
         return QStringLiteral("(no system log kind)");
-    clickOn(page->m_pBtnSearch);
+    clickOn(logpage::searchButton(page));
     if (!QTest::qWaitFor([page] { return page->model()->rowTotal() > 0 && !page->waitDialog(); }, 30000))
         return QStringLiteral("(no rows)");
     QStringList types;

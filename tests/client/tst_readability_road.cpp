@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "log_page_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
 #include "readability_check.h"
@@ -459,15 +460,16 @@ class TstReadabilityRoad : public QObject {
     {
         QList<readability::Fault> faults;
         const QString name = QStringLiteral("Local_Log device");
-        QTabBar *bar = logs->m_pTabWidget->tabBar();
+        QTabBar *bar = logpage::tabs(logs)->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-        if (!QTest::qWaitFor([logs] { return logs->m_pListDev->count() > 0; }, 15000))
+        if (!QTest::qWaitFor([logs] { return logpage::deviceList(logs)->count() > 0; }, 15000))
             return {readability::Fault{name, QString(), QString(), QStringLiteral("no device listed")}};
-        QTest::mouseClick(logs->m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          logs->m_pListDev->visualItemRect(logs->m_pListDev->item(0)).center());
-        logs->m_pDateStart->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
-        logs->m_pDateEnd->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
-        userstest::click(logs->m_pBtnSearch);
+        QTest::mouseClick(
+            logpage::deviceList(logs)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(logs)->visualItemRect(logpage::deviceList(logs)->item(0)).center());
+        logpage::startEdit(logs)->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
+        logpage::endEdit(logs)->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+        userstest::click(logpage::searchButton(logs));
         if (!QTest::qWaitFor([logs] { return logs->model()->rowTotal() > 0 && !logs->waitDialog(); }, 30000))
             faults << readability::Fault{name, QString(), QString(),
                                          QStringLiteral("the device log shows no rows")};

@@ -1,4 +1,5 @@
 #include "app_context_fixture.h"
+#include "log_page_widgets.h"
 #include "kx_test.h"
 #include "log_page_fixture.h"
 #include "xlsx_reader.h"
@@ -69,8 +70,8 @@ void choose(QComboBox *combo, int index)
 
 void setRange(KXLogPage &page, const QDateTime &begin, const QDateTime &end)
 {
-    page.m_pDateStart->setDateTime(begin);
-    page.m_pDateEnd->setDateTime(end);
+    logpage::startEdit(&page)->setDateTime(begin);
+    logpage::endEdit(&page)->setDateTime(end);
 }
 
 void setDay(KXLogPage &page, const QDate &day)
@@ -81,21 +82,21 @@ void setDay(KXLogPage &page, const QDate &day)
 // Presses Search; a started search runs its waiting dialog until the rows are in.
 void search(KXLogPage &page)
 {
-    QTest::mouseClick(page.m_pBtnSearch, Qt::LeftButton);
+    QTest::mouseClick(logpage::searchButton(&page), Qt::LeftButton);
 }
 
 void enterPage(KXLogPage &page, const QString &text)
 {
-    page.m_pEditPage->setFocus();
-    page.m_pEditPage->selectAll();
-    QTest::keyClicks(page.m_pEditPage, text);
-    QTest::keyClick(page.m_pEditPage, Qt::Key_Return);
+    logpage::pageEdit(&page)->setFocus();
+    logpage::pageEdit(&page)->selectAll();
+    QTest::keyClicks(logpage::pageEdit(&page), text);
+    QTest::keyClick(logpage::pageEdit(&page), Qt::Key_Return);
 }
 
 QStringList column(const KXLogPage &page, int column)
 {
     QStringList texts;
-    const QAbstractItemModel *model = page.m_pTableLog->model();
+    const QAbstractItemModel *model = logpage::table(&page)->model();
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->index(row, column).data().toString();
     return texts;
@@ -104,9 +105,10 @@ QStringList column(const KXLogPage &page, int column)
 QString pagerState(const KXLogPage &page)
 {
     QString state;
-    for (const QWidget *button :
-         {static_cast<QWidget *>(page.m_pBtnFrist), static_cast<QWidget *>(page.m_pBtnPrev),
-          static_cast<QWidget *>(page.m_pBtnNext), static_cast<QWidget *>(page.m_pBtnLast)})
+    for (const QWidget *button : {static_cast<QWidget *>(logpage::firstButton(&page)),
+                                  static_cast<QWidget *>(logpage::prevButton(&page)),
+                                  static_cast<QWidget *>(logpage::nextButton(&page)),
+                                  static_cast<QWidget *>(logpage::lastButton(&page))})
         state += button->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return state;
 }
@@ -168,36 +170,36 @@ private slots:
     // 65 rows: three pages of 30, 30 and 5, each numbered from 1; the pager follows the page.
     void searchesPagesAndJumps()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
-        QVERIFY(page.m_pBtnImport->isHidden());
-        choose(page.m_pComMainType, 2);
-        QCOMPARE(page.m_pComSubType->count(), 8);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
+        QVERIFY(logpage::importButton(&page)->isHidden());
+        choose(logpage::kindCombo(&page), 2);
+        QCOMPARE(logpage::subTypeCombo(&page)->count(), 8);
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
         QVERIFY(!page.waitDialog());
-        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 65"));
-        QCOMPARE(page.m_pLabPages->text(), QStringLiteral("/3"));
-        QCOMPARE(page.m_pTableLog->model()->columnCount(), 4);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 65"));
+        QCOMPARE(logpage::pageCountLabel(&page)->text(), QStringLiteral("/3"));
+        QCOMPARE(logpage::table(&page)->model()->columnCount(), 4);
         QCOMPARE(column(page, 0).size(), 30);
         QCOMPARE(column(page, 0).first(), QStringLiteral("1"));
         QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
         QCOMPARE(pagerState(page), QStringLiteral("0011"));
-        QVERIFY(page.m_pBtnBackup->isEnabled());
+        QVERIFY(logpage::backupButton(&page)->isEnabled());
 
-        QTest::mouseClick(page.m_pBtnNext, Qt::LeftButton);
-        QCOMPARE(page.m_pEditPage->text(), QStringLiteral("2"));
+        QTest::mouseClick(logpage::nextButton(&page), Qt::LeftButton);
+        QCOMPARE(logpage::pageEdit(&page)->text(), QStringLiteral("2"));
         QCOMPARE(pagerState(page), QStringLiteral("1111"));
         QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:29:00"));
-        QTest::mouseClick(page.m_pBtnLast, Qt::LeftButton);
+        QTest::mouseClick(logpage::lastButton(&page), Qt::LeftButton);
         QCOMPARE(column(page, 0), (QStringList{"1", "2", "3", "4", "5"}));
         QCOMPARE(pagerState(page), QStringLiteral("1100"));
-        QTest::mouseClick(page.m_pBtnPrev, Qt::LeftButton);
+        QTest::mouseClick(logpage::prevButton(&page), Qt::LeftButton);
         QCOMPARE(page.currentPage(), 2);
-        QTest::mouseClick(page.m_pBtnFrist, Qt::LeftButton);
+        QTest::mouseClick(logpage::firstButton(&page), Qt::LeftButton);
         QCOMPARE(page.currentPage(), 1);
 
         enterPage(page, QStringLiteral("3"));
@@ -216,32 +218,34 @@ private slots:
     // columns, and the local rows are back when the person returns.
     void eachTabKeepsItsOwnRows()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        choose(page.m_pComMainType, 2);
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
-        QTabBar *bar = page.m_pTabWidget->tabBar();
+        QTabBar *bar = logpage::tabs(&page)->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-        QCOMPARE(page.m_pTableLog->model()->rowCount(), 0);
-        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
-        QCOMPARE(page.m_pTableLog->model()->headerData(1, Qt::Horizontal).toString(), textById(Text::Device));
-        QVERIFY(!page.m_pBtnBackup->isEnabled());
+        QCOMPARE(logpage::table(&page)->model()->rowCount(), 0);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
+        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(),
+                 textById(Text::Device));
+        QVERIFY(!logpage::backupButton(&page)->isEnabled());
         QCOMPARE(pagerState(page), QStringLiteral("0000"));
 
-        QTest::mouseClick(page.m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          page.m_pListDev->visualItemRect(page.m_pListDev->item(0)).center());
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
 
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
         QCOMPARE(page.model()->rowTotal(), 65);
-        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 65"));
-        QCOMPARE(page.m_pTableLog->model()->columnCount(), 4);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 65"));
+        QCOMPARE(logpage::table(&page)->model()->columnCount(), 4);
         QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
         QCOMPARE(page.model()->rowTotal(), 9);
@@ -251,17 +255,17 @@ private slots:
     // What a search that finds nothing shows, and that the type selector filters.
     void anEmptyResultAndATypeFilter()
     {
-        KXLogPage page(context());
-        choose(page.m_pComMainType, 2);
+        KXLogPage page(context(), kxAccountTableModel::instance());
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay.addDays(-30));
         search(page);
-        QTRY_COMPARE_WITH_TIMEOUT(page.m_pLabItems->text(), QStringLiteral("Total: 0"), 20000);
-        QCOMPARE(page.m_pLabPages->text(), QStringLiteral("/1"));
+        QTRY_COMPARE_WITH_TIMEOUT(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"), 20000);
+        QCOMPARE(logpage::pageCountLabel(&page)->text(), QStringLiteral("/1"));
         QCOMPARE(pagerState(page), QStringLiteral("0000"));
-        QVERIFY(!page.m_pBtnBackup->isEnabled());
+        QVERIFY(!logpage::backupButton(&page)->isEnabled());
 
         setDay(page, kDay);
-        choose(page.m_pComSubType, 3);  // screen locked
+        choose(logpage::subTypeCombo(&page), 3);  // screen locked
         search(page);
         // Types 1..7 in turn over 65 rows: type 3 at rows 2, 9, ..., 65 - 1.
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
@@ -291,24 +295,24 @@ private slots:
         QFETCH(int, subType);
         QFETCH(bool, sameTimes);
         QFETCH(int, notice);
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         if (tab == 1) {
-            QTabBar *bar = page.m_pTabWidget->tabBar();
+            QTabBar *bar = logpage::tabs(&page)->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-            QCOMPARE(page.m_pTabWidget->currentIndex(), 1);
-            page.m_pListDev->setCurrentItem(nullptr);
+            QCOMPARE(logpage::tabs(&page)->currentIndex(), 1);
+            logpage::deviceList(&page)->setCurrentItem(nullptr);
         } else {
-            choose(page.m_pComMainType, kind);
-            choose(page.m_pComSubType, subType);
+            choose(logpage::kindCombo(&page), kind);
+            choose(logpage::subTypeCombo(&page), subType);
         }
         const QDateTime at(kDay, QTime(12, 0));
         setRange(page, sameTimes ? at : at.addSecs(-3600), at);
         search(page);
         QCOMPARE(popupText(), textById(Text::Id(notice)));
         QVERIFY(!page.waitDialog());
-        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
     }
 
     // Operation logs of all types, of devices and of groups need no channel.
@@ -322,30 +326,32 @@ private slots:
     void operationSearchesWithoutChannels()
     {
         QFETCH(int, subType);
-        KXLogPage page(context());
-        choose(page.m_pComMainType, 1);
-        choose(page.m_pComSubType, subType);
+        KXLogPage page(context(), kxAccountTableModel::instance());
+        choose(logpage::kindCombo(&page), 1);
+        choose(logpage::subTypeCombo(&page), subType);
         setDay(page, kDay);
         search(page);
         QCOMPARE(popupText(), kQuiet);
-        QCOMPARE(page.m_pLabItems->text(), QStringLiteral("Total: 0"));
-        QCOMPARE(page.m_pLabPages->text(), QStringLiteral("/1"));
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
+        QCOMPARE(logpage::pageCountLabel(&page)->text(), QStringLiteral("/1"));
     }
 
     // A box ticked in the tree is the alarm search's channel; choosing operation logs of all types
     // or of devices clears every mark, other sub-types keep them.
     void ticksInTheTreeFilterAlarmsAndSubTypesClearThem()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1200, 700);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.m_pTreeGrp->expandAll();
-        const QModelIndex door = treetest::findRow(*page.m_pTreeGrp->model(), QStringLiteral("Door"));
+        logpage::channelTree(&page)->expandAll();
+        const QModelIndex door =
+            treetest::findRow(*logpage::channelTree(&page)->model(), QStringLiteral("Door"));
         QVERIFY(door.isValid());
-        const QRect box = logtest::checkBoxRect(page.m_pTreeGrp, door);
+        const QRect box = logtest::checkBoxRect(logpage::channelTree(&page), door);
         QVERIFY(!box.isEmpty());
-        QTest::mouseClick(page.m_pTreeGrp->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        QTest::mouseClick(logpage::channelTree(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          box.center());
         QCOMPARE(door.data(KXLogSearchDelege::kCheckRole).toInt(), 2);
         QCOMPARE(m_world->tree->logSearchSelection().size(), 1);
 
@@ -356,10 +362,10 @@ private slots:
         QCOMPARE(column(page, 2), QStringList{QStringLiteral("Door")});
         QCOMPARE(column(page, 3), QStringList{textById(Text::MotionDetection_731)});
 
-        choose(page.m_pComMainType, 1);
-        choose(page.m_pComSubType, 3);
+        choose(logpage::kindCombo(&page), 1);
+        choose(logpage::subTypeCombo(&page), 3);
         QCOMPARE(m_world->tree->logSearchSelection().size(), 1);
-        choose(page.m_pComSubType, 1);
+        choose(logpage::subTypeCombo(&page), 1);
         QVERIFY(m_world->tree->logSearchSelection().isEmpty());
         QCOMPARE(door.data(KXLogSearchDelege::kCheckRole).toInt(), 0);
     }
@@ -386,24 +392,25 @@ private slots:
         QFETCH(int, userIndex);
         QFETCH(int, rows);
         m_world->logInAs(who == QLatin1String("admin") ? m_world->adminId : m_world->aliceId);
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         QStringList offered;
-        for (int i = 1; i < page.m_pComUser->count(); ++i)
-            offered << page.m_pComUser->itemText(i);
+        for (int i = 1; i < logpage::userCombo(&page)->count(); ++i)
+            offered << logpage::userCombo(&page)->itemText(i);
         QCOMPARE(offered, accounts);
-        choose(page.m_pComUser, userIndex);
-        choose(page.m_pComMainType, 2);
+        choose(logpage::userCombo(&page), userIndex);
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay.addDays(1));
         search(page);
-        QTRY_COMPARE_WITH_TIMEOUT(page.m_pLabItems->text(), QStringLiteral("Total: %1").arg(rows), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(logpage::rowCountLabel(&page)->text(),
+                                  QStringLiteral("Total: %1").arg(rows), 20000);
     }
 
     // The backup writes every row of every page below the header, in the table's order, into the
     // chosen name with ".xlsx" added (never cut at a dot), and logs itself.
     void backupWritesEveryRowReadBack()
     {
-        KXLogPage page(context());
-        choose(page.m_pComMainType, 2);
+        KXLogPage page(context(), kxAccountTableModel::instance());
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
@@ -416,15 +423,15 @@ private slots:
             static_cast<QDialog *>(d)->accept();
         };
         QSignalSpy finished(&page, &KXLogPage::backupFinished);
-        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        QTest::mouseClick(logpage::backupButton(&page), Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
         QVERIFY(finished.count() == 1 || finished.wait(30000));
         QCOMPARE(finished.first().first().toBool(), true);
         const QString written = chosen + QStringLiteral(".xlsx");
         QVERIFY(QFileInfo::exists(written));
         QCOMPARE(popupText(), written);
-        QVERIFY(page.m_pBackupProgress->isHidden());
-        QVERIFY(page.m_pBtnBackup->isEnabled());
+        QVERIFY(logpage::backupProgress(&page)->isHidden());
+        QVERIFY(logpage::backupButton(&page)->isEnabled());
         const xlsxtest::Sheet sheet = xlsxtest::readSheet(written);
         QVERIFY(sheet.ok);
         QCOMPARE(sheet.rowCount, 66);
@@ -448,8 +455,8 @@ private slots:
     // A name that only gets ".xlsx" added and then names an existing file is asked about first.
     void backupAsksBeforeReplacingACompletedName()
     {
-        KXLogPage page(context());
-        choose(page.m_pComMainType, 2);
+        KXLogPage page(context(), kxAccountTableModel::instance());
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
@@ -464,7 +471,7 @@ private slots:
             static_cast<QDialog *>(d)->accept();
         };
         userstest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) { box->cancelButton()->click(); });
-        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        QTest::mouseClick(logpage::backupButton(&page), Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("keep me"));
@@ -473,8 +480,8 @@ private slots:
     // A file that cannot be written gives the failure notice and nothing else.
     void aFailedBackupSaysSo()
     {
-        KXLogPage page(context());
-        choose(page.m_pComMainType, 2);
+        KXLogPage page(context(), kxAccountTableModel::instance());
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
@@ -487,7 +494,7 @@ private slots:
             static_cast<QDialog *>(d)->accept();
         };
         clearPopup();
-        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        QTest::mouseClick(logpage::backupButton(&page), Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
         QTRY_COMPARE(popupText(), textById(Text::TheBackupFileCouldNotBe));
         QCOMPARE(page.model()->rowTotal(), 65);
@@ -498,27 +505,29 @@ private slots:
     // names the device in column 1.
     void readsADevicesOwnLog()
     {
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QTabBar *bar = page.m_pTabWidget->tabBar();
+        QTabBar *bar = logpage::tabs(&page)->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-        QVERIFY(page.m_pComUser->isHidden());
-        QVERIFY(page.m_pComSubType->isHidden());
-        QCOMPARE(page.m_pComMainType->count(), 8);
+        QVERIFY(logpage::userCombo(&page)->isHidden());
+        QVERIFY(logpage::subTypeCombo(&page)->isHidden());
+        QCOMPARE(logpage::kindCombo(&page)->count(), 8);
         QStringList listed;
-        for (int i = 0; i < page.m_pListDev->count(); ++i)
-            listed << page.m_pListDev->item(i)->text();
+        for (int i = 0; i < logpage::deviceList(&page)->count(); ++i)
+            listed << logpage::deviceList(&page)->item(i)->text();
         QCOMPARE(listed, (QStringList{"Json NVR", "Page NVR"}));
 
-        QTest::mouseClick(page.m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          page.m_pListDev->visualItemRect(page.m_pListDev->item(0)).center());
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
         setDay(page, kDay);
         search(page);
         // 11 entries on the day, of which main type 8 and intelligent type 2 have no name.
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
-        QCOMPARE(page.m_pTableLog->model()->headerData(1, Qt::Horizontal).toString(), textById(Text::Device));
+        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(),
+                 textById(Text::Device));
         QCOMPARE(distinct(column(page, 1)), QSet<QString>{QStringLiteral("Json NVR")});
         // The entry received last comes first.
         QCOMPARE(column(page, 3).first(), textById(Text::PersonAndVehicleDetection));
@@ -527,9 +536,10 @@ private slots:
         QVERIFY(column(page, 5).contains(QStringLiteral("Anna [Staff] (08:00:08-08:00:09)")));
         QVERIFY(column(page, 2).contains(QStringLiteral("CH1")));
 
-        choose(page.m_pComMainType, 3);  // alarm entries
-        QTest::mouseClick(page.m_pListDev->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          page.m_pListDev->visualItemRect(page.m_pListDev->item(1)).center());
+        choose(logpage::kindCombo(&page), 3);  // alarm entries
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(1)).center());
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 1, 20000);
         QCOMPARE(column(page, 1), QStringList{QStringLiteral("Page NVR")});
@@ -543,7 +553,7 @@ private slots:
             static_cast<QDialog *>(d)->accept();
         };
         QSignalSpy finished(&page, &KXLogPage::backupFinished);
-        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        QTest::mouseClick(logpage::backupButton(&page), Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
         QVERIFY(finished.count() == 1 || finished.wait(30000));
         QCOMPARE(xlsxtest::readSheet(chosen + QStringLiteral(".xlsx")).text(QStringLiteral("A2")),
@@ -563,10 +573,10 @@ private slots:
                               QStringLiteral("row %1").arg(i));
         rows << QStringLiteral("COMMIT");
         QVERIFY(m_world->exec(rows));
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
-        choose(page.m_pComMainType, 2);
+        choose(logpage::kindCombo(&page), 2);
         setDay(page, day);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), kRows, 20000);
@@ -579,15 +589,15 @@ private slots:
             static_cast<QDialog *>(d)->accept();
         };
         QSignalSpy finished(&page, &KXLogPage::backupFinished);
-        QTest::mouseClick(page.m_pBtnBackup, Qt::LeftButton);
+        QTest::mouseClick(logpage::backupButton(&page), Qt::LeftButton);
         KXFileDialog::answerHook() = nullptr;
         // The click returned while the rows are written: the page shows the progress and takes no
         // second backup meanwhile.
         QVERIFY(page.backupRunning());
-        QVERIFY(page.m_pBackupProgress->isVisible());
-        QCOMPARE(page.m_pBackupProgress->maximum(), kRows);
-        QVERIFY(page.m_pBackupProgress->text().startsWith(QStringLiteral("Backing up:")));
-        QVERIFY(!page.m_pBtnBackup->isEnabled());
+        QVERIFY(logpage::backupProgress(&page)->isVisible());
+        QCOMPARE(logpage::backupProgress(&page)->maximum(), kRows);
+        QVERIFY(logpage::backupProgress(&page)->text().startsWith(QStringLiteral("Backing up:")));
+        QVERIFY(!logpage::backupButton(&page)->isEnabled());
         userstest::saveShot(&page, QStringLiteral("log-backup-progress.png"));
         // Another search replaces the table's rows while the backup may still be writing.
         setDay(page, kDay);
@@ -595,8 +605,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
         QVERIFY(finished.count() == 1 || finished.wait(60000));
         QCOMPARE(finished.first().first().toBool(), true);
-        QVERIFY(page.m_pBackupProgress->isHidden());
-        QVERIFY(page.m_pBtnBackup->isEnabled());
+        QVERIFY(logpage::backupProgress(&page)->isHidden());
+        QVERIFY(logpage::backupButton(&page)->isEnabled());
         const QString written = chosen + QStringLiteral(".xlsx");
         QCOMPARE(popupText(), written);
         const xlsxtest::Sheet sheet = xlsxtest::readSheet(written);
@@ -652,12 +662,12 @@ private slots:
         QVERIFY(m_world->exec(rows));
         // The skin's style sheet, as the client applies it at start.
         QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
-        KXLogPage page(context());
+        KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.m_pTreeGrp->expandAll();
-        choose(page.m_pComMainType, 1);
+        logpage::channelTree(&page)->expandAll();
+        choose(logpage::kindCombo(&page), 1);
         setDay(page, QDate(2026, 3, 4));
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 8, 20000);

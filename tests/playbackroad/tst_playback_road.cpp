@@ -7,6 +7,7 @@
 // offline mid-download, Hikvision and Dahua recorders, a guest without the playback right, the
 // fisheye player and picture playback.
 #include "client_run.h"
+#include "log_page_widgets.h"
 #include "device_table_widgets.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
@@ -299,7 +300,7 @@ private:
         auto *logs = roadtest::findIn<KXLogPage>(m_window);
         if (!logs || !QTest::qWaitFor([logs] { return logs->isVisible(); }, 10000))
             return QStringLiteral("the log page did not open");
-        QComboBox *kind = logs->m_pComMainType;
+        QComboBox *kind = logpage::kindCombo(logs);
         userstest::click(kind);
         QAbstractItemView *list = kind->view();
         if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
@@ -316,7 +317,7 @@ private:
         bool stopped = false;
         QStringList seen;
         const auto search = [&] {
-            userstest::click(logs->m_pBtnSearch);
+            userstest::click(logpage::searchButton(logs));
             if (!QTest::qWaitFor([logs] { return logs->model()->rowTotal() > 0 && !logs->waitDialog(); },
                                  30000))
                 return false;

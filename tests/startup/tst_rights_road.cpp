@@ -37,6 +37,7 @@
 #include "shell/widget_config.h"
 #include "users/user_secret.h"
 #include "users/widget_account_table.h"
+#include "widgets/model_msg_helper.h"
 #include "webconfig/kx_web_page.h"
 
 #include <QAction>
@@ -333,7 +334,7 @@ private slots:
             kxPicSelwidget pictures;
             const QString facePicture = files.filePath(QStringLiteral("face.jpg"));
             QImage(120, 160, QImage::Format_RGB32).save(facePicture);
-            KXRepeatVisitorsDetailInfomation visitor;
+            KXRepeatVisitorsDetailInfomation visitor(*Model_MsgHelper::instance());
             KXEditEmapWidget canvas(context);
             canvas.resize(800, 600);
             canvas.openMap(&siteMap, 800, 600);

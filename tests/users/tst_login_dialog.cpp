@@ -2,6 +2,7 @@
 #include "readability_check.h"
 
 #include "app/language_text_table.h"
+#include "logs/kx_log.h"
 #include "users/kx_user_pwd_table.h"
 #include "users/widget_cipher_strength.h"
 #include "users/widget_account_lock.h"
@@ -96,7 +97,8 @@ private slots:
             QCOMPARE(tip(w), textById(Text::ThisUserDoesNotExist));
             loginWith(w, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
         });
-        QVERIFY(usersservices::runStartupLogin());
+        QVERIFY(
+            usersservices::runStartupLogin(*kxAccountTableModel::instance(), *Model_MsgHelper::instance()));
         QVERIFY(sawWizard);
         KXUser *current = Model_ServiceLocator::currentUser();
         QVERIFY(current);
@@ -116,7 +118,7 @@ private slots:
 
     void wizardRefusesAShortPasswordAndAMissingAnswer()
     {
-        Widget_SuperUser_register w;
+        Widget_SuperUser_register w(*Model_MsgHelper::instance());
         w.show();
         typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Short1"));
         typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Short1"));
@@ -197,7 +199,7 @@ private slots:
     {
         QList<readability::Fault> faults;
         {
-            Widget_Account_Lock lock;
+            Widget_Account_Lock lock(*KXLog::instance());
             lock.show();
             QVERIFY(QTest::qWaitForWindowExposed(&lock));
             typeInto(formChild<QLineEdit>(&lock, QStringLiteral("lineedit")), QStringLiteral("Admin-Pw1"));

@@ -1,6 +1,7 @@
 #include "users_fixture.h"
 
 #include "app/language_text_table.h"
+#include "logs/kx_log.h"
 #include "users/device_login_state.h"
 #include "users/widget_account_lock.h"
 #include "users/widget_change_pwd.h"
@@ -67,7 +68,7 @@ private slots:
                                                         false, false, false),
                  kxAccountTableModel::LoginResult::Ok);
         LoginThrottle::setBaseLockMs(300);
-        Widget_Account_Lock bar;
+        Widget_Account_Lock bar(*KXLog::instance());
         bar.show();
         QSignalSpy unlocked(&bar, &Widget_Account_Lock::UnlockApp);
         click(bar.loginButton());
@@ -105,7 +106,7 @@ private slots:
     {
         deviceLoginMode() = 1;
         devicelogin::setSessionPassword(QStringLiteral("Cam-Pw123"));
-        Widget_Account_Lock bar;
+        Widget_Account_Lock bar(*KXLog::instance());
         bar.show();
         QSignalSpy unlocked(&bar, &Widget_Account_Lock::UnlockApp);
         click(bar.loginButton());
@@ -179,8 +180,13 @@ private slots:
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(&panel, &enter);
         QVERIFY(panel.isToolTipShown());
-        QCOMPARE(panel.toolTipPanel()->firstValue->text(), QStringLiteral("admin"));
-        QCOMPARE(panel.toolTipPanel()->firstCaption->text(), textById(Text::UserName) + QStringLiteral(":"));
+        const auto shown = [&panel](const char *name) {
+            const QLabel *label = panel.toolTipPanel()->findChild<QLabel *>(QLatin1String(name));
+            return label ? label->text() : QStringLiteral("<none>");
+        };
+        QCOMPARE(shown("firstValue"), QStringLiteral("admin"));
+        QCOMPARE(shown("firstCaption"), textById(Text::UserName) + QStringLiteral(":"));
+        QCOMPARE(shown("secondValue"), textById(Text::Administrator));
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(&panel, &leave);
         QVERIFY(!panel.isToolTipShown());

@@ -8,9 +8,11 @@
 #include "users/widget_account_copy.h"
 #include "users/widget_account_table.h"
 #include "widgets/dialog_base.h"
+#include "widgets/widget_confirm_box.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QSortFilterProxyModel>
 #include <QTableWidget>
@@ -73,19 +75,16 @@ private slots:
         QCOMPARE(kxAccountTableModel::instance()->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"),
                                                         false, false, false),
                  kxAccountTableModel::LoginResult::Ok);
-        Widget_Account_Table::confirmHook() = [](const QString &) { return 0; };
     }
     void cleanup()
     {
-        Widget_Account_Table::confirmHook() = nullptr;
-        Widget_Account_Add::copyDialogHook() = nullptr;
         RightsChannelSource::install(nullptr);
         m_db.reset();
     }
 
     void addUserWithLimitedChannelRights()
     {
-        Widget_Account_Table page(kxtest::appContext());
+        Widget_Account_Table page(kxtest::appContext(), *kxAccountTableModel::instance());
         page.resize(697, 444);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -135,7 +134,7 @@ private slots:
 
     void editNeverShowsAStoredPasswordAndKeepsIt()
     {
-        Widget_Account_Table page(kxtest::appContext());
+        Widget_Account_Table page(kxtest::appContext(), *kxAccountTableModel::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         AccountCheckBoxTableView *view = page.tableView();
@@ -164,7 +163,7 @@ private slots:
 
     void deleteButtonsAndCheckedDeletion()
     {
-        Widget_Account_Table page(kxtest::appContext());
+        Widget_Account_Table page(kxtest::appContext(), *kxAccountTableModel::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         AccountCheckBoxTableView *view = page.tableView();
@@ -175,6 +174,14 @@ private slots:
         click(page.deleteButton());
         QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(),
                  textById(Text::SelectTheUsersToDeleteFirst));
+        // The row's delete asks first: cancelled, the user stays; confirmed, he goes.
+        userstest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) { click(box->cancelButton()); });
+        clickRowButton(view, viewRowOf(view, QStringLiteral("bob")), 1);
+        QCOMPARE(view->model()->rowCount(), 2);
+        userstest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) {
+            QCOMPARE(box->messageLabel()->text(), textById(Text::DeleteThisUser));
+            click(box->yesButton());
+        });
         clickRowButton(view, viewRowOf(view, QStringLiteral("bob")), 1);
         QCOMPARE(view->model()->rowCount(), 1);
         KXUserTable table;
@@ -186,7 +193,7 @@ private slots:
     {
         m_db->addUser(QStringLiteral("alice"), QStringLiteral("Alice-Pw1"));
         kxAccountTableModel::instance()->loadUsers();
-        Widget_Account_Table page(kxtest::appContext());
+        Widget_Account_Table page(kxtest::appContext(), *kxAccountTableModel::instance());
         page.resize(697, 444);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -207,6 +214,7 @@ private slots:
         clickRowButton(view, aliceRow, 0);
         QCOMPARE(edited, QStringLiteral("alice"));
         QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(), textById(Text::UserModified));
+        userstest::whenModal<Widget_ConfirmBox>([](Widget_ConfirmBox *box) { click(box->yesButton()); });
         clickRowButton(view, viewRowOf(view, QStringLiteral("alice")), 1);
         QCOMPARE(viewRowOf(view, QStringLiteral("alice")), -1);
         QVERIFY(viewRowOf(view, QStringLiteral("bob")) > 0);
@@ -221,19 +229,22 @@ private slots:
         kxAccountTableModel::instance()->loadUsers();
         KXUserTable table;
         std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
-        Widget_Account_Add dialog(kxtest::appContext(), false, bob.get(), 1);
+        Widget_Account_Add dialog(kxtest::appContext(), *kxAccountTableModel::instance(), false, bob.get(),
+                                  1);
         dialog.show();
         formChild<QCheckBox>(&dialog, QStringLiteral("m_pChkFaceOP"))->setChecked(false);
         dialog.rightsTree()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Unchecked);
-        Widget_Account_Add::copyDialogHook() = [](Widget_Account_Copy *copy) {
+        int offered = -1;
+        userstest::whenModal<Widget_Account_Copy>([&offered](Widget_Account_Copy *copy) {
             QTableWidget *t = copy->table();
-            // The edited user is not offered.
-            [&] { QCOMPARE(t->rowCount(), 1); }();
-            t->item(0, 0)->setCheckState(Qt::Checked);
-            copy->OnBtnSave();
-            return 0;
-        };
+            offered = t->rowCount();
+            if (offered > 0)
+                t->item(0, 0)->setCheckState(Qt::Checked);
+            click(formChild<QPushButton>(copy, QStringLiteral("m_pBtnSave")));
+        });
         QMetaObject::invokeMethod(&dialog, "OnBtnCopy");
+        // The edited user is not offered.
+        QCOMPARE(offered, 1);
         std::unique_ptr<KXUser> dave(table.userByName(QStringLiteral("dave")));
         QVERIFY(!dave->FaceOP);
         KXChannelRightTable rights;
@@ -255,7 +266,8 @@ private slots:
         std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
         QVERIFY(bob->DeviceOP);
         {
-            Widget_Account_Add self(kxtest::appContext(), false, bob.get(), 0);
+            Widget_Account_Add self(kxtest::appContext(), *kxAccountTableModel::instance(), false, bob.get(),
+                                    0);
             self.show();
             auto *device = formChild<QCheckBox>(&self, QStringLiteral("m_pChkDevice"));
             QVERIFY(!device->isEnabled());
@@ -275,7 +287,8 @@ private slots:
 
         std::unique_ptr<KXUser> admin(table.userByName(QStringLiteral("admin")));
         {
-            Widget_Account_Add other(kxtest::appContext(), false, admin.get(), 0);
+            Widget_Account_Add other(kxtest::appContext(), *kxAccountTableModel::instance(), false,
+                                     admin.get(), 0);
             other.show();
             typeInto(formChild<QLineEdit>(&other, QStringLiteral("m_pEdtNewPwd")),
                      QStringLiteral("Taken-Pw99"));
@@ -289,7 +302,8 @@ private slots:
         QVERIFY(usersecret::verifySecret(QStringLiteral("Admin-Pw1"), adminAfter->Password));
 
         {
-            Widget_Account_Add added(kxtest::appContext(), true, nullptr, -1);
+            Widget_Account_Add added(kxtest::appContext(), *kxAccountTableModel::instance(), true, nullptr,
+                                     -1);
             added.show();
             typeInto(formChild<QLineEdit>(&added, QStringLiteral("m_pEdtUserName")),
                      QStringLiteral("mallory"));
@@ -302,7 +316,7 @@ private slots:
         QVERIFY(!std::unique_ptr<KXUser>(table.userByName(QStringLiteral("mallory"))));
 
         // The page's add entry opens nothing for him either, though it is reached past its button.
-        Widget_Account_Table page(kxtest::appContext());
+        Widget_Account_Table page(kxtest::appContext(), *kxAccountTableModel::instance());
         page.show();
         QVERIFY(!page.addButton()->isEnabled());
         bool opened = false;

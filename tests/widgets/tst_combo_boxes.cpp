@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "modal_answer.h"
 #include "widget_test_support.h"
 
 #include "widgets/kx_combo_box.h"
@@ -6,7 +7,9 @@
 #include "widgets/kx_item_delegate.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/ss_tool_button.h"
+#include "widgets/widget_confirm_box.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -22,11 +25,7 @@ class TstComboBoxes : public QObject {
 
 private slots:
     void initTestCase() { widgettest::loadEnglishTexts(); }
-    void cleanup()
-    {
-        KXComboBox::confirmHook() = nullptr;
-        KXFileDialog::answerHook() = nullptr;
-    }
+    void cleanup() { KXFileDialog::answerHook() = nullptr; }
 
     void plainComboLook()
     {
@@ -38,31 +37,42 @@ private slots:
 
     void removableRows_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("removed");
-        QTest::newRow("yes removes") << 0 << true;
-        QTest::newRow("cancel keeps") << -1 << false;
-        QTest::newRow("close keeps") << 1 << false;
+        QTest::newRow("yes removes") << QStringLiteral("yes") << true;
+        QTest::newRow("cancel keeps") << QStringLiteral("cancel") << false;
+        QTest::newRow("escape keeps") << QStringLiteral("escape") << false;
     }
     void removableRows()
     {
-        QFETCH(int, answer);
+        QFETCH(QString, answer);
         QFETCH(bool, removed);
         KXComboBox box;
         box.setEditable(true);
         box.addRemovableItem(QStringLiteral("first"), 7);
         box.addRemovableItem(QStringLiteral("second"), 9);
         box.addRemovableItem(QStringLiteral("twin"), 9);
+        // The removal asks in the confirm box; the test answers it as a person does.
         int asked = 0;
-        KXComboBox::confirmHook() = [&] {
+        QString question;
+        kxtest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *confirm) {
+            if (!confirm)
+                return;
             ++asked;
-            return answer;
-        };
+            question = confirm->messageLabel()->text();
+            if (answer == QLatin1String("yes"))
+                QTest::mouseClick(confirm->yesButton(), Qt::LeftButton);
+            else if (answer == QLatin1String("cancel"))
+                QTest::mouseClick(confirm->cancelButton(), Qt::LeftButton);
+            else
+                QTest::keyClick(confirm, Qt::Key_Escape);
+        });
         QSignalSpy removals(&box, &KXComboBox::removeItemReq);
         int countAtSignal = -1;
         connect(&box, &KXComboBox::removeItemReq, &box, [&] { countAtSignal = box.list()->count(); });
         row(box, 1)->removeButton()->click();
         QCOMPARE(asked, 1);
+        QCOMPARE(question, textById(Text::RemoveThisEntryFromTheList));
         QCOMPARE(removals.count(), removed ? 1 : 0);
         QCOMPARE(box.list()->count(), removed ? 2 : 3);
         if (removed) {

@@ -92,8 +92,12 @@ SSToolButton *pagerButton(QWidget *parent, const char *objectName, const char *s
 
 }  // namespace
 
-KXLogPage::KXLogPage(const AppContext &context, QWidget *parent)
-    : QFrame(parent), m_log(context.log()), m_notices(context.notices()), m_treeModel(context.tree())
+KXLogPage::KXLogPage(const AppContext &context, kxAccountTableModel *accounts, QWidget *parent)
+    : QFrame(parent),
+      m_log(context.log()),
+      m_notices(context.notices()),
+      m_treeModel(context.tree()),
+      m_accounts(accounts)
 {
     setObjectName(QStringLiteral("KXLogPage"));
     resize(1024, 768);
@@ -386,8 +390,8 @@ void KXLogPage::fillUserCombo()
     // Only the accounts whose logs this user may read: all of them for the super user, else his own.
     if (current && current->Type == 0) {
         QStringList names;
-        if (kxAccountTableModel *accounts = kxAccountTableModel::instance())
-            accounts->userNames(names);
+        if (m_accounts)
+            m_accounts->userNames(names);
         m_pComUser->addItems(names);
     } else if (current) {
         m_pComUser->addItem(current->Name);
@@ -493,7 +497,7 @@ bool KXLogPage::searchLocalLogs()
         const KXUser *current = Model_ServiceLocator::currentUser();
         if (current && current->Name == name)
             user = current;
-        kxAccountTableModel *accounts = kxAccountTableModel::instance();
+        const kxAccountTableModel *accounts = m_accounts;
         for (int row = 0; !user && accounts && row < accounts->rowCount(); ++row) {
             const KXUser *account = accounts->userAt(row);
             if (account && account->Name == name)
@@ -764,4 +768,12 @@ void KXLogPage::backupEnded(bool ok, const QString &path)
     emit backupFinished(true);
 }
 
-KX_REGISTER_PAGE(3, KXLogPage)
+namespace {
+// The page offers the names of the process's accounts: the one model the login and the start-up share.
+QWidget *createLogPage(const AppContext &context, QWidget *parent)
+{
+    return new KXLogPage(context, kxAccountTableModel::instance(), parent);
+}
+}  // namespace
+
+KX_REGISTER_PAGE_FACTORY(3, createLogPage)

@@ -33,6 +33,7 @@ class QTableView;
 class QTimer;
 class QVBoxLayout;
 class SSToolButton;
+class kxAccountTableModel;
 class kxTreeModel;
 class kxTreeModelProxy;
 
@@ -47,8 +48,9 @@ public:
     static constexpr int kWaitMs = 30000;
     static constexpr int kManyRows = 4000;
 
-    // Takes the log, the notices and the device tree from the context.
-    explicit KXLogPage(const AppContext &context, QWidget *parent = nullptr);
+    // Takes the log, the notices and the device tree from the context; the user selector offers the
+    // names of the accounts (none without them).
+    KXLogPage(const AppContext &context, kxAccountTableModel *accounts, QWidget *parent = nullptr);
     ~KXLogPage() override;
 
     KXLocalLogsModel *model() const { return m_model; }
@@ -60,35 +62,6 @@ public:
     // The device a row of the device list stands for (null once the device is gone).
     DeviceIteminfo *remoteDeviceOf(QListWidgetItem *item) const;
 
-    // The form.
-    KXXPComboBox *m_pComUser;
-    KXXPComboBox *m_pComMainType;
-    KXXPComboBox *m_pComSubType;
-    QLabel *m_pLabUser;
-    QLabel *m_pLabMainType;
-    QLabel *m_pLabSubType;
-    QLabel *m_pLabStart;
-    QLabel *m_pLabEnd;
-    KxDateTimeEdit *m_pDateStart;
-    KxDateTimeEdit *m_pDateEnd;
-    QPushButton *m_pBtnSearch;
-    QPushButton *m_pBtnBackup;
-    QPushButton *m_pBtnImport;
-    QTabWidget *m_pTabWidget;
-    QLineEdit *m_FilterEdit;
-    KxTreeView *m_pTreeGrp;
-    QListWidget *m_pListDev;
-    QTableView *m_pTableLog;
-    QLabel *m_pLabItems;
-    SSToolButton *m_pBtnFrist;
-    SSToolButton *m_pBtnPrev;
-    QLineEdit *m_pEditPage;
-    QLabel *m_pLabPages;
-    SSToolButton *m_pBtnNext;
-    SSToolButton *m_pBtnLast;
-    // Shown while a backup is written: the rows written of the rows backed up.
-    QProgressBar *m_pBackupProgress;
-
     bool backupRunning() const { return m_backupRunning; }
 
 signals:
@@ -96,6 +69,7 @@ signals:
     void backupFinished(bool ok);
 
 protected:
+    // The rows of a search: the SQL worker thread posts the local ones (postLogRecords).
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -140,11 +114,40 @@ private:
 
     void notice(Text::Id textId);
 
+    // The form (tests find these by object name).
+    KXXPComboBox *m_pComUser = nullptr;
+    KXXPComboBox *m_pComMainType = nullptr;
+    KXXPComboBox *m_pComSubType = nullptr;
+    QLabel *m_pLabUser = nullptr;
+    QLabel *m_pLabMainType = nullptr;
+    QLabel *m_pLabSubType = nullptr;
+    QLabel *m_pLabStart = nullptr;
+    QLabel *m_pLabEnd = nullptr;
+    KxDateTimeEdit *m_pDateStart = nullptr;
+    KxDateTimeEdit *m_pDateEnd = nullptr;
+    QPushButton *m_pBtnSearch = nullptr;
+    QPushButton *m_pBtnBackup = nullptr;
+    QPushButton *m_pBtnImport = nullptr;
+    QTabWidget *m_pTabWidget = nullptr;
+    QLineEdit *m_FilterEdit = nullptr;
+    KxTreeView *m_pTreeGrp = nullptr;
+    QListWidget *m_pListDev = nullptr;
+    QTableView *m_pTableLog = nullptr;
+    QLabel *m_pLabItems = nullptr;
+    SSToolButton *m_pBtnFrist = nullptr;
+    SSToolButton *m_pBtnPrev = nullptr;
+    QLineEdit *m_pEditPage = nullptr;
+    QLabel *m_pLabPages = nullptr;
+    SSToolButton *m_pBtnNext = nullptr;
+    SSToolButton *m_pBtnLast = nullptr;
+    // Shown while a backup is written: the rows written of the rows backed up.
+    QProgressBar *m_pBackupProgress = nullptr;
     KXLog &m_log;
     Model_MsgHelper &m_notices;
     KXLocalLogsModel *m_model = nullptr;
     KXRemoteLogObj *m_remoteLogObj = nullptr;
     QPointer<kxTreeModel> m_treeModel;
+    QPointer<kxAccountTableModel> m_accounts;
     kxTreeModelProxy *m_treeProxy = nullptr;
     QAction *m_filterAction = nullptr;
     QPointer<WaitingDialog> m_waitDialog;

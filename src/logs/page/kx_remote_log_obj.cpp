@@ -101,6 +101,7 @@ public:
     QPointer<kxDev> device;
 
 protected:
+    // The device's answers, posted by the SDK's callback thread (replyCallback, queryParamAsync).
     void customEvent(QEvent *event) override
     {
         const int type = int(event->type());
