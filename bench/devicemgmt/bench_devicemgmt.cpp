@@ -11,7 +11,10 @@
 //
 //   bench_devicemgmt [--found N] [--devices M] [--same-name S] [--chain G] [--full]
 
+#include "app/app_context.h"
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "logs/kx_log.h"
 #include "app/model_service_locator.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_user.h"
@@ -43,6 +46,13 @@
 #include <memory>
 
 namespace {
+
+// The context the start-up would hand the pages: this process's services.
+AppContext benchContext()
+{
+    return AppContext(Model_AppConfig::instance(), *Model_MsgHelper::instance(), *KXLog::instance(),
+                      DataBaseWrap::instance(), kxTreeModel::instance());
+}
 
 QString stageDir()
 {
@@ -78,7 +88,7 @@ QString address(int i)
 
 void lanSearch(int count)
 {
-    Widget_Device_Online page;
+    Widget_Device_Online page(benchContext());
     page.resize(1000, 500);
     page.show();
     // Names in no order, so the sort has work to do.
@@ -148,7 +158,7 @@ bool import(int count, const QString &folder)
         return false;
     tree.rebuildTree();
     kxstartup::wireDevicesToTree(&devices, &tree);
-    widget_device_table page;
+    widget_device_table page(benchContext());
     QString report;
     QObject::connect(&page, &widget_device_table::importFinished,
                      [&report](const QString &text) { report = text; });
@@ -229,7 +239,7 @@ bool pageImport(const char *what, const QString &path, int timeoutMs)
         return false;
     tree.rebuildTree();
     kxstartup::wireDevicesToTree(&devices, &tree);
-    widget_device_table page;
+    widget_device_table page(benchContext());
     QString report;
     QObject::connect(&page, &widget_device_table::importFinished,
                      [&report](const QString &text) { report = text; });

@@ -256,5 +256,6 @@ void CheckBoxTableView::sortByColumnRes(int column)
 
 void CheckBoxTableView::ShowCurrentChannel(QList<kxChannelData *> channels)
 {
-    kxDevTableModel::instance()->setItems(channels);
+    if (kxDevTableModel *source = sourceOf(model()))
+        source->setItems(channels);
 }

@@ -56,14 +56,29 @@ DeviceTreeHooks &deviceTreeHooks()
     return hooks;
 }
 
-std::function<bool(const DeviceIteminfo *)> &DeviceRoster::busyCheck()
+namespace {
+
+// The relay's own answer: the device's session still has requests running.
+bool relayBusy(const DeviceIteminfo *item)
 {
-    static std::function<bool(const DeviceIteminfo *)> check = [](const DeviceIteminfo *item) {
-        kxDev *device = item->device();
-        kxDevWrap *relay = kxDevWrap::existing();
-        return device && relay && device->sdkSession() && relay->isSessionBusy(device->sdkSession());
-    };
-    return check;
+    kxDev *device = item->device();
+    kxDevWrap *relay = kxDevWrap::existing();
+    return device && relay && device->sdkSession() && relay->isSessionBusy(device->sdkSession());
+}
+
+}  // namespace
+
+void DeviceRoster::setBusyCheck(BusyCheck check)
+{
+    m_busyCheck = check ? std::move(check) : BusyCheck(&relayBusy);
+}
+
+bool DeviceRoster::openWebConfig(DeviceIteminfo *item) const
+{
+    if (!m_webConfigOpener)
+        return false;
+    m_webConfigOpener(item);
+    return true;
 }
 
 KXDeviceRecord deviceRecord(const DeviceIteminfo &item)
@@ -115,7 +130,7 @@ void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
     item.AnalogNum = int(r.analogNum);
 }
 
-DeviceRoster::DeviceRoster(QObject *parent) : QObject(parent)
+DeviceRoster::DeviceRoster(QObject *parent) : QObject(parent), m_busyCheck(&relayBusy)
 {
     m_loginTimer.setInterval(500);
     connect(&m_loginTimer, &QTimer::timeout, this, &DeviceRoster::loginDevice);
@@ -380,7 +395,7 @@ bool DeviceRoster::deleteSingleDevice(int row, QObject *receiver, DeviceIteminfo
         item = m_listParam.at(row);
     if (!item || !m_listParam.contains(item))
         return false;
-    if (busyCheck()(item)) {
+    if (m_busyCheck(item)) {
         m_busyDeleteItem = item;
         return false;
     }
@@ -409,7 +424,7 @@ void DeviceRoster::deleteDevices(const QList<qint64> &ids, QObject *receiver)
     for (DeviceIteminfo *item : items) {
         if (!chosen.contains(item->ID))
             continue;
-        if (busyCheck()(item)) {
+        if (m_busyCheck(item)) {
             m_postponed.append(item->ID);
             continue;
         }

@@ -117,8 +117,17 @@ public:
     // The interval of the cycle in ms (30000); tests shorten it before the cycle starts.
     static int &onvifSearchInterval();
 
-    // Whether a device's message-relay requests still run (its deletion then waits); tests replace it.
-    static std::function<bool(const DeviceIteminfo *)> &busyCheck();
+    // Whether a device's message-relay requests still run (its deletion then waits). The roster asks
+    // the relay; a test gives its own check to the roster it made.
+    using BusyCheck = std::function<bool(const DeviceIteminfo *)>;
+    void setBusyCheck(BusyCheck check);
+
+    // Opens the configuration web page of a device that is not an ONVIF camera (the device table's
+    // remote-setting action). The web configuration area gives its opener to the roster at start-up;
+    // without one the action does nothing. False when there is none.
+    using WebConfigOpener = std::function<void(DeviceIteminfo *item)>;
+    void setWebConfigOpener(WebConfigOpener opener) { m_webConfigOpener = std::move(opener); }
+    bool openWebConfig(DeviceIteminfo *item) const;
 
 signals:
     // ---- for the device table's model: the list's rows ----
@@ -146,7 +155,7 @@ public slots:
     void loginDevice();
 
 protected:
-    // The results of the ONVIF search, as the device layer's search posts them (event 1001).
+    // The results of the ONVIF search, which the device layer's search thread posts (event 1001).
     void customEvent(QEvent *event) override;
 
 private:
@@ -181,6 +190,8 @@ private:
     bool m_probePending = false;
     bool m_onvifDiscoveryStarted = false;
     int m_onvifRounds = 0;
+    BusyCheck m_busyCheck;
+    WebConfigOpener m_webConfigOpener;
 };
 
 // The stored row of an item and back.

@@ -52,7 +52,8 @@ bool TableViewSortProxy::lessThan(const QModelIndex &left, const QModelIndex &ri
     }
 }
 
-kxDevTableModel::kxDevTableModel(QObject *parent) : QAbstractTableModel(parent)
+kxDevTableModel::kxDevTableModel(kxTreeModel *tree, QObject *parent)
+    : QAbstractTableModel(parent), m_tree(tree)
 {
     m_headerTexts << textById(Text::No) << textById(Text::Group_722) << textById(Text::DeviceName_746)
                   << textById(Text::ChannelName) << textById(Text::Online_724)
@@ -60,12 +61,6 @@ kxDevTableModel::kxDevTableModel(QObject *parent) : QAbstractTableModel(parent)
 }
 
 kxDevTableModel::~kxDevTableModel() = default;
-
-kxDevTableModel *kxDevTableModel::instance()
-{
-    static kxDevTableModel *model = new kxDevTableModel;
-    return model;
-}
 
 int kxDevTableModel::rowCount(const QModelIndex &parent) const
 {
@@ -204,7 +199,7 @@ void kxDevTableModel::removeItem(kxChannelData *channel)
 bool kxDevTableModel::removeRow(int row)
 {
     kxChannelData *channel = itemAt(row);
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_tree;
     if (!channel || !tree)
         return false;
     removeItem(channel);
@@ -219,7 +214,7 @@ bool kxDevTableModel::removeRow(int row)
 // Each checked channel is deleted on its own and reports whether it went: a channel whose row could not
 // be deleted stays in the table and the tree (it would come back at the next start otherwise). The
 // result, with whether all went, reaches the receiver as event 1032 (op 2).
-void kxDevTableModel::removeCheckedChannels(QObject *receiver)
+void kxDevTableModel::removeCheckedChannels()
 {
     m_deletedIds.clear();
     QList<kxChannelData *> checked;
@@ -229,7 +224,7 @@ void kxDevTableModel::removeCheckedChannels(QObject *receiver)
     if (checked.isEmpty())
         return;
     setItems(kept);
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_tree;
     bool allDeleted = tree != nullptr;
     for (kxChannelData *channel : qAsConst(checked)) {
         const quint64 id = channel->m_nId;
@@ -242,7 +237,7 @@ void kxDevTableModel::removeCheckedChannels(QObject *receiver)
     }
     if (!allDeleted)
         setItems(kept);
-    postDatabaseEvent(KxEventType::GroupChannelTable, QDataBaseEvent::Delete, allDeleted ? 1 : 0, receiver);
+    emit checkedChannelsRemoved(allDeleted);
 }
 
 void kxDevTableModel::setAllChecked(int state)

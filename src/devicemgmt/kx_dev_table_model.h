@@ -1,16 +1,18 @@
 // The channel table of the groups tab: the channels the group tree listed for the clicked group and
 // its sub-groups, a check box per row (in the number column) with a tri-state summary for the header,
-// and the removal of rows, which also deletes the channels from the database and the tree. One model
-// serves the process; it never owns the channel items, which belong to the tree model (a channel item
+// and the removal of rows, which also deletes the channels from the database and the tree. The groups
+// tab owns its model; it never owns the channel items, which belong to the tree model (a channel item
 // that goes away leaves the table by itself). GUI thread only.
 #pragma once
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QPointer>
 #include <QSortFilterProxyModel>
 
 class DeviceIteminfo;
 class kxChannelData;
+class kxTreeModel;
 
 // The sort of the channel table: online and recording columns by their values, the others as text.
 class TableViewSortProxy : public QSortFilterProxyModel {
@@ -39,10 +41,9 @@ public:
     // The rows are checked in the number column.
     static constexpr int kCheckColumn = NumberColumn;
 
-    explicit kxDevTableModel(QObject *parent = nullptr);
+    // Rows are deleted through the tree (none without one).
+    explicit kxDevTableModel(kxTreeModel *tree, QObject *parent = nullptr);
     ~kxDevTableModel() override;
-    // The process-wide model, made on first use.
-    static kxDevTableModel *instance();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -58,8 +59,9 @@ public:
     void removeItem(kxChannelData *channel);
     // Deletes the channel of the row from its group (database and tree); false when that failed.
     bool removeRow(int row);
-    // Deletes every checked row; the deletion's result (event 1032, op 2) goes to the receiver.
-    void removeCheckedChannels(QObject *receiver);
+    // Deletes every checked row and tells the result by checkedChannelsRemoved (nothing when no row
+    // is checked).
+    void removeCheckedChannels();
     void setAllChecked(int state);
     void updateHeaderState();
     bool collectCheckedWithStreams();
@@ -76,11 +78,14 @@ public:
 
 signals:
     void dataChangeToheader(int state);
+    // The checked rows were deleted; false when some could not be (they stay listed).
+    void checkedChannelsRemoved(bool allDeleted);
 
 private:
     int rowOf(const kxChannelData *channel) const;
     QModelIndex sourceIndex(const QModelIndex &index) const;
 
+    QPointer<kxTreeModel> m_tree;
     TableViewSortProxy *m_proxy = nullptr;
     QStringList m_headerTexts;
     QList<kxChannelData *> m_rows;

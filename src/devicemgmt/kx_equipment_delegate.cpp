@@ -31,7 +31,7 @@ SSPushButton *spriteButton(const QString &name)
 
 }  // namespace
 
-KXEquipmentDelegate::KXEquipmentDelegate(QObject *parent)
+KXEquipmentDelegate::KXEquipmentDelegate(const Model_AppConfig &config, QObject *parent)
     : QStyledItemDelegate(parent),
       m_p2pButton(spriteButton(QStringLiteral("Equipmentmanagement/P2P"))),
       m_editButton(spriteButton(QStringLiteral("Equipmentmanagement/Edit"))),
@@ -44,7 +44,7 @@ KXEquipmentDelegate::KXEquipmentDelegate(QObject *parent)
 {
     m_p2pButton->setObjectName(QStringLiteral("TableP2Pbtn"));
     m_statusButton->setStyleSheet(QStringLiteral("background: transparent;"));
-    hideModifyButton = !editionAllowsDeviceModify(Model_AppConfig::instance());
+    hideModifyButton = !editionAllowsDeviceModify(config);
 }
 
 KXEquipmentDelegate::~KXEquipmentDelegate()

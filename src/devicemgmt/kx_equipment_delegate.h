@@ -9,12 +9,13 @@
 #include <QStyledItemDelegate>
 
 class QPushButton;
+class Model_AppConfig;
 class SSPushButton;
 
 class KXEquipmentDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    explicit KXEquipmentDelegate(QObject *parent = nullptr);
+    explicit KXEquipmentDelegate(const Model_AppConfig &config, QObject *parent = nullptr);
     ~KXEquipmentDelegate() override;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -11,12 +11,12 @@
 #include <QGridLayout>
 #include <QTabWidget>
 
-KXEquipmentmanagement::KXEquipmentmanagement(QWidget *parent)
+KXEquipmentmanagement::KXEquipmentmanagement(const AppContext &context, QWidget *parent)
     : QWidget(parent),
       m_tabWidget(new QTabWidget(this)),
-      m_addedDevicesPage(new widget_device_table(this)),
-      m_lanSearchPage(new Widget_Device_Online(this)),
-      m_groupsPage(new widget_device_group(this))
+      m_addedDevicesPage(new widget_device_table(context, this)),
+      m_lanSearchPage(new Widget_Device_Online(context, this)),
+      m_groupsPage(new widget_device_group(context, this))
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("KXEquipmentmanagement"));
@@ -31,7 +31,7 @@ KXEquipmentmanagement::KXEquipmentmanagement(QWidget *parent)
 
     setAutoFillBackground(true);
     QPalette look = palette();
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = context.config();
     QColor background(245, 247, 248);
     if (config.editionFlag(EditionFlag::WhiteText))
         background = QColor(119, 119, 119);
@@ -108,9 +108,9 @@ void KXEquipmentmanagement::stopWaitForDialg()
     dialog->deleteLater();
 }
 
-QWidget *createDeviceManagementPage(QWidget *parent)
+QWidget *createDeviceManagementPage(const AppContext &context, QWidget *parent)
 {
-    return new KXEquipmentmanagement(parent);
+    return new KXEquipmentmanagement(context, parent);
 }
 
 KX_REGISTER_PAGE_FACTORY(6, createDeviceManagementPage)

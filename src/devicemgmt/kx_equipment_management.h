@@ -3,6 +3,7 @@
 // tab, and shows one waiting dialog for all three tabs.
 #pragma once
 
+#include "app/app_context.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QPointer>
@@ -16,7 +17,7 @@ class widget_device_table;
 class KXEquipmentmanagement : public QWidget {
     Q_OBJECT
 public:
-    explicit KXEquipmentmanagement(QWidget *parent = nullptr);
+    explicit KXEquipmentmanagement(const AppContext &context, QWidget *parent = nullptr);
     ~KXEquipmentmanagement() override;
 
     QTabWidget *tabWidget() const { return m_tabWidget; }

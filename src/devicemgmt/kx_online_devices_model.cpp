@@ -33,7 +33,8 @@ int compareFoundDevices(const KXEquipment &a, const KXEquipment &b, int column)
     return byName < 0 ? -1 : (byName > 0 ? 1 : 0);
 }
 
-KXOnlineDevicesModel::KXOnlineDevicesModel(QObject *parent) : KxTableModel(parent)
+KXOnlineDevicesModel::KXOnlineDevicesModel(const Model_AppConfig &config, QObject *parent)
+    : KxTableModel(parent), m_config(config)
 {
     m_headerTexts << textById(Text::No) << textById(Text::DeviceName_746) << textById(Text::IPAddressDomain)
                   << textById(Text::Port_747) << textById(Text::Channels_748) << textById(Text::MACAddress)
@@ -44,12 +45,6 @@ KXOnlineDevicesModel::KXOnlineDevicesModel(QObject *parent) : KxTableModel(paren
 KXOnlineDevicesModel::~KXOnlineDevicesModel()
 {
     qDeleteAll(m_devices);
-}
-
-KXOnlineDevicesModel *KXOnlineDevicesModel::instance()
-{
-    static KXOnlineDevicesModel *model = new KXOnlineDevicesModel;
-    return model;
 }
 
 QModelIndex KXOnlineDevicesModel::index(int row, int column, const QModelIndex &parent) const
@@ -99,7 +94,7 @@ QVariant KXOnlineDevicesModel::data(const QModelIndex &index, int role) const
         case Qt::BackgroundRole: {
             if (index.row() != hoveredRow)
                 return QVariant();
-            const Model_AppConfig &config = Model_AppConfig::instance();
+            const Model_AppConfig &config = m_config;
             if (config.editionFlag(EditionFlag::DarkRed))
                 return QBrush(QColor(255, 102, 102));
             if (config.editionFlag(EditionFlag::WhiteText))

@@ -1,6 +1,6 @@
 // The devices one LAN search found, as the table of the LAN search tab: ten columns, a check box per
 // row for adding several at once, a mark for devices already added, and sorting by name, address or
-// added state. One model serves the whole process. GUI thread only.
+// added state. The LAN search tab owns its model. GUI thread only.
 #pragma once
 
 #include "widgets/kx_table_model.h"
@@ -10,6 +10,7 @@
 #include <QString>
 
 struct DEV_INFO_S;
+class Model_AppConfig;
 
 // Base of the found-device objects: a kind and a flag nothing in device management reads.
 class KXModel_Base : public QObject {
@@ -70,11 +71,9 @@ public:
     };
     enum Role { AddedRole = Qt::UserRole + 1, HasP2pIdRole, DeviceKindRole };
 
-    explicit KXOnlineDevicesModel(QObject *parent = nullptr);
+    // The configuration chooses the edition's colour of the row under the mouse.
+    explicit KXOnlineDevicesModel(const Model_AppConfig &config, QObject *parent = nullptr);
     ~KXOnlineDevicesModel() override;
-
-    // The process-wide model, made on first use.
-    static KXOnlineDevicesModel *instance();
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -107,6 +106,7 @@ public slots:
     void onCheckStateChange(int state);
 
 private:
+    const Model_AppConfig &m_config;
     QList<KXEquipment *> m_devices;
     QStringList m_headerTexts;
     int m_sortColumn = ButtonsColumn;

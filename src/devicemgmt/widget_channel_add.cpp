@@ -28,7 +28,7 @@ namespace {
 
 kxItemData *sourceItemAt(const kxTreeModelProxy *proxy, const QModelIndex &viewIndex)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    auto *tree = qobject_cast<kxTreeModel *>(proxy->sourceModel());
     return tree && viewIndex.isValid() ? tree->itemFromIndex(proxy->mapToSource(viewIndex)) : nullptr;
 }
 
@@ -121,8 +121,9 @@ kxItemData *kxaddChannelTreeView::importTarget() const
     return item;
 }
 
-widget_channel_add::widget_channel_add(QWidget *parent)
+widget_channel_add::widget_channel_add(const AppContext &context, QWidget *parent)
     : Widget_DialogBase(parent),
+      m_context(context),
       SourceTree(new QTreeView(this)),
       ImportChannels(new QPushButton(textById(Text::Add), this)),
       DestTree(new kxaddChannelTreeView(this)),
@@ -135,12 +136,13 @@ widget_channel_add::widget_channel_add(QWidget *parent)
     SourceTree->setObjectName(QStringLiteral("SourceTree"));
     DestTree->setObjectName(QStringLiteral("DestTree"));
     ImportChannels->setObjectName(QStringLiteral("tablebtn"));
+    ImportChannels->setAccessibleName(QStringLiteral("ImportChannels"));
     auto *row = new QHBoxLayout(this);
     row->addWidget(SourceTree);
     row->addWidget(ImportChannels);
     row->addWidget(DestTree);
 
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     if (tree)
         tree->buildAddChannelTree();
     m_sourceProxy->setMode(3);
@@ -210,7 +212,7 @@ bool widget_channel_add::addChildChannels()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return false;
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     kxItemData *target = DestTree->importTarget();
     if (!tree || !target || m_sent)
         return false;
@@ -252,7 +254,7 @@ void widget_channel_add::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::GroupChannelTable || !m_sent)
         return;
     const std::shared_ptr<QList<KXGroupChannelRecord>> sent = std::move(m_sent);
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     QList<kxChannelData *> stored;
     QList<qint64> ids;
     int refused = 0;
@@ -279,7 +281,7 @@ void widget_channel_add::customEvent(QEvent *event)
                 tree->updateChannelStates(device, channel->m_nChNo, device->loggedIn, false);
         }
     }
-    if (DataBaseWrap *wrap = DataBaseWrap::instance(); wrap && !ids.isEmpty()) {
+    if (DataBaseWrap *wrap = m_context.database(); wrap && !ids.isEmpty()) {
         wrap->postCallback([ids](QSqlQuery *, bool) {
             DataBaseTransaction transaction;
             KXChannelRightTable::addFullRightsForChannels(channelAdministratorsOn(transaction.dataBase()),
@@ -287,8 +289,7 @@ void widget_channel_add::customEvent(QEvent *event)
         });
     }
     if (refused > 0)
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheChannelsCouldNotBeStored),
-                                                NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheChannelsCouldNotBeStored), NoticeKind::Error);
     emit StopWaitForDialgRequest();
     emit channelsImported(stored.size(), refused);
 }

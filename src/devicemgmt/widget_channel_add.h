@@ -5,6 +5,7 @@
 // and channels can also be moved in the right tree by dragging; each move is stored at once.
 #pragma once
 
+#include "app/app_context.h"
 #include "tree/kx_dev_tree_view.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -35,16 +36,13 @@ signals:
 class widget_channel_add : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit widget_channel_add(QWidget *parent = nullptr);
+    explicit widget_channel_add(const AppContext &context, QWidget *parent = nullptr);
     ~widget_channel_add() override;
 
     // The check box of a source row (a device row checks all its channels).
     int checkState(const kxItemData *item) const;
     void setChecked(kxItemData *item, int state);
 
-    QTreeView *SourceTree;
-    QPushButton *ImportChannels;
-    kxaddChannelTreeView *DestTree;
     kxTreeModelProxy *sourceProxy() const { return m_sourceProxy; }
     kxTreeModelProxy *destProxy() const { return m_destProxy; }
 
@@ -58,9 +56,14 @@ signals:
     void channelsImported(int stored, int refused);
 
 protected:
+    // The insert's result, which the SQL worker posts (event 1032).
     void customEvent(QEvent *event) override;
 
 private:
+    AppContext m_context;
+    QTreeView *SourceTree;
+    QPushButton *ImportChannels;
+    kxaddChannelTreeView *DestTree;
     kxTreeModelProxy *m_destProxy;
     kxTreeModelProxy *m_sourceProxy;
     QHash<const kxItemData *, int> m_checks;

@@ -36,12 +36,14 @@ bool reachable(const kxChannelData *channel)
 
 }  // namespace
 
-widget_channel_modify::widget_channel_modify(kxChannelData *channel, QWidget *parent)
+widget_channel_modify::widget_channel_modify(const AppContext &context, kxChannelData *channel,
+                                             QWidget *parent)
     : Widget_DialogBase(parent),
       m_plinedit(new QLineEdit(this)),
       m_radiogun(new QRadioButton(this)),
       m_radioball(new QRadioButton(this)),
       m_btnSave(new QPushButton(textById(Text::Save_224), this)),
+      m_context(context),
       m_channel(channel)
 {
     resize(323, 241);
@@ -65,6 +67,7 @@ widget_channel_modify::widget_channel_modify(kxChannelData *channel, QWidget *pa
     grid->addWidget(m_radioball, 2, 1);
     grid->addWidget(pictureLabel(QStringLiteral("model/Ball_machine/ch_online"), this), 2, 2);
     m_btnSave->setObjectName(QStringLiteral("tablebtn"));
+    m_btnSave->setAccessibleName(QStringLiteral("m_btnSave"));
     m_btnSave->setFixedSize(75, 23);
     grid->addWidget(m_btnSave, 3, 2);
     outer->addItem(new QSpacerItem(20, 36, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
@@ -84,7 +87,7 @@ void widget_channel_modify::save()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     if (!m_channel || !tree) {
         emit doneRequest(1, nullptr);
         return;
@@ -111,7 +114,7 @@ void widget_channel_modify::save()
     if (!tree->saveChannel(m_channel)) {
         m_channel->setName(oldName);
         m_channel->m_nDome = oldDome;
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheChannelCouldNotBeSaved), NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheChannelCouldNotBeSaved), NoticeKind::Error);
         emit doneRequest(1, nullptr);
         return;
     }
@@ -123,8 +126,9 @@ void widget_channel_modify::save()
         device->channelsToRename = {number};
         device->queryChannelLiveParam(false);
     }
-    Model_MsgHelper::instance()->showNotice(textById(Text::Saved_225), NoticeKind::Success);
-    if (KXLog *log = KXLog::instance()) {
+    m_context.notices().showNotice(textById(Text::Saved_225), NoticeKind::Success);
+    {
+        KXLog *log = &m_context.log();
         LogChannel entry;
         entry.id = qint64(m_channel->m_nId);
         entry.groupId = qint64(m_channel->m_nGroupId);

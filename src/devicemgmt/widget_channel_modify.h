@@ -3,6 +3,7 @@
 // channel is reachable, its device get it too. A failed write changes nothing and says so.
 #pragma once
 
+#include "app/app_context.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPointer>
@@ -15,19 +16,19 @@ class kxChannelData;
 class widget_channel_modify : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit widget_channel_modify(kxChannelData *channel, QWidget *parent = nullptr);
+    widget_channel_modify(const AppContext &context, kxChannelData *channel, QWidget *parent = nullptr);
 
     QString lastRefusal() const { return m_lastRefusal; }
-
-    QLineEdit *m_plinedit;
-    QRadioButton *m_radiogun;
-    QRadioButton *m_radioball;
-    QPushButton *m_btnSave;
 
 public slots:
     void save();
 
 private:
+    QLineEdit *m_plinedit;
+    QRadioButton *m_radiogun;
+    QRadioButton *m_radioball;
+    QPushButton *m_btnSave;
+    AppContext m_context;
     QPointer<kxChannelData> m_channel;
     QString m_lastRefusal;
 };

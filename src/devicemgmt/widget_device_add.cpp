@@ -65,8 +65,8 @@ QString deviceLoginStatusText(int status, const QString &limitCount, const QStri
     return textById(kTexts.value(status, Text::Connecting));
 }
 
-Widget_Device_Add::Widget_Device_Add(DeviceIteminfo *item, QWidget *parent)
-    : Widget_DialogBase(item, parent), m_item(item), m_modify(item != nullptr)
+Widget_Device_Add::Widget_Device_Add(const AppContext &context, DeviceIteminfo *item, QWidget *parent)
+    : Widget_DialogBase(item, parent), m_context(context), m_item(item), m_modify(item != nullptr)
 {
     if (!m_item) {
         m_item = new DeviceIteminfo(true, nullptr);
@@ -128,6 +128,8 @@ void Widget_Device_Add::buildForm()
     m_pAddDevice = new QPushButton(form);
     m_pCancel = new QPushButton(form);
     auto *buttons = new QHBoxLayout;
+    m_pAddDevice->setAccessibleName(QStringLiteral("m_pAddDevice"));
+    m_pCancel->setAccessibleName(QStringLiteral("m_pCancel"));
     for (QPushButton *button : {m_pAddDevice, m_pCancel}) {
         button->setObjectName(QStringLiteral("tablebtn"));
         button->setMinimumSize(75, 25);
@@ -155,7 +157,7 @@ void Widget_Device_Add::initControls()
     setObjectName(QStringLiteral("Mydialogwidget"));
     m_pLoginType->addItem(textById(Text::IPAddressDomain));
     m_pLoginType->addItem(textById(Text::P2PID));
-    const bool vendors = editionOffersVendorProtocols(Model_AppConfig::instance());
+    const bool vendors = editionOffersVendorProtocols(m_context.config());
     for (int stored = 0; stored < kDeviceKindCount; ++stored) {
         const DeviceKind kind = DeviceKind(stored);
         if (vendors || vendorCapabilities(kind).inEveryEdition)
@@ -320,8 +322,7 @@ bool Widget_Device_Add::refuse(QWidget *field, Text::Id textId)
     field->setFocus();
     m_lastRefusal = textById(textId);
     QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), m_lastRefusal, field);
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showNotice(m_lastRefusal, NoticeKind::Warning);
+    m_context.notices().showNotice(m_lastRefusal, NoticeKind::Warning);
     return false;
 }
 
@@ -343,7 +344,7 @@ bool Widget_Device_Add::checkInput()
     const QString name = m_pDeviceName->text().trimmed();
     if (name.contains(QLatin1Char('\''))) {
         m_lastRefusal = textById(Text::TheDeviceNameMustNotContain);
-        Model_MsgHelper::instance()->showNotice(m_lastRefusal, NoticeKind::Warning);
+        m_context.notices().showNotice(m_lastRefusal, NoticeKind::Warning);
         return false;
     }
     QString address = m_pIpAddress->text();

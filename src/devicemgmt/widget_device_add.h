@@ -3,6 +3,7 @@
 // the device item only once every check passed; it stores and logs nothing itself.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -21,7 +22,7 @@ class Widget_Device_Add : public Widget_DialogBase {
 public:
     // A null item opens the dialog in add mode with a new item, which the caller takes over on
     // result 1 (and which is deleted with the dialog otherwise).
-    explicit Widget_Device_Add(DeviceIteminfo *item, QWidget *parent = nullptr);
+    Widget_Device_Add(const AppContext &context, DeviceIteminfo *item, QWidget *parent = nullptr);
     ~Widget_Device_Add() override;
 
     void focusDeviceName();
@@ -31,6 +32,18 @@ public:
     // The last refusal shown at a field (text), for whoever asks what the user saw.
     QString lastRefusal() const { return m_lastRefusal; }
 
+    QAction *eyeAction() const { return m_eye; }
+    QTimer *lockTimer() { return &m_lockTimer; }
+
+public slots:
+    void addDevice();
+    void Canceladd();
+    void ShowpassWord();
+    void ModifyLoginType(int index);
+    void ModifyAgreementType(int index);
+    void OnDevicePwdEdit(const QString &text);
+
+private:
     QLineEdit *m_pDeviceName;
     KXXPComboBox *m_pLoginType;
     QLineEdit *m_pIpAddress;
@@ -44,18 +57,6 @@ public:
     QLabel *labIp;
     QLabel *labPort;
     QLabel *labLoginStatus;
-    QAction *eyeAction() const { return m_eye; }
-    QTimer *lockTimer() { return &m_lockTimer; }
-
-public slots:
-    void addDevice();
-    void Canceladd();
-    void ShowpassWord();
-    void ModifyLoginType(int index);
-    void ModifyAgreementType(int index);
-    void OnDevicePwdEdit(const QString &text);
-
-private:
     void buildForm();
     void initControls();
     void fillFromDevice();
@@ -67,6 +68,7 @@ private:
     void lockTick();
     void showLoginStatus();
 
+    AppContext m_context;
     DeviceIteminfo *m_item = nullptr;
     bool m_modify = false;
     bool m_ownsItem = false;

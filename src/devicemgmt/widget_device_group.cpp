@@ -49,8 +49,10 @@ bool streamsOpen(const DeviceIteminfo *device)
 
 }  // namespace
 
-widget_device_group::widget_device_group(QWidget *parent)
+widget_device_group::widget_device_group(const AppContext &context, QWidget *parent)
     : QWidget(parent),
+      m_context(context),
+      m_channels(new kxDevTableModel(context.tree(), this)),
       m_SearchOrg(new QLineEdit(this)),
       m_pTreeView(new kxDevTreeView(this)),
       m_pAddGroup(groupButton(Text::Add, QStringLiteral("m_pAddGroup"), this)),
@@ -96,7 +98,7 @@ widget_device_group::widget_device_group(QWidget *parent)
     outer->addLayout(grid, 0, 0);
 
     // The tree: groups only, searched by the magnifier.
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     m_proxy->setMode(2);
     m_proxy->setSourceModel(tree);
     m_proxy->setDynamicSortFilter(true);
@@ -119,11 +121,11 @@ widget_device_group::widget_device_group(QWidget *parent)
     m_pTreeView->setMouseTracking(true);
     m_pTreeView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_pTreeView->setGroupNamePrompt([this](QString &name) {
-        return userrights::check(userrights::Feature::Devices) && askGroupName(this, name);
+        return userrights::check(userrights::Feature::Devices) && askGroupName(this, m_context.tree(), name);
     });
     m_pTreeView->expandAll();
 
-    kxDevTableModel *channels = kxDevTableModel::instance();
+    kxDevTableModel *channels = m_channels;
     m_chTableView->setTableModel(channels->sortProxy() ? channels->sortProxy() : channels->createSortProxy(),
                                  kxDevTableModel::kCheckColumn);
     QHeaderView *header = m_chTableView->horizontalHeader();
@@ -157,6 +159,9 @@ widget_device_group::widget_device_group(QWidget *parent)
     connect(m_pTreeView, &QTreeView::clicked, m_pTreeView, &kxDevTreeView::clickTreeitem);
     connect(this, &widget_device_group::updatachnTable, m_pTreeView, &kxDevTreeView::clickTreeitem);
     connect(delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
+    // Queued: the result arrives once the waiting dialog that deleteCheckedChannels asks for is open.
+    connect(m_channels, &kxDevTableModel::checkedChannelsRemoved, this, &widget_device_group::channelsRemoved,
+            Qt::QueuedConnection);
     connect(addbtn, &QPushButton::clicked, this, &widget_device_group::importChannels);
     connect(SynchronousBtn, &QPushButton::clicked, this, &widget_device_group::synchroniseChannelNames);
     connect(m_chTableView->rowDelegate(), &ModelTablePushbuttonDelegate::ModifyChnRow, this,
@@ -181,16 +186,15 @@ void widget_device_group::ModifyChnRow(int viewRow)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    kxDevTableModel *model = kxDevTableModel::instance();
+    kxDevTableModel *model = m_channels;
     kxChannelData *channel = model->itemFromProxyIndex(m_chTableView->model()->index(viewRow, 0));
     if (!channel)
         return;
     if (!deviceOfChannel(channel)) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceOfThisChannelIs),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::TheDeviceOfThisChannelIs), NoticeKind::Warning);
         return;
     }
-    Dialog_Base frame(new widget_channel_modify(channel), textById(Text::ModifyChannel));
+    Dialog_Base frame(new widget_channel_modify(m_context, channel), textById(Text::ModifyChannel));
     frame.exec();
     // The row shows the name the channel has now (the old one when the save failed).
     emit updatachnTable(QModelIndex());
@@ -200,7 +204,7 @@ void widget_device_group::delChnRow(int viewRow)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    kxDevTableModel *model = kxDevTableModel::instance();
+    kxDevTableModel *model = m_channels;
     const QModelIndex index = m_chTableView->model()->index(viewRow, 0);
     kxChannelData *channel = model->itemFromProxyIndex(index);
     DeviceIteminfo *device = channel ? deviceOfChannel(channel) : nullptr;
@@ -215,15 +219,14 @@ void widget_device_group::delChnRow(int viewRow)
         return;
     }
     if (!model->removeRow(row))
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheChannelsCouldNotBeDeleted),
-                                                NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheChannelsCouldNotBeDeleted), NoticeKind::Error);
 }
 
 void widget_device_group::deleteCheckedChannels()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    kxDevTableModel *model = kxDevTableModel::instance();
+    kxDevTableModel *model = m_channels;
     if (model->rowCount() == 0 || m_chTableView->checkBoxHeader()->checkState() == 0)
         return;
     if (model->collectCheckedWithStreams()) {
@@ -235,7 +238,7 @@ void widget_device_group::deleteCheckedChannels()
     } else if (!confirm(Text::DeleteTheCheckedChannelsFromTheir, Text::DeleteChannels)) {
         return;
     }
-    model->removeCheckedChannels(this);
+    model->removeCheckedChannels();
     const QPoint centre = m_chTableView->mapToGlobal(QPoint(0, 0)) +
                           QPoint(m_chTableView->width() / 2, m_chTableView->height() / 2);
     emit StartWaitForDialgRequest(centre.x(), centre.y());
@@ -245,7 +248,7 @@ void widget_device_group::synchroniseChannelNames()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    kxDevTableModel *model = kxDevTableModel::instance();
+    kxDevTableModel *model = m_channels;
     if (model->rowCount() == 0 || m_chTableView->checkBoxHeader()->checkState() == 0 ||
         !model->collectCheckedForSync())
         return;
@@ -269,7 +272,7 @@ void widget_device_group::importChannels()
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    auto *body = new widget_channel_add;
+    auto *body = new widget_channel_add(m_context);
     connect(body, &widget_channel_add::StartWaitForDialgRequest, this,
             &widget_device_group::StartWaitForDialgRequest);
     connect(body, &widget_channel_add::StopWaitForDialgRequest, this,
@@ -281,12 +284,9 @@ void widget_device_group::importChannels()
     emit updatachnTable(QModelIndex());
 }
 
-void widget_device_group::customEvent(QEvent *event)
+void widget_device_group::channelsRemoved(bool allDeleted)
 {
-    if (int(event->type()) != KxEventType::GroupChannelTable)
-        return;
     emit StopWaitForDialgRequest();
-    if (!static_cast<QDataBaseEvent *>(event)->success)
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheChannelsCouldNotBeDeleted),
-                                                NoticeKind::Error);
+    if (!allDeleted)
+        m_context.notices().showNotice(textById(Text::TheChannelsCouldNotBeDeleted), NoticeKind::Error);
 }

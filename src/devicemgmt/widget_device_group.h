@@ -4,6 +4,7 @@
 // deleted, and their names written to their devices from the buttons above the table.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 
 #include <QWidget>
@@ -12,22 +13,15 @@ class CheckBoxTableView;
 class QAction;
 class QLineEdit;
 class QPushButton;
+class kxDevTableModel;
 class kxDevTreeView;
 class kxTreeModelProxy;
 
 class widget_device_group : public QWidget {
     Q_OBJECT
 public:
-    explicit widget_device_group(QWidget *parent = nullptr);
+    explicit widget_device_group(const AppContext &context, QWidget *parent = nullptr);
 
-    QLineEdit *m_SearchOrg;
-    kxDevTreeView *m_pTreeView;
-    QPushButton *m_pAddGroup;
-    QPushButton *m_pDeleteGroup;
-    QPushButton *SynchronousBtn;
-    QPushButton *addbtn;
-    QPushButton *delbtn;
-    CheckBoxTableView *m_chTableView;
     QAction *searchAction() const { return m_searchAction; }
     kxTreeModelProxy *treeProxy() const { return m_proxy; }
 
@@ -44,10 +38,20 @@ public slots:
     void synchroniseChannelNames();
     void importChannels();
 
-protected:
-    void customEvent(QEvent *event) override;
-
 private:
+    // The end of a deletion of the checked channels: the waiting dialog closes, a failure is told.
+    void channelsRemoved(bool allDeleted);
+    AppContext m_context;
+    // The channel table's model, the tab's own.
+    kxDevTableModel *m_channels;
+    QLineEdit *m_SearchOrg;
+    kxDevTreeView *m_pTreeView;
+    QPushButton *m_pAddGroup;
+    QPushButton *m_pDeleteGroup;
+    QPushButton *SynchronousBtn;
+    QPushButton *addbtn;
+    QPushButton *delbtn;
+    CheckBoxTableView *m_chTableView;
     bool confirm(Text::Id textId, Text::Id titleId);
 
     kxTreeModelProxy *m_proxy;

@@ -25,7 +25,8 @@ QLineEdit *networkField(const QString &name, QWidget *parent)
 
 }  // namespace
 
-widget_device_modify_new::widget_device_modify_new(QWidget *parent, DEV_INFO_S *record)
+widget_device_modify_new::widget_device_modify_new(QWidget *parent, DEV_INFO_S *record,
+                                                   Model_MsgHelper &notices)
     : Widget_DialogBase(parent),
       checkBox(new QCheckBox(textById(Text::ObtainAnIPAddressAutomaticallyDHCP), this)),
       ClientPortEdit(networkField(QStringLiteral("ClientPortEdit"), this)),
@@ -36,7 +37,8 @@ widget_device_modify_new::widget_device_modify_new(QWidget *parent, DEV_INFO_S *
       UserNameEdit(networkField(QStringLiteral("UserNameEdit"), this)),
       PassWordEdit(networkField(QStringLiteral("PassWordEdit"), this)),
       OKButton(new QPushButton(textById(Text::Confirm_768), this)),
-      m_record(record)
+      m_record(record),
+      m_notices(notices)
 {
     Q_ASSERT(record);
     setObjectName(QStringLiteral("Mydialogwidget"));
@@ -49,6 +51,7 @@ widget_device_modify_new::widget_device_modify_new(QWidget *parent, DEV_INFO_S *
     ClientPortEdit->setValidator(ports);
     HTTPPortEdit->setValidator(ports);
     OKButton->setObjectName(QStringLiteral("tablebtn"));
+    OKButton->setAccessibleName(QStringLiteral("OKButton"));
     OKButton->setMinimumSize(80, 23);
     OKButton->setDefault(true);
 
@@ -116,8 +119,7 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
     const uint httpPort = HTTPPortEdit->text().toUInt();
     const uint mediaPort = ClientPortEdit->text().toUInt();
     if (httpPort == mediaPort) {
-        Model_MsgHelper::instance()->showNotice(QStringLiteral("The port number cannot conflict"),
-                                                NoticeKind::Warning);
+        m_notices.showNotice(QStringLiteral("The port number cannot conflict"), NoticeKind::Warning);
         return;
     }
     m_record->webPort = quint16(httpPort);

@@ -7,6 +7,7 @@
 #include "widgets/widget_dialog_base.h"
 
 struct DEV_INFO_S;
+class Model_MsgHelper;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -14,17 +15,7 @@ class QPushButton;
 class widget_device_modify_new : public Widget_DialogBase {
     Q_OBJECT
 public:
-    widget_device_modify_new(QWidget *parent, DEV_INFO_S *record);
-
-    QCheckBox *checkBox;
-    QLineEdit *ClientPortEdit;
-    QLineEdit *HTTPPortEdit;
-    QLineEdit *IPAddressEdit;
-    QLineEdit *SubnetMaskEdit;
-    QLineEdit *GateWayEdit;
-    QLineEdit *UserNameEdit;
-    QLineEdit *PassWordEdit;
-    QPushButton *OKButton;
+    widget_device_modify_new(QWidget *parent, DEV_INFO_S *record, Model_MsgHelper &notices);
 
 signals:
     void ModifyOnlineDevRequest(DEV_INFO_S *record);
@@ -34,5 +25,15 @@ public slots:
     void OnChechBoxStateChanged(int state);
 
 private:
+    QCheckBox *checkBox;
+    QLineEdit *ClientPortEdit;
+    QLineEdit *HTTPPortEdit;
+    QLineEdit *IPAddressEdit;
+    QLineEdit *SubnetMaskEdit;
+    QLineEdit *GateWayEdit;
+    QLineEdit *UserNameEdit;
+    QLineEdit *PassWordEdit;
+    QPushButton *OKButton;
     DEV_INFO_S *m_record;
+    Model_MsgHelper &m_notices;
 };

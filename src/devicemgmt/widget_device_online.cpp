@@ -58,8 +58,9 @@ QLabel *lanPageLabel(const QString &text, const QString &name, QWidget *parent)
 
 }  // namespace
 
-Widget_Device_Online::Widget_Device_Online(QWidget *parent)
+Widget_Device_Online::Widget_Device_Online(const AppContext &context, QWidget *parent)
     : QWidget(parent),
+      m_context(context),
       m_pComDevType(new KXXPComboBox(this)),
       m_pBtnRefresh(lanPageButton(Text::Refresh, QStringLiteral("m_pBtnRefresh"), this)),
       m_pBtnFlilterSearch(lanPageButton(Text::AddressRange, QStringLiteral("m_pBtnFlilterSearch"), this)),
@@ -67,7 +68,7 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
       m_pTotalNumLab(lanPageLabel(QStringLiteral("0"), QStringLiteral("m_pTotalNumLab"), this)),
       m_pSelectNumLab(lanPageLabel(QStringLiteral("0"), QStringLiteral("m_pSelectNumLab"), this)),
       m_table(new KxTableView(this)),
-      m_model(KXOnlineDevicesModel::instance()),
+      m_model(new KXOnlineDevicesModel(context.config(), this)),
       m_delegate(new KXOnlineDevicesDelegate(this)),
       m_header(new KXEquipmentHeadView(KXOnlineDevicesModel::CheckColumn, Qt::Horizontal, m_table))
 {
@@ -76,7 +77,7 @@ Widget_Device_Online::Widget_Device_Online(QWidget *parent)
     m_oemNames << QStringLiteral("default") << QStringLiteral("qxw") << QStringLiteral("jyq")
                << QStringLiteral("plomvarn") << QStringLiteral("nuvesk") << QStringLiteral("zirpa cctv")
                << QStringLiteral("galvoru");
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_context.config();
     if (config.editionFlag(EditionFlag::OemPreset6))
         m_oemIndex = 6;
     if (config.editionFlag(EditionFlag::OemPreset7))
@@ -376,7 +377,7 @@ void Widget_Device_Online::EidtedDevInfoRespone(int row)
     }
     if (!record)
         return;
-    auto *body = new widget_device_modify_new(nullptr, record);
+    auto *body = new widget_device_modify_new(nullptr, record, m_context.notices());
     m_recordBeforeChange = *record;
     connect(body, &widget_device_modify_new::ModifyOnlineDevRequest, this,
             &Widget_Device_Online::ModifyOnlineDevRespone);
@@ -415,7 +416,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S *record)
     if (answer < 0) {
         // The device kept its settings: so does the list, and the dialog stays open to try again.
         *record = m_recordBeforeChange;
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceDidNotAcceptThe), NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheDeviceDidNotAcceptThe), NoticeKind::Error);
         emit networkChangeFailed();
         return;
     }

@@ -5,6 +5,7 @@
 // without one.
 #pragma once
 
+#include "app/app_context.h"
 #include "base/device_kind.h"
 #include "devicemgmt/dev_info.h"
 
@@ -30,7 +31,7 @@ class kxDevSearch;
 class Widget_Device_Online : public QWidget {
     Q_OBJECT
 public:
-    explicit Widget_Device_Online(QWidget *parent = nullptr);
+    explicit Widget_Device_Online(const AppContext &context, QWidget *parent = nullptr);
     ~Widget_Device_Online() override;
 
     // The first showing of the tab searches once (the management page clears this then).
@@ -48,12 +49,6 @@ public:
     void startSearch();
     void searchRange(const QString &start, const QString &stop);
 
-    KXXPComboBox *m_pComDevType;
-    QPushButton *m_pBtnRefresh;
-    QPushButton *m_pBtnFlilterSearch;
-    QPushButton *m_pBtnAddDevice;
-    QLabel *m_pTotalNumLab;
-    QLabel *m_pSelectNumLab;
     KxTableView *tableView() const { return m_table; }
     KXOnlineDevicesModel *model() const { return m_model; }
     KXOnlineDevicesDelegate *delegate() const { return m_delegate; }
@@ -77,9 +72,17 @@ public slots:
     void sortByColumnRes(int column);
 
 protected:
+    // The found devices, which the device layer's search thread posts (event 1001).
     void customEvent(QEvent *event) override;
 
 private:
+    AppContext m_context;
+    KXXPComboBox *m_pComDevType;
+    QPushButton *m_pBtnRefresh;
+    QPushButton *m_pBtnFlilterSearch;
+    QPushButton *m_pBtnAddDevice;
+    QLabel *m_pTotalNumLab;
+    QLabel *m_pSelectNumLab;
     void onSearchTick();
     void finishSearch();
     void showWaiting();

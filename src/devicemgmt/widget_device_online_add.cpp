@@ -45,6 +45,7 @@ Widget_Device_Online_Add::Widget_Device_Online_Add(QWidget *parent)
       m_pBtnAdd(onlineFormButton(Text::Add, this))
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
+    m_pBtnAdd->setAccessibleName(QStringLiteral("m_pBtnAdd"));
     resize(315, 148);
     lineEdit_passwd->setEchoMode(QLineEdit::Password);
     auto *grid = new QGridLayout(this);
@@ -101,6 +102,7 @@ Widget_Device_Online_NetFilter::Widget_Device_Online_NetFilter(QWidget *parent)
       m_pBtnSearch(onlineFormButton(Text::Search, this))
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
+    m_pBtnSearch->setAccessibleName(QStringLiteral("m_pBtnSearch"));
     resize(425, 110);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_pBtnSearch->setMaximumHeight(25);

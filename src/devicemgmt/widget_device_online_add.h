@@ -21,11 +21,10 @@ public:
     QString userName() const;
     QString password() const;
 
+private:
     QLineEdit *lineEdit_user;
     QLineEdit *lineEdit_passwd;
     QPushButton *m_pBtnAdd;
-
-private:
     void onAdd();
 
     QPointer<KXEquipment> m_target;
@@ -39,10 +38,9 @@ public:
     QString startAddress() const;
     QString stopAddress() const;
 
+private:
     QLineEdit *lineEdit_start;
     QLineEdit *lineEdit_end;
     QPushButton *m_pBtnSearch;
-
-private:
     void onSearch();
 };

@@ -81,13 +81,14 @@ QString stagedChannelName(int i, int analogCount, const QString &deviceName)
     return QStringLiteral("%1_%2").arg(defaultChannelName(i, analogCount), deviceName);
 }
 
-widget_device_table::widget_device_table(QWidget *parent)
+widget_device_table::widget_device_table(const AppContext &context, QWidget *parent)
     : QWidget(parent),
+      m_context(context),
       m_roster(Model_ServiceLocator::service<DeviceRoster>()),
       m_model(new KXEquipmentModel(m_roster, this)),
       m_table(new QTableView(this)),
       m_header(new KXEquipmentHeadView(0, Qt::Horizontal, m_table)),
-      m_delegate(new KXEquipmentDelegate(m_table)),
+      m_delegate(new KXEquipmentDelegate(context.config(), m_table)),
       m_pbtnExportDevice(pageButton(QStringLiteral("m_pbtnExportDevice"),
                                     QStringLiteral("Equipmentmanagement/Export"), Text::ExportDevices, this)),
       m_pbtnImportDevice(pageButton(QStringLiteral("m_pbtnImportDevice"),
@@ -183,7 +184,7 @@ void widget_device_table::addDevice()
         return;
     if (!m_roster)
         return;
-    auto *body = new Widget_Device_Add(nullptr);
+    auto *body = new Widget_Device_Add(m_context, nullptr);
     Dialog_Base frame(body, textById(Text::AddDevice));
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
@@ -258,8 +259,8 @@ void widget_device_table::insertResult()
         m_roster->addDevice(staged.item);
     }
     if (!refused.isEmpty())
-        Model_MsgHelper::instance()->showNotice(
-            textById(Text::TheseDevicesCouldNotBeStored).arg(refused.join(", ")), NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheseDevicesCouldNotBeStored).arg(refused.join(", ")),
+                                       NoticeKind::Error);
     if (m_jobs.isEmpty())
         emit StopWaitForDialgRequest();
 }
@@ -309,7 +310,7 @@ void widget_device_table::ModifyInfo(int row)
     // The dialog edits the item in place; these are the values to go back to when they are not stored.
     const KXDeviceRecord before = deviceRecord(*item);
     const QString ddnsBefore = item->ddnsServerAddress;
-    auto *body = new Widget_Device_Add(item);
+    auto *body = new Widget_Device_Add(m_context, item);
     Dialog_Base frame(body, textById(Text::ModifyDevice));
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
@@ -334,9 +335,8 @@ void widget_device_table::ModifyInfo(int row)
             item->loggedIn = false;
             item->login(true, QString());
             m_model->refreshRows();
-            if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showNotice(textById(Text::TheDeviceWasNotModifiedIts).arg(before.name),
-                                    NoticeKind::Error);
+            m_context.notices().showNotice(textById(Text::TheDeviceWasNotModifiedIts).arg(before.name),
+                                           NoticeKind::Error);
         }
     }
     if (!kept)
@@ -351,7 +351,8 @@ void widget_device_table::reportFirstLogin(DeviceIteminfo *item, bool added)
 {
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(
-        item, &DeviceIteminfo::sendConnectStatus, this, [item, added, connection](int status, bool, int) {
+        item, &DeviceIteminfo::sendConnectStatus, this,
+        [this, item, added, connection](int status, bool, int) {
             // Still on its way: connecting, or a P2P or relay connection set up.
             if (status == DeviceIteminfo::Connecting || status == 13 || status == 14)
                 return;
@@ -360,10 +361,9 @@ void widget_device_table::reportFirstLogin(DeviceIteminfo *item, bool added)
                 return;
             const QString reason =
                 deviceLoginStatusText(status, item->loginLimitCount, item->lockSecondsLeft);
-            if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-                notices->showNotice(textById(added ? Text::T1WasAddedButItIs : Text::T1WasSavedButItIs)
-                                        .arg(item->Name, reason),
-                                    NoticeKind::Error);
+            m_context.notices().showNotice(
+                textById(added ? Text::T1WasAddedButItIs : Text::T1WasSavedButItIs).arg(item->Name, reason),
+                NoticeKind::Error);
         });
 }
 
@@ -464,10 +464,9 @@ void widget_device_table::giveUpPostponed()
     if (!m_roster->batchDeleteRunning)
         emit StopWaitForDialgRequest();
     if (!names.isEmpty()) {
-        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showNotice(
-                textById(Text::TheseDevicesWereNotDeletedBecause).arg(names.join(QStringLiteral(", "))),
-                NoticeKind::Error);
+        m_context.notices().showNotice(
+            textById(Text::TheseDevicesWereNotDeletedBecause).arg(names.join(QStringLiteral(", "))),
+            NoticeKind::Error);
     }
 }
 
@@ -487,20 +486,13 @@ void widget_device_table::RemoteSetting(int row)
     device.id = m_model->deviceAt(row)->ID;
     device.groupId = m_model->deviceAt(row)->GroupID;
     device.name = m_model->deviceAt(row)->Name;
-    if (KXLog *log = KXLog::instance())
-        log->logRemoteSetting(device);
+    m_context.log().logRemoteSetting(device);
     // ONVIF cameras have no configuration web page of their own: they get the native dialog.
     DeviceIteminfo *item = m_model->deviceAt(row);
     if (item->FactoryType == DeviceKind::Onvif)
         openRemoteParameterSetting(item);
-    else if (webConfigOpener())
-        webConfigOpener()(item);
-}
-
-std::function<void(DeviceIteminfo *item)> &widget_device_table::webConfigOpener()
-{
-    static std::function<void(DeviceIteminfo * item)> opener;
-    return opener;
+    else
+        m_roster->openWebConfig(item);
 }
 
 void widget_device_table::getP2PID(int row)
@@ -656,7 +648,7 @@ bool widget_device_table::exportDeviceListTo(const QString &path, const QString 
             list.devices << device;
         }
     }
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_context.tree()) {
         for (const kxGroupData *group : tree->allGroups())
             list.groups << DeviceListGroup{group->name(), qint64(group->m_nId), qint64(group->m_nParentId)};
         const QMap<quint64, kxChannelData *> channels = tree->channelMap();
@@ -675,11 +667,10 @@ bool widget_device_table::exportDeviceListTo(const QString &path, const QString 
     QSaveFile file(path);
     if (text.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size() ||
         !file.commit()) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheDeviceListCouldNotBe_9478),
-                                                NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheDeviceListCouldNotBe_9478), NoticeKind::Error);
         return false;
     }
-    Model_MsgHelper::instance()->showTypedMessage(path, 3, true, false, 3000, false);
+    m_context.notices().showTypedMessage(path, 3, true, false, 3000, false);
     return true;
 }
 
@@ -699,7 +690,7 @@ void widget_device_table::importDevice()
 void widget_device_table::importFailed(const QString &text)
 {
     m_lastImportReport = text;
-    Model_MsgHelper::instance()->showNotice(text, NoticeKind::Error);
+    m_context.notices().showNotice(text, NoticeKind::Error);
     emit importFinished(text);
 }
 
@@ -717,7 +708,7 @@ bool widget_device_table::importDeviceListFile(const QString &path)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return false;
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     if (!m_roster || !tree || m_importRunning)
         return false;
     QFile file(path);
@@ -730,7 +721,7 @@ bool widget_device_table::importDeviceListFile(const QString &path)
         return false;
     }
     const QByteArray data = file.read(devicelist::kMaxFileBytes + 1);
-    const bool alternative = editionAcceptsAlternativeDeviceList(Model_AppConfig::instance());
+    const bool alternative = editionAcceptsAlternativeDeviceList(m_context.config());
     // A sealed file is read while the passphrase is asked for; any other one in the background.
     auto sealedRead = std::make_shared<devicelist::ReadResult>();
     const bool sealed = devicelist::isSealed(data);
@@ -814,7 +805,7 @@ bool widget_device_table::importReadFailed(const devicelist::ReadResult &read)
 
 bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     if (!m_roster || !tree) {
         importFailed(textById(Text::TheDeviceListCouldNotBe));
         return false;
@@ -891,8 +882,7 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
             report << textById(Text::TheseDevicesCouldNotBeStored).arg(lost.join(QStringLiteral(", ")));
         m_lastImportReport = report.join(QLatin1Char('\n'));
         const bool clean = report.size() == 1;
-        Model_MsgHelper::instance()->showNotice(m_lastImportReport,
-                                                clean ? NoticeKind::Success : NoticeKind::Warning);
+        m_context.notices().showNotice(m_lastImportReport, clean ? NoticeKind::Success : NoticeKind::Warning);
         emit importFinished(m_lastImportReport);
     });
     tree->commitStagedImport();

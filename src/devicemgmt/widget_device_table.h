@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "database/kx_equipment_table.h"
 #include "device/device_iteminfo.h"
@@ -33,12 +34,9 @@ struct ReadResult;
 class widget_device_table : public QWidget {
     Q_OBJECT
 public:
-    // Opens the configuration web page of a device that is not an ONVIF camera (the web
-    // configuration area installs it at start-up; without it the action does nothing).
-    static std::function<void(DeviceIteminfo *item)> &webConfigOpener();
     // How long (ms) a deletion waits for busy devices before it gives them up; tests shorten it.
     static int &deleteRetryLimitMs();
-    explicit widget_device_table(QWidget *parent = nullptr);
+    explicit widget_device_table(const AppContext &context, QWidget *parent = nullptr);
     ~widget_device_table() override;
 
     // Stages a new device item (the page owns it until its insert result); its key.
@@ -84,6 +82,7 @@ public slots:
     void importDevice();
 
 protected:
+    // The results of the insert and delete jobs, which the SQL worker posts (event 1030).
     void customEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // Widths of the columns from what their texts need within the table's width.
@@ -112,6 +111,7 @@ private:
 
     // The widgets are the page's own: tests find them as a person does (the buttons by their
     // accessible names, the table by its object name).
+    AppContext m_context;
     QPointer<DeviceRoster> m_roster;
     // The table's model over the roster; the page owns it.
     KXEquipmentModel *m_model;

@@ -12,8 +12,9 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
-Widget_Group_Add::Widget_Group_Add(QWidget *parent)
+Widget_Group_Add::Widget_Group_Add(kxTreeModel *tree, QWidget *parent)
     : Widget_DialogBase(parent),
+      m_tree(tree),
       m_plinedit(new QLineEdit),
       m_btnAdd(new QPushButton(textById(Text::Add))),
       m_btnCancel(new QPushButton(textById(Text::Cancel_755)))
@@ -31,7 +32,9 @@ Widget_Group_Add::Widget_Group_Add(QWidget *parent)
     column->addSpacerItem(new QSpacerItem(20, 18, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto *buttons = new QHBoxLayout;
     m_btnAdd->setObjectName(QStringLiteral("tablebtn"));
+    m_btnAdd->setAccessibleName(QStringLiteral("m_btnAdd"));
     m_btnCancel->setObjectName(QStringLiteral("tablebtn"));
+    m_btnCancel->setAccessibleName(QStringLiteral("m_btnCancel"));
     buttons->addWidget(m_btnAdd);
     buttons->addWidget(m_btnCancel);
     column->addLayout(buttons);
@@ -59,7 +62,7 @@ void Widget_Group_Add::confirmName()
 {
     const QString name = m_plinedit->text();
     bool taken = false;
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (kxTreeModel *tree = m_tree) {
         for (const kxGroupData *group : tree->allGroups())
             taken = taken || group->name() == name;
     }
@@ -78,10 +81,10 @@ void Widget_Group_Add::confirmName()
     emit doneRequest(1, nullptr);
 }
 
-bool askGroupName(QWidget *parent, QString &name)
+bool askGroupName(QWidget *parent, kxTreeModel *tree, QString &name)
 {
     Q_UNUSED(parent);
-    auto *body = new Widget_Group_Add;
+    auto *body = new Widget_Group_Add(tree);
     body->setNameAndButtonText(textById(Text::NewGroup), textById(Text::Add));
     Dialog_Base frame(body, textById(Text::AddGroup_516));
     frame.activateWindow();

@@ -6,11 +6,13 @@
 
 class QLineEdit;
 class QPushButton;
+class kxTreeModel;
 
 class Widget_Group_Add : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_Group_Add(QWidget *parent = nullptr);
+    // The new name is checked against the groups of the tree (none without one).
+    explicit Widget_Group_Add(kxTreeModel *tree, QWidget *parent = nullptr);
 
     void setNameAndButtonText(const QString &name, const QString &buttonText);
     QString groupName() const;
@@ -18,14 +20,14 @@ public:
     // The refusal last shown at the field (empty when none), for whoever asks what the user saw.
     QString lastRefusal() const { return m_lastRefusal; }
 
-    QLineEdit *m_plinedit;
-    QPushButton *m_btnAdd;
-    QPushButton *m_btnCancel;
-
 public slots:
     void confirmName();
 
 private:
+    kxTreeModel *m_tree;
+    QLineEdit *m_plinedit;
+    QPushButton *m_btnAdd;
+    QPushButton *m_btnCancel;
     QString m_lastRefusal;
 };
 
@@ -44,4 +46,4 @@ public:
 };
 
 // Asks for a new group's name with this dialog; true and the name when given.
-bool askGroupName(QWidget *parent, QString &name);
+bool askGroupName(QWidget *parent, kxTreeModel *tree, QString &name);

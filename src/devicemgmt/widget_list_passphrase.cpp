@@ -51,7 +51,9 @@ Widget_ListPassphrase::Widget_ListPassphrase(bool exporting, QWidget *parent)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_btnOk->setObjectName(QStringLiteral("tablebtn"));
+    m_btnOk->setAccessibleName(QStringLiteral("m_btnOk"));
     m_btnCancel->setObjectName(QStringLiteral("tablebtn"));
+    m_btnCancel->setAccessibleName(QStringLiteral("m_btnCancel"));
     m_btnOk->setDefault(true);
     buttons->addWidget(m_btnOk);
     buttons->addWidget(m_btnCancel);
@@ -64,6 +66,11 @@ Widget_ListPassphrase::Widget_ListPassphrase(bool exporting, QWidget *parent)
 QString Widget_ListPassphrase::passphrase() const
 {
     return m_pPassphrase->text();
+}
+
+void Widget_ListPassphrase::focusPassphrase()
+{
+    m_pPassphrase->setFocus(Qt::OtherFocusReason);
 }
 
 void Widget_ListPassphrase::refuse(const QString &text)
@@ -99,7 +106,7 @@ bool askListPassphrase(bool exporting, QString &passphrase,
     frame.show();
     frame.activateWindow();
     frame.raise();
-    body->m_pPassphrase->setFocus(Qt::OtherFocusReason);
+    body->focusPassphrase();
     if (frame.exec() != 1)
         return false;
     passphrase = body->passphrase();

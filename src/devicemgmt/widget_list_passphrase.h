@@ -17,20 +17,20 @@ public:
     explicit Widget_ListPassphrase(bool exporting, QWidget *parent = nullptr);
 
     QString passphrase() const;
+    void focusPassphrase();
     // Runs on OK for an import: empty to accept, else the refusal to show.
     std::function<QString(const QString &)> check;
     QString lastRefusal() const { return m_lastRefusal; }
-
-    QLineEdit *m_pPassphrase;
-    QLineEdit *m_pRepeat = nullptr;
-    QLabel *m_pNote;
-    QPushButton *m_btnOk;
-    QPushButton *m_btnCancel;
 
 public slots:
     void confirm();
 
 private:
+    QLineEdit *m_pPassphrase;
+    QLineEdit *m_pRepeat = nullptr;
+    QLabel *m_pNote;
+    QPushButton *m_btnOk;
+    QPushButton *m_btnCancel;
     void refuse(const QString &text);
 
     const bool m_exporting;

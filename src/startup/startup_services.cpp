@@ -290,7 +290,7 @@ kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts)
     installShellHooks();
     installAlarmHooks();
     // Devices that are not ONVIF cameras are configured in their web page.
-    kxwebconfig::install();
+    kxwebconfig::install(devices);
     // The alarm list runs the channels' linkage: recordings, snapshots, pop-up video, downloads.
     AlarmLinkageEngine::install();
     installRightsChannels(tree);

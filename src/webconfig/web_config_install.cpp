@@ -2,7 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
-#include "devicemgmt/widget_device_table.h"
+#include "devicemgmt/device_roster.h"
 #include "device/device_iteminfo.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
@@ -76,9 +76,10 @@ void WebSettingPage::finishForShutdown()
     m_page->releaseDeviceSessions();
 }
 
-void install()
+void install(DeviceRoster *devices)
 {
-    widget_device_table::webConfigOpener() = &openForDevice;
+    if (devices)
+        devices->setWebConfigOpener(&openForDevice);
     MainWindow::remoteSettingFactory() = [](QWidget *owner) -> QWidget * {
         return new WebSettingPage(owner);
     };

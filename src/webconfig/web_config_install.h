@@ -8,12 +8,14 @@
 #include <QWidget>
 
 class DeviceIteminfo;
+class DeviceRoster;
 class kxWebPage;
 
 namespace kxwebconfig {
 
-// Installs the device table's opener and the main window's remote-setting page factory.
-void install();
+// Gives the device roster (null in device-login mode, which has none) the device table's opener and
+// installs the main window's remote-setting page factory.
+void install(DeviceRoster *devices);
 
 // Opens the device's configuration page modally in a dialog frame; returns when it is closed.
 void openForDevice(DeviceIteminfo *item);

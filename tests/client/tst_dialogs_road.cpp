@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "kx_test.h"
 #include "client_run.h"
 #include "disk_stand_in.h"
@@ -248,14 +249,17 @@ class TstDialogsRoad : public QObject {
             return faults;
         }
         userstest::whenModal<Widget_Device_Add>([&camera](Widget_Device_Add *dialog) {
-            userstest::typeInto(dialog->m_pDeviceName, camera);
-            KXXPComboBox *protocol = dialog->m_pAgreementType;
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), camera);
+            KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
             protocol->setCurrentIndex(protocol->findData(int(DeviceKind::Onvif)));
-            userstest::typeInto(dialog->m_pIpAddress, QStringLiteral("192.168.1.90"));
-            userstest::typeInto(dialog->m_pPort, QStringLiteral("80"));
-            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-            userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin"));
-            userstest::click(dialog->m_pAddDevice);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"),
+                                QStringLiteral("192.168.1.90"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("80"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"),
+                                QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
+                                QStringLiteral("admin"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         userstest::click(devicetable::addButton(devices));
         QTableView *table = devicetable::tableView(devices);

@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "kx_test.h"
 #include "log_page_widgets.h"
 #include "client_run.h"
@@ -421,8 +422,9 @@ class TstReadabilityRoad : public QObject {
             return faults;
         }
         widgettest::clickCheckIndicator(table, found->index(row, KXOnlineDevicesModel::CheckColumn));
-        faults << readDialog<Widget_Device_Online_Add>(QStringLiteral("Add_Online_Devices"),
-                                                       [lan] { userstest::click(lan->m_pBtnAddDevice); });
+        faults << readDialog<Widget_Device_Online_Add>(QStringLiteral("Add_Online_Devices"), [lan] {
+            userstest::click(devicedialog::find<QPushButton>(lan, "m_pBtnAddDevice"));
+        });
         widgettest::clickCheckIndicator(table, found->index(row, KXOnlineDevicesModel::CheckColumn));
         faults << readDialog<widget_device_modify_new>(QStringLiteral("Network_Parameters"), [table, row] {
             const QModelIndex index = table->model()->index(row, KXOnlineDevicesModel::ButtonsColumn);
@@ -866,14 +868,18 @@ class TstReadabilityRoad : public QObject {
             faults << readDialog<Widget_ListPassphrase>(
                 QStringLiteral("Device_List_Passphrase"), [exportButton] { userstest::click(exportButton); },
                 [&faults](Widget_ListPassphrase *dialog) {
-                    const QString shown = dialog->m_pNote->text();
-                    userstest::typeInto(dialog->m_pPassphrase, QStringLiteral("first-phrase"));
-                    userstest::typeInto(dialog->m_pRepeat, QStringLiteral("other-phrase"));
-                    QTest::keyClick(dialog->m_pPassphrase, Qt::Key_Return);
-                    if (dialog->m_pNote->text() == shown || !dialog->isVisible())
+                    const QString shown = devicedialog::find<QLabel>(dialog, "m_pNote")->text();
+                    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
+                                        QStringLiteral("first-phrase"));
+                    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pRepeat"),
+                                        QStringLiteral("other-phrase"));
+                    QTest::keyClick(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"), Qt::Key_Return);
+                    if (devicedialog::find<QLabel>(dialog, "m_pNote")->text() == shown ||
+                        !dialog->isVisible())
                         faults << readability::Fault{
-                            QStringLiteral("Device_List_Passphrase"), readability::describe(dialog->m_pNote),
-                            QString(), QStringLiteral("passphrases that differ are not refused")};
+                            QStringLiteral("Device_List_Passphrase"),
+                            readability::describe(devicedialog::find<QLabel>(dialog, "m_pNote")), QString(),
+                            QStringLiteral("passphrases that differ are not refused")};
                 });
             KXFileDialog::answerHook() = nullptr;
             if (QFile::exists(chosen))
@@ -1019,14 +1025,14 @@ class TstReadabilityRoad : public QObject {
             QTabBar *bar = devices->tabWidget()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
             widget_device_group *groups = devices->groupsPage();
-            QTreeView *tree = groups->m_pTreeView;
+            QTreeView *tree = devicedialog::find<kxDevTreeView>(groups, "m_pTreeView");
             // The first group that lists channels.
             const bool listed = QTest::qWaitFor(
                 [&] {
                     tree->expandAll();
                     for (QModelIndex i = tree->model()->index(0, 0); i.isValid(); i = tree->indexBelow(i)) {
                         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(i).center());
-                        if (kxDevTableModel::instance()->rowCount() > 0)
+                        if (groups->findChild<kxDevTableModel *>()->rowCount() > 0)
                             return true;
                     }
                     return false;
@@ -1035,7 +1041,7 @@ class TstReadabilityRoad : public QObject {
             if (listed) {
                 settle();
                 faults << readability::check(devices, QStringLiteral("Device_Management groups"));
-                QTableView *table = groups->m_chTableView;
+                QTableView *table = devicedialog::find<CheckBoxTableView>(groups, "m_chTableView");
                 const QModelIndex edit = table->model()->index(0, kxDevTableModel::EditColumn);
                 const QPoint button =
                     ModelTablePushbuttonDelegate::buttonRect(table->visualRect(edit)).center();
@@ -1047,15 +1053,17 @@ class TstReadabilityRoad : public QObject {
                     },
                     [&faults](widget_channel_modify *dialog) {
                         // Both icon choices show their round button.
-                        for (QRadioButton *radio : {dialog->m_radiogun, dialog->m_radioball})
+                        for (QRadioButton *radio : {devicedialog::find<QRadioButton>(dialog, "m_radiogun"),
+                                                    devicedialog::find<QRadioButton>(dialog, "m_radioball")})
                             if (!radio->isVisible() || radio->width() < 12 || radio->height() < 12 ||
                                 radio->visibleRegion().isEmpty())
                                 faults << readability::Fault{
                                     QStringLiteral("Modify_Channel"), readability::describe(radio), QString(),
                                     QStringLiteral("the radio button does not show")};
                     });
-                faults << readDialog<Widget_Group_Add>(QStringLiteral("Add_Group"),
-                                                       [groups] { userstest::click(groups->m_pAddGroup); });
+                faults << readDialog<Widget_Group_Add>(QStringLiteral("Add_Group"), [groups] {
+                    userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup"));
+                });
                 // The channel import dialog of the chosen group, closed without importing.
                 QPushButton *import = nullptr;
                 for (QPushButton *b : groups->findChildren<QPushButton *>())

@@ -3,10 +3,13 @@
 // order.
 #pragma once
 
+#include "device_dialog_widgets.h"
+#include "app_context_fixture.h"
 #include "users_fixture.h"
 #include "device_table_widgets.h"
 
 #include "device/device_iteminfo.h"
+#include "tree/kx_tree_model.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
 #include "devicemgmt/kx_equipment_delegate.h"
@@ -20,6 +23,13 @@
 #include <QTableView>
 
 namespace devtest {
+
+// The context the device-management pages and dialogs of a test work with: the test's SQL worker and
+// the tree it registered (none when it made none), as the client's start-up hands them over.
+inline AppContext context()
+{
+    return kxtest::appContext(DataBaseWrap::instance(), kxTreeModel::instance());
+}
 
 // Waits for the table event of the given op.
 class DeviceEvents : public QObject {
@@ -51,15 +61,15 @@ struct Entry {
 // Fills the add dialog as a person does: types into the fields, picks the login type by keyboard.
 inline void fill(Widget_Device_Add *dialog, const Entry &entry)
 {
-    userstest::typeInto(dialog->m_pDeviceName, entry.name);
+    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), entry.name);
     if (entry.byId) {
-        dialog->m_pLoginType->setFocus();
-        QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+        devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType")->setFocus();
+        QTest::keyClick(devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType"), Qt::Key_Down);
     }
-    userstest::typeInto(dialog->m_pIpAddress, entry.address);
-    userstest::typeInto(dialog->m_pPort, entry.port);
-    userstest::typeInto(dialog->m_pUserName, entry.user);
-    userstest::typeInto(dialog->m_plinepassword, entry.password);
+    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), entry.address);
+    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), entry.port);
+    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), entry.user);
+    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"), entry.password);
 }
 
 // Clicks row button i (0 modify, 1 remote settings, 2 delete, 3 upgrade) of a row of the page.

@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "device_table_widgets.h"
 
@@ -17,8 +18,8 @@ namespace editiontest {
 QList<int> offeredProtocols(Widget_Device_Add &dialog)
 {
     QList<int> kinds;
-    for (int i = 0; i < dialog.m_pAgreementType->count(); ++i)
-        kinds << dialog.m_pAgreementType->itemData(i).toInt();
+    for (int i = 0; i < devicedialog::find<KXXPComboBox>(&dialog, "m_pAgreementType")->count(); ++i)
+        kinds << devicedialog::find<KXXPComboBox>(&dialog, "m_pAgreementType")->itemData(i).toInt();
     return kinds;
 }
 
@@ -74,9 +75,9 @@ private slots:
         devtest::Devices devices;
         QVERIFY(devices.load({"'a', '10.0.0.1', 1, 1, '', '', ''"}));
         {
-            Widget_Device_Add dialog(nullptr);
+            Widget_Device_Add dialog(devtest::context(), nullptr);
             QCOMPARE(offeredProtocols(dialog), (QList<int>{0, 1, 2, 3}));
-            KXEquipmentDelegate delegate;
+            KXEquipmentDelegate delegate(Model_AppConfig::instance());
             QVERIFY(delegate.isButtonActive(devices.model->index(0, KXEquipmentModel::ButtonsColumn), 0));
             bool isAddress = true;
             int type = -1;
@@ -86,10 +87,10 @@ private slots:
         }
         Model_AppConfig::instance().applyBrand(QStringLiteral("Varnholt"), QStringLiteral("1.0"), false,
                                                true);
-        Widget_Device_Add dialog(nullptr);
+        Widget_Device_Add dialog(devtest::context(), nullptr);
         QCOMPARE(offeredProtocols(dialog), (QList<int>{0, 3}));
         // The page's rows: the modify button is neither active nor opens the dialog.
-        widget_device_table page;
+        widget_device_table page(devtest::context());
         page.resize(1000, 400);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -100,7 +101,7 @@ private slots:
         userstest::whenModal<Widget_Device_Add>(
             [&](Widget_Device_Add *shown) {
                 opened = true;
-                userstest::click(shown->m_pCancel);
+                userstest::click(devicedialog::find<QPushButton>(shown, "m_pCancel"));
             },
             1000);
         QTableView *table = devicetable::tableView(&page);

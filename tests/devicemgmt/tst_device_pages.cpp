@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "device_table_widgets.h"
 
@@ -60,7 +61,7 @@ class TstDevicePages : public QObject {
     {
         withAddDialog([&](Widget_Device_Add *dialog) {
             fill(dialog, entry);
-            userstest::click(dialog->m_pAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
     }
 
@@ -85,7 +86,7 @@ private slots:
     void init()
     {
         m_devices.reset(new devtest::Devices);
-        m_page.reset(new widget_device_table);
+        m_page.reset(new widget_device_table(devtest::context()));
         m_pageModelTester.reset(new QAbstractItemModelTester(
             m_page->model(), QAbstractItemModelTester::FailureReportingMode::QtTest));
         m_page->resize(1000, 400);
@@ -173,13 +174,15 @@ private slots:
         withAddDialog([&](Widget_Device_Add *dialog) {
             Entry entry{"Other", byId, byId ? "KX8OTHER0001" : "192.168.1.70", "9000", "admin", "admin123"};
             fill(dialog, entry);
-            QLineEdit *fields[] = {dialog->m_pDeviceName, dialog->m_pIpAddress, dialog->m_pPort,
-                                   dialog->m_pUserName};
+            QLineEdit *fields[] = {devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"),
+                                   devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"),
+                                   devicedialog::find<QLineEdit>(dialog, "m_pPort"),
+                                   devicedialog::find<QLineEdit>(dialog, "m_pUserName")};
             userstest::typeInto(fields[field], value);
-            userstest::click(dialog->m_pAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
             refusal = dialog->lastRefusal();
             stillOpen = dialog->isVisible();
-            userstest::click(dialog->m_pCancel);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pCancel"));
         });
         QCOMPARE(refusal, textById(Text::Id(text)));
         QVERIFY(stillOpen);
@@ -202,10 +205,10 @@ private slots:
         QString typedPort;
         withAddDialog([&](Widget_Device_Add *dialog) {
             fill(dialog, Entry{"Far camera", false, address, "9000", "admin", "admin123"});
-            userstest::typeInto(dialog->m_pPort, QStringLiteral("80a801"));
-            typedPort = dialog->m_pPort->text();
-            userstest::typeInto(dialog->m_pPort, QStringLiteral("8000"));
-            userstest::click(dialog->m_pAddDevice);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("80a801"));
+            typedPort = devicedialog::find<QLineEdit>(dialog, "m_pPort")->text();
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("8000"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         QCOMPARE(typedPort, QString("80801"));
         QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 1; }, 15000));
@@ -269,16 +272,16 @@ private slots:
     void p2pLoginPicksTheOwnProtocol()
     {
         withAddDialog([&](Widget_Device_Add *dialog) {
-            dialog->m_pAgreementType->setCurrentIndex(3);
-            QCOMPARE(dialog->labPort->text(), textById(Text::HTTPPort));
-            dialog->m_pLoginType->setFocus();
-            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
-            QVERIFY(!dialog->m_pAgreementType->isEnabled());
-            QCOMPARE(dialog->m_pAgreementType->currentData().toInt(), 0);
-            QCOMPARE(dialog->labIp->text(), textById(Text::P2PID_597));
-            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Up);
-            QVERIFY(dialog->m_pAgreementType->isEnabled());
-            userstest::click(dialog->m_pCancel);
+            devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType")->setCurrentIndex(3);
+            QCOMPARE(devicedialog::find<QLabel>(dialog, "labPort")->text(), textById(Text::HTTPPort));
+            devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType")->setFocus();
+            QTest::keyClick(devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType"), Qt::Key_Down);
+            QVERIFY(!devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType")->isEnabled());
+            QCOMPARE(devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType")->currentData().toInt(), 0);
+            QCOMPARE(devicedialog::find<QLabel>(dialog, "labIp")->text(), textById(Text::P2PID_597));
+            QTest::keyClick(devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType"), Qt::Key_Up);
+            QVERIFY(devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType")->isEnabled());
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pCancel"));
         });
         QCOMPARE(m_devices->storedDevices(), 0);
     }
@@ -298,23 +301,25 @@ private slots:
         bool closedByConfirm = false;
         QString refusedWith;
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-            shownName = dialog->m_pDeviceName->text();
+            shownName = devicedialog::find<QLineEdit>(dialog, "m_pDeviceName")->text();
             eyeHidden = !dialog->eyeAction()->isVisible();
             // The stored rows have no user name, which the dialog asks for.
-            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"),
+                                QStringLiteral("admin"));
             // The first key in the password field replaces the stored one and is kept: the new
             // password is what is typed, first character included.
-            dialog->m_plinepassword->setFocus();
-            QTest::keyClicks(dialog->m_plinepassword, QStringLiteral("x"));
-            afterFirstKey = dialog->m_plinepassword->text();
+            devicedialog::find<QLineEdit>(dialog, "m_plinepassword")->setFocus();
+            QTest::keyClicks(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"), QStringLiteral("x"));
+            afterFirstKey = devicedialog::find<QLineEdit>(dialog, "m_plinepassword")->text();
             eyeAfterEdit = dialog->eyeAction()->isVisible();
-            QTest::keyClicks(dialog->m_plinepassword, QStringLiteral("New-pass1"));
-            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            QTest::keyClicks(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
+                             QStringLiteral("New-pass1"));
+            QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"), Qt::LeftButton);
             renamed = dialog->nameChanged();
             refusedWith = dialog->lastRefusal();
             closedByConfirm = !dialog->window()->isVisible();
             if (!closedByConfirm)
-                QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+                QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pCancel"), Qt::LeftButton);
         });
         clickRowButton(m_devices->names().indexOf("Other"), 0);
         QCOMPARE(shownName, QString("Other"));
@@ -329,11 +334,11 @@ private slots:
                  QString("xNew-pass1"));
 
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-            userstest::typeInto(dialog->m_pDeviceName, "Back office");
-            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), "Back office");
+            QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"), Qt::LeftButton);
             renamed = dialog->nameChanged();
             if (dialog->window()->isVisible())
-                QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+                QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pCancel"), Qt::LeftButton);
         });
         clickRowButton(m_devices->names().indexOf("Other"), 0);
         QVERIFY(renamed);
@@ -346,10 +351,10 @@ private slots:
         // A name another device has is refused and the dialog stays open until cancelled.
         QString refusal;
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-            userstest::typeInto(dialog->m_pDeviceName, "Shop DVR");
-            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), "Shop DVR");
+            QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"), Qt::LeftButton);
             refusal = dialog->lastRefusal();
-            QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+            QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pCancel"), Qt::LeftButton);
         });
         clickRowButton(m_devices->names().indexOf("Back office"), 0);
         QCOMPARE(refusal, textById(Text::ADeviceWithThisNameAlready));
@@ -368,13 +373,15 @@ private slots:
         deviceTreeHooks().deviceModified = [&](DeviceIteminfo *, bool) { treeTold = true; };
         bool closed = false;
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-            userstest::typeInto(dialog->m_pDeviceName, QStringLiteral("Renamed"));
-            userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-            userstest::typeInto(dialog->m_pPort, QStringLiteral("9100"));
-            QTest::mouseClick(dialog->m_pAddDevice, Qt::LeftButton);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"),
+                                QStringLiteral("Renamed"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"),
+                                QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("9100"));
+            QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"), Qt::LeftButton);
             closed = !dialog->window()->isVisible();
             if (!closed)
-                QTest::mouseClick(dialog->m_pCancel, Qt::LeftButton);
+                QTest::mouseClick(devicedialog::find<QPushButton>(dialog, "m_pCancel"), Qt::LeftButton);
         });
         clickRowButton(0, 0);
         deviceTreeHooks().deviceModified = nullptr;
@@ -403,7 +410,7 @@ private slots:
     void aBatchOfBusyDevicesEndsWithANotice()
     {
         QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
-        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return true; };
+        m_devices->roster->setBusyCheck([](const DeviceIteminfo *) { return true; });
         const int limit = widget_device_table::deleteRetryLimitMs();
         widget_device_table::deleteRetryLimitMs() = 2500;
         QSignalSpy started(m_page.get(), &widget_device_table::StartWaitForDialgRequest);
@@ -416,7 +423,7 @@ private slots:
         userstest::click(devicetable::deleteButton(m_page.get()));
         QCOMPARE(started.count(), 1);
         const bool ended = QTest::qWaitFor([&] { return stopped.count() == 1; }, 30000);
-        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        m_devices->roster->setBusyCheck([](const DeviceIteminfo *) { return false; });
         widget_device_table::deleteRetryLimitMs() = limit;
         QVERIFY(ended);
         Model_MsgHelper &notices = *Model_MsgHelper::instance();

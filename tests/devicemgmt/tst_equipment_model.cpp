@@ -51,11 +51,8 @@ class TstEquipmentModel : public QObject {
 
 private slots:
     void init() { m_devices.reset(new devtest::Devices); }
-    void cleanup()
-    {
-        m_devices.reset();
-        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
-    }
+    // The roster, with any busy check a test gave it, goes with the fixture.
+    void cleanup() { m_devices.reset(); }
 
     void sortsByTheColumnsThatHaveAnOrder_data()
     {
@@ -244,7 +241,7 @@ private slots:
     {
         QVERIFY(m_devices->load({"'a', '10.0.0.1', 1, 1, '', '', ''", "'b', '10.0.0.2', 1, 1, '', '', ''"}));
         DeviceIteminfo *busy = model().deviceAt(1);
-        DeviceRoster::busyCheck() = [busy](const DeviceIteminfo *item) { return item == busy; };
+        roster().setBusyCheck([busy](const DeviceIteminfo *item) { return item == busy; });
         model().onCheckStateChange(2);
         devtest::DeviceEvents events;
         model().deleteChecked(&events);
@@ -252,7 +249,7 @@ private slots:
         QVERIFY(events.waitFor(QDataBaseEvent::Delete));
         QVERIFY(!roster().deleteSingleDevice(-1, &events, busy));
         QCOMPARE(roster().busyDeleteItem(), busy);
-        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        roster().setBusyCheck([](const DeviceIteminfo *) { return false; });
         QVERIFY(roster().deleteSingleDevice(-1, &events, busy));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->storedDevices() == 0; }));
     }
@@ -283,12 +280,12 @@ private slots:
         devtest::DeviceEvents ran;
 
         DeviceIteminfo *busy = model().deviceAt(0);
-        DeviceRoster::busyCheck() = [busy](const DeviceIteminfo *item) { return item == busy; };
+        roster().setBusyCheck([busy](const DeviceIteminfo *item) { return item == busy; });
         QVERIFY(!roster().deleteSingleDevice(-1, &ran, busy));
         QCOMPARE(roster().busyDeleteItem(), busy);
         kxDevWrap::instance()->sendSimpleMsg(-1, nullptr, 0, 2, &answers);
         QVERIFY(QTest::qWaitFor([&] { return cue.count() >= 1; }, 10000));
-        DeviceRoster::busyCheck() = [](const DeviceIteminfo *) { return false; };
+        roster().setBusyCheck([](const DeviceIteminfo *) { return false; });
     }
 
     void aFailedUpdateChangesNothingListed()

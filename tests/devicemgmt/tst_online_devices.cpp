@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 
 #include "devicemgmt/dev_info.h"
@@ -49,7 +50,7 @@ private slots:
     void init()
     {
         m_devices.reset(new devtest::Devices);
-        m_model.reset(new KXOnlineDevicesModel);
+        m_model.reset(new KXOnlineDevicesModel(Model_AppConfig::instance()));
         m_tester.reset(new QAbstractItemModelTester(m_model.get(),
                                                     QAbstractItemModelTester::FailureReportingMode::QtTest));
     }
@@ -190,7 +191,7 @@ private slots:
         QFETCH(QString, p2p);
         QFETCH(bool, accepted);
         QFETCH(QString, keptP2p);
-        Widget_Device_Online page;
+        Widget_Device_Online page(devtest::context());
         QVERIFY(page.acceptFoundDevice(
             std::make_unique<DEV_INFO_S>(record("first", "10.0.0.1", 9000, "m1", "KX8ABCDEF1"))));
         const DEV_INFO_S *next =
@@ -203,7 +204,7 @@ private slots:
 
     void namelessDevicesAreNumberedForTheWholeRun()
     {
-        Widget_Device_Online page;
+        Widget_Device_Online page(devtest::context());
         const DEV_INFO_S *a =
             page.acceptFoundDevice(std::make_unique<DEV_INFO_S>(record(QString(), "10.0.0.1")));
         const DEV_INFO_S *b =
@@ -212,7 +213,7 @@ private slots:
         const int n = a->deviceName.mid(6).toInt();
         QVERIFY(a->deviceName.startsWith("Device"));
         QCOMPARE(b->deviceName, QStringLiteral("Device%1").arg(n + 1));
-        Widget_Device_Online later;
+        Widget_Device_Online later(devtest::context());
         const DEV_INFO_S *c =
             later.acceptFoundDevice(std::make_unique<DEV_INFO_S>(record(QString(), "10.0.0.3")));
         QCOMPARE(c->deviceName, QStringLiteral("Device%1").arg(n + 2));
@@ -256,10 +257,10 @@ private slots:
         Widget_Device_Online_Add dialog;
         dialog.setTargetDevice(&target);
         QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
-        userstest::click(dialog.m_pBtnAdd);
+        userstest::click(devicedialog::find<QPushButton>(&dialog, "m_pBtnAdd"));
         QCOMPARE(done.count(), 0);
-        userstest::typeInto(dialog.lineEdit_user, QStringLiteral("admin"));
-        userstest::click(dialog.m_pBtnAdd);
+        userstest::typeInto(devicedialog::find<QLineEdit>(&dialog, "lineEdit_user"), QStringLiteral("admin"));
+        userstest::click(devicedialog::find<QPushButton>(&dialog, "m_pBtnAdd"));
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.first().at(0).toInt(), 1);
         QCOMPARE(target.userName, QStringLiteral("admin"));
@@ -284,14 +285,14 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, shown);
         Widget_Device_Online_NetFilter dialog;
-        dialog.lineEdit_start->setFocus();
-        QTest::keyClicks(dialog.lineEdit_start, typed);
+        devicedialog::find<QLineEdit>(&dialog, "lineEdit_start")->setFocus();
+        QTest::keyClicks(devicedialog::find<QLineEdit>(&dialog, "lineEdit_start"), typed);
         QCOMPARE(dialog.startAddress(), shown);
         QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
-        userstest::click(dialog.m_pBtnSearch);
+        userstest::click(devicedialog::find<QPushButton>(&dialog, "m_pBtnSearch"));
         QCOMPARE(done.count(), 0);
-        QTest::keyClicks(dialog.lineEdit_end, QStringLiteral("10.0.0.1"));
-        userstest::click(dialog.m_pBtnSearch);
+        QTest::keyClicks(devicedialog::find<QLineEdit>(&dialog, "lineEdit_end"), QStringLiteral("10.0.0.1"));
+        userstest::click(devicedialog::find<QPushButton>(&dialog, "m_pBtnSearch"));
         QCOMPARE(done.count(), 1);
     }
 
@@ -337,17 +338,17 @@ private slots:
         DEV_INFO_S device = record("dvr", "192.168.1.70");
         device.networkMode = mode;
         device.password = QStringLiteral("old");
-        widget_device_modify_new dialog(nullptr, &device);
-        QCOMPARE(dialog.checkBox->isChecked(), mode == "dhcp");
-        QCOMPARE(dialog.IPAddressEdit->isEnabled(), mode != "dhcp");
-        QCOMPARE(dialog.PassWordEdit->text(), QString());
+        widget_device_modify_new dialog(nullptr, &device, *Model_MsgHelper::instance());
+        QCOMPARE(devicedialog::find<QCheckBox>(&dialog, "checkBox")->isChecked(), mode == "dhcp");
+        QCOMPARE(devicedialog::find<QLineEdit>(&dialog, "IPAddressEdit")->isEnabled(), mode != "dhcp");
+        QCOMPARE(devicedialog::find<QLineEdit>(&dialog, "PassWordEdit")->text(), QString());
         QCOMPARE(device.originalIp, QStringLiteral("192.168.1.70"));
         if (!ip.isEmpty())
-            userstest::typeInto(dialog.IPAddressEdit, ip);
-        userstest::typeInto(dialog.ClientPortEdit, media);
-        userstest::typeInto(dialog.HTTPPortEdit, web);
+            userstest::typeInto(devicedialog::find<QLineEdit>(&dialog, "IPAddressEdit"), ip);
+        userstest::typeInto(devicedialog::find<QLineEdit>(&dialog, "ClientPortEdit"), media);
+        userstest::typeInto(devicedialog::find<QLineEdit>(&dialog, "HTTPPortEdit"), web);
         QSignalSpy request(&dialog, &widget_device_modify_new::ModifyOnlineDevRequest);
-        userstest::click(dialog.OKButton);
+        userstest::click(devicedialog::find<QPushButton>(&dialog, "OKButton"));
         QCOMPARE(request.count(), sent ? 1 : 0);
         if (sent) {
             QCOMPARE(device.ip, ip.isEmpty() ? QStringLiteral("192.168.1.70") : ip);

@@ -6,6 +6,7 @@
 // wheel, a clip marked and downloaded by time, three files downloaded by file, the recorder going
 // offline mid-download, Hikvision and Dahua recorders, a guest without the playback right, the
 // fisheye player and picture playback.
+#include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "log_page_widgets.h"
 #include "device_table_widgets.h"
@@ -164,18 +165,18 @@ QByteArray roadWorld(QString *error)
 void addDevice(widget_device_table *page, const NewDevice &d)
 {
     userstest::whenModal<Widget_Device_Add>([d](Widget_Device_Add *dialog) {
-        userstest::typeInto(dialog->m_pDeviceName, d.name);
-        userstest::typeInto(dialog->m_pIpAddress, d.address);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), d.name);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), d.address);
         // The protocol chosen with the keyboard in its combo box.
-        KXXPComboBox *protocol = dialog->m_pAgreementType;
+        KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
         protocol->setFocus();
         QTest::keyClick(protocol, Qt::Key_Home);
         for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != d.protocol; ++i)
             QTest::keyClick(protocol, Qt::Key_Down);
-        userstest::typeInto(dialog->m_pPort, QString::number(d.port));
-        userstest::typeInto(dialog->m_pUserName, d.user);
-        userstest::typeInto(dialog->m_plinepassword, d.password);
-        userstest::click(dialog->m_pAddDevice);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QString::number(d.port));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), d.user);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"), d.password);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
     });
     userstest::click(devicetable::addButton(page));
 }

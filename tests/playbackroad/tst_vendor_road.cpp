@@ -6,6 +6,7 @@
 // again when it is back, and on the remote playback page a recording found, played and downloaded
 // by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
 // player, and reverse play and a clip of the time line refused as the maker's own devices' only.
+#include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
 #include "devicemgmt/kx_equipment_model.h"
@@ -104,18 +105,18 @@ QByteArray roadWorld(QString *error)
 void addDevice(widget_device_table *page, const VendorDevice &d, QString *portLabel)
 {
     userstest::whenModal<Widget_Device_Add>([d, portLabel](Widget_Device_Add *dialog) {
-        userstest::typeInto(dialog->m_pDeviceName, d.name);
-        userstest::typeInto(dialog->m_pIpAddress, d.address);
-        KXXPComboBox *protocol = dialog->m_pAgreementType;
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), d.name);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), d.address);
+        KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
         protocol->setFocus();
         QTest::keyClick(protocol, Qt::Key_Home);
         for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != d.protocol; ++i)
             QTest::keyClick(protocol, Qt::Key_Down);
         *portLabel = dialog->findChild<QLabel *>(QStringLiteral("labPort"))->text();
-        userstest::typeInto(dialog->m_pPort, QString::number(d.port));
-        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-        userstest::typeInto(dialog->m_plinepassword, d.password);
-        userstest::click(dialog->m_pAddDevice);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QString::number(d.port));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"), d.password);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
     });
     userstest::click(devicetable::addButton(page));
 }

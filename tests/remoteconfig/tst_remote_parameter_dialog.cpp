@@ -88,7 +88,7 @@ private slots:
         m_camera->Password = "admin";
         m_camera->login(true);
         QVERIFY(QTest::qWaitFor([&] { return m_camera->loginState == DeviceIteminfo::Success; }, 20000));
-        m_page.reset(new widget_device_table);
+        m_page.reset(new widget_device_table(devtest::context()));
         m_page->resize(1000, 400);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));

@@ -3,6 +3,7 @@
 // the steps a person takes in it (login, adding devices, the live page, quitting).
 #pragma once
 
+#include "device_dialog_widgets.h"
 #include "kx_test.h"
 #include "device_table_widgets.h"
 #include "road_guard.h"
@@ -67,7 +68,7 @@
 #include <functional>
 #include <memory>
 
-QWidget *createDeviceManagementPage(QWidget *parent);
+QWidget *createDeviceManagementPage(const AppContext &context, QWidget *parent);
 // The live page's registration (the executable collects these lines; the test names the pages it uses).
 void kx_shell_page_register_0();
 void kx_shell_page_register_13();
@@ -142,18 +143,19 @@ inline void addDevice(widget_device_table *page, const QString &name, bool byId,
                       const QString &shotName = QString())
 {
     userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-        userstest::typeInto(dialog->m_pDeviceName, name);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), name);
         if (byId) {
-            dialog->m_pLoginType->setFocus();
-            QTest::keyClick(dialog->m_pLoginType, Qt::Key_Down);
+            devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType")->setFocus();
+            QTest::keyClick(devicedialog::find<KXXPComboBox>(dialog, "m_pLoginType"), Qt::Key_Down);
         }
-        userstest::typeInto(dialog->m_pIpAddress, address);
-        userstest::typeInto(dialog->m_pPort, QStringLiteral("9000"));
-        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-        userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin123"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), address);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("9000"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
+                            QStringLiteral("admin123"));
         if (!shotName.isEmpty())
             userstest::saveShot(dialog->window(), shotName);
-        userstest::click(dialog->m_pAddDevice);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
     });
     userstest::click(devicetable::addButton(page));
 }

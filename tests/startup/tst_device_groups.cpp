@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "device_table_widgets.h"
 #include "widget_test_support.h"
@@ -74,7 +75,7 @@ class TstDeviceGroups : public QObject {
     std::unique_ptr<KXEquipmentmanagement> m_page;
 
     widget_device_group *groups() { return m_page->groupsPage(); }
-    kxDevTableModel *channels() { return kxDevTableModel::instance(); }
+    kxDevTableModel *channels() { return groups()->findChild<kxDevTableModel *>(); }
     int stored(const QString &sql) { return sqltest::committedValue(m_devices->db.path, sql).toInt(); }
     QStringList tableNames()
     {
@@ -87,14 +88,14 @@ class TstDeviceGroups : public QObject {
 
     void addGroup(const QString &name, const QString &under)
     {
-        clickRow(groups()->m_pTreeView, under);
+        clickRow(devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView"), under);
         bool asked = false;
         userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
             asked = true;
-            userstest::typeInto(dialog->m_plinedit, name);
-            userstest::click(dialog->m_btnAdd);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
         });
-        userstest::click(groups()->m_pAddGroup);
+        userstest::click(devicedialog::find<QPushButton>(groups(), "m_pAddGroup"));
         QVERIFY(asked);
     }
 
@@ -105,14 +106,14 @@ class TstDeviceGroups : public QObject {
         bool ran = false;
         userstest::whenModal<widget_channel_add>([&](widget_channel_add *dialog) {
             ran = true;
-            clickRow(dialog->DestTree, group);
+            clickRow(devicedialog::find<kxaddChannelTreeView>(dialog, "DestTree"), group);
             check(dialog);
             if (shot)
                 userstest::saveShot(dialog->window(), QStringLiteral("channel-import.png"));
-            userstest::click(dialog->ImportChannels);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "ImportChannels"));
             dialog->window()->close();
         });
-        userstest::click(groups()->addbtn);
+        userstest::click(devicedialog::find<QPushButton>(groups(), "addbtn"));
         QVERIFY(ran);
     }
 
@@ -134,13 +135,13 @@ private slots:
         userstest::whenModal<Widget_Device_Add>([](Widget_Device_Add *dialog) {
             devtest::fill(dialog,
                           devtest::Entry{"Shop DVR", false, "192.168.1.70", "9000", "admin", "admin123"});
-            userstest::click(dialog->m_pAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         userstest::click(devicetable::addButton(m_table.get()));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->model->rowCount() == 1; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return m_devices->model->deviceAt(0)->loggedIn; }, 30000));
         m_table.reset();
-        m_page.reset(new KXEquipmentmanagement);
+        m_page.reset(new KXEquipmentmanagement(devtest::context()));
         m_page->resize(1129, 560);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -151,7 +152,6 @@ private slots:
     void cleanup()
     {
         m_page.reset();
-        channels()->setItems({});
         m_devices.reset();
         m_tree.reset();
     }
@@ -171,34 +171,36 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, accepted);
         const int before = stored("SELECT COUNT(*) FROM TGroup");
-        clickRow(groups()->m_pTreeView, m_tree->topGroup()->name());
+        clickRow(devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView"), m_tree->topGroup()->name());
         bool stayed = false;
         userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
-            userstest::typeInto(dialog->m_plinedit, name);
-            userstest::click(dialog->m_btnAdd);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
             stayed = dialog->isVisible();
             if (stayed) {
                 QVERIFY(!dialog->lastRefusal().isEmpty());
-                userstest::click(dialog->m_btnCancel);
+                userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnCancel"));
             }
         });
-        userstest::click(groups()->m_pAddGroup);
+        userstest::click(devicedialog::find<QPushButton>(groups(), "m_pAddGroup"));
         QCOMPARE(stayed, !accepted);
         QCOMPARE(stored("SELECT COUNT(*) FROM TGroup"), before + (accepted ? 1 : 0));
-        QCOMPARE(rowNamed(groups()->m_pTreeView->model(), name).isValid(), accepted || name == "Shop DVR");
+        QCOMPARE(
+            rowNamed(devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView")->model(), name).isValid(),
+            accepted || name == "Shop DVR");
     }
 
     // Add with no group chosen: the client's own notice asks for one; no box of another look, no group.
     void addWithoutAGroupAsksForOne()
     {
         const int before = stored("SELECT COUNT(*) FROM TGroup");
-        groups()->m_pTreeView->setCurrentIndex(QModelIndex());
+        devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView")->setCurrentIndex(QModelIndex());
         QString otherBox;
         userstest::whenModal<QDialogButtonBox>([&](QDialogButtonBox *buttons) {
             otherBox = buttons->window()->metaObject()->className();
             buttons->window()->close();
         });
-        userstest::click(groups()->m_pAddGroup);
+        userstest::click(devicedialog::find<QPushButton>(groups(), "m_pAddGroup"));
         Model_MsgHelper &notices = *Model_MsgHelper::instance();
         QVERIFY2(otherBox.isEmpty(), qPrintable(otherBox));
         QVERIFY(notices.popup() && notices.popup()->isVisible());
@@ -215,11 +217,12 @@ private slots:
 
         // Two of the recorder's four channels, checked one by one in the source tree.
         const auto checkTwo = [](widget_channel_add *dialog) {
-            QAbstractItemModel *source = dialog->SourceTree->model();
+            QAbstractItemModel *source = devicedialog::find<QTreeView>(dialog, "SourceTree")->model();
             for (int row : {0, 1}) {
                 const QModelIndex device = rowNamed(source, QStringLiteral("Shop DVR"));
                 QVERIFY(device.isValid());
-                clickCheckIndicator(dialog->SourceTree, source->index(row, 0, device));
+                clickCheckIndicator(devicedialog::find<QTreeView>(dialog, "SourceTree"),
+                                    source->index(row, 0, device));
             }
         };
         // The new group has the look of an empty group until its channels come in, online.
@@ -247,23 +250,24 @@ private slots:
         QCOMPARE(stored(inEntrance), 2);
 
         // The group lists its channels; the edit button renames one (a name in use is refused).
-        clickRow(groups()->m_pTreeView, QStringLiteral("Entrance"));
+        clickRow(devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView"), QStringLiteral("Entrance"));
         QCOMPARE(channels()->rowCount(), 2);
         const QStringList imported = tableNames();
         QVERIFY2(imported.first().endsWith(QStringLiteral("_Shop DVR")), qPrintable(imported.join(",")));
-        QTableView *table = groups()->m_chTableView;
+        QTableView *table = devicedialog::find<CheckBoxTableView>(groups(), "m_chTableView");
         table->sortByColumn(kxDevTableModel::NameColumn, Qt::AscendingOrder);
         const QModelIndex edit = table->model()->index(0, kxDevTableModel::EditColumn);
         const QPoint button = ModelTablePushbuttonDelegate::buttonRect(table->visualRect(edit)).center();
         bool renamed = false;
         userstest::whenModal<widget_channel_modify>([&](widget_channel_modify *dialog) {
-            userstest::typeInto(dialog->m_plinedit, imported.at(1));
-            userstest::click(dialog->m_btnSave);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), imported.at(1));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnSave"));
             QVERIFY(dialog->isVisible());
             QCOMPARE(dialog->lastRefusal(), textById(Text::AnotherChannelAlreadyHasThisName));
-            userstest::typeInto(dialog->m_plinedit, QStringLiteral("Front door"));
-            dialog->m_radioball->setChecked(true);
-            userstest::click(dialog->m_btnSave);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"),
+                                QStringLiteral("Front door"));
+            devicedialog::find<QRadioButton>(dialog, "m_radioball")->setChecked(true);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnSave"));
             renamed = true;
         });
         QTest::mouseMove(table->viewport(), button);
@@ -284,7 +288,7 @@ private slots:
         int otherGroup = -1;
         bool back = false;
         userstest::whenModal<widget_channel_add>([&](widget_channel_add *dialog) {
-            kxaddChannelTreeView *tree = dialog->DestTree;
+            kxaddChannelTreeView *tree = devicedialog::find<kxaddChannelTreeView>(dialog, "DestTree");
             // Pressed on the channel and dragged onto the group. Rows are looked up again after each
             // step: the tree may be refreshed by the device's state reports in between.
             const QModelIndex dragged = rowNamed(tree->model(), QStringLiteral("Front door"));
@@ -317,7 +321,7 @@ private slots:
             QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, onEntrance);
             dialog->window()->close();
         });
-        userstest::click(groups()->addbtn);
+        userstest::click(devicedialog::find<QPushButton>(groups(), "addbtn"));
         QVERIFY(moved);
         QCOMPARE(stored(QString("SELECT GroupID FROM TGroupChannel WHERE ID = %1").arg(door)),
                  int(shopGroup));
@@ -328,13 +332,15 @@ private slots:
         QCOMPARE(stored(inEntrance), 1);
 
         // Checked in the table and deleted with the delete button.
-        clickRow(groups()->m_pTreeView, QStringLiteral("Entrance"));
+        clickRow(devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView"), QStringLiteral("Entrance"));
         QCOMPARE(channels()->rowCount(), 1);
         clickCheckIndicator(table, table->model()->index(0, kxDevTableModel::kCheckColumn));
-        QCOMPARE(groups()->m_chTableView->checkBoxHeader()->checkState(), 2);
+        QCOMPARE(
+            devicedialog::find<CheckBoxTableView>(groups(), "m_chTableView")->checkBoxHeader()->checkState(),
+            2);
         userstest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
-        userstest::click(groups()->delbtn);
+        userstest::click(devicedialog::find<QPushButton>(groups(), "delbtn"));
         QCOMPARE(channels()->rowCount(), 0);
         QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 0; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 15000));

@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "device_table_widgets.h"
 #include "wired_devices.h"
@@ -55,7 +56,7 @@ class TstDeviceListImport : public QObject {
         const int before = model().rowCount();
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
             devtest::fill(dialog, entry);
-            userstest::click(dialog->m_pAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == before + 1; }, 15000));
@@ -80,14 +81,16 @@ class TstDeviceListImport : public QObject {
         if (!passphrases.isEmpty()) {
             userstest::whenModal<Widget_ListPassphrase>([&](Widget_ListPassphrase *dialog) {
                 for (int i = 0; i < passphrases.size(); ++i) {
-                    userstest::typeInto(dialog->m_pPassphrase, passphrases.at(i));
+                    userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
+                                        passphrases.at(i));
                     if (i + 1 == passphrases.size() && passphrases.size() > 1)
                         userstest::saveShot(dialog->window(), QStringLiteral("device-import.png"));
-                    userstest::click(dialog->m_btnOk);
+                    userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
                     // Every passphrase but the last is wrong: the dialog stays with its reason.
                     if (i + 1 < passphrases.size()) {
                         QVERIFY(dialog->isVisible());
-                        QCOMPARE(dialog->m_pNote->text(), dialog->lastRefusal());
+                        QCOMPARE(devicedialog::find<QLabel>(dialog, "m_pNote")->text(),
+                                 dialog->lastRefusal());
                         QVERIFY(!dialog->lastRefusal().isEmpty());
                     }
                 }
@@ -147,12 +150,15 @@ private slots:
 
         // Export under a name typed with another extension: the file is written as .xml.
         userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
-            userstest::typeInto(dialog->m_pPassphrase, QStringLiteral("site key 7"));
-            userstest::typeInto(dialog->m_pRepeat, QStringLiteral("site key"));
-            userstest::click(dialog->m_btnOk);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
+                                QStringLiteral("site key 7"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pRepeat"),
+                                QStringLiteral("site key"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
             QVERIFY(dialog->isVisible());
-            userstest::typeInto(dialog->m_pRepeat, QStringLiteral("site key 7"));
-            userstest::click(dialog->m_btnOk);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pRepeat"),
+                                QStringLiteral("site key 7"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
         });
         chooseFile(m_dir.filePath(QStringLiteral("site.list.txt")));
         userstest::click(devicetable::exportButton(m_page.get()));

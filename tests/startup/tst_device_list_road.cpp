@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
 #include "readability_check.h"
@@ -191,8 +192,9 @@ private slots:
 
             guard.step(QStringLiteral("importing the device list"));
             userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
-                userstest::typeInto(dialog->m_pPassphrase, QStringLiteral("road pass"));
-                userstest::click(dialog->m_btnOk);
+                userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
+                                    QStringLiteral("road pass"));
+                userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
             });
             QSignalSpy finished(page, &widget_device_table::importFinished);
             KXFileDialog::answerHook() = [path](QFileDialog *d) {
@@ -210,9 +212,9 @@ private slots:
             QTabBar *bar = management->tabWidget()->tabBar();
             QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
             Widget_Device_Online *lan = management->lanSearchPage();
-            KXXPComboBox *kinds = lan->m_pComDevType;
+            KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan, "m_pComDevType");
             kinds->setCurrentIndex(kinds->findData(3));
-            userstest::click(lan->m_pBtnRefresh);
+            userstest::click(devicedialog::find<QPushButton>(lan, "m_pBtnRefresh"));
             KXOnlineDevicesModel *found = lan->model();
             (void)QTest::qWaitFor(
                 [&] {
@@ -225,11 +227,13 @@ private slots:
             userstest::saveShot(management, QStringLiteral("onvif-search.png"));
             listroadtest::tickFoundRow(lan->tableView(), cameraRow);
             userstest::whenModal<Widget_Device_Online_Add>([](Widget_Device_Online_Add *dialog) {
-                userstest::typeInto(dialog->lineEdit_user, QStringLiteral("admin"));
-                userstest::typeInto(dialog->lineEdit_passwd, QStringLiteral("admin"));
-                userstest::click(dialog->m_pBtnAdd);
+                userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_user"),
+                                    QStringLiteral("admin"));
+                userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_passwd"),
+                                    QStringLiteral("admin"));
+                userstest::click(devicedialog::find<QPushButton>(dialog, "m_pBtnAdd"));
             });
-            userstest::click(lan->m_pBtnAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(lan, "m_pBtnAddDevice"));
             auto *devices = Model_ServiceLocator::service<DeviceRoster>();
             DeviceIteminfo *camera = nullptr;
             cameraOnline = QTest::qWaitFor(

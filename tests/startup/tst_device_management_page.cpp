@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "widget_test_support.h"
 #include "wired_devices.h"
@@ -110,7 +111,7 @@ private slots:
         kxsim::WorldControl::instance().clearJournal();
         QVERIFY(startuptest::wireDevicesAndTree(m_devices, m_tree, m_unused));
         m_unused.reset();
-        m_page.reset(new KXEquipmentmanagement);
+        m_page.reset(new KXEquipmentmanagement(devtest::context()));
         m_page->resize(1129, 515);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(!lan()->refreshOnShow);
         // Not yet added, by name descending.
         QCOMPARE(names(found()), kLanDevices);
-        QCOMPARE(lan()->m_pTotalNumLab->text(), QStringLiteral("5"));
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pTotalNumLab")->text(), QStringLiteral("5"));
         userstest::saveShot(m_page.get(), QStringLiteral("lan-search.png"));
 
         // Showing the tab again does not search again.
@@ -143,18 +144,20 @@ private slots:
 
         clickCheckBox(lan()->tableView(), rowOf(found(), "Lobby NVR"));
         clickCheckBox(lan()->tableView(), rowOf(found(), "Gate camera"));
-        QCOMPARE(lan()->m_pSelectNumLab->text(), QStringLiteral("2"));
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pSelectNumLab")->text(), QStringLiteral("2"));
         bool asked = false;
         userstest::whenModal<Widget_Device_Online_Add>([&](Widget_Device_Online_Add *dialog) {
             asked = true;
             // No user: the dialog stays.
-            userstest::click(dialog->m_pBtnAdd);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pBtnAdd"));
             QVERIFY(dialog->isVisible());
-            userstest::typeInto(dialog->lineEdit_user, QStringLiteral("admin"));
-            userstest::typeInto(dialog->lineEdit_passwd, QStringLiteral("admin123"));
-            userstest::click(dialog->m_pBtnAdd);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_user"),
+                                QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_passwd"),
+                                QStringLiteral("admin123"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pBtnAdd"));
         });
-        userstest::click(lan()->m_pBtnAddDevice);
+        userstest::click(devicedialog::find<QPushButton>(lan(), "m_pBtnAddDevice"));
         QVERIFY(asked);
 
         KXEquipmentModel &devices = *m_devices->model;
@@ -177,8 +180,8 @@ private slots:
         // The two rows are marked added and leave the selection; a new search knows them as added.
         QVERIFY(
             found()->index(rowOf(found(), "Lobby NVR"), 0).data(KXOnlineDevicesModel::AddedRole).toBool());
-        QCOMPARE(lan()->m_pSelectNumLab->text(), QStringLiteral("0"));
-        userstest::click(lan()->m_pBtnRefresh);
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pSelectNumLab")->text(), QStringLiteral("0"));
+        userstest::click(devicedialog::find<QPushButton>(lan(), "m_pBtnRefresh"));
         QVERIFY(searched());
         QCOMPARE(names(found()).mid(0, 2), (QStringList{"Lobby NVR", "Gate camera"}));
         QVERIFY(found()->index(0, 0).data(KXOnlineDevicesModel::AddedRole).toBool());
@@ -197,7 +200,7 @@ private slots:
     {
         showLanTab();
         QVERIFY(searched());
-        KXXPComboBox *kinds = lan()->m_pComDevType;
+        KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan(), "m_pComDevType");
         QStringList cut;
         for (int i = 0; i < kinds->count(); ++i) {
             QStyleOptionComboBox option;
@@ -223,7 +226,8 @@ private slots:
                 others << index.data().toString();
         }
         QVERIFY2(others.isEmpty(), qPrintable(others.join(", ")));
-        QCOMPARE(lan()->m_pTotalNumLab->text(), QString::number(found()->rowCount()));
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pTotalNumLab")->text(),
+                 QString::number(found()->rowCount()));
         // Back to the own protocol: its devices again.
         QTest::keyClick(kinds, Qt::Key_Home);
         QVERIFY(searched());
@@ -246,13 +250,16 @@ private slots:
         bool stayedOpen = false;
         userstest::whenModal<widget_device_modify_new>([&](widget_device_modify_new *dialog) {
             // The device reports a fixed address: the address fields are open.
-            QVERIFY(!dialog->checkBox->isChecked());
-            QVERIFY(dialog->IPAddressEdit->isEnabled());
-            QCOMPARE(dialog->IPAddressEdit->text(), QStringLiteral("192.168.1.70"));
-            userstest::typeInto(dialog->IPAddressEdit, QStringLiteral("192.168.1.71"));
-            userstest::typeInto(dialog->UserNameEdit, QStringLiteral("admin"));
-            userstest::typeInto(dialog->PassWordEdit, password);
-            userstest::click(dialog->OKButton);
+            QVERIFY(!devicedialog::find<QCheckBox>(dialog, "checkBox")->isChecked());
+            QVERIFY(devicedialog::find<QLineEdit>(dialog, "IPAddressEdit")->isEnabled());
+            QCOMPARE(devicedialog::find<QLineEdit>(dialog, "IPAddressEdit")->text(),
+                     QStringLiteral("192.168.1.70"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "IPAddressEdit"),
+                                QStringLiteral("192.168.1.71"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "UserNameEdit"),
+                                QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "PassWordEdit"), password);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "OKButton"));
             changed = true;
             if (dialog->isVisible()) {
                 stayedOpen = true;
@@ -301,11 +308,13 @@ private slots:
         QVERIFY(searched());
         clickCheckBox(lan()->tableView(), rowOf(found(), "Lobby NVR"));
         userstest::whenModal<Widget_Device_Online_Add>([&](Widget_Device_Online_Add *dialog) {
-            userstest::typeInto(dialog->lineEdit_user, QStringLiteral("admin"));
-            userstest::typeInto(dialog->lineEdit_passwd, QStringLiteral("admin123"));
-            userstest::click(dialog->m_pBtnAdd);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_user"),
+                                QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_passwd"),
+                                QStringLiteral("admin123"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pBtnAdd"));
         });
-        userstest::click(lan()->m_pBtnAddDevice);
+        userstest::click(devicedialog::find<QPushButton>(lan(), "m_pBtnAddDevice"));
         KXEquipmentModel &devices = *m_devices->model;
         QVERIFY(
             QTest::qWaitFor([&] { return devices.rowCount() == 1 && devices.deviceAt(0)->loggedIn; }, 30000));

@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "device_table_widgets.h"
 #include "wired_devices.h"
@@ -61,7 +62,7 @@ class TstDeviceTree : public QObject {
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
             ran = true;
             devtest::fill(dialog, devtest::Entry{name, false, address, "9000", "admin", "admin123"});
-            userstest::click(dialog->m_pAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(ran);
@@ -161,8 +162,9 @@ private slots:
         bool ran = false;
         userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
             ran = true;
-            userstest::typeInto(dialog->m_pDeviceName, QStringLiteral("Front gate"));
-            userstest::click(dialog->m_pAddDevice);
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"),
+                                QStringLiteral("Front gate"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         clickRowButton(0, 0);
         QVERIFY(ran);

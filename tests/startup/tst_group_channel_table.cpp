@@ -12,6 +12,8 @@ class TstGroupChannelTable : public QObject {
     Q_OBJECT
 
     std::vector<std::unique_ptr<kxChannelData>> m_items;
+    // The model without a tree, as the groups tab makes its own.
+    kxDevTableModel m_model{nullptr};
 
     QList<kxChannelData *> make(const QList<std::tuple<QString, bool, int>> &rows)
     {
@@ -32,13 +34,13 @@ class TstGroupChannelTable : public QObject {
 private slots:
     void cleanup()
     {
-        kxDevTableModel::instance()->setItems({});
+        m_model.setItems({});
         m_items.clear();
     }
 
     void headerFollowsTheChecks()
     {
-        kxDevTableModel *model = kxDevTableModel::instance();
+        kxDevTableModel *model = &m_model;
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy header(model, &kxDevTableModel::dataChangeToheader);
         model->setItems({});
@@ -74,7 +76,7 @@ private slots:
     {
         QFETCH(int, column);
         QFETCH(QStringList, order);
-        kxDevTableModel *model = kxDevTableModel::instance();
+        kxDevTableModel *model = &m_model;
         QSortFilterProxyModel *proxy = model->sortProxy() ? model->sortProxy() : model->createSortProxy();
         model->setItems(make({{"c", false, 5}, {"a", true, 0}, {"b", false, 9}}));
         proxy->sort(column, Qt::AscendingOrder);

@@ -3,6 +3,7 @@
 // clip), its first channel opened live and recorded for a few seconds, then the local playback page
 // from the home tile marks today, finds the clip for the channel and plays it (the Hikvision clip
 // through the device layer's player of its kind).
+#include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
@@ -29,16 +30,16 @@ void addDevice(widget_device_table *page, const QString &name, int kind, const Q
                const QString &port, const QString &password)
 {
     userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
-        userstest::typeInto(dialog->m_pDeviceName, name);
-        userstest::typeInto(dialog->m_pIpAddress, address);
-        QComboBox *protocol = dialog->m_pAgreementType;
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), name);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), address);
+        QComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
         protocol->setFocus();
         for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kind; ++i)
             QTest::keyClick(protocol, Qt::Key_Down);
-        userstest::typeInto(dialog->m_pPort, port);
-        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-        userstest::typeInto(dialog->m_plinepassword, password);
-        userstest::click(dialog->m_pAddDevice);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), port);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"), password);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
     });
     userstest::click(devicetable::addButton(page));
 }

@@ -2,6 +2,7 @@
 // person adds the world's ONVIF camera (whose "Street" channel sends a 500 Hz tone as u-law over
 // RTSP), opens it live, turns the sound on in the volume panel and hears the camera; a clip recorded
 // from the pane keeps the camera's sound.
+#include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
 
@@ -28,17 +29,19 @@ bool addOnvifCamera(MainWindow *window, int port)
     if (!devices)
         return false;
     userstest::whenModal<Widget_Device_Add>([port](Widget_Device_Add *dialog) {
-        userstest::typeInto(dialog->m_pDeviceName, kCamera);
-        userstest::typeInto(dialog->m_pIpAddress, QStringLiteral("127.0.0.1"));
-        KXXPComboBox *protocol = dialog->m_pAgreementType;
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), kCamera);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"),
+                            QStringLiteral("127.0.0.1"));
+        KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
         protocol->setFocus();
         QTest::keyClick(protocol, Qt::Key_Home);
         for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kOnvifProtocol; ++i)
             QTest::keyClick(protocol, Qt::Key_Down);
-        userstest::typeInto(dialog->m_pPort, QString::number(port));
-        userstest::typeInto(dialog->m_pUserName, QStringLiteral("admin"));
-        userstest::typeInto(dialog->m_plinepassword, QStringLiteral("admin"));
-        userstest::click(dialog->m_pAddDevice);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QString::number(port));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
+                            QStringLiteral("admin"));
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
     });
     userstest::click(devicetable::addButton(devices));
     return true;

@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
 #include "device_table_widgets.h"
 #include "wired_devices.h"
@@ -89,7 +90,7 @@ private slots:
             ran = true;
             devtest::fill(dialog,
                           devtest::Entry{"Shop DVR", false, "192.168.1.70", "9000", "admin", "admin123"});
-            userstest::click(dialog->m_pAddDevice);
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
         });
         userstest::click(devicetable::addButton(m_page.get()));
         QVERIFY(ran);

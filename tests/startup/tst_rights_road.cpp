@@ -1,3 +1,4 @@
+#include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
 
@@ -322,11 +323,12 @@ private slots:
             kxRemoteParameterSetting remote;
             remote.setDevice(lobby);
             kxRemoteParameterSettingMaintain maintenance;
-            std::unique_ptr<Widget_Device_Add> addDialog(new Widget_Device_Add(nullptr));
-            addDialog->m_pDeviceName->setText(QStringLiteral("Back door"));
-            addDialog->m_pIpAddress->setText(QStringLiteral("192.168.1.65"));
-            std::unique_ptr<widget_channel_modify> channelDialog(new widget_channel_modify(recordedChannel));
-            channelDialog->m_plinedit->setText(QStringLiteral("Renamed"));
+            std::unique_ptr<Widget_Device_Add> addDialog(new Widget_Device_Add(context, nullptr));
+            devicedialog::find<QLineEdit>(addDialog, "m_pDeviceName")->setText(QStringLiteral("Back door"));
+            devicedialog::find<QLineEdit>(addDialog, "m_pIpAddress")->setText(QStringLiteral("192.168.1.65"));
+            std::unique_ptr<widget_channel_modify> channelDialog(
+                new widget_channel_modify(context, recordedChannel));
+            devicedialog::find<QLineEdit>(channelDialog, "m_plinedit")->setText(QStringLiteral("Renamed"));
             std::unique_ptr<KXFaceConfigAddFaceDialog> faceDialog(
                 new KXFaceConfigAddFaceDialog(nullptr, lobby));
             std::unique_ptr<KXFaceConfigDeviceDialog> faceDevices(
@@ -349,7 +351,7 @@ private slots:
             imageSettings.show();
             kxWebPage webPage;
             webPage.setDevice(lobby);
-            std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(nullptr));
+            std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(context, nullptr));
             KXEmapTreeView mapTree(context.tree());
             emapdrag::setTestSource(&mapTree);
             auto *table = findIn<widget_device_table>(devices.get());
@@ -392,12 +394,16 @@ private slots:
                 {"device delete", [&] { table->deleteInfo(0); }},
                 {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
                 {"device list import", [&] { table->importDeviceListFile(deviceList); }},
-                {"group add", [&] { userstest::click(groups->m_pAddGroup); }},
-                {"group delete", [&] { userstest::click(groups->m_pDeleteGroup); }},
+                {"group add",
+                 [&] { userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup")); }},
+                {"group delete",
+                 [&] { userstest::click(devicedialog::find<QPushButton>(groups, "m_pDeleteGroup")); }},
                 {"group move",
                  [&] {
-                     const QModelIndex first = groups->m_pTreeView->model()->index(0, 0);
-                     emit groups->m_pTreeView->dragInModReq(first, first);
+                     const QModelIndex first =
+                         devicedialog::find<kxDevTreeView>(groups, "m_pTreeView")->model()->index(0, 0);
+                     emit devicedialog::find<kxDevTreeView>(groups, "m_pTreeView")
+                         ->dragInModReq(first, first);
                  }},
                 {"channel modify", [&] { groups->ModifyChnRow(0); }},
                 {"channel rename dialog save", [&] { channelDialog->save(); }},

@@ -31,7 +31,7 @@ inline bool wireDevicesAndTree(std::unique_ptr<devtest::Devices> &devices, std::
         return false;
     tree->rebuildTree();
     kxstartup::wireDevicesToTree(devices->roster.get(), tree.get());
-    page.reset(new widget_device_table);
+    page.reset(new widget_device_table(devtest::context()));
     page->resize(1000, 400);
     page->show();
     return QTest::qWaitForWindowExposed(page.get());

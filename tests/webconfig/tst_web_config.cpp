@@ -1098,8 +1098,8 @@ private slots:
     void theDeviceTablesRemoteSettingOpensThePage()
     {
         // The start-up installs the opener; the device table's row button reaches it.
-        kxwebconfig::install();
-        widget_device_table table;
+        kxwebconfig::install(Model_ServiceLocator::service<DeviceRoster>());
+        widget_device_table table(devtest::context());
         table.resize(1000, 400);
         table.show();
         QVERIFY(QTest::qWaitForWindowExposed(&table));
