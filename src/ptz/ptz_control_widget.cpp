@@ -73,11 +73,11 @@ QPushButton *lensLabel(const QString &icon, QWidget *parent)
 
 }  // namespace
 
-PTZControlWidget::PTZControlWidget(QWidget *parent) : QWidget(parent)
+PTZControlWidget::PTZControlWidget(const Model_AppConfig &config, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("m_pPtzControl"));
     setMinimumWidth(240);
-    KXStyleSheet::fillSchemeBackground(this, Model_AppConfig::instance());
+    KXStyleSheet::fillSchemeBackground(this, config);
 
     auto *grid = new QGridLayout(this);
     auto *discRow = new QHBoxLayout;
@@ -90,7 +90,7 @@ PTZControlWidget::PTZControlWidget(QWidget *parent) : QWidget(parent)
     discRow->addWidget(m_disc);
     discRow->addStretch();
     grid->addLayout(discRow, 0, 0);
-    grid->addWidget(buildLensArea(), 1, 0);
+    grid->addWidget(buildLensArea(config), 1, 0);
     grid->addWidget(buildPresetArea(), 2, 0);
     grid->setRowStretch(2, 1);
 
@@ -119,7 +119,7 @@ PTZControlWidget::PTZControlWidget(QWidget *parent) : QWidget(parent)
 
 PTZControlWidget::~PTZControlWidget() = default;
 
-QWidget *PTZControlWidget::buildLensArea()
+QWidget *PTZControlWidget::buildLensArea(const Model_AppConfig &config)
 {
     auto *area = new QWidget(this);
     auto *grid = new QGridLayout(area);
@@ -175,7 +175,7 @@ QWidget *PTZControlWidget::buildLensArea()
         {m_afMode, afItems}, {m_powerMode, powerItems}, {m_tdnAf, tdnItems}};
     const QStringList labels{"AF Mode", "Power Mode", "TDN AF"};
     // The lens mode rows and the lens restore belong to the edition that sells motorised lenses.
-    const bool lensModes = Model_AppConfig::instance().editionFlag(EditionFlag::LensModes);
+    const bool lensModes = config.editionFlag(EditionFlag::LensModes);
     for (int i = 0; i < boxes.size(); ++i) {
         for (int k = 0; k < boxes[i].second.size(); ++k)
             boxes[i].first->addItem(boxes[i].second.at(k), k);

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class KXXPComboBox;
+class Model_AppConfig;
 class PTZPushButton;
 class QLabel;
 class QPushButton;
@@ -37,7 +38,8 @@ public:
     };
     static constexpr int kPresetCount = 255;
 
-    explicit PTZControlWidget(QWidget *parent = nullptr);
+    // The edition (colour scheme, lens modes) comes from the configuration given.
+    explicit PTZControlWidget(const Model_AppConfig &config, QWidget *parent = nullptr);
     ~PTZControlWidget() override;
 
     QTableWidget *presetTable() const { return m_table; }
@@ -84,7 +86,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *buildLensArea();
+    QWidget *buildLensArea(const Model_AppConfig &config);
     QWidget *buildPresetArea();
     void buildPresetTable();
     void applyAfMode(int afMode);

@@ -35,7 +35,7 @@ private slots:
     // The panel fills its background with the edition's scheme colour (the default edition here).
     void backgroundFollowsTheEdition()
     {
-        PTZControlWidget panel;
+        PTZControlWidget panel(Model_AppConfig::instance());
         panel.resize(260, 500);
         const QColor expected = KXStyleSheet::schemeBackground(Model_AppConfig::instance());
         QCOMPARE(expected, QColor(245, 247, 248));
@@ -82,8 +82,8 @@ private slots:
     // scan over every disc of the process and its release says nothing.
     void discPressAndRelease()
     {
-        PTZControlWidget panel;
-        PTZControlWidget other;
+        PTZControlWidget panel(Model_AppConfig::instance());
+        PTZControlWidget other(Model_AppConfig::instance());
         panel.show();
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
@@ -138,7 +138,7 @@ private slots:
     {
         QFETCH(int, row);
         QFETCH(bool, sent);
-        PTZControlWidget panel;
+        PTZControlWidget panel(Model_AppConfig::instance());
         QSignalSpy requests(&panel, &PTZControlWidget::ptzPresetCtrlReq);
         panel.intervalBox()->setValue(7);
         panel.presetTable()->setCurrentCell(row, 0);
@@ -151,7 +151,7 @@ private slots:
     // A marked preset keeps its first time; clearing walks a copy of the marks in ascending order.
     void marksAndClears()
     {
-        PTZControlWidget panel;
+        PTZControlWidget panel(Model_AppConfig::instance());
         QSignalSpy requests(&panel, &PTZControlWidget::ptzPresetCtrlReq);
         panel.intervalBox()->setValue(4);
         panel.onPresetSet(4);
@@ -174,7 +174,7 @@ private slots:
     // Tour start takes preset 1's dwell (0 when it is not set).
     void tourStartTakesFirstPresetDwell()
     {
-        PTZControlWidget panel;
+        PTZControlWidget panel(Model_AppConfig::instance());
         QSignalSpy tours(&panel, &PTZControlWidget::ptzCruiseCtrl);
         panel.CurisePlay();
         QCOMPARE(last(tours), QString("0/true/50"));
@@ -190,7 +190,7 @@ private slots:
     // Lens buttons send only while the controls are active: press starts, release stops.
     void lensButtonsNeedActiveControls()
     {
-        PTZControlWidget panel;
+        PTZControlWidget panel(Model_AppConfig::instance());
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QSignalSpy moves(&panel, &PTZControlWidget::ptzNormalCtrl);
@@ -223,7 +223,7 @@ private slots:
         QFETCH(bool, lensEdition);
         kxtest::EditionGuard edition;
         Model_AppConfig::instance().setEditionFlag(EditionFlag::LensModes, lensEdition);
-        PTZControlWidget panel;
+        PTZControlWidget panel(Model_AppConfig::instance());
         panel.resize(panel.minimumWidth(), 830);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));

@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
@@ -346,7 +347,7 @@ private slots:
             QVERIFY(!canvas.mapRect().isEmpty());
             // The image settings of the recorder's channel and its configuration page, as open.
             LiveChannel *liveChannel = LiveChannel::of(recordedChannel, lobby);
-            PreviewVideoSetting imageSettings;
+            PreviewVideoSetting imageSettings(kxtest::appContext());
             imageSettings.setChannel(liveChannel);
             imageSettings.show();
             kxWebPage webPage;

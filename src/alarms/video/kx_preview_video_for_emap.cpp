@@ -2,6 +2,7 @@
 
 #include "alarms/alarm_tablemodel.h"
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "liveview/panes/live_channel.h"
 #include "logs/kx_log.h"
@@ -117,7 +118,10 @@ KXPreviewVideoForEmap::KXPreviewVideoForEmap(kxChannelData *channel, QWidget *pa
         setFixedSize(352, 288);
     else if (!alarmMode)
         setFixedSize(400, 300);
-    m_livePane = new PreviewVideo(nullptr, this);
+    // The pane reads the edition and reports through the process's notices.
+    m_livePane = new PreviewVideo(
+        AppContext(Model_AppConfig::instance(), *Model_MsgHelper::instance(), *KXLog::instance()), nullptr,
+        this);
     if (channel) {
         m_livePane->bindChannel(LiveChannel::of(channel));
         watchChannel(channel);

@@ -58,11 +58,11 @@ bool isLeftPress(const QEvent *event, QEvent::Type type)
 
 }  // namespace
 
-bool refuseRunningPlan(const KXCruisePlan *plan)
+bool refuseRunningPlan(Model_MsgHelper &notices, const KXCruisePlan *plan)
 {
     if (!plan || !runningTourPlans().value(plan->id))
         return false;
-    liveNotice(Text::TheTourOfThisPlanIs);
+    liveNotice(notices, Text::TheTourOfThisPlanIs);
     return true;
 }
 
@@ -131,7 +131,8 @@ void KXCruisePlanListItem::setEditVisible(bool visible)
 
 // ---- the plan list ------------------------------------------------------------------------------------
 
-KXCruisePlanList::KXCruisePlanList(QWidget *parent) : QListWidget(parent)
+KXCruisePlanList::KXCruisePlanList(const AppContext &context, QWidget *parent)
+    : QListWidget(parent), m_context(context)
 {
     setViewMode(QListView::ListMode);
     if (KXCruisePlans *store = planStore()) {
@@ -183,7 +184,7 @@ void KXCruisePlanList::setAllChecked(bool checked)
 bool KXCruisePlanList::tickedPlansIdle() const
 {
     for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
-        if (it.key()->isChecked() && refuseRunningPlan(it.value()))
+        if (it.key()->isChecked() && refuseRunningPlan(m_context.notices(), it.value()))
             return false;
     }
     return true;
@@ -217,7 +218,7 @@ void KXCruisePlanList::addPlan()
     plan->name = ask->name();
     KXCruisePlans *store = planStore();
     if (!store || !store->addPlan(plan.get())) {
-        liveNotice(Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
+        liveNotice(m_context.notices(), Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
         return;
     }
     KXCruisePlan *stored = plan.release();
@@ -227,7 +228,7 @@ void KXCruisePlanList::addPlan()
 void KXCruisePlanList::renamePlan(KXCruisePlanListItem *row)
 {
     KXCruisePlan *plan = m_items.value(row);
-    if (!plan || refuseRunningPlan(plan))
+    if (!plan || refuseRunningPlan(m_context.notices(), plan))
         return;
     auto *ask = new KXModifyNameDialog;
     ask->setNames(planNames(plan), plan->name);
@@ -240,7 +241,7 @@ void KXCruisePlanList::renamePlan(KXCruisePlanListItem *row)
     if (!store || !store->renamePlan(plan)) {
         // The stored name stays; so does the shown one.
         plan->name = old;
-        liveNotice(Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
+        liveNotice(m_context.notices(), Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
         return;
     }
     row->setName(plan->name);
@@ -273,7 +274,8 @@ bool KXCruisePlanList::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the task tiles -----------------------------------------------------------------------------------
 
-KXCruisePlanWidget::KXCruisePlanWidget(QWidget *parent) : QFrame(parent)
+KXCruisePlanWidget::KXCruisePlanWidget(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_context(context)
 {
     setObjectName(QStringLiteral("m_pWidgetTask"));
     m_flow = new KXFlowlayout(this, 22, 18, 18);
@@ -293,9 +295,9 @@ KXCruisePlanWidget::KXCruisePlanWidget(QWidget *parent) : QFrame(parent)
         Qt::QueuedConnection);
 }
 
-int KXCruisePlanWidget::taskLimit()
+int KXCruisePlanWidget::taskLimit() const
 {
-    return Model_AppConfig::instance().editionFlag(EditionFlag::WhiteText) ? 64 : 16;
+    return m_context.config().editionFlag(EditionFlag::WhiteText) ? 64 : 16;
 }
 
 QList<KXCruiseTaskWidget *> KXCruisePlanWidget::taskTiles() const
@@ -311,7 +313,7 @@ QList<KXCruiseTaskWidget *> KXCruisePlanWidget::taskTiles() const
 
 bool KXCruisePlanWidget::planRunning() const
 {
-    return refuseRunningPlan(m_currentPlan);
+    return refuseRunningPlan(m_context.notices(), m_currentPlan);
 }
 
 KXCruiseTaskWidget *KXCruisePlanWidget::makeTile(KXView *view)
@@ -355,7 +357,7 @@ void KXCruisePlanWidget::addTask()
     if (!m_currentPlan)
         return;
     if (m_flow->count() > taskLimit()) {
-        liveNotice(Text::NoMoreCanBeAddedThe);
+        liveNotice(m_context.notices(), Text::NoMoreCanBeAddedThe);
         return;
     }
     if (planRunning())
@@ -363,7 +365,7 @@ void KXCruisePlanWidget::addTask()
     auto view = std::make_unique<KXView>();
     view->time = 10;
     view->screenIndex = 1;
-    auto *dialog = new AddCruiseTaskDialog(view.get());
+    auto *dialog = new AddCruiseTaskDialog(m_context, view.get());
     QStringList names;
     for (const KXView *v : m_currentPlan->views)
         names << v->name;
@@ -374,12 +376,12 @@ void KXCruisePlanWidget::addTask()
     view->cruisePlanId = m_currentPlan->id;
     KXViewTable table;
     if (!table.addView(view.get())) {
-        liveNotice(Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
+        liveNotice(m_context.notices(), Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
         return;
     }
     if (!table.addViewChannels(view.get())) {
         table.deleteView(view->id);
-        liveNotice(Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
+        liveNotice(m_context.notices(), Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
         return;
     }
     KXView *stored = view.release();
@@ -394,7 +396,7 @@ void KXCruisePlanWidget::editTask(KXCruiseTaskWidget *tile)
     if (!view || planRunning())
         return;
     KXView edited(*view);
-    auto *dialog = new AddCruiseTaskDialog(&edited);
+    auto *dialog = new AddCruiseTaskDialog(m_context, &edited);
     QStringList names;
     for (const KXView *v : m_currentPlan->views) {
         if (v != view)
@@ -406,7 +408,7 @@ void KXCruisePlanWidget::editTask(KXCruiseTaskWidget *tile)
         return;
     KXViewTable table;
     if (!table.updateView(&edited) || !table.replaceViewChannels(&edited)) {
-        liveNotice(Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
+        liveNotice(m_context.notices(), Text::TheChangeCouldNotBeSaved, NoticeKind::Error);
         return;
     }
     view->name = edited.name;
@@ -463,7 +465,7 @@ bool KXCruisePlanWidget::eventFilter(QObject *watched, QEvent *event)
 
 // ---- the page -----------------------------------------------------------------------------------------
 
-CruiseSetting::CruiseSetting(QWidget *parent) : QFrame(parent)
+CruiseSetting::CruiseSetting(const AppContext &context, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("CruiseSetting"));
     resize(1020, 722);
@@ -487,7 +489,7 @@ CruiseSetting::CruiseSetting(QWidget *parent) : QFrame(parent)
     allRow->addWidget(m_checkAll);
     allRow->addStretch(1);
     leftColumn->addWidget(allFrame);
-    m_list = new KXCruisePlanList(left);
+    m_list = new KXCruisePlanList(context, left);
     m_list->setObjectName(QStringLiteral("m_pCruiseSettingList"));
     leftColumn->addWidget(m_list, 1);
     auto *buttons = new QHBoxLayout;
@@ -522,7 +524,7 @@ CruiseSetting::CruiseSetting(QWidget *parent) : QFrame(parent)
     auto *grid = new QGridLayout(contents);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_tasks = new KXCruisePlanWidget(contents);
+    m_tasks = new KXCruisePlanWidget(context, contents);
     grid->addWidget(m_tasks, 0, 0);
     scroll->setWidget(contents);
     right->addWidget(scroll, 1);

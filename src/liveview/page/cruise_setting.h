@@ -3,6 +3,8 @@
 // is stored at once; a plan whose tour runs in the live page is not changed (notice). GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QListWidget>
 #include <QMap>
@@ -14,6 +16,7 @@ class KXCruisePlans;
 class KXCruiseTaskWidget;
 class KXFlowlayout;
 class KXView;
+class Model_MsgHelper;
 class QCheckBox;
 class QLabel;
 class QToolButton;
@@ -52,7 +55,8 @@ private:
 class KXCruisePlanList : public QListWidget {
     Q_OBJECT
 public:
-    explicit KXCruisePlanList(QWidget *parent = nullptr);
+    // Refusals and failed stores are told through the context's notices.
+    explicit KXCruisePlanList(const AppContext &context, QWidget *parent = nullptr);
 
     KXCruisePlanListItem *addItem(const QString &name, bool isDefault);
     KXCruisePlan *currentPlan() const;
@@ -80,6 +84,7 @@ protected:
 private:
     void enter(KXCruisePlanListItem *row, KXCruisePlan *plan);
 
+    AppContext m_context;
     QMap<KXCruisePlanListItem *, KXCruisePlan *> m_items;
 };
 
@@ -87,10 +92,11 @@ private:
 class KXCruisePlanWidget : public QFrame {
     Q_OBJECT
 public:
-    explicit KXCruisePlanWidget(QWidget *parent = nullptr);
+    // The edition, the notices and the task editor's tree come from the context.
+    explicit KXCruisePlanWidget(const AppContext &context, QWidget *parent = nullptr);
 
     // The most tasks a plan holds (64 in the edition with the larger limit).
-    static int taskLimit();
+    int taskLimit() const;
     KXCruiseTaskWidget *addTile() const { return m_addTile; }
     QList<KXCruiseTaskWidget *> taskTiles() const;
     KXView *viewOf(KXCruiseTaskWidget *tile) const { return m_tiles.value(tile); }
@@ -115,6 +121,7 @@ private:
     KXCruiseTaskWidget *makeTile(KXView *view);
     bool planRunning() const;
 
+    AppContext m_context;
     KXFlowlayout *m_flow;
     KXCruiseTaskWidget *m_addTile;
     QMap<KXCruiseTaskWidget *, KXView *> m_tiles;
@@ -124,7 +131,8 @@ private:
 class CruiseSetting : public QFrame {
     Q_OBJECT
 public:
-    explicit CruiseSetting(QWidget *parent = nullptr);
+    // The page hands the context on to its plan list and its task area.
+    explicit CruiseSetting(const AppContext &context, QWidget *parent = nullptr);
 
     KXCruisePlanList *planList() const { return m_list; }
     KXCruisePlanWidget *taskArea() const { return m_tasks; }
@@ -151,4 +159,4 @@ private:
 };
 
 // Whether a plan's tour runs in the live page; shows the notice when it does.
-bool refuseRunningPlan(const KXCruisePlan *plan);
+bool refuseRunningPlan(Model_MsgHelper &notices, const KXCruisePlan *plan);

@@ -92,12 +92,13 @@ void KXPreview::skinBarButton(QToolButton *button, const QString &sprite, const 
     }
 }
 
-KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
+KXPreview::KXPreview(const AppContext &context, KXVideoScreenLayoutManager &layouts, QWidget *parent)
+    : QFrame(parent), m_context(context), m_layouts(&layouts)
 {
     setObjectName(QStringLiteral("Mainview"));
-    KXStyleSheet::fillSchemeBackground(this, Model_AppConfig::instance());
-    m_channels = new LiveChannelCache(this);
-    m_layoutMenu = new KXVideoScreenLayoutMenu(nullptr);
+    KXStyleSheet::fillSchemeBackground(this, m_context.config());
+    m_channels = new LiveChannelCache(m_context.tree(), this);
+    m_layoutMenu = new KXVideoScreenLayoutMenu(m_context.notices(), nullptr);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -106,7 +107,7 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     m_pBtnShow = new QToolButton(this);
     m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
     m_pBtnShow->setIcon(QIcon(pngResourcePath(QStringLiteral("preview/hide"))));
-    m_pBtnShow->setStyleSheet(showButtonSheet(Model_AppConfig::instance()));
+    m_pBtnShow->setStyleSheet(showButtonSheet(m_context.config()));
     m_pBtnShow->setFixedWidth(10);
     m_pBtnShow->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     row->addWidget(m_pBtnShow);
@@ -115,9 +116,10 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     right->setSpacing(0);
     m_pStackRight = new QStackedWidget(this);
     buildGrid();
-    m_streamBar = std::make_unique<LoginStreamBar>(m_grid, m_pListCh, this, [this] { return m_layoutIndex; });
-    m_switches = std::make_unique<LiveSwitches>(m_grid, this, this);
-    m_ptzRelay = std::make_unique<LivePtzRelay>(m_grid, m_pPtzControl, m_pPtzNewIPCControl, this);
+    m_streamBar = std::make_unique<LoginStreamBar>(m_context.config(), m_grid, m_pListCh, this,
+                                                   [this] { return m_layoutIndex; });
+    m_switches = std::make_unique<LiveSwitches>(m_context, m_grid, this, this);
+    m_ptzRelay = std::make_unique<LivePtzRelay>(m_context, m_grid, m_pPtzControl, m_pPtzNewIPCControl, this);
     right->addWidget(m_streamBar->frame());
     right->addWidget(m_pStackRight, 1);
     right->addWidget(buildControlBar());
@@ -132,7 +134,7 @@ KXPreview::KXPreview(QWidget *parent) : QFrame(parent)
     m_pShowFace->hide();
     row->addWidget(m_pShowFace);
 
-    m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(m_layoutIndex));
+    m_grid->setScreenLayout(m_layouts->layoutAt(m_layoutIndex));
     m_tourTimer = new QTimer(this);
     m_tourTimer->setSingleShot(true);
     connect(m_tourTimer, &QTimer::timeout, this, &KXPreview::OnTimeOut);
@@ -180,7 +182,7 @@ QWidget *KXPreview::buildLeftPanel()
     auto *groupPage = new QWidget(m_pLeftStack);
     auto *groupColumn = new QVBoxLayout(groupPage);
     groupColumn->setContentsMargins(0, 0, 0, 0);
-    m_pListCh = new PreviewDevList(groupPage);
+    m_pListCh = new PreviewDevList(m_context, groupPage);
     m_pListCh->setObjectName(QStringLiteral("m_pListCh"));
     m_pListCh->setMinimumWidth(200);
     groupColumn->addWidget(m_pListCh, 1);
@@ -194,13 +196,13 @@ QWidget *KXPreview::buildLeftPanel()
     connect(search, &QAction::triggered, this, &KXPreview::SearchFilter);
     connect(m_FilterEdit, &QLineEdit::returnPressed, search, &QAction::trigger);
     groupColumn->addWidget(m_FilterEdit);
-    m_pGroupTree = new PreviewTree(groupPage);
+    m_pGroupTree = new PreviewTree(m_context.tree(), groupPage);
     m_pGroupTree->setObjectName(QStringLiteral("m_pGroupTree"));
     m_pGroupTree->setMinimumWidth(200);
     m_pGroupTree->setTextElideMode(Qt::ElideNone);
     m_pGroupTree->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_pGroupTree->setFocusPolicy(Qt::NoFocus);
-    if (kxTreeModel *model = kxTreeModel::instance()) {
+    if (kxTreeModel *model = m_context.tree()) {
         m_proxy = new kxTreeModelProxy(true, this);
         m_proxy->setMode(1);
         m_proxy->setSourceModel(model);
@@ -212,16 +214,15 @@ QWidget *KXPreview::buildLeftPanel()
     groupColumn->addWidget(m_pGroupTree, 1);
     m_pLeftStack->addWidget(groupPage);
 
-    m_pListView = new previewtreelist(m_pLeftStack);
+    m_pListView = new previewtreelist(m_context, m_pLeftStack);
     m_pLeftStack->addWidget(m_pListView);
     auto *ptzPage = new QWidget(m_pLeftStack);
     ptzPage->setObjectName(QStringLiteral("m_pWidgetPTZ"));
     auto *ptzColumn = new QVBoxLayout(ptzPage);
     ptzColumn->setContentsMargins(0, 0, 0, 0);
     ptzColumn->setSpacing(0);
-    m_pPtzControl = new PTZControlWidget(ptzPage);
-    m_pPtzNewIPCControl =
-        new previewPTZ(ptzPage, Model_AppConfig::instance().editionFlag(EditionFlag::LensModes));
+    m_pPtzControl = new PTZControlWidget(m_context.config(), ptzPage);
+    m_pPtzNewIPCControl = new previewPTZ(ptzPage, m_context.config().editionFlag(EditionFlag::LensModes));
     m_pPtzNewIPCControl->setObjectName(QStringLiteral("m_pPtzNewIPCControl"));
     m_pPtzNewIPCControl->setMinimumWidth(200);
     m_pPtzNewIPCControl->hide();
@@ -295,7 +296,7 @@ QWidget *KXPreview::buildControlBar()
 
 void KXPreview::buildGrid()
 {
-    m_grid = new KXVideoScreen(nullptr);
+    m_grid = new KXVideoScreen(m_context, *m_layouts, nullptr);
     m_grid->setChannelLookup([this](int kind, qint64 id) {
         // The login device's channels are the list's: a channel is named by its row.
         if (!deviceLoginMode())
@@ -322,7 +323,7 @@ void KXPreview::buildGrid()
     connect(m_grid, &KXVideoScreen::curVideoStatusChanged, this, &KXPreview::doCurVideoStatusChanged);
     connect(m_grid, &KXVideoScreen::stopAllPreviewClicked, this, [this] {
         m_pBtnStopAll->click();
-        liveNotice(Text::AVideoCouldNotBeDecoded, NoticeKind::Error);
+        liveNotice(m_context.notices(), Text::AVideoCouldNotBeDecoded, NoticeKind::Error);
     });
     m_grid->setParent(m_pStackRight);
     m_pStackRight->addWidget(m_grid);
@@ -517,7 +518,7 @@ void KXPreview::showLayoutMenu()
 
 void KXPreview::switchScreenLayout(int index)
 {
-    KXVideoScreenLayout *layout = KXVideoScreenLayoutManager::instance()->layoutAt(index);
+    KXVideoScreenLayout *layout = m_layouts->layoutAt(index);
     if (!layout)
         return;
     if (deviceLoginMode()) {
@@ -531,10 +532,10 @@ void KXPreview::switchScreenLayout(int index)
 void KXPreview::onLayoutRequest(int chCount)
 {
     // A single device, or the relay edition, is shown in at most 64 panes.
-    const bool small = deviceLoginMode() || Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    const bool small = deviceLoginMode() || m_context.config().editionFlag(EditionFlag::Relay);
     if (chCount > (small ? 64 : 128))
         return;
-    KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayoutManager *layouts = m_layouts;
     const int index = layouts->layoutForPaneCount(chCount);
     KXVideoScreenLayout *layout = layouts->layoutAt(index);
     if (layout && int(layout->paneCount()) >= chCount)
@@ -556,7 +557,7 @@ void KXPreview::keyPressEvent(QKeyEvent *event)
     bool ok = false;
     const int page = m_pEditPage->text().toInt(&ok, 10);
     if (!ok || page == 0) {
-        liveNotice(Text::EnterAPageNumberFrom1);
+        liveNotice(m_context.notices(), Text::EnterAPageNumberFrom1);
         return;
     }
     m_grid->gotoScreenPage(page - 1);
@@ -621,4 +622,14 @@ void KXPreview::closeDetachedScreen()
         m_grid->dofullOrRestoreScreen();
 }
 
-KX_REGISTER_PAGE(0, KXPreview)
+namespace {
+
+// The live page over the context and the process's one table of layouts.
+QWidget *createLivePage(const AppContext &context, QWidget *parent)
+{
+    return new KXPreview(context, *KXVideoScreenLayoutManager::instance(), parent);
+}
+
+}  // namespace
+
+KX_REGISTER_PAGE_FACTORY(0, createLivePage)

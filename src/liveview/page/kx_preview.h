@@ -6,6 +6,7 @@
 // stream bar of device-login mode (LoginStreamBar). GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "liveview/page/live_ptz_relay.h"
 #include "liveview/page/live_switches.h"
 #include "liveview/page/login_stream_bar.h"
@@ -25,6 +26,7 @@
 class CheckCurrentPassword;
 class DeviceIteminfo;
 class KXVideoScreen;
+class KXVideoScreenLayoutManager;
 class KXVideoScreenLayoutMenu;
 class KXView;
 class KxVolumeWidget;
@@ -60,7 +62,9 @@ public:
     // A bottom-bar button shows the named 48-pixel sprite strip, or the fallback text when the skin
     // has no such picture.
     static void skinBarButton(QToolButton *button, const QString &sprite, const QString &fallback);
-    explicit KXPreview(QWidget *parent = nullptr);
+    // The page hands the context's services on to its parts, panels and grid; the layouts are the
+    // table its layout chooser and tours name by index.
+    KXPreview(const AppContext &context, KXVideoScreenLayoutManager &layouts, QWidget *parent = nullptr);
     ~KXPreview() override;
 
     KXVideoScreen *grid() const { return m_grid; }
@@ -181,7 +185,8 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    // Parameter answers, talk status and lens-mode answers go to the parts.
+    // Parameter answers, talk status and lens-mode answers go to the parts. Posted from the device
+    // layer's threads (the message relay, the talk callbacks and the lens-mode answer hooks).
     void customEvent(QEvent *event) override;
 
 private:
@@ -218,6 +223,8 @@ private:
     // The device item of the tree's current device node, or null.
     DeviceIteminfo *currentTreeDevice() const;
 
+    AppContext m_context;
+    KXVideoScreenLayoutManager *m_layouts;
     LiveChannelCache *m_channels = nullptr;
     kxTreeModelProxy *m_proxy = nullptr;
     KXVideoScreen *m_grid = nullptr;

@@ -47,7 +47,7 @@ void KXPreview::connectActions()
     m_pGroupTree->setDeviceTalkQuery(
         [](DeviceIteminfo *device) { return device && device->talkSession != 0; });
 
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_context.config();
     m_pShowFace->setStyleSheet(config.editionFlag(EditionFlag::GreenSchemeA) ||
                                        config.editionFlag(EditionFlag::GreenSchemeB)
                                    ? QStringLiteral("background-color: rgb(161, 196, 174); border:0px;")
@@ -65,19 +65,17 @@ void KXPreview::connectActions()
         m_pShowFace->setIcon(QIcon(pngResourcePath(bIcon ? QStringLiteral("preview/showFace")
                                                          : QStringLiteral("preview/hideFace"))));
     });
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance()) {
-        connect(notices, &Model_MsgHelper::showFaceAlarm, this, [this] {
-            m_pShowFace->setVisible(Model_AppConfig::instance().editionFlag(EditionFlag::FaceStripButton));
-        });
-    }
+    connect(&m_context.notices(), &Model_MsgHelper::showFaceAlarm, this, [this] {
+        m_pShowFace->setVisible(m_context.config().editionFlag(EditionFlag::FaceStripButton));
+    });
 
     connect(m_ptzRelay.get(), &LivePtzRelay::lensModesArrived, this, &KXPreview::ParsePTZJsonData);
     connect(m_ptzRelay.get(), &LivePtzRelay::lensModesSet, this, &KXPreview::sendPTZJSonDataRes);
     connect(this, &KXPreview::ParsePTZJsonData, this, &KXPreview::applyLensParams, Qt::QueuedConnection);
     connect(
         this, &KXPreview::sendPTZJSonDataRes, this,
-        [](bool ok) {
-            liveNotice(ok ? Text::Saved_225 : Text::TheChannelCouldNotBeSaved,
+        [this](bool ok) {
+            liveNotice(m_context.notices(), ok ? Text::Saved_225 : Text::TheChannelCouldNotBeSaved,
                        ok ? NoticeKind::Success : NoticeKind::Error);
         },
         Qt::QueuedConnection);

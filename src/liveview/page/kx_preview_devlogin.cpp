@@ -54,7 +54,7 @@ void KXPreview::applySessionMode()
         return;
     m_streamBar->bindDevice(device);
     KXDevParamWrap *caps = device->capabilities();
-    const bool relay = LoginStreamBar::relayEdition();
+    const bool relay = m_streamBar->relayEdition();
     const bool exempt = LoginStreamBar::isExemptModel(device);
     if (relay && caps && caps->modelFlag3())
         m_pBtnOpenAll->hide();

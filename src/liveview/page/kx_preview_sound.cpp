@@ -24,7 +24,7 @@ void KXPreview::doSoundButtonClicked()
     if (!device || !device->capabilities())
         return;
     if (!device->capabilities()->userSetRightBit9()) {
-        liveNotice(Text::YouDoNotHavePermissionFor);
+        liveNotice(m_context.notices(), Text::YouDoNotHavePermissionFor);
         return;
     }
     if (!frame->pane() || !frame->pane()->isPlaying())

@@ -58,7 +58,7 @@ bool KXPreview::setChannelStream(kxChannelData *channel, int stream)
     // The login device's channels have no stored rows.
     if (!deviceLoginMode() && (!model || !model->saveChannel(channel))) {
         channel->m_nStreamType = old;
-        liveNotice(storeFailedText(stream), NoticeKind::Error);
+        liveNotice(m_context.notices(), storeFailedText(stream), NoticeKind::Error);
         return false;
     }
     if (!live)
@@ -80,7 +80,7 @@ void KXPreview::chooseStream(int stream)
         // The device serves only so many main streams at once.
         if (device && stream == StreamChoice::Main && device->previewLimitFromDevice &&
             device->previewLimit > 0 && mainStreamNum() >= device->previewLimit) {
-            liveNotice(Text::TheDevicesMainStreamLimitIs);
+            liveNotice(m_context.notices(), Text::TheDevicesMainStreamLimitIs);
             return;
         }
         if (channel)

@@ -52,7 +52,7 @@ void KXPreview::OnSwitchBtnClick()
         return;
     }
     if (m_grid->hasInstantPlayback()) {
-        liveNotice(Text::CloseTheInstantPlaybackBeforeStarting);
+        liveNotice(m_context.notices(), Text::CloseTheInstantPlaybackBeforeStarting);
         return;
     }
     const qint64 planId = m_pComSwitch->currentData().toLongLong();
@@ -75,7 +75,7 @@ void KXPreview::OnSwitchBtnClick()
             m_tourViews << view;
     }
     if (m_tourViews.isEmpty()) {
-        liveNotice(Text::ThisTourPlanHoldsNoView);
+        liveNotice(m_context.notices(), Text::ThisTourPlanHoldsNoView);
         return;
     }
     m_tourRunning = true;

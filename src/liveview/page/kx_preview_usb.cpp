@@ -55,7 +55,7 @@ void KXPreview::devUSBControl()
         return;
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !rights->hasDeviceRight()) {
-        liveNotice(Text::YouDoNotHavePermissionFor);
+        liveNotice(m_context.notices(), Text::YouDoNotHavePermissionFor);
         return;
     }
     // One connection per device, so that one answer gives one notice.
@@ -82,11 +82,13 @@ void KXPreview::setUsbJsonRes(bool ok)
     if (ok && device)
         m_usbStates[device->ID] = m_usbRequested == QLatin1String("1");
     if (ok)
-        liveNotice(m_usbRequested == QLatin1String("1") ? Text::TheUSBFunctionWasSwitchedOn
+        liveNotice(m_context.notices(),
+                   m_usbRequested == QLatin1String("1") ? Text::TheUSBFunctionWasSwitchedOn
                                                         : Text::TheUSBFunctionWasSwitchedOff,
                    NoticeKind::Success);
     else
-        liveNotice(m_usbRequested == QLatin1String("0") ? Text::TheUSBFunctionCouldNotBe
+        liveNotice(m_context.notices(),
+                   m_usbRequested == QLatin1String("0") ? Text::TheUSBFunctionCouldNotBe
                                                         : Text::TheUSBFunctionCouldNotBe_1262,
                    NoticeKind::Error);
 }

@@ -6,11 +6,11 @@
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 
-LiveChannelCache::LiveChannelCache(QObject *parent) : QObject(parent) {}
+LiveChannelCache::LiveChannelCache(kxTreeModel *model, QObject *parent) : QObject(parent), m_model(model) {}
 
 kxTreeModel *LiveChannelCache::treeModel() const
 {
-    return m_model ? m_model.data() : kxTreeModel::instance();
+    return m_model.data();
 }
 
 DeviceIteminfo *LiveChannelCache::deviceOf(const kxChannelData *item)

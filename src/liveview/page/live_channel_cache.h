@@ -18,7 +18,8 @@ class kxItemData;
 class LiveChannelCache : public QObject {
     Q_OBJECT
 public:
-    explicit LiveChannelCache(QObject *parent = nullptr);
+    // Channels come from the tree model given (the page's context's tree).
+    explicit LiveChannelCache(kxTreeModel *model, QObject *parent = nullptr);
 
     void setTreeModel(kxTreeModel *model) { m_model = model; }
     kxTreeModel *treeModel() const;

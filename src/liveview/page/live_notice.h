@@ -5,7 +5,7 @@
 #include "widgets/model_msg_helper.h"
 
 // Refusals are warnings; pass the kind for a success or a failure.
-inline void liveNotice(Text::Id textId, NoticeKind kind = NoticeKind::Warning)
+inline void liveNotice(Model_MsgHelper &notices, Text::Id textId, NoticeKind kind = NoticeKind::Warning)
 {
-    Model_MsgHelper::instance()->showNotice(textById(textId), kind);
+    notices.showNotice(textById(textId), kind);
 }

@@ -109,7 +109,7 @@ void LivePtzRelay::choosePanel(PreviewVideoFrame *frame)
     if (!pane || !ptz)
         return;
     bool lens = false;
-    if (Model_AppConfig::instance().editionFlag(EditionFlag::LensModes)) {
+    if (m_context.config().editionFlag(EditionFlag::LensModes)) {
         queryAfocusInfo(pane);
         lens = device->isIPC();
     } else {

@@ -67,19 +67,18 @@ int sendPtz(LiveChannel *channel, const Json::Value &request)
     return dev->ptzControl(text.c_str());
 }
 
-void logPtz(const LiveChannel *channel)
+void logPtz(KXLog &log, const LiveChannel *channel)
 {
     LogChannel entry;
     entry.id = channel->id();
     entry.deviceId = channel->deviceId();
     entry.name = channel->name();
-    if (KXLog *log = KXLog::instance())
-        log->logPtzControl(&entry);
+    log.logPtzControl(&entry);
 }
 
-void showNoRight()
+void showNoRight(Model_MsgHelper &notices)
 {
-    liveNotice(Text::YouDoNotHavePermissionFor);
+    liveNotice(notices, Text::YouDoNotHavePermissionFor);
 }
 
 // A dwell of 0 s would switch as fast as the event loop turns; the shortest dwell is one second.
@@ -87,8 +86,9 @@ constexpr int kShortestCruiseDwellMs = 1000;
 
 }  // namespace
 
-LivePtzRelay::LivePtzRelay(KXVideoScreen *grid, PTZControlWidget *ptz, previewPTZ *lens, QObject *receiver)
-    : m_grid(grid), m_ptz(ptz), m_lens(lens), m_receiver(receiver)
+LivePtzRelay::LivePtzRelay(const AppContext &context, KXVideoScreen *grid, PTZControlWidget *ptz,
+                           previewPTZ *lens, QObject *receiver)
+    : m_context(context), m_grid(grid), m_ptz(ptz), m_lens(lens), m_receiver(receiver)
 {
     m_cruiseTimer = new QTimer(this);
     m_cruiseTimer->setSingleShot(true);
@@ -131,7 +131,7 @@ LiveChannel *LivePtzRelay::ptzTarget()
         return nullptr;
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !rights->canControlPtz(channel->rightsChannel())) {
-        showNoRight();
+        showNoRight(m_context.notices());
         return nullptr;
     }
     return channel->device() ? channel : nullptr;
@@ -152,9 +152,9 @@ void LivePtzRelay::normalCommand(int Type, bool flag, int Speed)
     request["speed"] = Speed;
     const int result = sendPtz(channel, request);
     if (result == kNoRight)
-        showNoRight();
+        showNoRight(m_context.notices());
     else if (flag && result == 0)
-        logPtz(channel);
+        logPtz(m_context.log(), channel);
 }
 
 void LivePtzRelay::presetCommand(int Row, int Type, int time)
@@ -176,7 +176,7 @@ void LivePtzRelay::presetCommand(int Row, int Type, int time)
     request["time"] = time;
     const int result = sendPtz(channel, request);
     if (result == kNoRight) {
-        showNoRight();
+        showNoRight(m_context.notices());
         return;
     }
     // The panel shows a preset as set or cleared only when the camera took it.
@@ -187,7 +187,7 @@ void LivePtzRelay::presetCommand(int Row, int Type, int time)
     else if (Type == PTZControlWidget::PresetClear)
         m_ptz->onPresetCleared(Row);
     else
-        logPtz(channel);
+        logPtz(m_context.log(), channel);
 }
 
 void LivePtzRelay::cruiseCommand(int Intervals, bool flag, int Speed)
@@ -218,9 +218,9 @@ void LivePtzRelay::cruiseCommand(int Intervals, bool flag, int Speed)
     request["no"] = 1;
     const int result = sendPtz(channel, request);
     if (result == kNoRight)
-        showNoRight();
+        showNoRight(m_context.notices());
     else if (flag && result == 0)
-        logPtz(channel);
+        logPtz(m_context.log(), channel);
 }
 
 void LivePtzRelay::stopPresetCruise()

@@ -8,6 +8,7 @@
 // GUI thread only (the hooks excepted).
 #pragma once
 
+#include "app/app_context.h"
 #include "device/device_iteminfo.h"
 
 #include <QJsonObject>
@@ -31,7 +32,9 @@ class LivePtzRelay : public QObject {
 public:
     // receiver is the object the device layer answers (the page), which passes those answers to
     // answerEvent.
-    LivePtzRelay(KXVideoScreen *grid, PTZControlWidget *ptz, previewPTZ *lens, QObject *receiver);
+    // The log records each command; refusals go to the notices; the edition says whether lens modes exist.
+    LivePtzRelay(const AppContext &context, KXVideoScreen *grid, PTZControlWidget *ptz, previewPTZ *lens,
+                 QObject *receiver);
     ~LivePtzRelay() override;
 
     QTimer *cruiseTimer() const { return m_cruiseTimer; }
@@ -77,6 +80,7 @@ private:
     void startLensMessage(DeviceIteminfo *device, const QJsonObject &message, bool query);
     void stopLensRequests();
 
+    AppContext m_context;
     KXVideoScreen *m_grid;
     PTZControlWidget *m_ptz;
     previewPTZ *m_lens;

@@ -65,7 +65,7 @@ QJsonObject eventObject(const QDevDataEvent *e)
     return QJsonDocument::fromJson(QByteArray(e->data, e->length)).object();
 }
 
-bool mayChangeSwitches(QAbstractButton *button)
+bool mayChangeSwitches(Model_MsgHelper &notices, QAbstractButton *button)
 {
     KXCurUserRight *rights = KXCurUserRight::current();
     if (rights && rights->hasDeviceRight())
@@ -73,14 +73,14 @@ bool mayChangeSwitches(QAbstractButton *button)
     // The click has already toggled the switch; it goes back, nothing is sent.
     if (button)
         button->setChecked(!button->isChecked());
-    liveNotice(Text::YouDoNotHavePermissionFor);
+    liveNotice(notices, Text::YouDoNotHavePermissionFor);
     return false;
 }
 
 }  // namespace
 
-LiveSwitches::LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *parent)
-    : m_grid(grid), m_receiver(receiver)
+LiveSwitches::LiveSwitches(const AppContext &context, KXVideoScreen *grid, QObject *receiver, QWidget *parent)
+    : m_context(context), m_grid(grid), m_receiver(receiver)
 {
     m_holder = new QWidget(parent);
     auto *row = new QHBoxLayout(m_holder);
@@ -100,7 +100,7 @@ LiveSwitches::LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *pare
     }
     m_easyMode = actionButton("m_peasyMode", "preview/AlarmIcon", 6, false, m_holder);
     m_easyMode->setToolTip(textById(Text::EasyMode));
-    m_easyMode->setVisible(Model_AppConfig::instance().editionFlag(EditionFlag::EasyModeButton));
+    m_easyMode->setVisible(m_context.config().editionFlag(EditionFlag::EasyModeButton));
     row->addWidget(m_easyMode);
 
     for (SSToolButton *b : {m_light, m_buzzer})
@@ -169,7 +169,7 @@ void LiveSwitches::followSelection(const LiveChannel *channel, KXDevParamWrap *c
 
 void LiveSwitches::lightOrBuzzerClicked(QAbstractButton *button)
 {
-    if (!mayChangeSwitches(button))
+    if (!mayChangeSwitches(m_context.notices(), button))
         return;
     if (button == m_buzzer && m_buzzer->isChecked() && !confirmBuzzer()) {
         m_buzzer->setChecked(false);
@@ -181,7 +181,7 @@ void LiveSwitches::lightOrBuzzerClicked(QAbstractButton *button)
 
 void LiveSwitches::redBlueLightClicked()
 {
-    if (!mayChangeSwitches(m_rbLight))
+    if (!mayChangeSwitches(m_context.notices(), m_rbLight))
         return;
     m_rbLightChangePending = true;
     queryLightState();
@@ -285,7 +285,7 @@ void LiveSwitches::toggleDeviceTalk(DeviceIteminfo *device)
         setSprite(m_talk, "preview/DevTalkOn");
         return;
     }
-    liveNotice(Text::TalkCouldNotBeStartedThe, NoticeKind::Error);
+    liveNotice(m_context.notices(), Text::TalkCouldNotBeStartedThe, NoticeKind::Error);
     if (dev)
         dev->stopTalk(0);
     deviceTalkActive() = false;

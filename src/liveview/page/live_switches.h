@@ -4,6 +4,7 @@
 // into its control bar and hands it the answers that reach the page as events. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "device/device_iteminfo.h"
 
 #include <QJsonObject>
@@ -23,7 +24,7 @@ class LiveSwitches : public QObject {
 public:
     // The buttons go into a holder under parent; receiver is the object the device layer answers
     // (the page), which passes those answers to answerEvent.
-    LiveSwitches(KXVideoScreen *grid, QObject *receiver, QWidget *parent);
+    LiveSwitches(const AppContext &context, KXVideoScreen *grid, QObject *receiver, QWidget *parent);
     // A talk started here has no page left to end it: it stops.
     ~LiveSwitches() override;
 
@@ -55,6 +56,7 @@ private:
     // The channel of the selected pane, or null.
     LiveChannel *selectedChannel() const;
 
+    AppContext m_context;
     KXVideoScreen *m_grid;
     QObject *m_receiver;
     QWidget *m_holder = nullptr;

@@ -26,9 +26,9 @@ bool hasPreviewLimit(const DeviceIteminfo *device)
 
 }  // namespace
 
-bool LoginStreamBar::relayEdition()
+bool LoginStreamBar::relayEdition() const
 {
-    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    return m_config.editionFlag(EditionFlag::Relay);
 }
 
 bool LoginStreamBar::isExemptModel(const DeviceIteminfo *device)
@@ -37,9 +37,9 @@ bool LoginStreamBar::isExemptModel(const DeviceIteminfo *device)
            device->capabilities()->productName() == QLatin1String("T607K3");
 }
 
-LoginStreamBar::LoginStreamBar(KXVideoScreen *grid, PreviewDevList *list, QWidget *page,
-                               std::function<int()> layoutIndex)
-    : m_grid(grid), m_list(list), m_page(page), m_layoutIndex(std::move(layoutIndex))
+LoginStreamBar::LoginStreamBar(const Model_AppConfig &config, KXVideoScreen *grid, PreviewDevList *list,
+                               QWidget *page, std::function<int()> layoutIndex)
+    : m_config(config), m_grid(grid), m_list(list), m_page(page), m_layoutIndex(std::move(layoutIndex))
 {
     auto *frame = new QFrame(page);
     frame->setObjectName(QStringLiteral("frame"));
@@ -149,7 +149,7 @@ void LoginStreamBar::onLoginChannelsReady(int chNo)
 void LoginStreamBar::limitMainStreamButton(int layoutIndex)
 {
     DeviceIteminfo *device = m_device;
-    KXVideoScreenLayout *layout = KXVideoScreenLayoutManager::instance()->layoutAt(layoutIndex);
+    KXVideoScreenLayout *layout = m_grid->layouts().layoutAt(layoutIndex);
     if (!hasPreviewLimit(device) || !layout)
         return;
     const bool exempt = isExemptModel(device);

@@ -13,6 +13,7 @@
 #include <functional>
 
 class KXVideoScreen;
+class Model_AppConfig;
 class PreviewDevList;
 class QToolButton;
 class QWidget;
@@ -22,7 +23,8 @@ class LoginStreamBar : public QObject {
 public:
     // page is the live page (the bar's parent, seen on screen or not); layoutIndex tells the
     // page's current layout.
-    LoginStreamBar(KXVideoScreen *grid, PreviewDevList *list, QWidget *page,
+    // The edition's stream rules come from the configuration given.
+    LoginStreamBar(const Model_AppConfig &config, KXVideoScreen *grid, PreviewDevList *list, QWidget *page,
                    std::function<int()> layoutIndex);
 
     QWidget *frame() const { return m_frame; }
@@ -32,7 +34,7 @@ public:
 
     // Devices of this model are exempt from the relay and main-stream rules of the relay edition.
     static bool isExemptModel(const DeviceIteminfo *device);
-    static bool relayEdition();
+    bool relayEdition() const;
 
     // Account mode: the bar hides and the grid's stream is the sub stream.
     void hideForAccountMode();
@@ -51,6 +53,7 @@ private:
     void onLoginChannelsReady(int chNo);
     void onFourKFrame();
 
+    const Model_AppConfig &m_config;
     KXVideoScreen *m_grid;
     PreviewDevList *m_list;
     QWidget *m_page;

@@ -15,9 +15,8 @@ namespace {
 
 // Runs the work on the SQL thread inside one savepoint of a transaction and waits for it: what the
 // work did stays only when it answered true.
-bool runInTransaction(const std::function<bool(kxDataBase &)> &work)
+bool runInTransaction(DataBaseWrap *wrap, const std::function<bool(kxDataBase &)> &work)
 {
-    DataBaseWrap *wrap = DataBaseWrap::instance();
     if (!wrap)
         return false;
     bool ok = false;
@@ -51,7 +50,10 @@ bool insertChannels(kxDataBase &db, qint64 groupId, const kxTreeItem::ChannelMap
 
 }  // namespace
 
-KXTreeViewTable::KXTreeViewTable(QObject *parent) : QObject(parent) {}
+KXTreeViewTable::KXTreeViewTable(DataBaseWrap *database, QObject *parent)
+    : QObject(parent), m_database(database)
+{
+}
 
 bool KXTreeViewTable::loadGroups(QList<kxTreeItem *> &items)
 {
@@ -101,7 +103,7 @@ void KXTreeViewTable::loadGroupChannels(kxTreeItem::ChannelMap &channels, qint64
 bool KXTreeViewTable::addGroup(kxTreeItem *item)
 {
     qint64 id = 0;
-    const bool ok = runInTransaction([item, &id](kxDataBase &db) {
+    const bool ok = runInTransaction(m_database, [item, &id](kxDataBase &db) {
         if (!db.exec(SqlStatement(
                 QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)"),
                 {sqlText(item->m_name), item->m_parentId, item->m_screenIndex, item->m_type})))
@@ -115,7 +117,7 @@ bool KXTreeViewTable::addGroup(kxTreeItem *item)
 
 bool KXTreeViewTable::updateGroup(const kxTreeItem *item)
 {
-    return runInTransaction([item](kxDataBase &db) {
+    return runInTransaction(m_database, [item](kxDataBase &db) {
         return db.exec(SqlStatement(QStringLiteral("UPDATE TTreeGroup SET Name = ?, ParentID = ?, Path = ?, "
                                                    "ScreenIndex = ?, type = ? WHERE ID = ?"),
                                     {sqlText(item->m_name), item->m_parentId, sqlText(item->m_path),
@@ -128,7 +130,7 @@ bool KXTreeViewTable::updateGroup(const kxTreeItem *item)
 
 bool KXTreeViewTable::deleteItems(const QList<qint64> &ids)
 {
-    return runInTransaction([&ids](kxDataBase &db) {
+    return runInTransaction(m_database, [&ids](kxDataBase &db) {
         for (qint64 id : ids) {
             if (!db.exec(SqlStatement(QStringLiteral("DELETE FROM TTreeChannel WHERE GroupID = ?"), {id})) ||
                 !db.exec(SqlStatement(QStringLiteral("DELETE FROM TTreeGroup WHERE ID = ?"), {id})))

@@ -8,10 +8,13 @@
 #include <QList>
 #include <QObject>
 
+class DataBaseWrap;
+
 class KXTreeViewTable : public QObject {
     Q_OBJECT
 public:
-    explicit KXTreeViewTable(QObject *parent = nullptr);
+    // The statements run on the SQL worker given (null: every call fails, nothing is read).
+    explicit KXTreeViewTable(DataBaseWrap *database, QObject *parent = nullptr);
 
     // Every row as a new item (the caller owns them); false when the statement failed.
     bool loadGroups(QList<kxTreeItem *> &items);
@@ -24,4 +27,7 @@ public:
     // Deletes the rows and the panes of the given items in one transaction; false (nothing deleted)
     // on failure.
     bool deleteItems(const QList<qint64> &ids);
+
+private:
+    DataBaseWrap *m_database;
 };

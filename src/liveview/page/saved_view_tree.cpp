@@ -38,10 +38,11 @@ void collectSubtree(kxTreeItem *item, QList<kxTreeItem *> &out)
 
 // ---- model -----------------------------------------------------------------------------------------
 
-kxTreeViewModel::kxTreeViewModel(QObject *parent) : QAbstractItemModel(parent), m_root(new kxTreeItem)
+kxTreeViewModel::kxTreeViewModel(DataBaseWrap *database, QObject *parent)
+    : QAbstractItemModel(parent), m_root(new kxTreeItem)
 {
     m_root->setParent(this);
-    KXTreeViewTable table;
+    KXTreeViewTable table(database);
     table.loadGroups(m_items);
     for (kxTreeItem *item : m_items) {
         item->setParent(this);
@@ -157,8 +158,9 @@ void kxTreeViewModel::removeName(qint64 parentId, const QString &name)
 
 // ---- name dialog -----------------------------------------------------------------------------------
 
-KXChangeGroupName::KXChangeGroupName(const QString &name, const QList<SavedViewName> &names, QWidget *parent)
-    : Widget_DialogBase(parent), m_start(name), m_names(names)
+KXChangeGroupName::KXChangeGroupName(Model_MsgHelper &notices, const QString &name,
+                                     const QList<SavedViewName> &names, QWidget *parent)
+    : Widget_DialogBase(parent), m_notices(&notices), m_start(name), m_names(names)
 {
     setFixedSize(300, 100);
     auto *column = new QVBoxLayout(this);
@@ -192,12 +194,12 @@ void KXChangeGroupName::on_m_btnOk_clicked()
 {
     const QString text = m_edit->text();
     if (text.isEmpty()) {
-        liveNotice(Text::EnterAName);
+        liveNotice(*m_notices, Text::EnterAName);
         return;
     }
     for (const SavedViewName &n : qAsConst(m_names)) {
         if (n.name == text && text != m_start) {
-            liveNotice(Text::ThisNameIsAlreadyUsed);
+            liveNotice(*m_notices, Text::ThisNameIsAlreadyUsed);
             return;
         }
     }
@@ -213,8 +215,11 @@ void KXChangeGroupName::on_m_btnCancel_clicked()
 
 // ---- tree widget -----------------------------------------------------------------------------------
 
-previewtreelist::previewtreelist(QWidget *parent)
-    : QTreeView(parent), m_model(new kxTreeViewModel(this)), m_table(new KXTreeViewTable(this))
+previewtreelist::previewtreelist(const AppContext &context, QWidget *parent)
+    : QTreeView(parent),
+      m_context(context),
+      m_model(new kxTreeViewModel(context.database(), this)),
+      m_table(new KXTreeViewTable(context.database(), this))
 {
     setObjectName(QStringLiteral("m_pListView"));
     setHeaderHidden(true);
@@ -290,7 +295,7 @@ void previewtreelist::OnTriggeredNewGroup()
         m_current = m_menuItem;
         item->m_parentId = m_menuItem->m_id;
     }
-    auto dialog = std::make_unique<KXChangeGroupName>(QString(), m_model->names);
+    auto dialog = std::make_unique<KXChangeGroupName>(m_context.notices(), QString(), m_model->names);
     dialog->setTarget(item->m_parentId);
     if (!askName(Text::NewGroup_1370, dialog.get())) {
         delete item;
@@ -299,7 +304,7 @@ void previewtreelist::OnTriggeredNewGroup()
     item->m_name = dialog->enteredName();
     const QList<SavedViewName> names = dialog->names();
     if (!m_table->addGroup(item)) {
-        liveNotice(kSaveFailedText, NoticeKind::Error);
+        liveNotice(m_context.notices(), kSaveFailedText, NoticeKind::Error);
         delete item;
         return;
     }
@@ -327,7 +332,7 @@ void previewtreelist::openViewEditor()
     m_view->usedNames.clear();
     for (const SavedViewName &n : qAsConst(m_model->names))
         m_view->usedNames << n.name;
-    auto *editor = new AddCruiseTaskDialog(m_view);
+    auto *editor = new AddCruiseTaskDialog(m_context, m_view);
     editor->hideTaskTime();
     connect(editor, &AddCruiseTaskDialog::sigInform, this, &previewtreelist::addoralter);
     Dialog_Base frame(editor, textById(Text::View_553));
@@ -352,7 +357,7 @@ void previewtreelist::OnTriggeredAlter()
         openViewEditor();
         return;
     }
-    auto dialog = std::make_unique<KXChangeGroupName>(group->m_name, m_model->names);
+    auto dialog = std::make_unique<KXChangeGroupName>(m_context.notices(), group->m_name, m_model->names);
     dialog->setTarget(group->m_parentId);
     if (!askName(Text::RenameGroup, dialog.get()))
         return;
@@ -360,7 +365,7 @@ void previewtreelist::OnTriggeredAlter()
     group->m_name = dialog->enteredName();
     if (!m_table->updateGroup(group)) {
         group->m_name = oldName;
-        liveNotice(kSaveFailedText, NoticeKind::Error);
+        liveNotice(m_context.notices(), kSaveFailedText, NoticeKind::Error);
         return;
     }
     m_model->removeName(group->m_parentId, oldName);
@@ -381,7 +386,7 @@ void previewtreelist::OnTriggeredDelete()
     for (kxTreeItem *i : subtree)
         ids << i->m_id;
     if (!m_table->deleteItems(ids)) {
-        liveNotice(kSaveFailedText, NoticeKind::Error);
+        liveNotice(m_context.notices(), kSaveFailedText, NoticeKind::Error);
         return;
     }
     for (kxTreeItem *i : subtree)
@@ -393,13 +398,13 @@ void previewtreelist::OnTriggeredDelete()
 bool previewtreelist::storeNewView(kxTreeItem *item, kxTreeItem *group)
 {
     if (!group || group->m_id == 0 || group->isView()) {
-        liveNotice(Text::PleaseSelectAGroupFirst);
+        liveNotice(m_context.notices(), Text::PleaseSelectAGroupFirst);
         return false;
     }
     item->m_type = kxTreeItem::View;
     item->m_parentId = group->m_id;
     if (!m_table->addGroup(item)) {
-        liveNotice(kSaveFailedText, NoticeKind::Error);
+        liveNotice(m_context.notices(), kSaveFailedText, NoticeKind::Error);
         return false;
     }
     m_model->names << SavedViewName{item->m_name, group->m_id};
@@ -422,7 +427,7 @@ bool previewtreelist::storeEditedView(const kxTreeItem *item, kxTreeItem *view)
         view->m_name = oldName;
         view->m_screenIndex = oldScreen;
         view->m_channels = oldChannels;
-        liveNotice(kSaveFailedText, NoticeKind::Error);
+        liveNotice(m_context.notices(), kSaveFailedText, NoticeKind::Error);
         return false;
     }
     m_model->removeName(view->m_parentId, oldName);
@@ -449,11 +454,11 @@ void previewtreelist::addoralter(kxTreeItem *item, int type)
         return;
     kxTreeItem *group = m_current;
     if (!group || group->m_id == 0 || group->isView()) {
-        liveNotice(Text::PleaseSelectAGroupFirst);
+        liveNotice(m_context.notices(), Text::PleaseSelectAGroupFirst);
         delete item;
         return;
     }
-    auto dialog = std::make_unique<KXChangeGroupName>(QString(), m_model->names);
+    auto dialog = std::make_unique<KXChangeGroupName>(m_context.notices(), QString(), m_model->names);
     dialog->setTarget(group->m_id);
     if (!askName(Text::NewGroup_1370, dialog.get())) {
         delete item;

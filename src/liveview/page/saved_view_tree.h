@@ -6,6 +6,7 @@
 // when the store succeeded. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "liveview/page/saved_view_table.h"
 #include "widgets/widget_dialog_base.h"
@@ -18,6 +19,7 @@
 #include <functional>
 
 class KXView;
+class Model_MsgHelper;
 class QAction;
 class QActionGroup;
 class QLineEdit;
@@ -39,7 +41,8 @@ class kxTreeViewModel : public QAbstractItemModel {
 public:
     enum Change { Add = 0, Refresh = 1, Remove = 2 };
 
-    explicit kxTreeViewModel(QObject *parent = nullptr);
+    // Loads the saved views through the SQL worker given.
+    explicit kxTreeViewModel(DataBaseWrap *database, QObject *parent = nullptr);
     ~kxTreeViewModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -68,7 +71,9 @@ private:
 class KXChangeGroupName : public Widget_DialogBase {
     Q_OBJECT
 public:
-    KXChangeGroupName(const QString &name, const QList<SavedViewName> &names, QWidget *parent = nullptr);
+    // A refused name is told through the notices given.
+    KXChangeGroupName(Model_MsgHelper &notices, const QString &name, const QList<SavedViewName> &names,
+                      QWidget *parent = nullptr);
 
     void setTarget(qint64 parentId) { m_parentId = parentId; }
     QString enteredName() const { return m_entered; }
@@ -80,6 +85,7 @@ public slots:
     void on_m_btnCancel_clicked();
 
 private:
+    Model_MsgHelper *m_notices;
     QString m_start;
     QString m_entered;
     QList<SavedViewName> m_names;
@@ -90,7 +96,8 @@ private:
 class previewtreelist : public QTreeView {
     Q_OBJECT
 public:
-    explicit previewtreelist(QWidget *parent = nullptr);
+    // The SQL worker, the notices and (for the view editor) the tree come from the context.
+    explicit previewtreelist(const AppContext &context, QWidget *parent = nullptr);
     ~previewtreelist() override;
 
     kxTreeViewModel *treeModel() const { return m_model; }
@@ -128,6 +135,7 @@ private:
     bool storeNewView(kxTreeItem *item, kxTreeItem *group);
     bool storeEditedView(const kxTreeItem *item, kxTreeItem *view);
 
+    AppContext m_context;
     kxTreeViewModel *m_model = nullptr;
     KXTreeViewTable *m_table = nullptr;
     QMenu *m_menu = nullptr;

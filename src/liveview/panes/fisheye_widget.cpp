@@ -52,8 +52,8 @@ int checkedIndex(const QList<QAbstractButton *> &buttons, int kept)
 
 }  // namespace
 
-FisheyeWidget::FisheyeWidget(LiveChannel *channel, QWidget *parent)
-    : Widget_DialogBase(parent), m_channel(channel)
+FisheyeWidget::FisheyeWidget(Model_MsgHelper &notices, LiveChannel *channel, QWidget *parent)
+    : Widget_DialogBase(parent), m_notices(&notices), m_channel(channel)
 {
     buildForm();
     m_relayTimer = new QTimer(this);
@@ -226,7 +226,7 @@ void FisheyeWidget::relayTimedOut()
 {
     if (!m_stream)
         return;
-    Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
+    m_notices->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
     closeStream();
 }
 

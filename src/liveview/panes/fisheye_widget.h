@@ -15,6 +15,7 @@
 class DeviceIteminfo;
 class KXFisheyeModeWidget;
 class LiveChannel;
+class Model_MsgHelper;
 class QLabel;
 class QTimer;
 class SSToolButton;
@@ -23,7 +24,8 @@ struct FisheyeModeState;
 class FisheyeWidget : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit FisheyeWidget(LiveChannel *channel, QWidget *parent = nullptr);
+    // The relay time limit's notice goes to the notices given.
+    FisheyeWidget(Model_MsgHelper &notices, LiveChannel *channel, QWidget *parent = nullptr);
     ~FisheyeWidget() override;
 
     // Closes the sound and the stream; the channel is forgotten.
@@ -60,6 +62,7 @@ private:
     void setSoundSprite(bool on);
     void sendMouse(const char *flag, int delta = 0, bool withDelta = false);
 
+    Model_MsgHelper *m_notices;
     QPointer<LiveChannel> m_channel;
     devBase *m_device = nullptr;
     SessionId m_stream = 0;

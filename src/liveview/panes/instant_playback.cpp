@@ -48,7 +48,8 @@ void kxSlider::mouseReleaseEvent(QMouseEvent *event)
     emit sliderClickSig(int(float(event->pos().x() * 100.0 / w) + 0.5f));
 }
 
-simpPlayback::simpPlayback(PreviewVideoFrame *frame) : QWidget(frame), m_frame(frame)
+simpPlayback::simpPlayback(Model_MsgHelper &notices, PreviewVideoFrame *frame)
+    : QWidget(frame), m_notices(&notices), m_frame(frame)
 {
     buildForm();
     m_timer = new QTimer(this);
@@ -240,8 +241,7 @@ void simpPlayback::addSearchAnswer(const QByteArray &text)
         return;
     }
     if (o.value("status").toString() == QLatin1String("no authority")) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::YouDoNotHavePermissionFor),
-                                                NoticeKind::Warning);
+        m_notices->showNotice(textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
         return;
     }
     const QStringList parts = o.value("time").toString().split(QStringLiteral(" - "));
@@ -273,8 +273,7 @@ void simpPlayback::OnTimer()
             m_stack->setCurrentIndex(1);
             stopSearch();
             emit restorePreviewSig();
-            Model_MsgHelper::instance()->showNotice(textById(Text::NoRecordingWasFoundInThe),
-                                                    NoticeKind::Warning);
+            m_notices->showNotice(textById(Text::NoRecordingWasFoundInThe), NoticeKind::Warning);
         }
         return;
     }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class LiveChannel;
+class Model_MsgHelper;
 class PreviewVideoFrame;
 class QLabel;
 class QMovie;
@@ -50,7 +51,8 @@ public:
         qint64 seconds = 0;
     };
 
-    explicit simpPlayback(PreviewVideoFrame *frame);
+    // Its notices (no right, nothing recorded) go to the notices given.
+    simpPlayback(Model_MsgHelper &notices, PreviewVideoFrame *frame);
     ~simpPlayback() override;
 
     void searchAndPlay(PreviewVideoFrame *frame, LiveChannel *channel, const QDateTime &begin,
@@ -85,6 +87,7 @@ public slots:
     void OpenSoundOn();
 
 protected:
+    // The day search's answers and the playback status, posted from the device layer's threads.
     void customEvent(QEvent *event) override;
 
 private:
@@ -96,6 +99,7 @@ private:
     void showPlaying(bool playing);
     devBase *device() const;
 
+    Model_MsgHelper *m_notices;
     PreviewVideoFrame *m_frame;
     QPointer<LiveChannel> m_channel;
     SessionId m_searchSession = 0;

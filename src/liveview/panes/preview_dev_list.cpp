@@ -28,13 +28,13 @@ constexpr int kOnlineIcon = 1;
 
 }  // namespace
 
-PreviewDevList::PreviewDevList(QWidget *parent)
-    : PreviewDevList(deviceLoginMode() != 0 ? devicelogin::loginDeviceItem() : nullptr, parent)
+PreviewDevList::PreviewDevList(const AppContext &context, QWidget *parent)
+    : PreviewDevList(context, deviceLoginMode() != 0 ? devicelogin::loginDeviceItem() : nullptr, parent)
 {
 }
 
-PreviewDevList::PreviewDevList(DeviceIteminfo *device, QWidget *parent)
-    : QListWidget(parent), m_device(device)
+PreviewDevList::PreviewDevList(const AppContext &context, DeviceIteminfo *device, QWidget *parent)
+    : QListWidget(parent), m_context(context), m_device(device)
 {
     setIconSize(QSize(24, 24));
     treedrag::registerSource(this);
@@ -148,7 +148,7 @@ QMenu *PreviewDevList::prepareMenu(int row)
     if (mainOnly)
         channel->setStreamChoice(StreamChoice::Main);
     m_actions[MainStream]->setVisible(true);
-    if (Model_AppConfig::instance().editionFlag(EditionFlag::Relay)) {
+    if (m_context.config().editionFlag(EditionFlag::Relay)) {
         m_actions[MainStream]->setVisible(m_device->relayMode != 1 && !(caps && caps->modelFlag2()));
         if (caps && caps->productName() == QLatin1String("T607K3")) {
             for (QAction *a : m_actions)
@@ -223,7 +223,7 @@ void PreviewDevList::appendCheckRow(kxChannelData *channel)
 
 void PreviewDevList::showDeviceChannels(DeviceIteminfo *device)
 {
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     if (!device || !model)
         return;
     QList<kxChannelData *> found;

@@ -9,6 +9,7 @@
 // (tree/tree_drag.h) with that row, and the list registers itself as a drag source.
 #pragma once
 
+#include "app/app_context.h"
 #include "tree/tree_drag.h"
 
 #include <QList>
@@ -29,9 +30,10 @@ public:
     enum StreamEntry { MainStream, SubStream, MobileStream, StreamEntryCount };
 
     // In device-login mode the list takes the login device and lists its channels.
-    explicit PreviewDevList(QWidget *parent = nullptr);
+    // The edition's stream rules and the tree of showDeviceChannels come from the context.
+    explicit PreviewDevList(const AppContext &context, QWidget *parent = nullptr);
     // The same for a given device (null: no rows; tests and pages that hold the device).
-    PreviewDevList(DeviceIteminfo *device, QWidget *parent);
+    PreviewDevList(const AppContext &context, DeviceIteminfo *device, QWidget *parent);
 
     DeviceIteminfo *device() const { return m_device; }
     // The live channel of a device-login row; null for other rows and outside the list.
@@ -74,6 +76,7 @@ private:
 
     QPoint m_pressPos;
     QListWidgetItem *m_pressedItem = nullptr;
+    AppContext m_context;
     QPointer<DeviceIteminfo> m_device;
     QList<QPointer<kxChannelData>> m_records;
     QMenu *m_menu = nullptr;

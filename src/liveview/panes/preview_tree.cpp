@@ -43,7 +43,7 @@ bool isDigitalChannel(DeviceType deviceType, int channelCount, int analogCount, 
            quint32(channelIndex) >= quint32(analogCount);
 }
 
-PreviewTree::PreviewTree(QWidget *parent) : QTreeView(parent)
+PreviewTree::PreviewTree(kxTreeModel *model, QWidget *parent) : QTreeView(parent), m_model(model)
 {
     header()->hide();
     header()->setStretchLastSection(false);
@@ -120,7 +120,7 @@ void PreviewTree::setTreeModel(kxTreeModel *model)
 
 kxTreeModel *PreviewTree::treeModel() const
 {
-    return m_model ? m_model.data() : kxTreeModel::instance();
+    return m_model.data();
 }
 
 kxItemData *PreviewTree::itemAt(const QPoint &pos) const

@@ -42,14 +42,14 @@ public:
     };
     enum ChannelEntry { MainStream, SubStream, MobileStream, ChannelEntryCount };
 
-    // Shows the process-wide tree model through a filter proxy of its own; a page may give its
-    // own proxy with setProxyModel.
-    explicit PreviewTree(QWidget *parent = nullptr);
+    // Shows the tree model given (the page's context's tree) through a filter proxy of its own; a
+    // page may give its own proxy with setProxyModel.
+    explicit PreviewTree(kxTreeModel *model, QWidget *parent = nullptr);
 
     // The proxy between the view and the tree model; the view shows it.
     void setProxyModel(QSortFilterProxyModel *proxy);
     QSortFilterProxyModel *proxyModel() const { return m_proxy; }
-    // The tree model behind the proxy (the process-wide one unless set).
+    // The tree model behind the proxy (the one given unless set).
     void setTreeModel(kxTreeModel *model);
     kxTreeModel *treeModel() const;
 

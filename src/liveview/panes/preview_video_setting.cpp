@@ -105,7 +105,8 @@ QByteArray cutUtf8(const QString &text, int maxBytes)
     return bytes;
 }
 
-PreviewVideoSetting::PreviewVideoSetting(QWidget *parent) : Widget_DialogBase(parent)
+PreviewVideoSetting::PreviewVideoSetting(const AppContext &context, QWidget *parent)
+    : Widget_DialogBase(parent), m_context(context)
 {
     setupForm();
     m_sendTimer = new QTimer(this);
@@ -434,7 +435,7 @@ void PreviewVideoSetting::setChannel(LiveChannel *channel)
     m_item = channel ? channel->device() : nullptr;
     // Without the device item nothing can be asked: the dialog says the device is missing.
     if (!channel || !m_item || !m_item->device()) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheDeviceIsNotAvailable);
+        m_context.notices().showNoticeOf(Text::TheDeviceIsNotAvailable);
         showInfo(textById(Text::TheDeviceIsNotAvailable));
         m_tabs->setEnabled(false);
         m_picture->setEnabled(false);
@@ -744,13 +745,11 @@ void PreviewVideoSetting::setAllInfo()
         ++m_setsInFlight;
         showInfo(textById(Text::Saving));
         armWatchdog();
-        if (KXLog *log = KXLog::instance()) {
-            LogChannel l;
-            l.id = m_channel->id();
-            l.deviceId = m_channel->deviceId();
-            l.name = m_channel->name();
-            log->logVideoSetting(&l);
-        }
+        LogChannel l;
+        l.id = m_channel->id();
+        l.deviceId = m_channel->deviceId();
+        l.name = m_channel->name();
+        m_context.log().logVideoSetting(&l);
     }
     if (!m_pendingLight.isEmpty()) {
         const QJsonObject request{{"message", kLightPage}, {"type", ch}};
@@ -935,7 +934,7 @@ void PreviewVideoSetting::startLivePicture()
     if (!m_channel || !dev)
         return;
     KXDevParamWrap *caps = m_item ? m_item->capabilities() : nullptr;
-    const bool mainStream = Model_AppConfig::instance().editionFlag(EditionFlag::Relay) && caps &&
+    const bool mainStream = m_context.config().editionFlag(EditionFlag::Relay) && caps &&
                             caps->productName() == QLatin1String("T607K3");
     const QJsonObject request{{"channel", m_channel->channelNo()},
                               {"stream type", mainStream ? "main stream" : "sub stream"},
@@ -950,8 +949,8 @@ void PreviewVideoSetting::startLivePicture()
     m_session = dev->startPreview(r);
     if (!m_session) {
         setEnabled(false);
-        Model_MsgHelper::instance()->showTypedMessage(textById(Text::TheVideoCouldNotBeOpened), 0, false,
-                                                      false, 3000, false);
+        m_context.notices().showTypedMessage(textById(Text::TheVideoCouldNotBeOpened), 0, false, false, 3000,
+                                             false);
         return;
     }
     m_lastPictureTime = QDateTime::currentDateTime();
@@ -976,7 +975,7 @@ void PreviewVideoSetting::onRelayTimeLimit()
 {
     if (!m_session)
         return;
-    Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
+    m_context.notices().showNoticeOf(Text::TheRelayTimeLimitHasEnded);
     if (kxDev *dev = device())
         dev->stopPreview(m_session);
     m_session = 0;

@@ -5,6 +5,7 @@
 // events; every wait ends after a time-out. GUI thread only, but for the picture callback.
 #pragma once
 
+#include "app/app_context.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QDateTime>
@@ -42,7 +43,8 @@ public:
     // How long the dialog waits for the device before it gives up on an answer.
     static constexpr int kAnswerTimeoutMs = 15000;
 
-    explicit PreviewVideoSetting(QWidget *parent = nullptr);
+    // The edition (stream of the picture), the notices and the log of a change come from the context.
+    explicit PreviewVideoSetting(const AppContext &context, QWidget *parent = nullptr);
     ~PreviewVideoSetting() override;
 
     // Binds the channel (its device item comes with it) and starts the requests and the live picture.
@@ -68,6 +70,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Parameter answers and live pictures, posted from the device layer's threads.
     void customEvent(QEvent *event) override;
 
 private:
@@ -98,6 +101,7 @@ private:
     void armWatchdog();
     kxDev *device() const;
 
+    AppContext m_context;
     QPointer<LiveChannel> m_channel;
     QPointer<DeviceIteminfo> m_item;
     bool m_ipc = false;

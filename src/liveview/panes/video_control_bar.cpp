@@ -218,7 +218,8 @@ void Widget_Video_Controlbar::hideEvent(QHideEvent *event)
 
 // ---- the manager ---------------------------------------------------------------------------------
 
-VideoControlBarManager::VideoControlBarManager(QWidget *parent) : QWidget(parent)
+VideoControlBarManager::VideoControlBarManager(const AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
 {
     m_capture = makeButton(textById(Text::Snapshot), "preview/CtrBar_snap", false);
     m_record = makeButton(textById(Text::Record), "preview/CtrBar_record", false);
@@ -410,7 +411,7 @@ void VideoControlBarManager::updateButtonStatus()
         return;
     KXDevParamWrap *caps = item->capabilities();
     const bool talk = caps && caps->channelSupportsTalk(ch->channelNo()) &&
-                      !Model_AppConfig::instance().editionFlag(EditionFlag::Relay) && !caps->modelFlag3() &&
+                      !m_context.config().editionFlag(EditionFlag::Relay) && !caps->modelFlag3() &&
                       caps->userSetRightBit9();
     m_talk->setVisible(talk);
     m_talk->setEnabled(pane->isTalkOn() || (channelTalkCount() < 1 && !deviceTalkActive()));
@@ -467,8 +468,7 @@ void VideoControlBarManager::OnTalkBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_tourRunning) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::StopTheTourBeforePlayingBack),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::StopTheTourBeforePlayingBack), NoticeKind::Warning);
         return;
     }
     if (!m_current)

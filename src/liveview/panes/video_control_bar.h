@@ -3,6 +3,8 @@
 // bar that moves the buttons that do not fit behind a "more" button into a pop-up row.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QList>
 #include <QPointer>
@@ -69,7 +71,8 @@ private:
 class VideoControlBarManager : public QWidget {
     Q_OBJECT
 public:
-    explicit VideoControlBarManager(QWidget *parent = nullptr);
+    // The edition (talk button) and the notices come from the context.
+    explicit VideoControlBarManager(const AppContext &context, QWidget *parent = nullptr);
     ~VideoControlBarManager() override;
 
     void setScreen(KXVideoScreen *screen) { m_screen = screen; }
@@ -111,6 +114,7 @@ private:
     void releaseCurrent();
     QRect frameRect(const PreviewVideoFrame *frame) const;
 
+    AppContext m_context;
     QPointer<PreviewVideoFrame> m_current;
     Widget_Video_Controlbar *m_bar;
     KXVideoScreen *m_screen = nullptr;

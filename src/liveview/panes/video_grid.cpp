@@ -29,14 +29,10 @@ const char kSelectedSheet[] = ".PreviewVideoFrame { border:1px solid #ffd237; }"
 const char kPlainSheet[] = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
 const char kClearedSheet[] = "PreviewVideoFrame {border: 2px solid rgb(245, 247, 248);}";
 
-void notice(const QString &text)
-{
-    Model_MsgHelper::instance()->showNotice(text, NoticeKind::Warning);
-}
-
 }  // namespace
 
-KXVideoScreen::KXVideoScreen(QWidget *parent) : QWidget(parent)
+KXVideoScreen::KXVideoScreen(const AppContext &context, KXVideoScreenLayoutManager &layouts, QWidget *parent)
+    : QWidget(parent), m_context(context), m_layouts(&layouts)
 {
     setAttribute(Qt::WA_MouseTracking);
     setAutoFillBackground(true);
@@ -44,9 +40,8 @@ KXVideoScreen::KXVideoScreen(QWidget *parent) : QWidget(parent)
     p.setBrush(QPalette::All, QPalette::Window, QColor(245, 247, 248));
     setPalette(p);
     setAcceptDrops(true);
-    m_singleLayout =
-        KXVideoScreenLayoutManager::instance()->layoutAt(KXVideoScreenLayoutManager::kSinglePane);
-    m_bar = new VideoControlBarManager(this);
+    m_singleLayout = m_layouts->layoutAt(KXVideoScreenLayoutManager::kSinglePane);
+    m_bar = new VideoControlBarManager(m_context, this);
     m_bar->setScreen(this);
     connect(m_bar, &VideoControlBarManager::setVideoSelRequest, this, &KXVideoScreen::setSelectedVideo);
     connect(&m_restoreTimer, &QTimer::timeout, this, &KXVideoScreen::doRestorePreview);
@@ -82,7 +77,7 @@ KXVideoScreen::~KXVideoScreen()
 
 PreviewVideoFrame *KXVideoScreen::createVideoFrame(bool forBuild)
 {
-    auto *frame = new PreviewVideoFrame(this);
+    auto *frame = new PreviewVideoFrame(m_context, this);
     frame->pane()->setGrid(this);
     connect(frame, &PreviewVideoFrame::videoStatusChanged, m_bar,
             &VideoControlBarManager::updateButtonStatus);
@@ -260,7 +255,7 @@ bool KXVideoScreen::canLiveView(const LiveChannel *channel) const
 void KXVideoScreen::chooseStreamForAccountMode(LiveChannel *channel) const
 {
     const bool sub = vendorCapabilities(channel->deviceKind()).defaultSubStream &&
-                     Model_AppConfig::instance().readIntSetting(AppSetting::LiveDefaultStream) == 1;
+                     m_context.config().readIntSetting(AppSetting::LiveDefaultStream) == 1;
     channel->setStreamChoice(sub ? 1 : 0);
 }
 
@@ -273,11 +268,11 @@ void KXVideoScreen::openChannel(LiveChannel *ch)
     else
         chooseStreamForAccountMode(ch);
     if (!canLiveView(ch)) {
-        notice(textById(Text::YouDoNotHavePermissionFor));
+        m_context.notices().showNotice(textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
         return;
     }
     if (PreviewStatus::isOffline(ch->previewStatus())) {
-        notice(textById(Text::TheChannelIsOffline));
+        m_context.notices().showNotice(textById(Text::TheChannelIsOffline), NoticeKind::Warning);
         return;
     }
     if (m_frames.isEmpty())
@@ -300,7 +295,7 @@ void KXVideoScreen::openChannels(const QList<LiveChannel *> &chs, int widgetNum,
 {
     if (m_frames.isEmpty())
         return;
-    const bool small = deviceLoginMode() || Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    const bool small = deviceLoginMode() || m_context.config().editionFlag(EditionFlag::Relay);
     const int limit = small ? 64 : 128;
     auto playsHere = [this](LiveChannel *c) {
         for (PreviewVideo *p : previewPanesOfChannel(c)) {
@@ -329,7 +324,7 @@ void KXVideoScreen::openChannels(const QList<LiveChannel *> &chs, int widgetNum,
     int n = 0;
     for (PreviewVideoFrame *f : m_frames)
         n += f->channel() ? 1 : 0;
-    KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayoutManager *layouts = m_layouts;
     if (widgetNum >= 0 && widgetNum < layouts->layoutCount())
         n = int(layouts->layoutAt(widgetNum)->paneCount());
     if (bSend)
@@ -369,7 +364,7 @@ void KXVideoScreen::openGroupChannels(const QList<LiveChannel *> &channels)
         text += textById(denied == 0    ? Text::Offline
                          : offline == 0 ? Text::YouDoNotHavePermissionFor
                                         : Text::OfflineOrNoPermission);
-        notice(text);
+        m_context.notices().showNotice(text, NoticeKind::Warning);
     }
     openChannels(taken);
 }
@@ -521,7 +516,7 @@ void KXVideoScreen::saveScreenStatus(MainviewStatus &status) const
 
 void KXVideoScreen::restoreScreenStatus(const MainviewStatus &status)
 {
-    if (!Model_AppConfig::instance().readBoolSetting(AppSetting::LiveViewStatus))
+    if (!m_context.config().readBoolSetting(AppSetting::LiveViewStatus))
         return;
     m_saved = status;
     m_restoreTimer.start(600);
@@ -678,7 +673,7 @@ void KXVideoScreen::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
     if (!m_fullScreen || !faceAlarmDeviceOnline() ||
-        !Model_AppConfig::instance().editionFlag(EditionFlag::FaceStripButton) || m_faceStrip->isFixed())
+        !m_context.config().editionFlag(EditionFlag::FaceStripButton) || m_faceStrip->isFixed())
         return;
     const QPoint topLeft = mapToGlobal(QPoint(width() - kFaceStripTrigger, 0));
     if (QRect(topLeft, QSize(kFaceStripTrigger, height())).contains(event->globalPos())) {

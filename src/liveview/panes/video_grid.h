@@ -4,10 +4,11 @@
 // stops panes, and saves and restores its state. GUI thread only.
 //
 // Dropped tree items (the tree's drag payload, tree_drag.h) and restored streams are named by ids,
-// which a channel lookup turns into channel items: by default the shared tree model's records; a
+// which a channel lookup turns into channel items: by default the records of the context's tree; a
 // page with channels of its own (device-login lists, tests) sets its own (setChannelLookup).
 #pragma once
 
+#include "app/app_context.h"
 #include "shell/window_status.h"
 #include "tree/tree_drag.h"
 
@@ -21,6 +22,7 @@
 
 class KXFaceAlarmReport;
 class KXVideoScreenLayout;
+class KXVideoScreenLayoutManager;
 class KXWidgetAction;
 class QMimeData;
 class LiveChannel;
@@ -38,10 +40,13 @@ public:
     using ChannelLookup = std::function<QList<LiveChannel *>(int kind, qint64 id)>;
     enum LookupKind { kRootItem = 1, kGroupItem = 2, kChannelItem = 3 };
 
-    explicit KXVideoScreen(QWidget *parent = nullptr);
+    // The context goes on to the cells and the control bar; the default lookup reads its tree. The
+    // layouts are the table the grid's layout indexes name.
+    KXVideoScreen(const AppContext &context, KXVideoScreenLayoutManager &layouts, QWidget *parent = nullptr);
     ~KXVideoScreen() override;
 
     void setChannelLookup(ChannelLookup lookup) { m_lookup = std::move(lookup); }
+    KXVideoScreenLayoutManager &layouts() const { return *m_layouts; }
 
     void setScreenLayout(KXVideoScreenLayout *layout);
     KXVideoScreenLayout *screenLayout() const { return m_userLayout; }
@@ -91,8 +96,8 @@ public:
     // What a drop does with tree items from `source` (the drop event's source): taken only when the
     // source is a registered tree view of this process and the data is the tree's payload.
     bool takeTreeDrop(const QObject *source, const QMimeData *mime, const QPoint &pos);
-    // The shared tree model's channels by kind and id (the default lookup).
-    static QList<LiveChannel *> sharedTreeLookup(int kind, qint64 id);
+    // The context's tree model's channels by kind and id (the default lookup).
+    QList<LiveChannel *> sharedTreeLookup(int kind, qint64 id) const;
 
 signals:
     void curVideoStatusChanged(PreviewVideoFrame *frame);
@@ -155,6 +160,8 @@ private:
     QList<LiveChannel *> lookup(int kind, qint64 id) const;
     void openDroppedPayload(const treedrag::Payload &payload, const QPoint &pos);
 
+    AppContext m_context;
+    KXVideoScreenLayoutManager *m_layouts;
     QList<PreviewVideoFrame *> m_frames;
     QPointer<QStackedWidget> m_parentStack;
     QPointer<PreviewVideoFrame> m_selected;

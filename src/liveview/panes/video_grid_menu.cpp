@@ -120,8 +120,8 @@ void KXVideoScreen::prepareMenu(const QPoint &pos)
         m_actions[Record]->setEnabled(playing && rights && rights->hasRecordRight(rc));
         KXDevParamWrap *caps = ch->device() ? ch->device()->capabilities() : nullptr;
         const bool talk = caps && caps->channelSupportsTalk(ch->channelNo()) &&
-                          !Model_AppConfig::instance().editionFlag(EditionFlag::Relay) &&
-                          !caps->modelFlag3() && caps->userSetRightBit9();
+                          !m_context.config().editionFlag(EditionFlag::Relay) && !caps->modelFlag3() &&
+                          caps->userSetRightBit9();
         m_actions[Talk]->setVisible(talk);
         m_actions[Talk]->setEnabled(true);
         m_actions[Talk]->setText(textById(clicked->isTalkOn() ? Text::StopTalk : Text::StartTalk));
@@ -311,9 +311,9 @@ QList<LiveChannel *> KXVideoScreen::lookup(int kind, qint64 id) const
     return sharedTreeLookup(kind, id);
 }
 
-QList<LiveChannel *> KXVideoScreen::sharedTreeLookup(int kind, qint64 id)
+QList<LiveChannel *> KXVideoScreen::sharedTreeLookup(int kind, qint64 id) const
 {
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     if (!model)
         return {};
     QList<kxChannelData *> records;

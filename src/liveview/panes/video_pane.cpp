@@ -67,20 +67,15 @@ QHash<quint64, PreviewVideo *> &paneSerials()
     return panes;
 }
 
-// A notice of the kind the text reports (usernotice::kindOf).
-void notice(Text::Id textId)
+bool relayEdition(const Model_AppConfig &config)
 {
-    Model_MsgHelper::instance()->showNoticeOf(textId);
-}
-
-bool relayEdition()
-{
-    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    return config.editionFlag(EditionFlag::Relay);
 }
 
 }  // namespace
 
-PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+PreviewVideo::PreviewVideo(const AppContext &context, PreviewVideoFrame *frame, QWidget *parent)
+    : QWidget(parent), m_context(context), m_frame(frame)
 {
     static quint64 nextSerial = 0;
     m_serial = ++nextSerial;
@@ -91,7 +86,7 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame *frame, QWidget *parent) : QWidget(
     connect(m_relayTimer, &QTimer::timeout, this, [this] {
         if (!m_stream)
             return;
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
+        m_context.notices().showNoticeOf(Text::TheRelayTimeLimitHasEnded);
         frameStopAndForget();
     });
     m_personSoundDelay = new QTimer(this);
@@ -197,7 +192,7 @@ QString PreviewVideo::resolveStreamText(bool switching)
     // The edition's rule (A) and the main-stream-only channel (B): a start applies A then B, a switch
     // B then A, so on a switch the edition wins.
     const auto editionRule = [&] {
-        if (relayEdition() && caps && caps->productName() == QLatin1String("T607K3"))
+        if (relayEdition(m_context.config()) && caps && caps->productName() == QLatin1String("T607K3"))
             m_streamType = 0;
         else if (m_deviceItem && m_deviceItem->relayMode == 1)
             m_streamType = 1;
@@ -220,7 +215,7 @@ QString PreviewVideo::resolveStreamText(bool switching)
     if (m_streamType == 0) {
         const int limit = m_deviceItem ? m_deviceItem->previewLimit : 0;
         if (deviceLoginMode() && limit > 0 && mainStreamNum() >= limit) {
-            notice(Text::TheDevicesMainStreamLimitIs);
+            m_context.notices().showNoticeOf(Text::TheDevicesMainStreamLimitIs);
             m_streamType = 1;
             return QStringLiteral("sub stream");
         }
@@ -312,7 +307,7 @@ void PreviewVideo::rollBackFailedStart(bool countedMain)
     m_surface->stopRendering();
     m_playing = false;
     m_channel->setPreviewStatus(m_channel->isOnline() ? 1 : 3, true);
-    notice(Text::TheLiveVideoCouldNotBe);
+    m_context.notices().showNoticeOf(Text::TheLiveVideoCouldNotBe);
     updateIdleText();
 }
 
@@ -349,7 +344,7 @@ void PreviewVideo::startSubStreamPreview()
     m_stream = m_device->startPreview(r);
     if (!m_stream) {
         m_surface->stopRendering();
-        notice(Text::TheLiveVideoCouldNotBe);
+        m_context.notices().showNoticeOf(Text::TheLiveVideoCouldNotBe);
         return;
     }
     publishStream(m_stream);
@@ -609,7 +604,7 @@ void PreviewVideo::handleStreamStatus(const QString &status)
 {
     qDebug() << "preview:" << status << "ch:" << m_channelNo;
     if (status == QLatin1String("max preivew number")) {
-        notice(Text::TheDeviceServesNoMoreLive);
+        m_context.notices().showNoticeOf(Text::TheDeviceServesNoMoreLive);
         frameStopAndForget();
     } else if (status == QLatin1String("network frame arrieved")) {
         if (m_stream) {
@@ -617,10 +612,10 @@ void PreviewVideo::handleStreamStatus(const QString &status)
             m_firstFrame = true;
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
-        notice(Text::NotEnoughBandwidthForThisStream);
+        m_context.notices().showNoticeOf(Text::NotEnoughBandwidthForThisStream);
         frameStopAndForget();
     } else if (status == QLatin1String("no authority")) {
-        notice(Text::TheDeviceAccountHasNoPermission);
+        m_context.notices().showNoticeOf(Text::TheDeviceAccountHasNoPermission);
         frameStopAndForget();
     } else if (status == QLatin1String("open stream failed") && m_channel) {
         KXDevParamWrap *caps = m_deviceItem ? m_deviceItem->capabilities() : nullptr;

@@ -6,6 +6,7 @@
 // only the overlay state under its lock.
 #pragma once
 
+#include "app/app_context.h"
 #include "base/device_kind.h"
 #include "device/dev_base.h"
 
@@ -73,7 +74,8 @@ private:
 class PreviewVideo : public QWidget {
     Q_OBJECT
 public:
-    PreviewVideo(PreviewVideoFrame *frame, QWidget *parent = nullptr);
+    // The pane reads the edition from the context's configuration and reports through its notices.
+    PreviewVideo(const AppContext &context, PreviewVideoFrame *frame, QWidget *parent = nullptr);
     ~PreviewVideo() override;
 
     // A serial number that names the pane within the run (drags carry it); never reused.
@@ -157,6 +159,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Stream and talk statuses, posted from the device layer's threads.
     void customEvent(QEvent *event) override;
 
 private:
@@ -200,6 +203,7 @@ private:
     void publishStream(SessionId stream);
 
     quint64 m_serial;
+    AppContext m_context;
     QPointer<PreviewVideoFrame> m_frame;
     KXVideoScreen *m_grid = nullptr;
     VideoScreen *m_surface = nullptr;

@@ -38,19 +38,19 @@ LogChannel logChannel(const LiveChannel *c)
     return l;
 }
 
-void logOpen(const LiveChannel *c)
+void logOpen(KXLog &log, const LiveChannel *c)
 {
-    if (c && KXLog::instance()) {
+    if (c) {
         const LogChannel l = logChannel(c);
-        KXLog::instance()->logPreviewOpen(&l);
+        log.logPreviewOpen(&l);
     }
 }
 
-void logClose(const LiveChannel *c)
+void logClose(KXLog &log, const LiveChannel *c)
 {
-    if (c && KXLog::instance()) {
+    if (c) {
         const LogChannel l = logChannel(c);
-        KXLog::instance()->logPreviewClose(&l);
+        log.logPreviewClose(&l);
     }
 }
 
@@ -62,11 +62,11 @@ bool restartable(const LiveChannel *c)
 
 }  // namespace
 
-PreviewVideoFrame::PreviewVideoFrame(QWidget *parent)
-    : QFrame(parent), m_grid(qobject_cast<KXVideoScreen *>(parent))
+PreviewVideoFrame::PreviewVideoFrame(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_context(context), m_grid(qobject_cast<KXVideoScreen *>(parent))
 {
     setAcceptDrops(true);
-    m_pane = new PreviewVideo(this, this);
+    m_pane = new PreviewVideo(m_context, this, this);
     qDebug() << "start prev:" << static_cast<void *>(m_pane);
     connect(m_pane, &PreviewVideo::videoStatusChanged, this, &PreviewVideoFrame::videoStatusChanged);
     connect(m_pane, &PreviewVideo::ChNStalkStatusChanged, this, &PreviewVideoFrame::ChNStalkStatusChangedreq);
@@ -126,7 +126,7 @@ void PreviewVideoFrame::stopPreview(bool forget)
     stopRestoreTimer();
     if (m_pane->channel() && m_channel) {
         m_pane->stopPreview();
-        logClose(m_channel);
+        logClose(m_context.log(), m_channel);
         if (forget)
             m_channel = nullptr;
         emit previewStoped(this);
@@ -140,7 +140,7 @@ void PreviewVideoFrame::resumePreview()
     LiveChannel *c = m_pane->channel();
     if (c && restartable(c)) {
         m_pane->startPreview();
-        logOpen(m_channel);
+        logOpen(m_context.log(), m_channel);
     }
 }
 
@@ -152,7 +152,7 @@ void PreviewVideoFrame::startInstantPlayback()
     if (m_pane->channel()) {
         // Closing reads the last picture's time, where the playback ends.
         m_pane->stopPreview();
-        logClose(m_channel);
+        logClose(m_context.log(), m_channel);
         emit previewStoped(this);
     }
     QDateTime base = QDateTime::currentDateTime();
@@ -162,7 +162,7 @@ void PreviewVideoFrame::startInstantPlayback()
         base = osdTime;
     m_pane->hide();
     delete theInstantPlayback().data();
-    auto *playback = new simpPlayback(this);
+    auto *playback = new simpPlayback(m_context.notices(), this);
     theInstantPlayback() = playback;
     connect(playback, &simpPlayback::restorePreviewSig, this, &PreviewVideoFrame::restorePreviewSlot);
     placeInside(playback);
@@ -182,7 +182,7 @@ void PreviewVideoFrame::restorePreviewSlot()
         m_pane->show();
         if (restartable(m_channel)) {
             m_pane->startPreview();
-            logOpen(m_channel);
+            logOpen(m_context.log(), m_channel);
         }
     }
     if (m_grid)
@@ -205,8 +205,7 @@ void PreviewVideoFrame::capture()
     if (hasChannelRight(KXChannelRight::Capture))
         m_pane->capturePicture();
     else
-        Model_MsgHelper::instance()->showNotice(textById(Text::YouDoNotHavePermissionFor),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
 }
 
 void PreviewVideoFrame::toggleRecord()
@@ -216,8 +215,7 @@ void PreviewVideoFrame::toggleRecord()
     if (hasChannelRight(KXChannelRight::Record))
         m_pane->toggleLocalRecord();
     else
-        Model_MsgHelper::instance()->showNotice(textById(Text::YouDoNotHavePermissionFor),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
 }
 
 void PreviewVideoFrame::setSound(bool on)

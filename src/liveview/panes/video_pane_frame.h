@@ -3,6 +3,8 @@
 // operator drag the pane onto another pane and hosts the instant playback in place of the pane.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QPoint>
 #include <QPointer>
@@ -15,7 +17,8 @@ class simpPlayback;
 class PreviewVideoFrame : public QFrame {
     Q_OBJECT
 public:
-    explicit PreviewVideoFrame(QWidget *parent = nullptr);
+    // The context goes on to the pane and the instant playback; the frame logs the openings.
+    explicit PreviewVideoFrame(const AppContext &context, QWidget *parent = nullptr);
     ~PreviewVideoFrame() override;
 
     PreviewVideo *pane() const { return m_pane; }
@@ -63,6 +66,7 @@ private:
     bool hasChannelRight(int right) const;
     PreviewVideoFrame *draggedFrame(const QDropEvent *event) const;
 
+    AppContext m_context;
     PreviewVideo *m_pane;
     QPointer<LiveChannel> m_channel;
     QPoint m_pressPos;

@@ -159,8 +159,8 @@ void PreviewVideo::uploadOverlayPictures()
     QMutexLocker lock(&m_overlayMutex);
     if (m_overlay.statusPictures.isEmpty())
         m_overlay.statusPictures = m_device->uploadPictures(m_stream, statusImages());
-    const bool wantAlarms = Model_AppConfig::instance().editionFlag(EditionFlag::Relay) ||
-                            (m_deviceItem && !m_deviceItem->isIPC());
+    const bool wantAlarms =
+        m_context.config().editionFlag(EditionFlag::Relay) || (m_deviceItem && !m_deviceItem->isIPC());
     if (m_overlay.alarmPictures.isEmpty() && wantAlarms)
         m_overlay.alarmPictures = m_device->uploadPictures(m_stream, alarmImages());
 }

@@ -73,7 +73,7 @@ void PreviewVideo::toggleTalk()
         ++channelTalkCount();
         emit videoStatusChanged();
     } else {
-        Model_MsgHelper::instance()->showNotice(textById(Text::TalkCouldNotBeStartedThe), NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TalkCouldNotBeStartedThe), NoticeKind::Error);
         m_device->stopTalk(0);
         m_talkOn = false;
     }
@@ -87,7 +87,7 @@ void PreviewVideo::handleTalkStatus(const QString &status)
     if (!busy && status != QLatin1String("talk close"))
         return;
     if (busy)
-        Model_MsgHelper::instance()->showNotice(textById(Text::TalkCouldNotBeStartedThe), NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TalkCouldNotBeStartedThe), NoticeKind::Error);
     if (m_talkOn)
         closeTalk();
 }
@@ -101,10 +101,9 @@ void PreviewVideo::capturePicture()
     const int result =
         m_device->capturePicture(m_stream, compactJson(QJsonObject{{"picture name", file}}).constData());
     if (file.isEmpty() || result < 0)
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheSnapshotCouldNotBeSaved),
-                                                NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::TheSnapshotCouldNotBeSaved), NoticeKind::Error);
     else
-        Model_MsgHelper::instance()->showTypedMessage(file, 1, true, false, 3000, false);
+        m_context.notices().showTypedMessage(file, 1, true, false, 3000, false);
 }
 
 // A clip whose stop fails is kept: what was written up to then is still the user's recording.
@@ -117,7 +116,7 @@ void PreviewVideo::toggleLocalRecord()
         m_recording = false;
         if (result < 0)
             qWarning() << "stop local record failed, clip kept:" << m_recordFile << result;
-        Model_MsgHelper::instance()->showTypedMessage(m_recordFile, 2, result >= 0, false, 3000, false);
+        m_context.notices().showTypedMessage(m_recordFile, 2, result >= 0, false, 3000, false);
         {
             QMutexLocker lock(&m_overlayMutex);
             m_overlay.recordingIcon = false;
@@ -129,8 +128,7 @@ void PreviewVideo::toggleLocalRecord()
     const QString file =
         recordFileName(QDateTime::currentDateTime(), mediaChannel(m_channel), MediaKind::LiveRecord, false);
     if (file.isEmpty()) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::RecordingCouldNotBeStarted),
-                                                NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::RecordingCouldNotBeStarted), NoticeKind::Error);
         return;
     }
     m_recordFile = file;
@@ -140,11 +138,10 @@ void PreviewVideo::toggleLocalRecord()
     const QByteArray json = compactJson(request);
     qInfo().noquote() << "start local record:" << QString::fromUtf8(json);
     if (m_device->startLocalRecord(m_stream, json.constData()) < 0) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::RecordingCouldNotBeStarted),
-                                                NoticeKind::Error);
+        m_context.notices().showNotice(textById(Text::RecordingCouldNotBeStarted), NoticeKind::Error);
         return;
     }
-    Model_MsgHelper::instance()->showNoticeOf(Text::RecordingStarted);
+    m_context.notices().showNoticeOf(Text::RecordingStarted);
     m_recording = true;
     QMutexLocker lock(&m_overlayMutex);
     m_overlay.recordingIcon = true;
@@ -296,7 +293,7 @@ void PreviewVideo::openChannelSettings()
     const bool soundWasOn = m_soundOn;
     closeStream(true);
     {
-        auto *body = new PreviewVideoSetting;
+        auto *body = new PreviewVideoSetting(m_context);
         Dialog_Base dialog(body, textById(Text::ImageSettings));
         body->setChannel(m_channel);
         dialog.activateWindow();
@@ -313,13 +310,12 @@ void PreviewVideo::openFisheyeDialog()
     if (!m_channel)
         return;
     if (!vendorCapabilities(m_channel->deviceKind()).fisheye) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::ThisFunctionIsNotOfferedFor),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::ThisFunctionIsNotOfferedFor), NoticeKind::Warning);
         return;
     }
     const bool soundWasOn = m_soundOn;
     m_channel->setStreamChoice(0);
-    auto *body = new FisheyeWidget(m_channel);
+    auto *body = new FisheyeWidget(m_context.notices(), m_channel);
     body->restoreModeState(m_fisheye);
     closeStream(true);
     {

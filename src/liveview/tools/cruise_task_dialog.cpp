@@ -32,9 +32,9 @@ namespace {
 // The predefined layouts a fitted grid may take (the chooser's own, in table order).
 constexpr int kLastPredefinedLayout = 18;
 
-void notice(Text::Id textId)
+void notice(Model_MsgHelper &notices, Text::Id textId)
 {
-    Model_MsgHelper::instance()->showNotice(textById(textId), NoticeKind::Warning);
+    notices.showNotice(textById(textId), NoticeKind::Warning);
 }
 
 // The channels in pane order, without their pane indexes: moving a channel to another pane of the same
@@ -55,8 +55,8 @@ KXVideoScreenLayout *layoutAt(int index)
 
 }  // namespace
 
-AddCruiseTaskDialog::AddCruiseTaskDialog(KXView *view, QWidget *parent)
-    : Widget_DialogBase(parent), m_view(view)
+AddCruiseTaskDialog::AddCruiseTaskDialog(const AppContext &context, KXView *view, QWidget *parent)
+    : Widget_DialogBase(parent), m_context(context), m_view(view)
 {
     buildForm();
     Init();
@@ -76,7 +76,7 @@ void AddCruiseTaskDialog::buildForm()
     outer->setContentsMargins(4, 0, 4, 0);
 
     auto *top = new QHBoxLayout;
-    m_pTreeView = new CruiseTaskTree(this);
+    m_pTreeView = new CruiseTaskTree(m_context.tree(), this);
     m_pTreeView->setObjectName(QStringLiteral("m_pTreeView"));
     auto *right = new QVBoxLayout;
     right->setSpacing(0);
@@ -107,7 +107,7 @@ void AddCruiseTaskDialog::buildForm()
     fields->addWidget(m_pEditTime);
     fields->addStretch();
     fields->addWidget(m_pBtnLayout);
-    m_pViewScreen = new KXViewScreen(this);
+    m_pViewScreen = new KXViewScreen(m_context, this);
     m_pViewScreen->setObjectName(QStringLiteral("m_pViewScreen"));
     m_pViewScreen->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pViewScreen->setMinimumSize(740, 610);
@@ -144,7 +144,7 @@ void AddCruiseTaskDialog::Init()
 
     m_proxy = new kxTreeModelProxy(true, this);
     m_proxy->setMode(1);
-    m_proxy->setSourceModel(kxTreeModel::instance());
+    m_proxy->setSourceModel(m_context.tree());
     m_proxy->setDynamicSortFilter(true);
     m_pTreeView->setProxyModel(m_proxy);
     m_pTreeView->setItemDelegate(new KXPreviewModelDelege(m_pTreeView));
@@ -155,7 +155,7 @@ void AddCruiseTaskDialog::Init()
     // Digits only, at most 666666666; the save decides on small values.
     m_pEditTime->setValidator(new QIntValidator(5, 666666666, m_pEditTime));
 
-    m_layoutMenu = new KXVideoScreenLayoutMenu(this);
+    m_layoutMenu = new KXVideoScreenLayoutMenu(m_context.notices(), this);
     connect(m_pTreeView->mainStreamAllAction, &QAction::triggered, this, &AddCruiseTaskDialog::mainStreamAll);
     connect(m_pTreeView->subStreamAllAction, &QAction::triggered, this, &AddCruiseTaskDialog::subStreamAll);
     connect(m_pBtnLayout, &QToolButton::clicked, this, &AddCruiseTaskDialog::showLayoutMenu);
@@ -177,7 +177,7 @@ void AddCruiseTaskDialog::InitParam()
     m_pEditTime->setText(QString::number(m_view->time));
     m_pEditName->setText(m_view->name);
     // Channels the tree no longer has are left out; a channel in two panes keeps the later one.
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     QMap<kxChannelData *, qint64> panes;
     for (auto it = m_view->channels.cbegin(); it != m_view->channels.cend(); ++it) {
         kxChannelData *channel = model ? model->channelById(it.value().channelId) : nullptr;
@@ -199,27 +199,27 @@ void AddCruiseTaskDialog::hideTaskTime()
 bool AddCruiseTaskDialog::passesNameChecks(const QString &name)
 {
     if (name.isEmpty()) {
-        notice(Text::EnterAName_550);
+        notice(m_context.notices(), Text::EnterAName_550);
         return false;
     }
     if (m_taskMode) {
         if (m_usedNames.contains(name)) {
-            notice(Text::ThisNameIsAlreadyInUse);
+            notice(m_context.notices(), Text::ThisNameIsAlreadyInUse);
             return false;
         }
         if (m_pEditTime->text().isEmpty()) {
-            notice(Text::EnterATime);
+            notice(m_context.notices(), Text::EnterATime);
             return false;
         }
         if (m_pEditTime->text().toLongLong() <= 0) {
-            notice(Text::TheTimeMustBeGreaterThan);
+            notice(m_context.notices(), Text::TheTimeMustBeGreaterThan);
             return false;
         }
         return true;
     }
     // A group keeps its own name even when the list holds it.
     if (m_view->usedNames.contains(name) && name != m_view->name) {
-        notice(Text::ThisNameIsAlreadyUsed);
+        notice(m_context.notices(), Text::ThisNameIsAlreadyUsed);
         return false;
     }
     return true;

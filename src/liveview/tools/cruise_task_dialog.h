@@ -6,6 +6,7 @@
 // GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPointer>
@@ -26,7 +27,8 @@ class kxTreeModelProxy;
 class AddCruiseTaskDialog : public Widget_DialogBase {
     Q_OBJECT
 public:
-    AddCruiseTaskDialog(KXView *view, QWidget *parent = nullptr);
+    // The channel tree and the notices come from the context.
+    AddCruiseTaskDialog(const AppContext &context, KXView *view, QWidget *parent = nullptr);
 
     // Names a task may not take (task mode).
     void setNames(const QStringList &names) { m_usedNames = names; }
@@ -68,6 +70,7 @@ private:
     bool passesNameChecks(const QString &name);
     void setStreamOfCurrentGroup(int stream);
 
+    AppContext m_context;
     CruiseTaskTree *m_pTreeView = nullptr;
     QFrame *m_pFramCtr = nullptr;
     QLabel *m_pLanName = nullptr;

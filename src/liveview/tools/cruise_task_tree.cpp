@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QSortFilterProxyModel>
 
-CruiseTaskTree::CruiseTaskTree(QWidget *parent) : PreviewTree(parent)
+CruiseTaskTree::CruiseTaskTree(kxTreeModel *model, QWidget *parent) : PreviewTree(model, parent)
 {
     m_menu = new QMenu(this);
     m_actions = new QActionGroup(this);

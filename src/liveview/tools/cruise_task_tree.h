@@ -13,7 +13,8 @@ class QMenu;
 class CruiseTaskTree : public PreviewTree {
     Q_OBJECT
 public:
-    explicit CruiseTaskTree(QWidget *parent = nullptr);
+    // Shows the tree model given (the editor's context's tree).
+    explicit CruiseTaskTree(kxTreeModel *model, QWidget *parent = nullptr);
 
     // The tree item of a row of the view, or null.
     kxItemData *itemOf(const QModelIndex &index) const;

@@ -44,7 +44,13 @@ QToolButton *makeButton(const QString &text, const QString &icon, QWidget *paren
 
 }  // namespace
 
-KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(QWidget *parent) : QFrame(parent)
+KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(QWidget *parent)
+    : KXVideoScreenLayoutMenu(*Model_MsgHelper::instance(), parent)
+{
+}
+
+KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(Model_MsgHelper &notices, QWidget *parent)
+    : QFrame(parent), m_notices(&notices)
 {
     setObjectName(QStringLiteral("KXVideoScreenLayoutMenu"));
     resize(270, 132);
@@ -148,6 +154,6 @@ void KXVideoScreenLayoutMenu::CustomEdit()
         editor->commitCurrentLayout();
         QString error;
         if (!saveCustomLayouts(&error))
-            Model_MsgHelper::instance()->showNotice(error, NoticeKind::Error);
+            m_notices->showNotice(error, NoticeKind::Error);
     }
 }

@@ -7,11 +7,15 @@
 #include <QList>
 #include <QMap>
 
+class Model_MsgHelper;
 class QToolButton;
 
 class KXVideoScreenLayoutMenu : public QFrame {
     Q_OBJECT
 public:
+    // A custom layout that could not be stored is told through the notices given.
+    explicit KXVideoScreenLayoutMenu(Model_MsgHelper &notices, QWidget *parent = nullptr);
+    // The same with the process's notices, for the playback pages that do not hand theirs in yet.
     explicit KXVideoScreenLayoutMenu(QWidget *parent = nullptr);
 
     // Hides the predefined buttons of more panes than maxPanes (they are never shown again) and
@@ -37,6 +41,7 @@ protected:
 private:
     void customClicked(int index);
 
+    Model_MsgHelper *m_notices;
     QMap<QToolButton *, int> m_paneCounts;
     QMap<int, QToolButton *> m_buttons;
     QList<QToolButton *> m_custom;

@@ -41,9 +41,9 @@ bool mayWatch(kxChannelData *channel)
     return channel && rights && rights->canLiveView(LiveChannel::of(channel)->rightsChannel());
 }
 
-void notice(const QString &text)
+void notice(Model_MsgHelper &notices, const QString &text)
 {
-    Model_MsgHelper::instance()->showNotice(text, NoticeKind::Warning);
+    notices.showNotice(text, NoticeKind::Warning);
 }
 
 quint64 nextFrameSerial()
@@ -151,7 +151,7 @@ bool KXViewFrame::takeFrameDrop(const QObject *source, const QMimeData *mime)
 
 // ---- screen ------------------------------------------------------------------------------------------
 
-KXViewScreen::KXViewScreen(QWidget *parent) : QFrame(parent)
+KXViewScreen::KXViewScreen(const AppContext &context, QWidget *parent) : QFrame(parent), m_context(context)
 {
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -267,10 +267,11 @@ void KXViewScreen::dropGroup(kxItemData *group)
     for (kxChannelData *channel : model->channelsUnder(group))
         (mayWatch(channel) ? allowed : refused) << channel;
     if (refused.size() == 1)
-        notice(textById(Text::ChannelNotOpened) + refused.first()->name() + QLatin1Char(' ') +
-               textById(Text::YouDoNotHavePermissionFor));
+        notice(m_context.notices(), textById(Text::ChannelNotOpened) + refused.first()->name() +
+                                        QLatin1Char(' ') + textById(Text::YouDoNotHavePermissionFor));
     else if (refused.size() > 1)
-        notice(textById(Text::SomeChannelsWereNotOpened) + textById(Text::YouDoNotHavePermissionFor));
+        notice(m_context.notices(),
+               textById(Text::SomeChannelsWereNotOpened) + textById(Text::YouDoNotHavePermissionFor));
     addChannels(allowed);
 }
 
@@ -279,7 +280,7 @@ void KXViewScreen::dropChannel(kxChannelData *channel)
     if (m_frames.isEmpty() || !channel)
         return;
     if (!mayWatch(channel)) {
-        notice(textById(Text::YouDoNotHavePermissionFor));
+        notice(m_context.notices(), textById(Text::YouDoNotHavePermissionFor));
         return;
     }
     if (m_current) {
@@ -313,7 +314,7 @@ void KXViewScreen::setCurrentFrame(KXViewFrame *frame)
 bool KXViewScreen::takeTreeDrop(const QObject *source, const QMimeData *mime, const QPoint &pos)
 {
     treedrag::Payload payload;
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     if (!treedrag::isOwnSource(source) || !treedrag::readMimeData(mime, &payload) || !model)
         return false;
     if (payload.itemType == kxItemData::Group) {

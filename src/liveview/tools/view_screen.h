@@ -6,6 +6,7 @@
 // choice. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "database/kx_view.h"
 #include "liveview/panes/grid_layout.h"
 #include "tree/kx_item_data.h"
@@ -61,7 +62,8 @@ public:
     // Frames a drop of a group may fill.
     static constexpr int kMaxFrames = 128;
 
-    explicit KXViewScreen(QWidget *parent = nullptr);
+    // Refusals go to the context's notices; tree drops name channels of its tree.
+    explicit KXViewScreen(const AppContext &context, QWidget *parent = nullptr);
 
     // Arranges the frames for the layout: frames beyond its pane count are hidden and keep their
     // channels.
@@ -116,6 +118,7 @@ private:
     void prepareMenu();
     KXViewFrame *frameHolding(const kxChannelData *channel) const;
 
+    AppContext m_context;
     QMenu *m_menu = nullptr;
     QVector<KXViewFrame *> m_frames;
     QPointer<KXViewFrame> m_current;

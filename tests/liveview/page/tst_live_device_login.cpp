@@ -75,7 +75,7 @@ class TstLiveDeviceLogin : public QObject {
     static int previewCount() { return kxsim::WorldControl::instance().journal("preview").size(); }
     void openPage()
     {
-        m_page.reset(new KXPreview);
+        m_page.reset(new KXPreview(panetest::context(), panetest::layouts()));
         m_page->resize(1280, 800);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));

@@ -38,7 +38,7 @@ private slots:
     void cameraPageStartsOnPtzAndMainStream()
     {
         deviceLoginStreamType() = 1;
-        KXPreview page;
+        KXPreview page(panetest::context(), panetest::layouts());
         page.resize(1280, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -66,7 +66,7 @@ private slots:
     // with the device, a second ends it.
     void talkButtonTalksWithTheCamera()
     {
-        KXPreview page;
+        KXPreview page(panetest::context(), panetest::layouts());
         page.resize(1280, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -35,7 +35,7 @@ private slots:
 
     void fourKPictureKeepsSubStream()
     {
-        KXPreview page;
+        KXPreview page(panetest::context(), panetest::layouts());
         page.resize(1280, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

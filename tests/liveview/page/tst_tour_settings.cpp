@@ -67,7 +67,7 @@ class TstTourSettings : public QObject, public LivePageFixture {
     // The page as the main window builds it: through the page registry.
     void openSettings()
     {
-        m_settings.reset(kxshell::createPage(8, kxtest::appContext(), nullptr));
+        m_settings.reset(kxshell::createPage(8, panetest::context(), nullptr));
         QVERIFY(m_settings);
         QVERIFY(qobject_cast<CruiseSetting *>(m_settings.get()));
         m_settings->resize(1020, 722);

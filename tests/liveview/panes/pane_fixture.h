@@ -5,12 +5,14 @@
 // watch what a pane shows.
 #pragma once
 
+#include "app_context_fixture.h"
 #include "store_test_fixture.h"
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "database/kx_user.h"
 #include "device/device_iteminfo.h"
+#include "liveview/panes/grid_layout.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_pane.h"
 #include "app/model_service_locator.h"
@@ -37,6 +39,19 @@
 #include <vector>
 
 namespace panetest {
+
+// The context the panes, grids and pages of these tests are handed: the process's notices, log and
+// configuration, and the SQL worker and the shared tree the test has set up (null when none).
+inline AppContext context()
+{
+    return kxtest::appContext(DataBaseWrap::instance(), kxTreeModel::instance());
+}
+
+// The process's one table of layouts, as the live page's factory hands it to the page.
+inline KXVideoScreenLayoutManager &layouts()
+{
+    return *KXVideoScreenLayoutManager::instance();
+}
 
 // Seventy small channels of the big recorder.
 inline QByteArray bigRecorderChannels()

@@ -136,7 +136,7 @@ private slots:
         auto *column = new QVBoxLayout(m_window.get());
         auto *stack = new QStackedWidget(m_window.get());
         column->addWidget(stack);
-        m_grid = new KXVideoScreen(stack);
+        m_grid = new KXVideoScreen(panetest::context(), panetest::layouts(), stack);
         stack->addWidget(m_grid);
         m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
         m_window->resize(640, 480);
@@ -360,13 +360,13 @@ private slots:
         QVERIFY(orphan);
         QVERIFY(!orphan->device());
         Dialog_Base::openDialogCount = 0;
-        PreviewVideoSetting d;
+        PreviewVideoSetting d(panetest::context());
         d.setChannel(orphan);
         QCOMPARE(d.infoLabel()->text(), textById(Text::TheDeviceIsNotAvailable));
         QVERIFY(!d.tabs()->isEnabled());
         QVERIFY(d.closeAllowed());
         QCOMPARE(d.liveSession(), quint64(0));
-        PreviewVideoSetting none;
+        PreviewVideoSetting none(panetest::context());
         none.setChannel(nullptr);
         QVERIFY(!none.tabs()->isEnabled());
     }
@@ -387,7 +387,7 @@ private slots:
             released.wait();
         });
         QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 15000));
-        PreviewVideoSetting d;
+        PreviewVideoSetting d(panetest::context());
         d.setAnswerTimeoutMs(1500);
         d.setChannel(yard());
         QVERIFY(!d.closeAllowed());

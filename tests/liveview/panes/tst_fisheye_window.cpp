@@ -124,7 +124,7 @@ private slots:
         auto *column = new QVBoxLayout(m_window.get());
         auto *stack = new QStackedWidget(m_window.get());
         column->addWidget(stack);
-        m_grid = new KXVideoScreen(stack);
+        m_grid = new KXVideoScreen(panetest::context(), panetest::layouts(), stack);
         stack->addWidget(m_grid);
         m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
         m_window->resize(640, 480);

@@ -76,7 +76,7 @@ private slots:
         column->setContentsMargins(0, 0, 0, 0);
         m_stack = new QStackedWidget(m_window.get());
         column->addWidget(m_stack);
-        m_grid = new KXVideoScreen(m_stack);
+        m_grid = new KXVideoScreen(panetest::context(), panetest::layouts(), m_stack);
         m_stack->addWidget(m_grid);
         kxtest::RealInputBlocker::install(m_grid);
         m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));

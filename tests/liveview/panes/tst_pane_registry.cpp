@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "kx_test.h"
 
 #include "device/device_iteminfo.h"
@@ -25,8 +26,8 @@ private slots:
         LiveChannel &b = *LiveChannel::of(&recordB, &device);
         QCOMPARE(LiveChannel::of(&recordA), &a);  // one live channel per record
         QWidget host;
-        PreviewVideo p1(nullptr, &host);
-        PreviewVideo p2(nullptr, &host);
+        PreviewVideo p1(kxtest::appContext(), nullptr, &host);
+        PreviewVideo p2(kxtest::appContext(), nullptr, &host);
         registerPreviewPane(&a, &p1);
         registerPreviewPane(&a, &p1);  // the same pair twice stays one entry
         registerPreviewPane(&a, &p2);
@@ -53,7 +54,7 @@ private slots:
         record.m_nChNo = 1;
         LiveChannel &orphan = *LiveChannel::of(&record);
         QWidget host;
-        PreviewVideo pane(nullptr, &host);
+        PreviewVideo pane(kxtest::appContext(), nullptr, &host);
         registerPreviewPane(&orphan, &pane);
         QCOMPARE(previewPanesOfChannel(&orphan).size(), 1);
         QVERIFY(previewPanesOfDevChannel(0, 1).isEmpty());
@@ -64,7 +65,7 @@ private slots:
     void panesAreNamedBySerial()
     {
         QWidget host;
-        auto *pane = new PreviewVideo(nullptr, &host);
+        auto *pane = new PreviewVideo(kxtest::appContext(), nullptr, &host);
         const quint64 serial = pane->serial();
         QCOMPARE(PreviewVideo::bySerial(serial), pane);
         delete pane;

@@ -52,7 +52,7 @@ private slots:
     {
         QFETCH(QStringList, first);
         QFETCH(QStringList, second);
-        PreviewDevList list(nullptr, nullptr);
+        PreviewDevList list(panetest::context(), nullptr, nullptr);
         list.setChannels(channels(first));
         QCOMPARE(texts(list), first);
         list.setCheckedRows({0});
@@ -67,7 +67,7 @@ private slots:
 
     void checkedRowsAppendAndSetIgnoresStrangers()
     {
-        PreviewDevList list(nullptr, nullptr);
+        PreviewDevList list(panetest::context(), nullptr, nullptr);
         list.setChannels(channels({"A", "B", "C"}));
         list.setCheckedRows({0, 2, 7, -1});
         QList<int> rows{9};
@@ -85,7 +85,7 @@ private slots:
     {
         panetest::World world;
         QVERIFY(panetest::startWorld(world, {"10.9.1.10", "10.9.1.20"}));
-        PreviewDevList list(nullptr, nullptr);
+        PreviewDevList list(panetest::context(), nullptr, nullptr);
         list.setChannels(channels({"first"}));
         list.showDeviceChannels(world.device("10.9.1.20"));
         QCOMPARE(list.count(), 5);
@@ -106,7 +106,7 @@ private slots:
     // Without a login device there is no menu and nothing to drag.
     void withoutDeviceInert()
     {
-        PreviewDevList list(nullptr, nullptr);
+        PreviewDevList list(panetest::context(), nullptr, nullptr);
         list.setChannels(channels({"A", "B"}));
         list.resize(200, 200);
         list.show();

@@ -79,10 +79,10 @@ private slots:
     {
         m_window.reset(new QWidget);
         auto *row = new QHBoxLayout(m_window.get());
-        m_tree = new PreviewTree(m_window.get());
+        m_tree = new PreviewTree(kxTreeModel::instance(), m_window.get());
         row->addWidget(m_tree, 1);
         auto *stack = new QStackedWidget(m_window.get());
-        m_grid = new KXVideoScreen(stack);
+        m_grid = new KXVideoScreen(panetest::context(), panetest::layouts(), stack);
         stack->addWidget(m_grid);
         row->addWidget(stack, 3);
         m_grid->setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));

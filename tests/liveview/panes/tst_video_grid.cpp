@@ -75,7 +75,7 @@ private slots:
         column->setContentsMargins(0, 0, 0, 0);
         m_stack = new QStackedWidget(m_window.get());
         column->addWidget(m_stack);
-        m_grid = new KXVideoScreen(m_stack);
+        m_grid = new KXVideoScreen(panetest::context(), panetest::layouts(), m_stack);
         m_stack->addWidget(m_grid);
         m_grid->setScreenLayout(layout(1));
         m_window->resize(800, 600);
@@ -194,6 +194,31 @@ private slots:
                  textById(Text::ChannelNotOpened) + big.at(30)->name() + " " + textById(Text::Offline));
         kxsim::WorldControl::instance().setChannelOnline("nvr70", 30, true);
         m_grid->stopAllPreview();
+    }
+
+    // A grid reports through the notices of the context it was handed, down to its control bar:
+    // the process's own notices show nothing of it.
+    void noticesGoToTheContextGiven()
+    {
+        Model_MsgHelper own;
+        QVERIFY(Model_MsgHelper::instance() != &own);
+        const QString before = lastNotice();
+        const AppContext context(Model_AppConfig::instance(), own, *KXLog::instance(), nullptr,
+                                 kxTreeModel::instance());
+        KXVideoScreen grid(context, panetest::layouts(), m_stack);
+        grid.setScreenLayout(layout(1));
+        const QList<LiveChannel *> big = channelsOf("10.9.1.30");
+        kxsim::WorldControl::instance().setChannelOnline("nvr70", 40, false);
+        QVERIFY(
+            QTest::qWaitFor([&] { return PreviewStatus::isOffline(big.at(40)->previewStatus()); }, 15000));
+        grid.openChannel(big.at(40));
+        QVERIFY(own.popup());
+        QCOMPARE(own.popup()->contentText(), textById(Text::TheChannelIsOffline));
+        grid.controlBarManager()->setTourRunning(true);
+        grid.controlBarManager()->OnPlaybackBtnClick();
+        QCOMPARE(own.popup()->contentText(), textById(Text::StopTheTourBeforePlayingBack));
+        QCOMPARE(lastNotice(), before);
+        kxsim::WorldControl::instance().setChannelOnline("nvr70", 40, true);
     }
 
     // The menu over an empty pane offers only paging and full screen; over a playing one its tools.

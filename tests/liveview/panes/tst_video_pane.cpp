@@ -52,7 +52,7 @@ private slots:
         auto *row = new QHBoxLayout(m_window.get());
         m_frames.clear();
         for (int i = 0; i < 2; ++i) {
-            auto *f = new PreviewVideoFrame(m_window.get());
+            auto *f = new PreviewVideoFrame(panetest::context(), m_window.get());
             row->addWidget(f);
             m_frames << f;
         }

@@ -80,7 +80,7 @@ class TstViewEditor : public QObject {
 
     void openEditor(bool groupMode = false)
     {
-        m_dialog.reset(new AddCruiseTaskDialog(m_view.get()));
+        m_dialog.reset(new AddCruiseTaskDialog(panetest::context(), m_view.get()));
         if (groupMode)
             m_dialog->hideTaskTime();
         m_dialog->show();
@@ -271,7 +271,7 @@ private slots:
         QCOMPARE(channelIn(0), -1);
         QVERIFY(dropRow(2000, frameCentre(0)));
         // A frame of another screen, a serial that is not the source's, and garbage.
-        KXViewScreen other;
+        KXViewScreen other(panetest::context());
         other.setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
         QMimeData foreign;
         foreign.setData(KXViewFrame::kMimeType, PaneDrag::encode(other.frames().at(0)->serial()));
