@@ -263,7 +263,7 @@ int main(int argc, char **argv)
     const double cpu = cpuSeconds() - cpuStart;
     const qint64 bytes = folderBytes(folder) - bytesStart;
     const int writesEnd = indexWrites(database);
-    LocalRecOperatModel::instance()->postStopJob(false);
+    KXLocalRecordOperator::instance()->postStopJob(false);
     QElapsedTimer stop;
     stop.start();
     while (stop.elapsed() < 20000 && !KXLocalRecordOperator::instance()->openFiles().isEmpty())

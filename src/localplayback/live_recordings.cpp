@@ -1,6 +1,5 @@
 #include "localplayback/live_recordings.h"
 
-#include "app/model_app_config.h"
 #include "files/media_file_names.h"
 #include "files/media_file_search.h"
 
@@ -20,10 +19,9 @@ bool isLiveClipOf(const QString &path, qint64 channelId)
 }
 
 // The clips of the channel in the day folders from the first to the last day, with their stamps.
-QStringList liveClips(qint64 channelId, const QDate &first, const QDate &last)
+QStringList liveClips(const QString &root, qint64 channelId, const QDate &first, const QDate &last)
 {
     QStringList clips;
-    const QString root = Model_AppConfig::instance().videoDirectory();
     if (root.isEmpty() || channelId <= 0)
         return clips;
     const QDir kind(root + QStringLiteral("/Manual Record"));
@@ -44,13 +42,14 @@ QStringList liveClips(qint64 channelId, const QDate &first, const QDate &last)
 
 }  // namespace
 
-QList<LiveRecording> liveRecordingsOf(qint64 channelId, const QDateTime &begin, const QDateTime &end)
+QList<LiveRecording> liveRecordingsOf(const QString &videoRoot, qint64 channelId, const QDateTime &begin,
+                                      const QDateTime &end)
 {
     QList<LiveRecording> found;
     if (!begin.isValid() || !end.isValid())
         return found;
     // A clip started the day before may run into the span.
-    const QStringList clips = liveClips(channelId, begin.date().addDays(-1), end.date());
+    const QStringList clips = liveClips(videoRoot, channelId, begin.date().addDays(-1), end.date());
     if (clips.isEmpty())
         return found;
     KXPlayHandle reader = KXPlayCreatePlayInstance(KXPLAY_KIND_FILE);
@@ -76,11 +75,11 @@ QList<LiveRecording> liveRecordingsOf(qint64 channelId, const QDateTime &begin, 
     return found;
 }
 
-qint64 liveRecordingDays(qint64 channelId, const QDate &anyDayOfMonth)
+qint64 liveRecordingDays(const QString &videoRoot, qint64 channelId, const QDate &anyDayOfMonth)
 {
     const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
     qint64 mask = 0;
-    for (const QString &path : liveClips(channelId, first, first.addMonths(1).addDays(-1)))
+    for (const QString &path : liveClips(videoRoot, channelId, first, first.addMonths(1).addDays(-1)))
         mask |= qint64(1) << (stampOfMediaFile(path).date().day() - 1);
     return mask;
 }

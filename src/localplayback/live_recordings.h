@@ -14,8 +14,9 @@ struct LiveRecording {
     QDateTime end;
 };
 
-// A channel's live clips that hold video of the span, with the span each file holds; clips whose
-// span the player cannot read are left out.
-QList<LiveRecording> liveRecordingsOf(qint64 channelId, const QDateTime &begin, const QDateTime &end);
+// A channel's live clips under the video folder (its "Manual Record" day folders) that hold video of
+// the span, with the span each file holds; clips whose span the player cannot read are left out.
+QList<LiveRecording> liveRecordingsOf(const QString &videoRoot, qint64 channelId, const QDateTime &begin,
+                                      const QDateTime &end);
 // The days of the month (bit d - 1 for day d) on which a live clip of the channel was started.
-qint64 liveRecordingDays(qint64 channelId, const QDate &anyDayOfMonth);
+qint64 liveRecordingDays(const QString &videoRoot, qint64 channelId, const QDate &anyDayOfMonth);

@@ -66,7 +66,8 @@ QString levelSpriteOf(int level)
 
 }  // namespace
 
-Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Widget_DialogBase(parent)
+Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(KXLog *log, QWidget *parent)
+    : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("Widget_LocalPlayback_Fisheye"));
     resize(920, 680);
@@ -81,7 +82,7 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(QWidget *parent) : Wi
     m_modeWidget->setObjectName(QStringLiteral("fisheyeWidget"));
     side->addWidget(ptz, 1);
     side->addWidget(m_modeWidget);
-    m_pane = new Widget_LocalPlayback_Video(0, this);
+    m_pane = new Widget_LocalPlayback_Video(0, log, this);
     m_pane->setObjectName(QStringLiteral("videoWidget"));
     m_pane->setFrameShape(QFrame::StyledPanel);
     m_pane->setFrameShadow(QFrame::Raised);

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 class KXFisheyeModeWidget;
+class KXLog;
 class QFrame;
 class SSToolButton;
 class Widget_LocalPlayback_TimeCtrl;
@@ -19,7 +20,8 @@ class Widget_LocalPlayback_Video;
 class Widget_LocalPlayback_Fisheye : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_LocalPlayback_Fisheye(QWidget *parent = nullptr);
+    // Its pane logs to the log.
+    explicit Widget_LocalPlayback_Fisheye(KXLog *log, QWidget *parent = nullptr);
     ~Widget_LocalPlayback_Fisheye() override;
 
     // Plays the page pane's files from its played time; the page pane is stopped by the page.

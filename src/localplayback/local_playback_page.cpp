@@ -133,11 +133,13 @@ std::function<void(const QString &)> &Widget_LocalPlayback::noticeHook()
     return hook;
 }
 
-Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, QWidget *parent)
+Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScreenLayoutManager *layouts,
+                                           QWidget *parent)
     : QFrame(parent),
       m_config(context.config()),
       m_notices(context.notices()),
       m_treeModel(context.tree()),
+      m_layouts(layouts),
       m_paneCount(qMax(1, maxPlaybackChannels())),
       m_layoutPaneCounts(m_paneCount <= 4 ? QVector<int>{1, 4}
                                           : QVector<int>{1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16})
@@ -179,16 +181,16 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, QWidget *p
     right->setContentsMargins(1, 1, 1, 1);
     m_videoStack = new QStackedWidget(this);
     m_videoStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
-    m_gridHost = new Widget_LocalPlayback_Videos(m_videoStack);
+    m_gridHost = new Widget_LocalPlayback_Videos(m_config.fisheyeEnabled, m_videoStack);
     m_videoStack->addWidget(m_gridHost);
-    m_fisheye = new Widget_LocalPlayback_Fisheye(m_videoStack);
+    m_fisheye = new Widget_LocalPlayback_Fisheye(&context.log(), m_videoStack);
     m_videoStack->addWidget(m_fisheye);
     m_videoStack->setCurrentWidget(m_gridHost);
     right->addWidget(m_videoStack, 1);
     // The fisheye window's pane tells of its snapshots, recordings and failures as the grid's do.
     connectNotices(m_fisheye->pane());
     for (int i = 0; i < m_paneCount; ++i) {
-        auto *pane = new Widget_LocalPlayback_Video(i, m_gridHost);
+        auto *pane = new Widget_LocalPlayback_Video(i, &context.log(), m_gridHost);
         pane->setTreeView(m_tree);
         m_panes << pane;
         connect(pane, &Widget_LocalPlayback_Video::selectedRequest, this,
@@ -431,7 +433,7 @@ void Widget_LocalPlayback::applyLayout(int layout)
 {
     if (layout == m_currentLayout && layout != 0)
         return;
-    KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayoutManager *manager = m_layouts;
     KXVideoScreenLayout *shape = manager ? manager->layoutAt(layout) : nullptr;
     if (!shape)
         return;
@@ -638,7 +640,8 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
             tree->localPlaybackSelection().contains(tree->channelById(quint64(*channel)))) {
             // Clips recorded from a live pane are not in the index: their days come from the disk.
             m_monthMarks.insert(quint64(*channel),
-                                answer->value | liveRecordingDays(*channel, m_calendar->currentDate()));
+                                answer->value | liveRecordingDays(m_config.videoDirectory(), *channel,
+                                                                  m_calendar->currentDate()));
             markMonth();
         }
         return;
@@ -655,7 +658,8 @@ void Widget_LocalPlayback::addLiveRecordings(Widget_LocalPlayback_Video *pane)
     QSet<QString> listed;
     for (const KXLocalRecordFileInfo *row : qAsConst(rows))
         listed.insert(QFileInfo(row->filePath).absoluteFilePath());
-    for (const LiveRecording &clip : liveRecordingsOf(qint64(pane->channelId()), dayBegin(), dayEnd())) {
+    for (const LiveRecording &clip :
+         liveRecordingsOf(m_config.videoDirectory(), qint64(pane->channelId()), dayBegin(), dayEnd())) {
         if (listed.contains(QFileInfo(clip.path).absoluteFilePath()))
             continue;
         auto *row = new KXLocalRecordFileInfo;
@@ -718,7 +722,7 @@ void Widget_LocalPlayback::showFoundFiles()
     else if (withFiles < withChannel)
         notice(Text::SomeChannelsHaveNoRecordingsOn);
     // Panes of more channels than the grid shows: the grid grows to hold them.
-    KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayoutManager *manager = m_layouts;
     if (m_layoutCount < withChannel && manager)
         applyLayout(manager->layoutForPaneCount(withChannel));
     m_search->setEnabled(true);
@@ -794,7 +798,7 @@ void Widget_LocalPlayback::onSwap(int from, int to)
         return;
     m_panes.swapItemsAt(a, b);
     // With one pane shown the exchange only changes the order behind it.
-    KXVideoScreenLayoutManager *manager = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayoutManager *manager = m_layouts;
     if (m_currentLayout != 0 && manager && manager->layoutAt(m_currentLayout))
         placePanes(manager->layoutAt(m_currentLayout), 0, 0);
     onPaneSelected(from);
@@ -1537,4 +1541,14 @@ void Widget_LocalPlayback::updateControls()
         showSpeedIcon(pane && pane->isPlaying() && !pane->isPaused() ? pane->speedLevel() : 5);
 }
 
-KX_REGISTER_PAGE(2, Widget_LocalPlayback)
+namespace {
+
+// The page lays its panes out in the live view's layouts.
+QWidget *createLocalPlaybackPage(const AppContext &context, QWidget *parent)
+{
+    return new Widget_LocalPlayback(context, KXVideoScreenLayoutManager::instance(), parent);
+}
+
+}  // namespace
+
+KX_REGISTER_PAGE_FACTORY(2, createLocalPlaybackPage)

@@ -42,12 +42,15 @@ class AppContext;
 class Model_AppConfig;
 class Model_MsgHelper;
 class kxTreeModel;
+class KXVideoScreenLayoutManager;
 
 class Widget_LocalPlayback : public QFrame, public ShellPage {
     Q_OBJECT
 public:
-    // Plays the channels of the context's tree and tells its notices.
-    explicit Widget_LocalPlayback(const AppContext &context, QWidget *parent = nullptr);
+    // Plays the channels of the context's tree, tells its notices and lays its panes out in the
+    // layouts of the manager (none: the panes stay as they are).
+    Widget_LocalPlayback(const AppContext &context, KXVideoScreenLayoutManager *layouts,
+                         QWidget *parent = nullptr);
     ~Widget_LocalPlayback() override;
 
     // The panes of the page: the edition's playback channel limit (16, or 4 in the smaller editions).
@@ -110,6 +113,7 @@ public slots:
     void stopAll();
 
 protected:
+    // The day rows (1046) and month marks (1047) the SQL worker posts from its thread.
     void customEvent(QEvent *event) override;
 
 private slots:
@@ -148,6 +152,7 @@ private:
     const Model_AppConfig &m_config;
     Model_MsgHelper &m_notices;
     QPointer<kxTreeModel> m_treeModel;
+    QPointer<KXVideoScreenLayoutManager> m_layouts;
 
     // The volume control's state applied to a pane that starts playing or becomes current.
     void restorePaneSound(Widget_LocalPlayback_Video *pane);

@@ -88,8 +88,8 @@ qint64 toUs(const QDateTime &time)
 
 }  // namespace
 
-Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, QWidget *parent)
-    : QFrame(parent), m_windowIndex(windowIndex), m_files(makeRecordFileList())
+Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, KXLog *log, QWidget *parent)
+    : QFrame(parent), m_windowIndex(windowIndex), m_log(log), m_files(makeRecordFileList())
 {
     setObjectName(QStringLiteral("Widget_LocalPlayback_Video"));
     setAcceptDrops(true);
@@ -376,8 +376,8 @@ void Widget_LocalPlayback_Video::startedPlaying()
     updateBarButtons();
     if (m_channel) {
         const LogChannel logged = logChannelOf(m_channel);
-        if (KXLog *log = KXLog::instance())
-            log->logLocalPlaybackStart(&logged);
+        if (m_log)
+            m_log->logLocalPlaybackStart(&logged);
     }
     m_loggedStart = m_channel != nullptr;
     m_lastSeek = QDateTime();
@@ -496,8 +496,8 @@ void Widget_LocalPlayback_Video::stop()
     }
     if (m_loggedStart && m_channel) {
         const LogChannel logged = logChannelOf(m_channel);
-        if (KXLog *log = KXLog::instance())
-            log->logLocalPlaybackStop(&logged);
+        if (m_log)
+            m_log->logLocalPlaybackStop(&logged);
     }
     m_loggedStart = false;
     m_paused = false;

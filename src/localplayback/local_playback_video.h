@@ -19,6 +19,7 @@
 #include <kxplay.h>
 
 class DeviceIteminfo;
+class KXLog;
 class QLabel;
 class QTimer;
 class QToolButton;
@@ -35,7 +36,8 @@ public:
     // The drag of a pane carries only its window index, as text.
     static const char kDragMime[];
 
-    Widget_LocalPlayback_Video(int windowIndex, QWidget *parent = nullptr);
+    // Writes the start and end of what it plays to the log (none: nothing is logged).
+    Widget_LocalPlayback_Video(int windowIndex, KXLog *log, QWidget *parent = nullptr);
     ~Widget_LocalPlayback_Video() override;
 
     int windowIndex() const { return m_windowIndex; }
@@ -200,8 +202,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
-    // Statuses of the device layer's local playback: end of the files, next file, undecodable video,
-    // the kind of the first frame shown.
+    // Statuses of the device layer's local playback, posted from its player thread: end of the files,
+    // next file, undecodable video, the kind of the first frame shown.
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void enterEvent(QEvent *event) override;
@@ -247,6 +249,7 @@ private:
     int m_windowIndex;
     QPointer<kxChannelData> m_channel;
     QPointer<DeviceIteminfo> m_deviceItem;
+    KXLog *m_log;
     bool m_loggedStart = false;
     quint64 m_channelId = 0;
     QString m_channelName;

@@ -25,7 +25,8 @@ constexpr EntryRow kEntries[] = {
 
 }  // namespace
 
-Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(QWidget *parent) : QWidget(parent)
+Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(bool fisheyeEnabled, QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_LocalPlayback_Videos"));
     setFocusPolicy(Qt::StrongFocus);
@@ -46,7 +47,7 @@ Widget_LocalPlayback_Videos::Widget_LocalPlayback_Videos(QWidget *parent) : QWid
             emit entryChosen(i);
         });
     }
-    m_actions[Fisheye]->setVisible(Model_AppConfig::instance().fisheyeEnabled);
+    m_actions[Fisheye]->setVisible(fisheyeEnabled);
 }
 
 void Widget_LocalPlayback_Videos::prepareMenu(bool hasFiles, bool playing, bool synchronous, bool mayCapture,

@@ -17,7 +17,8 @@ class Widget_LocalPlayback_Videos : public QWidget {
 public:
     enum Entry { Play, Stop, Snapshot, Record, Fisheye, FullScreen, EntryCount };
 
-    explicit Widget_LocalPlayback_Videos(QWidget *parent = nullptr);
+    // The fisheye entry shows where the edition has the fisheye view.
+    explicit Widget_LocalPlayback_Videos(bool fisheyeEnabled, QWidget *parent = nullptr);
 
     bool isFullScreen() const { return m_fullScreen; }
     void toggleFullScreen();

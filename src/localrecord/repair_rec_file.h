@@ -49,6 +49,7 @@ public slots:
     void repairNullFsFishSlot();
 
 protected:
+    // The incomplete rows (1046) the SQL worker posts from its thread.
     void customEvent(QEvent *event) override;
 
 private:

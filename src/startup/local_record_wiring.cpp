@@ -7,6 +7,7 @@
 #include "localrecord/recording/kx_local_disk_mng.h"
 #include "localrecord/recording/kx_local_record_operator.h"
 #include "localrecord/recording/local_rec_models.h"
+#include "localrecord/recording/local_recording.h"
 #include "localrecord/repair_rec_file.h"
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
@@ -46,8 +47,9 @@ void applyChannelRecords()
     // The channels carry the rows from here on: a site's hundreds of thousands are not kept twice.
     store->releaseSchedules();
     tree->applyChannelRecords(rows);
-    LocalRecOperatModel::instance()->loadChannels();
-    LocalRecShowModel::instance()->loadChannels();
+    const LocalRecording recording = LocalRecording::shared();
+    recording.channels->loadChannels(tree);
+    recording.shown->loadChannels(tree);
 }
 
 }  // namespace
@@ -55,45 +57,45 @@ void applyChannelRecords()
 void installLocalRecording()
 {
     // A new session brings new channel items: nothing of the last one stays in the tables.
-    KXLocalRecordOperator *engine = KXLocalRecordOperator::instance();
-    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
+    const LocalRecording recording = LocalRecording::shared();
+    KXLocalRecordOperator *engine = recording.engine;
+    LocalRecOperatModel *channels = recording.channels;
     {
         QMutexLocker lock(&channels->mutex());
         engine->clear();
     }
     channels->clear();
-    LocalRecShowModel::instance()->clear();
+    recording.shown->clear();
     startupTreeSteps().applyChannelRecords = &applyChannelRecords;
-    kxLocalDiskMng::openFilesSource() = [] { return KXLocalRecordOperator::instance()->openFiles(); };
-    kxLocalDiskMng::startedChannelsSource() = [] {
-        return LocalRecOperatModel::instance()->countStartedChannels();
-    };
-    kxLocalDiskMng::recordingOnlineSource() = [] {
-        return KXLocalRecordOperator::instance()->isAnyRecordingChannelOnline();
-    };
+    kxLocalDiskMng::RecordingProbes probes;
+    probes.openFiles = [engine] { return engine->openFiles(); };
+    probes.startedChannels = [channels] { return channels->countStartedChannels(); };
+    probes.recordingOnline = [engine] { return engine->isAnyRecordingChannelOnline(); };
+    recording.manager->setRecordingProbes(probes);
+    kxLocalRecDiskModel::RecordingLinks links;
+    links.recordingOnline = probes.recordingOnline;
     // A save of the disk table runs under the record-disk mutex: the engine takes the new disk after it.
-    kxLocalRecDiskModel::currentDiskChanged() = [](const QString &path) {
+    links.currentDiskChanged = [engine](const QString &path) {
         QMetaObject::invokeMethod(
-            KXLocalRecordOperator::instance(),
-            [path] { KXLocalRecordOperator::instance()->onDiskPathChange(path); }, Qt::QueuedConnection);
+            engine, [engine, path] { engine->onDiskPathChange(path); }, Qt::QueuedConnection);
     };
+    recording.disks->setRecordingLinks(links);
 }
 
 void startLocalRecording(MainWindow *window)
 {
-    KXLocalRecordOperator *engine = KXLocalRecordOperator::instance();
-    kxLocalRecDiskModel *disks = kxLocalRecDiskModel::instance();
-    kxLocalDiskMng *manager = kxLocalDiskMng::instance();
-    disks->reload();
+    const LocalRecording recording = LocalRecording::shared();
+    KXLocalRecordOperator *engine = recording.engine;
+    kxLocalDiskMng *manager = recording.manager;
+    recording.disks->reload();
 
     static bool connected = false;
     if (!connected) {
         connected = true;
         QObject::connect(manager, &kxLocalDiskMng::diskPathChange, engine,
                          &KXLocalRecordOperator::onDiskPathChange);
-        KxCloseFlash::workerChecks() << [] {
-            return threadRuns(KXLocalRecordOperator::instance()->jobThread());
-        } << [] { return threadRuns(kxLocalDiskMng::instance()->jobThread()); };
+        KxCloseFlash::workerChecks() << [engine] { return threadRuns(engine->jobThread()); }
+                                     << [manager] { return threadRuns(manager->jobThread()); };
     }
     QPointer<MainWindow> target(window);
     QObject::connect(manager, &kxLocalDiskMng::diskFullReq, window, &MainWindow::diskFullNotice,
@@ -118,15 +120,16 @@ void startLocalRecording(MainWindow *window)
     };
     // At shut-down the engine saves the channels' flags, closes every file and ends its thread; then the
     // disk manager ends and the window quits.
-    MainWindow::stopRecording() = [](std::function<void()> quit) {
-        LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    MainWindow::stopRecording() = [recording](std::function<void()> quit) {
+        LocalRecOperatModel *model = recording.channels;
+        kxLocalDiskMng *manager = recording.manager;
         auto *once = new QObject(model);
-        QObject::connect(model, &LocalRecOperatModel::recThreadStop, once, [once, quit] {
+        QObject::connect(model, &LocalRecOperatModel::recThreadStop, once, [once, manager, quit] {
             once->deleteLater();
-            kxLocalDiskMng::instance()->stop();
+            manager->stop();
             quit();
         });
-        model->postStopJob(true);
+        recording.engine->postStopJob(true);
     };
 }
 

@@ -1,3 +1,4 @@
+#include "app_context_fixture.h"
 #include "device_dialog_widgets.h"
 #include "kx_test.h"
 #include "client_run.h"
@@ -755,7 +756,7 @@ private slots:
             body = viewer;
         } else {
             kxLocalRecDiskModel::instance()->reload();
-            auto *paths = new kxLocalSetRecPath;
+            auto *paths = new kxLocalSetRecPath(kxtest::appContext(), LocalRecording::shared());
             QVERIFY(paths->diskTable()->model()->rowCount() >= 2);
             frame = std::make_unique<Dialog_Base>(paths, textById(Text::SelectPath), nullptr);
             body = paths;

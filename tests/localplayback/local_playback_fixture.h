@@ -12,6 +12,7 @@
 #include "localrecord/kx_local_record_file_info_table.h"
 #include "users/kx_channel_right.h"
 #include "localplayback/local_playback_page.h"
+#include "liveview/panes/grid_layout.h"
 #include "localplayback/local_playback_video.h"
 #include "tree/kx_tree_model.h"
 #include "users/kx_cur_user_right.h"
@@ -104,7 +105,8 @@ inline bool startRecorderWorld(std::unique_ptr<storetest::TempStore> &store,
 // A new page, 1280 x 800 at the screen's corner, shown; false when it was never exposed.
 inline bool showPage(std::unique_ptr<Widget_LocalPlayback> &page)
 {
-    page.reset(new Widget_LocalPlayback(kxtest::appContext(nullptr, kxTreeModel::instance())));
+    page.reset(new Widget_LocalPlayback(kxtest::appContext(nullptr, kxTreeModel::instance()),
+                                        KXVideoScreenLayoutManager::instance()));
     page->resize(1280, 800);
     page->move(0, 0);
     page->show();

@@ -263,8 +263,8 @@ private slots:
     {
         QFETCH(QList<int>, kinds);
         QFETCH(int, turns);
-        Widget_LocalPlayback_Fisheye window;
-        Widget_LocalPlayback_Video grid(0);
+        Widget_LocalPlayback_Fisheye window(nullptr);
+        Widget_LocalPlayback_Video grid(0, nullptr);
         QSignalSpy told(window.pane(), &Widget_LocalPlayback_Video::fisheyeFrameShown);
         QSignalSpy gridTold(&grid, &Widget_LocalPlayback_Video::fisheyeFrameShown);
         for (int kind : kinds) {

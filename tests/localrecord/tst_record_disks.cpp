@@ -111,16 +111,16 @@ private slots:
         m_disks.reset(new disktest::StandIns);
         clearSavedDisks();
         m_open.clear();
-        kxLocalDiskMng::openFilesSource() = [this] { return m_open; };
-        kxLocalDiskMng::startedChannelsSource() = [] { return 1; };
-        kxLocalDiskMng::recordingOnlineSource() = {};
+        kxLocalDiskMng::RecordingProbes probes;
+        probes.openFiles = [this] { return m_open; };
+        probes.startedChannels = [] { return 1; };
+        kxLocalDiskMng::instance()->setRecordingProbes(probes);
         kxLocalDiskMng::instance()->reset();
     }
 
     void cleanup()
     {
-        kxLocalDiskMng::openFilesSource() = {};
-        kxLocalDiskMng::startedChannelsSource() = {};
+        kxLocalDiskMng::instance()->setRecordingProbes({});
         m_disks.reset();
         clearSavedDisks();
         model()->reload();
@@ -224,7 +224,9 @@ private slots:
         QVERIFY(model()->setData(model()->index(2, 0), 2, Qt::CheckStateRole));
         QCOMPARE(header.last().at(0).toInt(), 1);
         QString changedTo;
-        kxLocalRecDiskModel::currentDiskChanged() = [&changedTo](const QString &path) { changedTo = path; };
+        kxLocalRecDiskModel::RecordingLinks links;
+        links.currentDiskChanged = [&changedTo](const QString &path) { changedTo = path; };
+        model()->setRecordingLinks(links);
         {
             QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
             QVERIFY(model()->SaveDiskChangeState());
@@ -232,7 +234,7 @@ private slots:
             QCOMPARE(model()->disks().at(1).status, 0);
             QCOMPARE(model()->disks().at(2).status, 1);
         }
-        kxLocalRecDiskModel::currentDiskChanged() = {};
+        model()->setRecordingLinks({});
         // The engine is told of the new current disk.
         QCOMPARE(changedTo, a + QStringLiteral("localRecordFile/"));
         QSettings &s = Model_AppConfig::settings();
@@ -254,6 +256,34 @@ private slots:
         QCOMPARE(rowPath(1), c + QStringLiteral("localRecordFile/"));
         QCOMPARE(model()->data(model()->index(1, 0), Qt::CheckStateRole).toInt(), 2);
         QCOMPARE(model()->currentRecordDiskPath(), QString());
+    }
+
+    // While a recording channel is online the current disk stays: a save that would move it is refused
+    // (nothing stored, the engine not told); a save that keeps it goes through.
+    void currentDiskStaysWhileRecording()
+    {
+        QString a, b;
+        twoDisks(a, b);
+        QStringList changedTo;
+        kxLocalRecDiskModel::RecordingLinks links;
+        links.recordingOnline = [] { return true; };
+        links.currentDiskChanged = [&changedTo](const QString &path) { changedTo << path; };
+        model()->setRecordingLinks(links);
+        QVERIFY(model()->setData(model()->index(0, 0), 0, Qt::CheckStateRole));
+        {
+            QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+            QVERIFY(!model()->SaveDiskChangeState());
+            QCOMPARE(model()->currentRecordDiskPath(), a + QStringLiteral("localRecordFile/"));
+        }
+        QCOMPARE(Model_AppConfig::settings().value(QStringLiteral("LocalRecordSaveMng/1/status")).toInt(), 2);
+        QVERIFY(model()->setData(model()->index(0, 0), 2, Qt::CheckStateRole));
+        {
+            QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
+            QVERIFY(model()->SaveDiskChangeState());
+            QCOMPARE(model()->currentRecordDiskPath(), a + QStringLiteral("localRecordFile/"));
+        }
+        model()->setRecordingLinks({});
+        QVERIFY(changedTo.isEmpty());
     }
 
     // The current disk fills up: it is demoted and the next disk with room becomes current; the engine

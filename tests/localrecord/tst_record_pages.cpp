@@ -87,7 +87,7 @@ private slots:
         m_disks->add(QStringLiteral("a"), 8192);
         kxLocalRecDiskModel::instance()->reload();
         Model_AppConfig::instance().writeSetting(AppSetting::LocalRecordOverwriteIndex, stored);
-        kxLocalRecManger page;
+        kxLocalRecManger page(kxtest::appContext(), LocalRecording::shared());
         QCOMPARE(page.retentionCombo()->currentText(), shown);
         QTest::mouseClick(page.saveButton(), Qt::LeftButton);
         QCOMPARE(Model_AppConfig::instance().readIntSetting(AppSetting::LocalRecordOverwriteIndex), saved);
@@ -104,7 +104,7 @@ private slots:
         QDir().mkpath(a + QStringLiteral("elsewhere"));
         kxLocalRecDiskModel *model = kxLocalRecDiskModel::instance();
         model->reload();
-        kxLocalRecManger page;
+        kxLocalRecManger page(kxtest::appContext(), LocalRecording::shared());
         page.resize(1000, 500);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -137,7 +137,7 @@ private slots:
     // the shown strategy shows the next one.
     void addsAndDeletesStrategies()
     {
-        localrecordscheduleWidget editor(kxtest::appContext());
+        localrecordscheduleWidget editor(kxtest::appContext(), LocalRecording::shared());
         // The default strategy was made for the empty table.
         QCOMPARE(editor.strategyList()->count(), 1);
         QCOMPARE(editor.strategyList()->item(0)->text(), QStringLiteral("Plan-1"));
@@ -172,7 +172,7 @@ private slots:
     // Clearing the grid and choosing another strategy leaves the cleared one as it was stored.
     void clearIsNotSaved()
     {
-        localrecordscheduleWidget editor(kxtest::appContext());
+        localrecordscheduleWidget editor(kxtest::appContext(), LocalRecording::shared());
         KXLocalRecordStrategy *first = m_strategies->strategyAt(0);
         first->plan.fill(char(1));
         QVERIFY(m_strategies->addStrategy(QStringLiteral("Plan-2")));

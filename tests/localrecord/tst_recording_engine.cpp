@@ -117,7 +117,7 @@ private slots:
         // The engine's clock stands at a fixed hour of today: far enough from midnight that the
         // minutes a test moves it on never pass into the next day unless the test says so.
         m_now = QDateTime(QDate::currentDate(), QTime(10, 0));
-        KXLocalRecordOperator::clock() = [this] { return m_now; };
+        engine()->setClock([this] { return m_now; });
         Model_AppConfig::instance().writeSetting(AppSetting::RecordType, 0);
     }
 
@@ -131,7 +131,7 @@ private slots:
         }
         table()->clear();
         LocalRecShowModel::instance()->clear();
-        KXLocalRecordOperator::clock() = [] { return QDateTime::currentDateTime(); };
+        engine()->setClock({});
         Model_ServiceLocator::registerService<localrecordscheduleModelMng>(nullptr);
         m_strategies.reset();
         m_world.reset();
@@ -164,13 +164,13 @@ private slots:
         KindHooks hooks;
         hooks.device->FactoryType = DeviceKind(kind);
         TreeHooks::install(&hooks);
-        Model_AppConfig::instance().writeSetting(AppSetting::RecordType, recordType);
         kxChannelData channel;
         channel.m_nId = 12;
         channel.setName(QStringLiteral("Front/door:\"x\"").left(10));
         const QString root = m_store->dir.path() + QLatin1Char('/');
-        const QString made = KXLocalRecordOperator::makeRecordFileName(
-            &channel, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)), path.isEmpty() ? path : root + path);
+        const QString made =
+            KXLocalRecordOperator::makeRecordFileName(&channel, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)),
+                                                      path.isEmpty() ? path : root + path, recordType);
         TreeHooks::install(&m_world->hooks);
         QCOMPARE(made, expected.isEmpty() ? expected : root + expected);
         if (!expected.isEmpty())
@@ -332,7 +332,7 @@ private slots:
                                    .arg(m_strategy->ID)}));
         engine()->start();
         QSignalSpy stopped(table(), &LocalRecOperatModel::recThreadStop);
-        table()->postStopJob(true);
+        engine()->postStopJob(true);
         QVERIFY(stopped.wait(15000));
         QVERIFY(QTest::qWaitFor([this] { return !engine()->jobThread()->thread()->isRunning(); }, 10000));
         QVERIFY(engine()->openFiles().isEmpty());

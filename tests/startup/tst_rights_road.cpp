@@ -315,9 +315,10 @@ private slots:
             std::unique_ptr<QWidget> faces(kxshell::createPage(18, context, nullptr));
             // The local recording page's own factory first asks for a record disk: its parts alone.
             std::unique_ptr<QWidget> records(new QWidget);
-            new localrecordscheduleWidget(context, records.get());
-            new kxLocalRecManger(records.get());
-            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule(context));
+            const LocalRecording recording = LocalRecording::shared();
+            new localrecordscheduleWidget(context, recording, records.get());
+            new kxLocalRecManger(context, recording, records.get());
+            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule(context, recording));
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, context, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, context, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));

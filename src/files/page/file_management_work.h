@@ -77,6 +77,7 @@ private slots:
     void doSearchFinished(const QStringList &found);
 
 protected:
+    // The conversion progress the device layer posts from its converting thread.
     void customEvent(QEvent *event) override;
 
 private:

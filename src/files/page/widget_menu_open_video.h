@@ -76,6 +76,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The playback statuses the device layer posts from its player thread.
     void customEvent(QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;

@@ -2,9 +2,8 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
-#include "localrecord/recording/kx_local_record_operator.h"
 #include "localrecord/recording/local_rec_models.h"
-#include "widgets/model_msg_helper.h"
+#include "localrecord/recording/local_recording.h"
 
 #include <QDebug>
 #include <QDir>
@@ -106,12 +105,6 @@ constexpr int kDiskCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 
 // ---- KXLocalDiskInfo --------------------------------------------------------------------------------------
 
-KXLocalDiskInfo *KXLocalDiskInfo::instance()
-{
-    static KXLocalDiskInfo *info = new KXLocalDiskInfo;
-    return info;
-}
-
 void KXLocalDiskInfo::setSpaceSource(const SpaceSource &source)
 {
     QMutexLocker lock(&sources().mutex);
@@ -176,10 +169,9 @@ quint64 KXLocalDiskInfo::diskFreeSpace(const QString &path)
 
 // ---- kxLocalRecDiskModel ------------------------------------------------------------------------------
 
-std::function<void(const QString &)> &kxLocalRecDiskModel::currentDiskChanged()
+void kxLocalRecDiskModel::setRecordingLinks(RecordingLinks links)
 {
-    static std::function<void(const QString &)> f;
-    return f;
+    m_links = std::move(links);
 }
 
 QMutex &kxLocalRecDiskModel::diskMutex()
@@ -190,8 +182,7 @@ QMutex &kxLocalRecDiskModel::diskMutex()
 
 kxLocalRecDiskModel *kxLocalRecDiskModel::instance()
 {
-    static kxLocalRecDiskModel *model = new kxLocalRecDiskModel;
-    return model;
+    return LocalRecording::shared().disks;
 }
 
 QString kxLocalRecDiskModel::gibText(quint64 mib)
@@ -199,7 +190,9 @@ QString kxLocalRecDiskModel::gibText(quint64 mib)
     return QString::number(double(mib) / 1024.0, 'f', 3);
 }
 
-kxLocalRecDiskModel::kxLocalRecDiskModel(QObject *parent) : QAbstractTableModel(parent)
+kxLocalRecDiskModel::kxLocalRecDiskModel(LocalRecOperatModel &channels, const Model_AppConfig &config,
+                                         QObject *parent)
+    : QAbstractTableModel(parent), m_channels(channels), m_config(config)
 {
     m_headers << QString() << textById(Text::No_107) << textById(Text::RecordFolder) << textById(Text::Change)
               << textById(Text::SizeGB) << textById(Text::FreeGB) << textById(Text::KeepFreeGB)
@@ -228,9 +221,8 @@ void kxLocalRecDiskModel::load()
         addVolumes();
         buildRows();
     }
-    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
-    QMutexLocker lock(&channels->mutex());
-    channels->setRecordPath(m_currentPath);
+    QMutexLocker lock(&m_channels.mutex());
+    m_channels.setRecordPath(m_currentPath);
 }
 
 void kxLocalRecDiskModel::readSavedDisks()
@@ -306,7 +298,7 @@ void kxLocalRecDiskModel::addVolumes()
             entry.status = 2;
         m_disks << entry;
     }
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     for (AppSetting folder : {AppSetting::FilePicture, AppSetting::FileVideo, AppSetting::DevicePicture,
                               AppSetting::DeviceVideo}) {
         LocalRecDiskEntry watched;
@@ -493,9 +485,8 @@ bool kxLocalRecDiskModel::SaveDiskChangeState()
         const LocalRecDiskRow &row = m_rows.at(i);
         const bool unchanged =
             row.path == m_disks.at(i).path && row.reserved == m_disks.at(i).reserved && row.checkState != 0;
-        if (!unchanged && KXLocalRecordOperator::instance()->isAnyRecordingChannelOnline()) {
-            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showNoticeOf(Text::TheCurrentRecordDiskCannotBe);
+        if (!unchanged && m_links.recordingOnline && m_links.recordingOnline()) {
+            emit noticeRequested(Text::TheCurrentRecordDiskCannotBe);
             return false;
         }
     }
@@ -538,11 +529,10 @@ bool kxLocalRecDiskModel::SaveDiskChangeState()
     s.sync();
     m_currentPath = currentRecordDiskPath();
     refreshHeader();
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(Text::TheRecordDisksAreSaved);
+    emit noticeRequested(Text::TheRecordDisksAreSaved);
     // The engine writes where the current disk is: a save that names another current disk moves
     // recording there (never two current disks).
-    if (!m_currentPath.isEmpty() && m_currentPath != before && currentDiskChanged())
-        currentDiskChanged()(m_currentPath);
+    if (!m_currentPath.isEmpty() && m_currentPath != before && m_links.currentDiskChanged)
+        m_links.currentDiskChanged(m_currentPath);
     return true;
 }

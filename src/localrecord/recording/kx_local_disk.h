@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/text_ids.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMutex>
@@ -9,6 +11,9 @@
 
 #include <atomic>
 #include <functional>
+
+class LocalRecOperatModel;
+class Model_AppConfig;
 
 // A mounted file system that may hold recordings.
 struct LocalVolume {
@@ -28,8 +33,6 @@ public:
     // a user's quota); false when it cannot be read.
     using SpaceSource = std::function<bool(const QString &path, quint64 &totalBytes, quint64 &freeBytes)>;
     using VolumeSource = std::function<QList<LocalVolume>()>;
-
-    static KXLocalDiskInfo *instance();
 
     // Free MiB of the file system holding the path; 0 when it cannot be read.
     static quint64 diskFreeSpace(const QString &path);
@@ -86,7 +89,22 @@ public:
     static constexpr quint64 kDefaultReservedMiB = 3072;
     static constexpr quint64 kMinimumTotalMiB = 100;
 
+    // What the table asks of the recording engine and tells it; the start-up sets them (empty: no
+    // channel records and nobody follows the current disk).
+    struct RecordingLinks {
+        // Whether a recording channel is online: a change of the current disk is refused then.
+        std::function<bool()> recordingOnline;
+        // Hands a new current disk chosen by a save to the recording engine.
+        std::function<void(const QString &path)> currentDiskChanged;
+    };
+
+    // The process's table (LocalRecording::shared()).
     static kxLocalRecDiskModel *instance();
+    // Loads the disks (the watched folders from the configuration) and gives the channel table the
+    // current disk's path.
+    kxLocalRecDiskModel(LocalRecOperatModel &channels, const Model_AppConfig &config,
+                        QObject *parent = nullptr);
+    void setRecordingLinks(RecordingLinks links);
     // Loads again from the settings and the volumes (a new session).
     void reload();
     static QMutex &diskMutex();
@@ -113,12 +131,12 @@ public:
 
     // Reserved MiB as shown: GiB with three decimals.
     static QString gibText(quint64 mib);
-    // Hands a new current disk chosen by a save to the recording engine; the engine's start-up sets it.
-    static std::function<void(const QString &path)> &currentDiskChanged();
 
 signals:
     void checkStateToHeaderView(int state);
     void UpdataFreesize();
+    // A save tells the person how it went (refused: text 1121; saved).
+    void noticeRequested(Text::Id textId);
 
 public slots:
     void onCheckStateChange(int state);
@@ -128,13 +146,15 @@ public slots:
     void UpdataDiskFreesize();
 
 private:
-    explicit kxLocalRecDiskModel(QObject *parent = nullptr);
     void load();
     void readSavedDisks();
     void addVolumes();
     void buildRows();
     int headerState() const;
 
+    LocalRecOperatModel &m_channels;
+    const Model_AppConfig &m_config;
+    RecordingLinks m_links;
     QStringList m_headers;
     QList<LocalRecDiskEntry> m_disks;
     QList<LocalRecDiskRow> m_rows;

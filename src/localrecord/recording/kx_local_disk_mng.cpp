@@ -1,4 +1,5 @@
 #include "localrecord/recording/kx_local_disk_mng.h"
+#include "localrecord/recording/local_recording.h"
 
 #include "app/model_app_config.h"
 #include "localrecord/kx_disk_work_thread_wrap.h"
@@ -30,31 +31,20 @@ bool isRecordSuffix(const QString &path)
 
 }  // namespace
 
-std::function<QStringList()> &kxLocalDiskMng::openFilesSource()
-{
-    static std::function<QStringList()> f;
-    return f;
-}
-
-std::function<int()> &kxLocalDiskMng::startedChannelsSource()
-{
-    static std::function<int()> f;
-    return f;
-}
-
-std::function<bool()> &kxLocalDiskMng::recordingOnlineSource()
-{
-    static std::function<bool()> f;
-    return f;
-}
-
 kxLocalDiskMng *kxLocalDiskMng::instance()
 {
-    static kxLocalDiskMng *manager = new kxLocalDiskMng;
-    return manager;
+    return LocalRecording::shared().manager;
 }
 
-kxLocalDiskMng::kxLocalDiskMng(QObject *parent) : QObject(parent) {}
+kxLocalDiskMng::kxLocalDiskMng(kxLocalRecDiskModel &disks, const Model_AppConfig &config, QObject *parent)
+    : QObject(parent), m_disks(disks), m_config(config)
+{
+}
+
+void kxLocalDiskMng::setRecordingProbes(RecordingProbes probes)
+{
+    m_probes = std::move(probes);
+}
 
 kxLocalDiskMng::~kxLocalDiskMng()
 {
@@ -81,7 +71,7 @@ void kxLocalDiskMng::stop()
 
 QString kxLocalDiskMng::currentRecordDiskPath()
 {
-    return kxLocalRecDiskModel::instance()->currentRecordDiskPath();
+    return instance()->m_disks.currentRecordDiskPath();
 }
 
 void kxLocalDiskMng::reset()
@@ -102,10 +92,10 @@ void kxLocalDiskMng::clearCandidates(Candidates &c)
 
 void kxLocalDiskMng::run()
 {
-    kxLocalRecDiskModel *model = kxLocalRecDiskModel::instance();
+    kxLocalRecDiskModel *model = &m_disks;
     QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
     QList<LocalRecDiskEntry> &disks = model->disks();
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     const quint64 lowFolder = quint64(config.readIntSetting(AppSetting::DiskFree));
     int enabled = 0;
     int full = 0;
@@ -133,7 +123,7 @@ void kxLocalDiskMng::run()
         if (days > 0)
             retain(days);
     }
-    const bool active = recordingOnlineSource() && recordingOnlineSource()();
+    const bool active = m_probes.recordingOnline && m_probes.recordingOnline();
     if (active != model->recordingActive) {
         // The in-use column shows the change at once, not at the next measure of the free space.
         model->recordingActive = active;
@@ -160,7 +150,7 @@ bool kxLocalDiskMng::measure(QList<LocalRecDiskEntry> &disks)
         }
     }
     if (m_measureCounter == 0)
-        emit kxLocalRecDiskModel::instance()->UpdataFreesize();
+        emit m_disks.UpdataFreesize();
     return demoted;
 }
 
@@ -234,7 +224,7 @@ bool kxLocalDiskMng::isUnderRecordFolder(const QString &path) const
     const QString drive = KXLocalDiskInfo::driveOf(path);
     if (drive.isEmpty())
         return false;
-    for (const LocalRecDiskEntry &entry : kxLocalRecDiskModel::instance()->disks()) {
+    for (const LocalRecDiskEntry &entry : m_disks.disks()) {
         if (entry.status != 3 && KXLocalDiskInfo::driveOf(entry.path) == drive)
             return true;
     }
@@ -256,10 +246,10 @@ bool kxLocalDiskMng::deleteOldFiles(Candidates &c, int days, bool overwriting)
     const bool today = overwriting && days == 0 && tableDay.isValid() && tableDay == QDate::currentDate();
     int limit = -1;
     if (overwriting && days == 0) {
-        limit = startedChannelsSource() ? startedChannelsSource()() : 0;
+        limit = m_probes.startedChannels ? m_probes.startedChannels() : 0;
         limit = qMax(1, limit);
     }
-    const QStringList open = openFilesSource() ? openFilesSource()() : QStringList();
+    const QStringList open = m_probes.openFiles ? m_probes.openFiles() : QStringList();
     int deleted = 0;
     for (int i = 0; i < c.rows.size() && (limit < 0 || deleted < limit);) {
         KXLocalRecordFileInfo *row = c.rows.at(i);
@@ -320,7 +310,7 @@ void kxLocalDiskMng::markRoom(const QString &path)
     const QString file = slashed(path);
     const QString dayFolder = file.left(file.lastIndexOf(QLatin1Char('/')));
     const QString recordFolder = dayFolder.left(dayFolder.lastIndexOf(QLatin1Char('/')));
-    QList<LocalRecDiskEntry> &disks = kxLocalRecDiskModel::instance()->disks();
+    QList<LocalRecDiskEntry> &disks = m_disks.disks();
     bool hadCurrent = false;
     for (const LocalRecDiskEntry &entry : qAsConst(disks))
         hadCurrent = hadCurrent || entry.status == 2;

@@ -9,7 +9,9 @@
 
 #include <functional>
 
+class Model_AppConfig;
 class kxDiskWorkThreadWrap;
+class kxLocalRecDiskModel;
 struct LocalRecDiskEntry;
 
 // Keeps local recording on a disk with room: every 3 s, on its own job thread, it measures the record
@@ -24,8 +26,23 @@ public:
     // A file without an end time larger than this may still be written.
     static constexpr qint64 kOpenFileMinimum = 102400;
 
+    // What a run asks of the recording engine; the start-up sets them (empty: nothing is written, no
+    // channel is started or online).
+    struct RecordingProbes {
+        // The files the engine writes now.
+        std::function<QStringList()> openFiles;
+        // The number of started channels (at least 1 deletion per overwrite run).
+        std::function<int()> startedChannels;
+        // Whether a recording channel is online (the disk table's in-use column).
+        std::function<bool()> recordingOnline;
+    };
+
+    // The process's manager (LocalRecording::shared()).
     static kxLocalDiskMng *instance();
+    kxLocalDiskMng(kxLocalRecDiskModel &disks, const Model_AppConfig &config, QObject *parent = nullptr);
     ~kxLocalDiskMng() override;
+    // Set before the job thread starts.
+    void setRecordingProbes(RecordingProbes probes);
 
     // Starts the job thread (again, after a stop ended the previous one).
     void start();
@@ -33,19 +50,13 @@ public:
     void stop();
     kxDiskWorkThreadWrap *jobThread() const { return m_jobThread; }
 
-    // The path of the first disk entry with status 2, or empty; the caller holds the record-disk mutex.
+    // The path of the process's first disk entry with status 2, or empty; the caller holds the
+    // record-disk mutex.
     static QString currentRecordDiskPath();
     // One run (job thread; tests call it directly).
     void run();
     // Forgets the candidates of earlier runs (a new session, another database).
     void reset();
-
-    // The files the engine writes now; the start-up sets the engine's answer.
-    static std::function<QStringList()> &openFilesSource();
-    // The number of started channels (at least 1 deletion per overwrite run).
-    static std::function<int()> &startedChannelsSource();
-    // Whether a recording channel is online (the disk table's in-use column).
-    static std::function<bool()> &recordingOnlineSource();
 
 signals:
     void diskFullReq(QString path);
@@ -58,7 +69,6 @@ private:
         QString day;
     };
 
-    explicit kxLocalDiskMng(QObject *parent = nullptr);
     bool measure(QList<LocalRecDiskEntry> &disks);
     void switchDisk(QList<LocalRecDiskEntry> &disks);
     void overwrite(const QStringList &fullDrives, int days);
@@ -71,6 +81,9 @@ private:
     bool isUnderRecordFolder(const QString &path) const;
     static void clearCandidates(Candidates &c);
 
+    kxLocalRecDiskModel &m_disks;
+    const Model_AppConfig &m_config;
+    RecordingProbes m_probes;
     Candidates m_overwrite;
     Candidates m_retention;
     int m_measureCounter = 0;

@@ -13,8 +13,8 @@
 #include "localrecord/kx_local_record_strategy.h"
 #include "localrecord/recording/kx_local_disk.h"
 #include "localrecord/recording/local_rec_models.h"
+#include "localrecord/recording/local_recording.h"
 #include "tree/kx_item_data.h"
-#include "widgets/model_msg_helper.h"
 
 #include <QDebug>
 #include <QDir>
@@ -49,31 +49,26 @@ DeviceKind deviceKindOf(const kxChannelData *channel)
 
 }  // namespace
 
-std::function<QDateTime()> &KXLocalRecordOperator::clock()
-{
-    static std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
-    return now;
-}
-
 KXLocalRecordOperator *KXLocalRecordOperator::instance()
 {
-    static KXLocalRecordOperator *engine = [] {
-        auto *created = new KXLocalRecordOperator;
-        connect(created, &KXLocalRecordOperator::SigMsgDiskFull, created, [] {
-            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showNoticeOf(Text::EveryRecordDiskIsFullLocal);
-        });
-        // Status reports of the job thread reach the table on the GUI thread.
-        connect(created, &KXLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::instance(),
-                &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
-        connect(created, &KXLocalRecordOperator::InsertChannelInfo, LocalRecShowModel::instance(),
-                &LocalRecShowModel::InsertRecChnInfo);
-        return created;
-    }();
-    return engine;
+    return LocalRecording::shared().engine;
 }
 
-KXLocalRecordOperator::KXLocalRecordOperator(QObject *parent) : QObject(parent) {}
+KXLocalRecordOperator::KXLocalRecordOperator(LocalRecOperatModel &channels, LocalRecShowModel &shown,
+                                             kxLocalRecDiskModel &disks, const Model_AppConfig &config,
+                                             QObject *parent)
+    : QObject(parent), m_channels(channels), m_shown(shown), m_disks(disks), m_config(config)
+{
+    // Status reports of the job thread reach the table on the GUI thread.
+    connect(this, &KXLocalRecordOperator::localRecordStatusChanegeReq, &m_channels,
+            &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
+    connect(this, &KXLocalRecordOperator::InsertChannelInfo, &m_shown, &LocalRecShowModel::InsertRecChnInfo);
+}
+
+void KXLocalRecordOperator::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
 
 void KXLocalRecordOperator::start()
 {
@@ -86,7 +81,7 @@ void KXLocalRecordOperator::start()
     m_jobThread->startWork(
         kCheckIntervalMs,
         [this] {
-            QMutexLocker lock(&LocalRecOperatModel::instance()->mutex());
+            QMutexLocker lock(&m_channels.mutex());
             checkAllChannels();
         },
         true);
@@ -105,7 +100,7 @@ void KXLocalRecordOperator::addRecordChannel(kxChannelData *channel, int status)
 {
     if (!channel)
         return;
-    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    LocalRecOperatModel *model = &m_channels;
     bool added = false;
     if (model->status(channel) < 0) {
         model->setStatus(channel, status);
@@ -120,19 +115,19 @@ void KXLocalRecordOperator::removeRecordChannel(kxChannelData *channel)
 {
     if (!channel)
         return;
-    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    LocalRecOperatModel *model = &m_channels;
     {
         QMutexLocker lock(&model->mutex());
         stopRecording(channel, Stopped, true, false);
         m_streams.remove(channel);
         model->removeChannel(channel);
     }
-    LocalRecShowModel::instance()->removeChannel(channel);
+    m_shown.removeChannel(channel);
 }
 
 bool KXLocalRecordOperator::isAnyRecordingChannelOnline()
 {
-    QMutexLocker lock(&LocalRecOperatModel::instance()->mutex());
+    QMutexLocker lock(&m_channels.mutex());
     for (auto it = m_recording.cbegin(); it != m_recording.cend(); ++it) {
         DeviceIteminfo *device = deviceOfChannel(it.key());
         if (device && device->channelConnectState(int(it.key()->m_nChNo)) == 2)
@@ -143,7 +138,7 @@ bool KXLocalRecordOperator::isAnyRecordingChannelOnline()
 
 QStringList KXLocalRecordOperator::openFiles()
 {
-    QMutexLocker lock(&LocalRecOperatModel::instance()->mutex());
+    QMutexLocker lock(&m_channels.mutex());
     QStringList files;
     for (const Recording &recording : qAsConst(m_recording))
         files << recording.fileName;
@@ -152,7 +147,7 @@ QStringList KXLocalRecordOperator::openFiles()
 
 bool KXLocalRecordOperator::isWriting(kxChannelData *channel)
 {
-    QMutexLocker lock(&LocalRecOperatModel::instance()->mutex());
+    QMutexLocker lock(&m_channels.mutex());
     return m_recording.contains(channel);
 }
 
@@ -166,7 +161,7 @@ bool KXLocalRecordOperator::insidePlan(const KXLocalRecordStrategy *strategy, co
 
 void KXLocalRecordOperator::checkAllChannels()
 {
-    const QVector<kxChannelData *> channels = LocalRecOperatModel::instance()->channels();
+    const QVector<kxChannelData *> channels = m_channels.channels();
     for (kxChannelData *channel : channels) {
         DeviceIteminfo *item = deviceOfChannel(channel);
         if (!channel || !item)
@@ -183,7 +178,7 @@ void KXLocalRecordOperator::checkAllChannels()
             continue;
         }
         if (channel->m_bRecordStart) {
-            if (!insidePlan(strategyOfChannel(channel), clock()())) {
+            if (!insidePlan(strategyOfChannel(channel), currentTime())) {
                 stopRecording(channel, OutsidePlan, true, false);
                 m_streams.remove(channel);
                 emit localRecordStatusChanegeReq(channel, OutsidePlan);
@@ -231,8 +226,9 @@ void KXLocalRecordOperator::startRecording(devBase *device, kxChannelData *chann
     const SessionId stream = m_streams.value(channel);
     if (!stream || m_recording.contains(channel))
         return;
-    const QDateTime now = clock()();
-    QString name = makeRecordFileName(channel, now, LocalRecOperatModel::instance()->recordPath());
+    const QDateTime now = currentTime();
+    QString name = makeRecordFileName(channel, now, m_channels.recordPath(),
+                                      m_config.readIntSetting(AppSetting::RecordType));
     if (name.isEmpty()) {
         emit localRecordStatusChanegeReq(channel, NoFileName);
         return;
@@ -252,7 +248,7 @@ void KXLocalRecordOperator::startRecording(devBase *device, kxChannelData *chann
 }
 
 QString KXLocalRecordOperator::makeRecordFileName(const kxChannelData *channel, const QDateTime &time,
-                                                  const QString &path)
+                                                  const QString &path, int recordType)
 {
     if (path.isEmpty() || !channel)
         return QString();
@@ -270,7 +266,7 @@ QString KXLocalRecordOperator::makeRecordFileName(const kxChannelData *channel, 
         name += QStringLiteral("_dh");
     else if (kind == DeviceKind::Hikvision)
         name += QStringLiteral("_hik");
-    switch (Model_AppConfig::instance().readIntSetting(AppSetting::RecordType)) {
+    switch (recordType) {
         case 0:
             return name + (useLfRecordFiles() ? QStringLiteral(".lf") : QStringLiteral(".rf"));
         case 1:
@@ -339,7 +335,7 @@ void KXLocalRecordOperator::checkFileSwitch(kxChannelData *channel)
 {
     if (!m_streams.value(channel) || !m_recording.contains(channel))
         return;
-    const QDateTime now = clock()();
+    const QDateTime now = currentTime();
     const Recording recording = m_recording.value(channel);
     if (now.date() == recording.start.date()) {
         const KXLocalRecordStrategy *strategy = strategyOfChannel(channel);
@@ -359,7 +355,7 @@ void KXLocalRecordOperator::checkFileSwitch(kxChannelData *channel)
 
 void KXLocalRecordOperator::stopJob(bool quit)
 {
-    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    LocalRecOperatModel *model = &m_channels;
     {
         QMutexLocker lock(&model->mutex());
         const QVector<kxChannelData *> channels = model->channels();
@@ -395,6 +391,20 @@ void KXLocalRecordOperator::stopJob(bool quit)
     }
 }
 
+void KXLocalRecordOperator::postStopJob(bool quit)
+{
+    kxDiskWorkThreadWrap *thread = m_jobThread;
+    if (!thread || !thread->thread()->isRunning()) {
+        // No job thread (never started or already ended): nothing writes; the answer still comes.
+        if (quit)
+            emit m_channels.recThreadStop();
+        else
+            emit m_channels.StopRecordComplete();
+        return;
+    }
+    thread->postWork([this, quit] { stopJob(quit); });
+}
+
 void KXLocalRecordOperator::clear()
 {
     m_streams.clear();
@@ -404,7 +414,7 @@ void KXLocalRecordOperator::clear()
 
 void KXLocalRecordOperator::onDiskPathChange(const QString &path)
 {
-    LocalRecOperatModel *model = LocalRecOperatModel::instance();
+    LocalRecOperatModel *model = &m_channels;
     {
         QMutexLocker lock(&model->mutex());
         if (path.isEmpty()) {
@@ -440,9 +450,8 @@ void KXLocalRecordOperator::onDiskPathChange(const QString &path)
         m_index.flushQueuedTimes();
         checkAllChannels();
     }
-    kxLocalRecDiskModel *diskTable = kxLocalRecDiskModel::instance();
     QMutexLocker disks(&kxLocalRecDiskModel::diskMutex());
-    diskTable->refreshCurrentMarks();
+    m_disks.refreshCurrentMarks();
 }
 
 void KXLocalRecordOperator::customEvent(QEvent *event)

@@ -13,14 +13,19 @@
 #include <functional>
 
 class KXLocalRecordStrategy;
+class LocalRecOperatModel;
+class Model_AppConfig;
+class LocalRecShowModel;
 class kxChannelData;
 class kxDiskWorkThreadWrap;
+class kxLocalRecDiskModel;
 
 // The local recording engine: every 10 s, on its own job thread, each started channel inside its
 // strategy's plan gets a live stream without a window and the device layer writes that stream, as it
 // arrives, to a record file on the current record disk; a new file begins at the strategy's switch time
 // and at midnight, and every file has its row in the record-file index. Its maps are guarded by the
-// recording channel table's mutex.
+// recording channel table's mutex. It reports to the two channel tables and the record-disk table it
+// was made with.
 class KXLocalRecordOperator : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +47,11 @@ public:
     // Megabytes; the device layer starts a new file past it.
     static constexpr int kMaxFileSizeMb = 2048;
 
+    // The process's engine (LocalRecording::shared()).
     static KXLocalRecordOperator *instance();
+    // The record format comes from the configuration.
+    KXLocalRecordOperator(LocalRecOperatModel &channels, LocalRecShowModel &shown, kxLocalRecDiskModel &disks,
+                          const Model_AppConfig &config, QObject *parent = nullptr);
 
     // Starts the job thread (again, after a stop job ended the previous one).
     void start();
@@ -59,17 +68,21 @@ public:
     void stopJob(bool quit);
     // Forgets every channel of the last session (the caller holds the mutex).
     void clear();
+    // Posts the stop job to the job thread; quit is the shut-down's (the flags are saved first and
+    // every stream ends). The channel table tells the end (StopRecordComplete, recThreadStop).
+    void postStopJob(bool quit);
 
     kxDiskWorkThreadWrap *jobThread() const { return m_jobThread; }
     KXLocalRecordFileInfosMng &index() { return m_index; }
 
-    // Record path + "/yyyyMMdd/" + id_name_stamp[_dh|_hik] + extension; empty when it cannot be made.
+    // Record path + "/yyyyMMdd/" + id_name_stamp[_dh|_hik] + extension of the record type (the setting
+    // "file/RecordType": 0 the player's own files, 1 AVI, 2 MP4); empty when it cannot be made.
     static QString makeRecordFileName(const kxChannelData *channel, const QDateTime &time,
-                                      const QString &path);
+                                      const QString &path, int recordType);
     // Whether the strategy's plan records at the moment.
     static bool insidePlan(const KXLocalRecordStrategy *strategy, const QDateTime &now);
-    // The clock the engine reads; tests move it.
-    static std::function<QDateTime()> &clock();
+    // The clock the engine reads (the machine's unless a test moves it).
+    void setClock(std::function<QDateTime()> clock);
 
 public slots:
     // A change of record disk from the disk manager (empty: every disk is full).
@@ -83,6 +96,7 @@ signals:
     void recordFileChanged();
 
 protected:
+    // The stream statuses (1003) the device layer posts from its stream thread.
     void customEvent(QEvent *event) override;
 
 private:
@@ -91,7 +105,7 @@ private:
         QString fileName;
     };
 
-    explicit KXLocalRecordOperator(QObject *parent = nullptr);
+    QDateTime currentTime() const { return m_clock ? m_clock() : QDateTime::currentDateTime(); }
     void openChannelStream(devBase *device, kxChannelData *channel);
     void startRecording(devBase *device, kxChannelData *channel);
     // Closes the channel's file (its index row completed now or in the next flush) and its stream.
@@ -101,6 +115,11 @@ private:
     void checkFileSwitch(kxChannelData *channel);
     RecordFileChannel indexChannel(const kxChannelData *channel) const;
 
+    LocalRecOperatModel &m_channels;
+    LocalRecShowModel &m_shown;
+    kxLocalRecDiskModel &m_disks;
+    const Model_AppConfig &m_config;
+    std::function<QDateTime()> m_clock;
     QMap<kxChannelData *, SessionId> m_streams;
     QMap<kxChannelData *, Recording> m_recording;
     QMap<kxChannelData *, int> m_startResults;

@@ -3,7 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
 #include "localrecord/recording/kx_local_record_operator.h"
-#include "localrecord/kx_disk_work_thread_wrap.h"
+#include "localrecord/recording/local_recording.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 
@@ -51,8 +51,7 @@ bool isLocalRecordChannel(const kxChannelData *channel)
 
 LocalRecOperatModel *LocalRecOperatModel::instance()
 {
-    static LocalRecOperatModel *model = new LocalRecOperatModel;
-    return model;
+    return LocalRecording::shared().channels;
 }
 
 LocalRecOperatModel::LocalRecOperatModel(QObject *parent) : QAbstractTableModel(parent)
@@ -234,9 +233,8 @@ bool LocalRecOperatModel::setData(const QModelIndex &index, const QVariant &valu
     return true;
 }
 
-void LocalRecOperatModel::loadChannels()
+void LocalRecOperatModel::loadChannels(const kxTreeModel *tree)
 {
-    kxTreeModel *tree = kxTreeModel::instance();
     if (!tree)
         return;
     const QMap<quint64, kxChannelData *> channels = tree->channelMap();
@@ -373,21 +371,6 @@ void LocalRecOperatModel::startCheckedChannels(const QString &recordPath)
         refresh();
 }
 
-void LocalRecOperatModel::postStopJob(bool quit)
-{
-    KXLocalRecordOperator *engine = KXLocalRecordOperator::instance();
-    kxDiskWorkThreadWrap *thread = engine->jobThread();
-    if (!thread || !thread->thread()->isRunning()) {
-        // No job thread (never started or already ended): nothing writes; the answer still comes.
-        if (quit)
-            emit recThreadStop();
-        else
-            emit StopRecordComplete();
-        return;
-    }
-    thread->postWork([engine, quit] { engine->stopJob(quit); });
-}
-
 void LocalRecOperatModel::clear()
 {
     beginResetModel();
@@ -403,8 +386,7 @@ void LocalRecOperatModel::clear()
 
 LocalRecShowModel *LocalRecShowModel::instance()
 {
-    static LocalRecShowModel *model = new LocalRecShowModel;
-    return model;
+    return LocalRecording::shared().shown;
 }
 
 LocalRecShowModel::LocalRecShowModel(QObject *parent) : QAbstractTableModel(parent)
@@ -494,10 +476,10 @@ void LocalRecShowModel::removeChannel(kxChannelData *channel)
     endResetModel();
 }
 
-void LocalRecShowModel::loadChannels()
+void LocalRecShowModel::loadChannels(const kxTreeModel *tree)
 {
     beginResetModel();
-    if (kxTreeModel *tree = kxTreeModel::instance()) {
+    if (tree) {
         const QMap<quint64, kxChannelData *> channels = tree->channelMap();
         for (kxChannelData *channel : channels) {
             if (isLocalRecordChannel(channel))

@@ -10,6 +10,7 @@
 #include <QVector>
 
 class kxChannelData;
+class kxTreeModel;
 
 // The rows of a channel table in channel id order, each with a status: two plain arrays, looked up
 // by row at once and by id in a binary search (a site holds hundreds of thousands of channels; a map
@@ -46,7 +47,9 @@ private:
 class LocalRecOperatModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The process's table (LocalRecording::shared()).
     static LocalRecOperatModel *instance();
+    explicit LocalRecOperatModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -58,7 +61,7 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
     // Fills the rows from the channel tree after the start-up load of the schedule rows.
-    void loadChannels();
+    void loadChannels(const kxTreeModel *tree);
     // Adds the channel with the status, or replaces its status.
     void setStatus(kxChannelData *channel, int status);
     int status(kxChannelData *channel) const { return m_rows.statusAt(m_rows.rowOf(channel)); }
@@ -71,9 +74,6 @@ public:
     // Marks every checked channel that is not started as started (status 12) on the disk of the path;
     // recording begins at the next check.
     void startCheckedChannels(const QString &recordPath);
-    // The stop job of the engine's job thread; quit is the shut-down's (the flags are saved first and
-    // every stream ends).
-    void postStopJob(bool quit);
     // Empties the table (a new session's tree brings new channel items).
     void clear();
 
@@ -99,7 +99,6 @@ public slots:
     void localRecordStatusChanegeRes(kxChannelData *pChannel, int result);
 
 private:
-    explicit LocalRecOperatModel(QObject *parent = nullptr);
     kxChannelData *channelAt(int row) const;
     // The header's check state follows once the reports of this turn of the event loop are in (the
     // shut-down reports every channel, each check a pass over all the rows).
@@ -117,7 +116,9 @@ private:
 class LocalRecShowModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The process's table (LocalRecording::shared()).
     static LocalRecShowModel *instance();
+    explicit LocalRecShowModel(QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -129,15 +130,14 @@ public:
 
     void addChannel(kxChannelData *channel);
     void removeChannel(kxChannelData *channel);
-    void loadChannels();
+    // The local recording channels of the tree.
+    void loadChannels(const kxTreeModel *tree);
     void clear();
 
 public slots:
     void InsertRecChnInfo(kxChannelData *channel);
 
 private:
-    explicit LocalRecShowModel(QObject *parent = nullptr);
-
     QStringList m_headers;
     ChannelRows m_rows;
 };

@@ -5,7 +5,7 @@
 #include "app/resource_path.h"
 #include "devicemgmt/kx_equipment_head_view.h"
 #include "localrecord/recording/kx_local_disk.h"
-#include "localrecord/recording/kx_local_disk_mng.h"
+#include "localrecord/recording/kx_local_record_operator.h"
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "shell/page_registry.h"
@@ -34,12 +34,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-void notice(Text::Id textId)
-{
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(textId);
-}
 
 QHBoxLayout *retentionRow(QWidget *owner, KXXPComboBox *&combo, QPushButton *&save, int spacerWidth)
 {
@@ -164,11 +158,11 @@ QList<QPair<Text::Id, int>> LocalDiskTableBody::retentionChoices()
     return choices;
 }
 
-void LocalDiskTableBody::fillRetention(KXXPComboBox *combo)
+void LocalDiskTableBody::fillRetention(KXXPComboBox *combo, const Model_AppConfig &config)
 {
     for (const auto &choice : retentionChoices())
         combo->addItem(textById(choice.first), choice.second);
-    const int stored = Model_AppConfig::instance().readIntSetting(AppSetting::LocalRecordOverwriteIndex);
+    const int stored = config.readIntSetting(AppSetting::LocalRecordOverwriteIndex);
     combo->setCurrentIndex(combo->findData(stored));
 }
 
@@ -187,6 +181,21 @@ void LocalDiskTableBody::setUpTable(QTableView *table, KXEquipmentHeadView *&hea
     header->setMouseTracking(true);
     header->setStretchLastSection(true);
     table->setHorizontalHeader(header);
+}
+
+kxlocaldiskdelegate *LocalDiskTableBody::showDisks(QTableView *table, KXEquipmentHeadView *&header,
+                                                   kxLocalRecDiskModel *disks)
+{
+    setUpTable(table, header);
+    table->setModel(disks);
+    QObject::connect(header, &KXEquipmentHeadView::checkStateChange, disks,
+                     &kxLocalRecDiskModel::onCheckStateChange);
+    QObject::connect(disks, &kxLocalRecDiskModel::checkStateToHeaderView, header,
+                     &KXEquipmentHeadView::onCheckStateChangeToTable);
+    disks->refreshHeader();
+    auto *delegate = new kxlocaldiskdelegate(table);
+    table->setItemDelegate(delegate);
+    return delegate;
 }
 
 void LocalDiskTableBody::sizeColumns(QTableView *table)
@@ -210,9 +219,9 @@ void LocalDiskTableBody::sizeColumns(QTableView *table)
         table->setColumnWidth(c, qMax(40, rest));
 }
 
-void LocalDiskTableBody::modifyVideoPath(QWidget *parent, int row)
+void LocalDiskTableBody::modifyVideoPath(QWidget *parent, int row, kxLocalRecDiskModel *model,
+                                         Model_MsgHelper &notices)
 {
-    kxLocalRecDiskModel *model = kxLocalRecDiskModel::instance();
     if (row < 0 || row >= model->rowCount())
         return;
     QString start = model->rows().at(row).path;
@@ -230,25 +239,26 @@ void LocalDiskTableBody::modifyVideoPath(QWidget *parent, int row)
         return;
     // The folder must be on the disk of the row.
     if (KXLocalDiskInfo::driveOf(chosen) != drive) {
-        notice(Text::ChooseAFolderOnTheSame);
+        notices.showNoticeOf(Text::ChooseAFolderOnTheSame);
         return;
     }
     model->setRowPath(row, chosen);
 }
 
-bool LocalDiskTableBody::saveDisks(KXXPComboBox *combo)
+bool LocalDiskTableBody::saveDisks(KXXPComboBox *combo, Model_AppConfig &config, kxLocalRecDiskModel *disks)
 {
     QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
     const QVariant chosen = combo->currentData();
-    Model_AppConfig::instance().writeSetting(AppSetting::LocalRecordOverwriteIndex,
-                                             chosen.isValid() ? chosen.toInt() : 0);
-    return kxLocalRecDiskModel::instance()->SaveDiskChangeState();
+    config.writeSetting(AppSetting::LocalRecordOverwriteIndex, chosen.isValid() ? chosen.toInt() : 0);
+    return disks->SaveDiskChangeState();
 }
 
 // ---- kxLocalRecManger
 // ----------------------------------------------------------------------------------------
 
-kxLocalRecManger::kxLocalRecManger(QWidget *parent) : QWidget(parent)
+kxLocalRecManger::kxLocalRecManger(const AppContext &context, const LocalRecording &recording,
+                                   QWidget *parent)
+    : QWidget(parent), m_context(context), m_recording(recording)
 {
     setObjectName(QStringLiteral("kxLocalRecManger"));
     resize(666, 453);
@@ -275,19 +285,11 @@ kxLocalRecManger::kxLocalRecManger(QWidget *parent) : QWidget(parent)
     for (QPushButton *button : {m_btnSaveDiskInfo, m_pStartRecord, m_pStopRecord})
         button->setObjectName(QStringLiteral("tablebtn"));
 
-    LocalDiskTableBody::fillRetention(m_pComOverWrite);
-    kxLocalRecDiskModel *disks = kxLocalRecDiskModel::instance();
-    LocalDiskTableBody::setUpTable(m_pTableDisk, m_diskHeader);
-    m_pTableDisk->setModel(disks);
-    connect(m_diskHeader, &KXEquipmentHeadView::checkStateChange, disks,
-            &kxLocalRecDiskModel::onCheckStateChange);
-    connect(disks, &kxLocalRecDiskModel::checkStateToHeaderView, m_diskHeader,
-            &KXEquipmentHeadView::onCheckStateChangeToTable);
-    disks->refreshHeader();
-    auto *diskDelegate = new kxlocaldiskdelegate(m_pTableDisk);
-    m_pTableDisk->setItemDelegate(diskDelegate);
+    LocalDiskTableBody::fillRetention(m_pComOverWrite, m_context.config());
+    kxlocaldiskdelegate *diskDelegate =
+        LocalDiskTableBody::showDisks(m_pTableDisk, m_diskHeader, m_recording.disks);
 
-    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
+    LocalRecOperatModel *channels = m_recording.channels;
     LocalDiskTableBody::setUpTable(m_pTableRecord, m_channelHeader);
     m_pTableRecord->setModel(channels);
     m_pTableRecord->setItemDelegate(new LocalRecDelegate(m_pTableRecord));
@@ -312,14 +314,14 @@ void kxLocalRecManger::ModifyVideoPath(int Row)
 {
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
-    LocalDiskTableBody::modifyVideoPath(this, Row);
+    LocalDiskTableBody::modifyVideoPath(this, Row, m_recording.disks, m_context.notices());
 }
 
 void kxLocalRecManger::SaveDiskChange()
 {
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
-    LocalDiskTableBody::saveDisks(m_pComOverWrite);
+    LocalDiskTableBody::saveDisks(m_pComOverWrite, m_context.config(), m_recording.disks);
 }
 
 namespace {
@@ -327,9 +329,8 @@ namespace {
 // Starting and stopping the local recording of a channel needs the user's remote-record right on it,
 // the right that puts a channel under local recording; the table may still hold channels of the user
 // logged in before.
-bool mayStartOrStopChecked(bool everyRow = false)
+bool mayStartOrStopChecked(LocalRecOperatModel *model, bool everyRow = false)
 {
-    LocalRecOperatModel *model = LocalRecOperatModel::instance();
     bool held = true;
     {
         QMutexLocker lock(&model->mutex());
@@ -345,27 +346,27 @@ bool mayStartOrStopChecked(bool everyRow = false)
 
 void kxLocalRecManger::OnStartCheckedRecord()
 {
-    if (!mayStartOrStopChecked())
+    if (!mayStartOrStopChecked(m_recording.channels))
         return;
     QString path;
     {
         QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
-        path = kxLocalDiskMng::currentRecordDiskPath();
+        path = m_recording.disks->currentRecordDiskPath();
     }
     if (path.isEmpty()) {
-        notice(Text::NoRecordDiskIsInUse);
+        m_context.notices().showNoticeOf(Text::NoRecordDiskIsInUse);
         return;
     }
-    LocalRecOperatModel::instance()->startCheckedChannels(path);
+    m_recording.channels->startCheckedChannels(path);
 }
 
 void kxLocalRecManger::OnStopCheckedRecord()
 {
-    if (!mayStartOrStopChecked())
+    if (!mayStartOrStopChecked(m_recording.channels))
         return;
     m_pStartRecord->setEnabled(false);
     m_pStopRecord->setEnabled(false);
-    LocalRecOperatModel::instance()->postStopJob(false);
+    m_recording.engine->postStopJob(false);
 }
 
 void kxLocalRecManger::resizeEvent(QResizeEvent *event)
@@ -378,7 +379,9 @@ void kxLocalRecManger::resizeEvent(QResizeEvent *event)
 // ---- kxLocalSetRecPath
 // ----------------------------------------------------------------------------------------
 
-kxLocalSetRecPath::kxLocalSetRecPath(QWidget *parent) : Widget_DialogBase(parent)
+kxLocalSetRecPath::kxLocalSetRecPath(const AppContext &context, const LocalRecording &recording,
+                                     QWidget *parent)
+    : Widget_DialogBase(parent), m_context(context), m_recording(recording)
 {
     setObjectName(QStringLiteral("kxLocalSetRecPath"));
     resize(1015, 300);
@@ -394,17 +397,9 @@ kxLocalSetRecPath::kxLocalSetRecPath(QWidget *parent) : Widget_DialogBase(parent
     column->addWidget(m_pTableDisk);
     grid->addLayout(column, 0, 0);
 
-    LocalDiskTableBody::fillRetention(m_pComOverWrite);
-    kxLocalRecDiskModel *disks = kxLocalRecDiskModel::instance();
-    LocalDiskTableBody::setUpTable(m_pTableDisk, m_diskHeader);
-    m_pTableDisk->setModel(disks);
-    connect(m_diskHeader, &KXEquipmentHeadView::checkStateChange, disks,
-            &kxLocalRecDiskModel::onCheckStateChange);
-    connect(disks, &kxLocalRecDiskModel::checkStateToHeaderView, m_diskHeader,
-            &KXEquipmentHeadView::onCheckStateChangeToTable);
-    disks->refreshHeader();
-    auto *delegate = new kxlocaldiskdelegate(m_pTableDisk);
-    m_pTableDisk->setItemDelegate(delegate);
+    LocalDiskTableBody::fillRetention(m_pComOverWrite, m_context.config());
+    kxlocaldiskdelegate *delegate =
+        LocalDiskTableBody::showDisks(m_pTableDisk, m_diskHeader, m_recording.disks);
     connect(m_btnSaveDiskInfo, &QPushButton::clicked, this, &kxLocalSetRecPath::SaveDiskChange);
     connect(delegate, &kxlocaldiskdelegate::ModifyPath, this, &kxLocalSetRecPath::ModifyVideoPath);
     connect(delegate, &kxlocaldiskdelegate::ChangePath, this, &kxLocalSetRecPath::ModifyVideoPath);
@@ -414,14 +409,14 @@ void kxLocalSetRecPath::ModifyVideoPath(int Row)
 {
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
-    LocalDiskTableBody::modifyVideoPath(this, Row);
+    LocalDiskTableBody::modifyVideoPath(this, Row, m_recording.disks, m_context.notices());
 }
 
 void kxLocalSetRecPath::SaveDiskChange()
 {
     if (!userrights::check(userrights::Feature::RecordPlans))
         return;
-    LocalDiskTableBody::saveDisks(m_pComOverWrite);
+    LocalDiskTableBody::saveDisks(m_pComOverWrite, m_context.config(), m_recording.disks);
     emit doneRequest(1, nullptr);
 }
 
@@ -434,7 +429,9 @@ void kxLocalSetRecPath::resizeEvent(QResizeEvent *event)
 // ---- kxLocalRecordSchedule
 // ------------------------------------------------------------------------------------
 
-kxLocalRecordSchedule::kxLocalRecordSchedule(const AppContext &context, QWidget *parent) : QWidget(parent)
+kxLocalRecordSchedule::kxLocalRecordSchedule(const AppContext &context, const LocalRecording &recording,
+                                             QWidget *parent)
+    : QWidget(parent), m_context(context), m_recording(recording)
 {
     setObjectName(QStringLiteral("kxLocalRecordSchedule"));
     resize(1045, 697);
@@ -457,21 +454,21 @@ kxLocalRecordSchedule::kxLocalRecordSchedule(const AppContext &context, QWidget 
     QPalette pal = palette();
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
     setPalette(pal);
-    m_control = new kxLocalRecManger(this);
-    m_strategies = new localrecordscheduleWidget(context, this);
+    m_control = new kxLocalRecManger(context, recording, this);
+    m_strategies = new localrecordscheduleWidget(context, recording, this);
     m_tabs->addTab(m_control, textById(Text::RecordingControl));
     m_tabs->addTab(m_strategies, textById(Text::RecordStrategies));
 }
 
 void kxLocalRecordSchedule::toggleRecordAll()
 {
-    LocalRecOperatModel *channels = LocalRecOperatModel::instance();
+    LocalRecOperatModel *channels = m_recording.channels;
     if (channels->rowCount() == 0) {
-        notice(Text::NoChannelIsSetUpFor);
+        m_context.notices().showNoticeOf(Text::NoChannelIsSetUpFor);
         return;
     }
     // The key ticks every row first: every row's right, before anything changes.
-    if (!mayStartOrStopChecked(true))
+    if (!mayStartOrStopChecked(channels, true))
         return;
     m_recordToggle = !m_recordToggle;
     channels->onCheckStateChange(2);
@@ -484,19 +481,20 @@ void kxLocalRecordSchedule::toggleRecordAll()
 
 QWidget *createLocalRecordPage(const AppContext &context, QWidget *parent)
 {
+    const LocalRecording recording = LocalRecording::shared();
     QString current;
     {
         QMutexLocker lock(&kxLocalRecDiskModel::diskMutex());
-        current = kxLocalDiskMng::currentRecordDiskPath();
+        current = recording.disks->currentRecordDiskPath();
     }
     if (current.isEmpty()) {
-        Dialog_Base dialog(new kxLocalSetRecPath, textById(Text::SelectPath), parent);
+        Dialog_Base dialog(new kxLocalSetRecPath(context, recording), textById(Text::SelectPath), parent);
         dialog.activateWindow();
         dialog.raise();
         if (dialog.exec() != 1)
             return nullptr;
     }
-    return new kxLocalRecordSchedule(context, parent);
+    return new kxLocalRecordSchedule(context, recording, parent);
 }
 
 KX_REGISTER_PAGE_FACTORY(10, createLocalRecordPage)

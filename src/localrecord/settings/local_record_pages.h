@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
+#include "localrecord/recording/local_recording.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPoint>
@@ -15,7 +17,6 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class SSPushButton;
-class AppContext;
 class localrecordscheduleWidget;
 
 // The record-disk table's delegate: check boxes in column 0, an edit button in column 3 (the folder
@@ -47,20 +48,26 @@ class LocalDiskTableBody {
 public:
     // The retention choices (text id, stored value).
     static QList<QPair<Text::Id, int>> retentionChoices();
-    static void fillRetention(KXXPComboBox *combo);
+    // The choices, the stored one current.
+    static void fillRetention(KXXPComboBox *combo, const Model_AppConfig &config);
     static void setUpTable(QTableView *table, KXEquipmentHeadView *&header);
+    // The disk table with its header's check box and its delegate; the delegate.
+    static kxlocaldiskdelegate *showDisks(QTableView *table, KXEquipmentHeadView *&header,
+                                          kxLocalRecDiskModel *disks);
     static void sizeColumns(QTableView *table);
     // Asks for another folder of the row on the same file system (text 1123 otherwise).
-    static void modifyVideoPath(QWidget *parent, int row);
+    static void modifyVideoPath(QWidget *parent, int row, kxLocalRecDiskModel *disks,
+                                Model_MsgHelper &notices);
     // Stores the retention choice and saves the disk table; true when the disks were saved.
-    static bool saveDisks(KXXPComboBox *combo);
+    static bool saveDisks(KXXPComboBox *combo, Model_AppConfig &config, kxLocalRecDiskModel *disks);
 };
 
 // Recording control: retention, record disks, the recording channels, start and stop.
 class kxLocalRecManger : public QWidget {
     Q_OBJECT
 public:
-    explicit kxLocalRecManger(QWidget *parent = nullptr);
+    // Shows the recording's disk and channel tables and tells the context's notices.
+    kxLocalRecManger(const AppContext &context, const LocalRecording &recording, QWidget *parent = nullptr);
 
     KXXPComboBox *retentionCombo() const { return m_pComOverWrite; }
     QPushButton *saveButton() const { return m_btnSaveDiskInfo; }
@@ -79,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    AppContext m_context;
+    LocalRecording m_recording;
     KXXPComboBox *m_pComOverWrite;
     QPushButton *m_btnSaveDiskInfo;
     QTableView *m_pTableDisk;
@@ -93,7 +102,8 @@ private:
 class kxLocalSetRecPath : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit kxLocalSetRecPath(QWidget *parent = nullptr);
+    // Shows the recording's disk table and tells the context's notices.
+    kxLocalSetRecPath(const AppContext &context, const LocalRecording &recording, QWidget *parent = nullptr);
 
     KXXPComboBox *retentionCombo() const { return m_pComOverWrite; }
     QPushButton *saveButton() const { return m_btnSaveDiskInfo; }
@@ -107,6 +117,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    AppContext m_context;
+    LocalRecording m_recording;
     KXXPComboBox *m_pComOverWrite;
     QPushButton *m_btnSaveDiskInfo;
     QTableView *m_pTableDisk;
@@ -117,8 +129,9 @@ private:
 class kxLocalRecordSchedule : public QWidget {
     Q_OBJECT
 public:
-    // Hands the context on to its strategy editor.
-    explicit kxLocalRecordSchedule(const AppContext &context, QWidget *parent = nullptr);
+    // Hands the context and the recording on to its two tabs.
+    kxLocalRecordSchedule(const AppContext &context, const LocalRecording &recording,
+                          QWidget *parent = nullptr);
 
     QTabWidget *tabs() const { return m_tabs; }
     kxLocalRecManger *control() const { return m_control; }
@@ -129,11 +142,14 @@ public slots:
     void toggleRecordAll();
 
 private:
+    AppContext m_context;
+    LocalRecording m_recording;
     QTabWidget *m_tabs;
     kxLocalRecManger *m_control;
     localrecordscheduleWidget *m_strategies;
     bool m_recordToggle = false;
 };
 
-// Page 10: the record-disk dialog first while no disk is current (null when it is closed unsaved).
+// Page 10 over the process's recording: the record-disk dialog first while no disk is current (null when
+// it is closed unsaved).
 QWidget *createLocalRecordPage(const AppContext &context, QWidget *parent);

@@ -52,8 +52,9 @@ std::function<int()> &localrecordscheduleWidget::confirmHook()
     return hook;
 }
 
-localrecordscheduleWidget::localrecordscheduleWidget(const AppContext &context, QWidget *parent)
-    : QWidget(parent), m_notices(context.notices()), m_treeModel(context.tree())
+localrecordscheduleWidget::localrecordscheduleWidget(const AppContext &context,
+                                                     const LocalRecording &recording, QWidget *parent)
+    : QWidget(parent), m_notices(context.notices()), m_recording(recording), m_treeModel(context.tree())
 {
     setObjectName(QStringLiteral("localrecordscheduleWidget"));
     resize(1000, 628);
@@ -119,7 +120,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(const AppContext &context, 
     connect(m_normal, &QRadioButton::clicked, this, &localrecordscheduleWidget::RecordNormal);
     connect(m_alarm, &QRadioButton::clicked, this, &localrecordscheduleWidget::RecordAlarm);
     connect(m_clear, &QPushButton::clicked, this, &localrecordscheduleWidget::ClearSchedule);
-    connect(LocalRecOperatModel::instance(), &LocalRecOperatModel::dbSchedulesNotify, this,
+    connect(m_recording.channels, &LocalRecOperatModel::dbSchedulesNotify, this,
             &localrecordscheduleWidget::StopWaiting);
     connect(search, &QAction::triggered, this, &localrecordscheduleWidget::SearchFilter);
     connect(m_filter, &QLineEdit::returnPressed, this, &localrecordscheduleWidget::SearchFilter);
@@ -148,10 +149,10 @@ localrecordscheduleWidget::localrecordscheduleWidget(const AppContext &context, 
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setAlternatingRowColors(true);
     m_table->setShowGrid(false);
-    m_table->setModel(LocalRecShowModel::instance());
+    m_table->setModel(m_recording.shown);
     m_table->installEventFilter(this);
-    LocalRecOperatModel::instance()->updateHeaderCheck();
-    LocalRecOperatModel::instance()->refresh();
+    m_recording.channels->updateHeaderCheck();
+    m_recording.channels->refresh();
 }
 
 // The chosen strategy's column: the file length and stream, its week schedule with Clear and Save,
@@ -367,8 +368,8 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
         editorNotice(Text::SavingFailed);
         return;
     }
-    LocalRecOperatModel::instance()->saveSchedules(ids, assigned);
-    LocalRecShowModel::instance()->loadChannels();
+    m_recording.channels->saveSchedules(ids, assigned);
+    m_recording.shown->loadChannels(m_treeModel);
     if (m_waiting)
         return;
     m_waiting = new WaitingDialog(this, 1);

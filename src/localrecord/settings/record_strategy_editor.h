@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/text_ids.h"
+#include "localrecord/recording/local_recording.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,8 +32,9 @@ class localrecordscheduleWidget : public QWidget {
 public:
     static constexpr int kMaxStrategies = 10;
 
-    // Ticks the channels of the context's tree and tells its notices.
-    explicit localrecordscheduleWidget(const AppContext &context, QWidget *parent = nullptr);
+    // Ticks the channels of the context's tree, tells its notices and shows the recording's channels.
+    localrecordscheduleWidget(const AppContext &context, const LocalRecording &recording,
+                              QWidget *parent = nullptr);
 
     QListWidget *strategyList() const { return m_list; }
     KxTreeView *treeView() const { return m_tree; }
@@ -72,6 +74,7 @@ private:
     void editorNotice(Text::Id textId);
 
     Model_MsgHelper &m_notices;
+    LocalRecording m_recording;
     QPointer<kxTreeModel> m_treeModel;
     QVBoxLayout *buildStrategyColumn();
     void showStrategy(int row);
