@@ -318,7 +318,7 @@ private slots:
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, context, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, context, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
-            kxRemoteParameterSetting remote;
+            kxRemoteParameterSetting remote(context.notices());
             remote.setDevice(lobby);
             kxRemoteParameterSettingMaintain maintenance;
             std::unique_ptr<Widget_Device_Add> addDialog(new Widget_Device_Add(nullptr));
