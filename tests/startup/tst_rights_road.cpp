@@ -346,7 +346,7 @@ private slots:
             PreviewVideoSetting imageSettings;
             imageSettings.setChannel(liveChannel);
             imageSettings.show();
-            kxWebPage webPage;
+            kxWebPage webPage(context.config(), context.notices());
             webPage.setDevice(lobby);
             std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(nullptr));
             KXEmapTreeView mapTree(context.tree());
