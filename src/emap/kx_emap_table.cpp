@@ -191,22 +191,19 @@ bool KXEmapObjectTable::updateObject(const KXEmapObject *object)
 
 bool KXEmapObjectTable::deleteObject(const KXEmapObject *object)
 {
-    if (DataBaseWrap *wrap = DataBaseWrap::instance())
-        wrap->postSql(SqlStatement(QStringLiteral("DELETE FROM TEmapObject WHERE ID = ?"), {object->ID}));
+    postStatement(SqlStatement(QStringLiteral("DELETE FROM TEmapObject WHERE ID = ?"), {object->ID}));
     return true;
 }
 
 void KXEmapObjectTable::selectObjectsOfMap(qint64 mapId, QList<KXEmapObject *> &objects)
 {
-    if (DataBaseWrap *wrap = DataBaseWrap::instance()) {
-        wrap->sendSql(
-            SqlStatement(QStringLiteral("SELECT %1 FROM TEmapObject where EmapID = ?").arg(kObjectColumns),
-                         {mapId}),
-            [&objects](QSqlQuery *query, bool ok) {
-                while (ok && query && query->next())
-                    objects << readObject(*query);
-            });
-    }
+    sendStatement(
+        SqlStatement(QStringLiteral("SELECT %1 FROM TEmapObject where EmapID = ?").arg(kObjectColumns),
+                     {mapId}),
+        [&objects](QSqlQuery *query, bool ok) {
+            while (ok && query && query->next())
+                objects << readObject(*query);
+        });
 }
 
 void KXEmapObjectTable::loadChannelObjects(const EmapObjectList &objects, QObject *receiver)

@@ -36,7 +36,8 @@ RemoteNavButton *navButton(const char *name, Text::Id text, int minWidth, QWidge
 
 }  // namespace
 
-kxRemoteParameterSetting::kxRemoteParameterSetting(QWidget *parent) : QWidget(parent)
+kxRemoteParameterSetting::kxRemoteParameterSetting(Model_MsgHelper &notices, QWidget *parent)
+    : QWidget(parent), m_notices(notices)
 {
     setObjectName(QStringLiteral("kxRemoteParameterSetting"));
     auto *column = new QWidget(this);
@@ -56,7 +57,7 @@ kxRemoteParameterSetting::kxRemoteParameterSetting(QWidget *parent) : QWidget(pa
 
     m_pStacked = new QStackedWidget(this);
     m_pStacked->setObjectName(QStringLiteral("stackedWidget"));
-    m_pWidLive = new kxRemoteParameterSettingLive;
+    m_pWidLive = new kxRemoteParameterSettingLive(notices);
     m_pWidNetWork = new kxRemoteParameterSettingNetWork;
     m_pWidMotion = new kxRemoteParameterSettingMotion;
     m_pWidGeneral = new kxRemoteParameterSettingGeneral;
@@ -230,7 +231,7 @@ void kxRemoteParameterSetting::select(RemoteNavButton *selected, const QList<Rem
 
 void kxRemoteParameterSetting::notice(Text::Id text)
 {
-    Model_MsgHelper::instance()->showNoticeOf(text);
+    m_notices.showNoticeOf(text);
 }
 
 void kxRemoteParameterSetting::setDevice(DeviceIteminfo *item)
@@ -356,15 +357,13 @@ void kxRemoteParameterSetting::onSaveClicked()
     if (m_pStacked->currentIndex() == 3) {
         // The camera's time zone, daylight saving and time source.
         if (!m_pWidGeneral->hasGeneralParam()) {
-            Model_MsgHelper::instance()->showNotice(textById(Text::TheTimeSettingsWereNotRead),
-                                                    NoticeKind::Error);
+            m_notices.showNotice(textById(Text::TheTimeSettingsWereNotRead), NoticeKind::Error);
             return;
         }
         if (setParam(QStringLiteral("GeneralParam")))
             notice(Text::Saved_1281);
         else
-            Model_MsgHelper::instance()->showNotice(textById(Text::TheSettingsCouldNotBeSaved),
-                                                    NoticeKind::Error);
+            m_notices.showNotice(textById(Text::TheSettingsCouldNotBeSaved), NoticeKind::Error);
         return;
     }
     if (m_pStacked->currentIndex() != 0)
@@ -377,7 +376,7 @@ void kxRemoteParameterSetting::onSaveClicked()
         m_pWidLive->setLiveParam(nullptr);
         notice(Text::Saved_1281);
     } else {
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheChannelCouldNotBeSaved), NoticeKind::Error);
+        m_notices.showNotice(textById(Text::TheChannelCouldNotBeSaved), NoticeKind::Error);
     }
 }
 
@@ -396,8 +395,7 @@ void kxRemoteParameterSetting::RestoreClickedSlot()
     if (setParam(QStringLiteral("Restore")))
         notice(Text::TheFactorySettingsWereRestored);
     else
-        Model_MsgHelper::instance()->showNotice(textById(Text::TheFactorySettingsCouldNotBe),
-                                                NoticeKind::Error);
+        m_notices.showNotice(textById(Text::TheFactorySettingsCouldNotBe), NoticeKind::Error);
 }
 
 void kxRemoteParameterSetting::UpgradeClickedSlot()
@@ -418,9 +416,15 @@ void kxRemoteParameterSetting::disablebtnSlot(bool b)
 
 void openRemoteParameterSetting(DeviceIteminfo *item)
 {
+    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        openRemoteParameterSetting(item, *notices);
+}
+
+void openRemoteParameterSetting(DeviceIteminfo *item, Model_MsgHelper &notices)
+{
     if (!item)
         return;
-    auto *body = new kxRemoteParameterSetting;
+    auto *body = new kxRemoteParameterSetting(notices);
     body->setDevice(item);
     Dialog_Base frame(body, textById(Text::RemoteParameterSettings));
     frame.setMaxButtonVisible(true);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class DeviceIteminfo;
+class Model_MsgHelper;
 class QPushButton;
 class QStackedWidget;
 class RemoteNavButton;
@@ -23,7 +24,8 @@ class kxRemoteParameterSettingUsers;
 class kxRemoteParameterSetting : public QWidget {
     Q_OBJECT
 public:
-    explicit kxRemoteParameterSetting(QWidget *parent = nullptr);
+    // The notices show what a refresh or a save did.
+    explicit kxRemoteParameterSetting(Model_MsgHelper &notices, QWidget *parent = nullptr);
     ~kxRemoteParameterSetting() override;
 
     void setDevice(DeviceIteminfo *item);
@@ -34,18 +36,6 @@ public:
 
     bool firmwareUpgradeSupported() const { return m_upgradeSupported; }
     bool osdSupported() const { return m_osdSupported; }
-
-    RemoteNavButton *m_pBtnLive, *m_pBtnNetWork, *m_pBtnMotion, *m_pBtnGeneral, *m_pBtnUsers, *m_pBtnReboot,
-        *m_pBtnMaintain, *m_pBtnInfo;
-    QStackedWidget *m_pStacked, *m_pStacked2;
-    QPushButton *m_pBtnRefresh, *m_pBtnSaveAll, *m_pBtnSave;
-    kxRemoteParameterSettingLive *m_pWidLive;
-    kxRemoteParameterSettingNetWork *m_pWidNetWork;
-    kxRemoteParameterSettingMotion *m_pWidMotion;
-    kxRemoteParameterSettingGeneral *m_pWidGeneral;
-    kxRemoteParameterSettingUsers *m_pWidUsers;
-    kxRemoteParameterSettingMaintain *m_pWidgetMaintain;
-    kxRemoteParameterSettingInfo *m_pWidInfo;
 
 public slots:
     void RestoreClickedSlot();
@@ -59,6 +49,19 @@ private:
     void select(RemoteNavButton *selected, const QList<RemoteNavButton *> &cleared);
     void notice(Text::Id text);
 
+    RemoteNavButton *m_pBtnLive, *m_pBtnNetWork, *m_pBtnMotion, *m_pBtnGeneral, *m_pBtnUsers, *m_pBtnReboot,
+        *m_pBtnMaintain, *m_pBtnInfo;
+    QStackedWidget *m_pStacked, *m_pStacked2;
+    QPushButton *m_pBtnRefresh, *m_pBtnSaveAll, *m_pBtnSave;
+    kxRemoteParameterSettingLive *m_pWidLive;
+    kxRemoteParameterSettingNetWork *m_pWidNetWork;
+    kxRemoteParameterSettingMotion *m_pWidMotion;
+    kxRemoteParameterSettingGeneral *m_pWidGeneral;
+    kxRemoteParameterSettingUsers *m_pWidUsers;
+    kxRemoteParameterSettingMaintain *m_pWidgetMaintain;
+    kxRemoteParameterSettingInfo *m_pWidInfo;
+
+    Model_MsgHelper &m_notices;
     bool m_upgradeSupported = false;
     bool m_osdSupported = false;
     DeviceIteminfo *m_item = nullptr;
@@ -66,4 +69,6 @@ private:
 
 // Opens the remote parameter dialog of an ONVIF device modally (the device management page's
 // remote-setting action); other devices get the embedded configuration page instead.
+void openRemoteParameterSetting(DeviceIteminfo *item, Model_MsgHelper &notices);
+// The same with the process's notices, for a caller that was not handed its own.
 void openRemoteParameterSetting(DeviceIteminfo *item);

@@ -30,7 +30,8 @@ constexpr int kOsdHeight = 576;
 
 }  // namespace
 
-kxRemoteParameterSettingLive::kxRemoteParameterSettingLive(QWidget *parent) : QWidget(parent)
+kxRemoteParameterSettingLive::kxRemoteParameterSettingLive(Model_MsgHelper &notices, QWidget *parent)
+    : QWidget(parent), m_notices(notices)
 {
     setObjectName(QStringLiteral("kxRemoteParameterSettingLive"));
     resize(661, 519);
@@ -164,7 +165,7 @@ void kxRemoteParameterSettingLive::startStream(int channel)
         return;
     }
     setEnabled(false);
-    Model_MsgHelper::instance()->showNoticeOf(Text::TheVideoCouldNotBeOpened);
+    m_notices.showNoticeOf(Text::TheVideoCouldNotBeOpened);
 }
 
 QString kxRemoteParameterSettingLive::streamTypeFor(const KXDevParamWrap *capabilities, int channel)
@@ -189,6 +190,7 @@ void kxRemoteParameterSettingLive::logoutStreamstop(qulonglong, int)
     stopStream();
 }
 
+// The device layer's stream thread posts the live pictures of the preview session.
 void kxRemoteParameterSettingLive::customEvent(QEvent *event)
 {
     if (int(event->type()) != KxEventType::LivePicture)

@@ -14,6 +14,7 @@
 
 class DeviceIteminfo;
 class KXDevParamWrap;
+class Model_MsgHelper;
 class OsdPicturePreview;
 class QCheckBox;
 class QComboBox;
@@ -24,7 +25,7 @@ class QTimer;
 class kxRemoteParameterSettingLive : public QWidget {
     Q_OBJECT
 public:
-    explicit kxRemoteParameterSettingLive(QWidget *parent = nullptr);
+    explicit kxRemoteParameterSettingLive(Model_MsgHelper &notices, QWidget *parent = nullptr);
     ~kxRemoteParameterSettingLive() override;
 
     // Binds the device and starts the stream of its first channel (null does nothing).
@@ -40,12 +41,6 @@ public:
     RemoteLiveParam *liveParam();
     SessionId session() const { return m_session; }
 
-    QLineEdit *m_pLineName;
-    QComboBox *m_pComHourSys, *m_pComDateMode, *m_pComChannel;
-    QCheckBox *m_pChkShowName, *m_pChkShowTime;
-    OsdPicturePreview *m_pPicture;
-    QLabel *m_pLabInformation;
-
 public slots:
     void logoutStreamstop(qulonglong id, int channel);
     void modifyDataFormat(int index);
@@ -58,6 +53,12 @@ private:
     void loadBlackPicture();
     void repaintTick();
 
+    QLineEdit *m_pLineName;
+    QComboBox *m_pComHourSys, *m_pComDateMode, *m_pComChannel;
+    QCheckBox *m_pChkShowName, *m_pChkShowTime;
+    OsdPicturePreview *m_pPicture;
+    QLabel *m_pLabInformation;
+    Model_MsgHelper &m_notices;
     SessionId m_session = 0;
     DeviceIteminfo *m_item = nullptr;
     std::unique_ptr<RemoteLiveParam> m_param;

@@ -83,12 +83,6 @@ void kxVerifyPassWord::onOKClicked()
 
 // ---- maintenance page
 
-std::function<void(kxVerifyPassWord *)> &kxRemoteParameterSettingMaintain::promptHook()
-{
-    static std::function<void(kxVerifyPassWord *)> hook;
-    return hook;
-}
-
 kxRemoteParameterSettingMaintain::kxRemoteParameterSettingMaintain(QWidget *parent)
     : QWidget(parent), m_http(new KXHttp(this))
 {
@@ -196,14 +190,9 @@ bool kxRemoteParameterSettingMaintain::askPassword()
         prompt->setPassword(m_item->Password);
     Dialog_Base frame(prompt, textById(Text::VerifyPassword), nullptr, true, 0);
     frame.setMaxButtonVisible(true);
-    if (promptHook()) {
-        frame.show();
-        promptHook()(prompt);
-    } else {
-        frame.activateWindow();
-        frame.raise();
-        frame.exec();
-    }
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
     return prompt->confirmed();
 }
 

@@ -25,14 +25,13 @@ public:
     void setPassword(const QString &password);
     bool confirmed() const { return m_confirmed; }
 
-    QLineEdit *m_pLinePassword;
-    QPushButton *m_pBtnOK;
-    QLabel *m_pLabNotice;
-
 public slots:
     void onOKClicked();
 
 private:
+    QLineEdit *m_pLinePassword;
+    QPushButton *m_pBtnOK;
+    QLabel *m_pLabNotice;
     bool m_confirmed = false;
     QString m_expected;
 };
@@ -50,15 +49,6 @@ public:
     // Reads the firmware file into memory (what choosing it in the file dialog does).
     void chooseFile(const QString &path);
     QString statusText() const;
-
-    // Runs the password prompt modally; tests answer it here instead of a person.
-    static std::function<void(kxVerifyPassWord *)> &promptHook();
-
-    QPushButton *m_pBtnRestore, *m_pBtnReboot, *m_pBtnOpenFile, *m_pBtnUpgrade;
-    QLineEdit *m_pLinePath;
-    QProgressBar *m_pPgBar;
-    QGroupBox *m_pRestartGroup;
-    QLabel *m_pLabRestart, *m_pLabCountdown, *m_pLabInformation;
 
 signals:
     void restoreSig();
@@ -87,4 +77,9 @@ private:
     QTimer *m_countdownTimer;
     int m_progressStep = 1;
     int m_countdown = 30;
+    QPushButton *m_pBtnRestore, *m_pBtnReboot, *m_pBtnOpenFile, *m_pBtnUpgrade;
+    QLineEdit *m_pLinePath;
+    QProgressBar *m_pPgBar;
+    QGroupBox *m_pRestartGroup;
+    QLabel *m_pLabRestart, *m_pLabCountdown, *m_pLabInformation;
 };

@@ -30,11 +30,10 @@ public:
     // Takes the record (null does nothing) and shows it.
     void setBaseParam(RemoteBaseParam *param);
 
+private:
     QLineEdit *m_pLineDeviceName, *m_pLineHardware, *m_pLineSoftware, *m_pLineSerialNumber, *m_pLineIpAddr,
         *m_pLineWebPort, *m_pLineMACAddress;
     QLabel *m_pLabInformation;
-
-private:
     std::unique_ptr<RemoteBaseParam> m_param;
 };
 
@@ -56,6 +55,7 @@ public:
     void buildTime();
     static const QStringList &timeZones();
 
+private:
     QComboBox *m_pComTimeZone;
     QCheckBox *m_pChkDayLight, *m_pChkUsePCTime;
     QRadioButton *m_pRdBtnNTP, *m_pRdBtnManual;
@@ -64,7 +64,6 @@ public:
     QTimeEdit *m_pTedTime;
     QLabel *m_pLabInformation;
 
-private:
     void tick();
 
     QDateTime m_clock;
@@ -79,15 +78,14 @@ public:
     ~kxRemoteParameterSettingNetWork() override;
     void setNetworkParam(RemoteNetworkParam *param);
 
-    KXComboBox *m_pComType;
-    QLineEdit *m_pLineRTSPPort, *m_pLineHTTPPort, *m_pLineIPAddress, *m_pLineSubnetMask, *m_pLineGateway,
-        *m_pLineDNS1;
-    QLabel *m_pLabHTTPPort, *m_pLabInformation;
-
 public slots:
     void curTypeChange(int index);
 
 private:
+    KXComboBox *m_pComType;
+    QLineEdit *m_pLineRTSPPort, *m_pLineHTTPPort, *m_pLineIPAddress, *m_pLineSubnetMask, *m_pLineGateway,
+        *m_pLineDNS1;
+    QLabel *m_pLabHTTPPort, *m_pLabInformation;
     std::unique_ptr<RemoteNetworkParam> m_param;
 };
 
@@ -101,5 +99,7 @@ class kxRemoteParameterSettingUsers : public QWidget {
     Q_OBJECT
 public:
     explicit kxRemoteParameterSettingUsers(QWidget *parent = nullptr);
+
+private:
     QLineEdit *m_pLinePassword, *m_pLineConfirmPassword;
 };

@@ -235,6 +235,7 @@ void kxWebPictureFeed::stop()
         m_server->lastPicture = QPixmap();
 }
 
+// The device layer's stream thread posts the live pictures of the session.
 void kxWebPictureFeed::customEvent(QEvent *event)
 {
     if (int(event->type()) != KxEventType::LivePicture || !m_session || !m_server)

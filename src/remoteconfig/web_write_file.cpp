@@ -65,6 +65,7 @@ public:
     }
 
 protected:
+    // Posted by the device layer's threads (the answers of the requests it receives for).
     void customEvent(QEvent *event) override { m_handler(event); }
 
 private:
@@ -398,6 +399,7 @@ void webWriteFile::fileFishSlot(int msgID)
     }
 }
 
+// The device layer's reply thread posts the answer of the import request (importReply).
 void webWriteFile::customEvent(QEvent *event)
 {
     const int type = int(event->type());

@@ -40,6 +40,8 @@
 #include "liveview/panes/live_pane_hooks.h"
 #include "tree/tree_hooks.h"
 #include "webconfig/web_config_install.h"
+#include "app/model_app_config.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -290,7 +292,7 @@ kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts)
     installShellHooks();
     installAlarmHooks();
     // Devices that are not ONVIF cameras are configured in their web page.
-    kxwebconfig::install(devices);
+    kxwebconfig::install(devices, Model_AppConfig::instance(), *Model_MsgHelper::instance());
     // The alarm list runs the channels' linkage: recordings, snapshots, pop-up video, downloads.
     AlarmLinkageEngine::install();
     installRightsChannels(tree);

@@ -107,7 +107,8 @@ QString indented(const QJsonObject &o)
 
 }  // namespace
 
-kxWebPage::kxWebPage(QWidget *owner) : QWidget(owner), m_owner(owner)
+kxWebPage::kxWebPage(Model_AppConfig &config, Model_MsgHelper &notices, QWidget *owner)
+    : QWidget(owner), m_owner(owner), m_config(config), m_notices(notices)
 {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--disable-gpu")) {
@@ -267,7 +268,7 @@ void kxWebPage::onLoginTimeout()
     m_loginPageOpened = false;
     if (m_waiting) {
         closeWaitingDialog();
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheDeviceDidNotAnswerThe_987);
+        m_notices.showNoticeOf(Text::TheDeviceDidNotAnswerThe_987);
     }
     m_loginTimer->stop();
 }
@@ -531,6 +532,8 @@ bool kxWebPage::saveFileRequest(int message, Json::Value &request, QString &text
     return true;
 }
 
+// The device layer's threads post the answers of the parameter, command, test, upgrade and direct
+// query requests.
 void kxWebPage::customEvent(QEvent *event)
 {
     const int type = int(event->type());
@@ -699,7 +702,7 @@ void kxWebPage::upgradeWebRsp()
 void kxWebPage::reqOpenNewUrl(QString url)
 {
     // Parsed strictly as Unicode text; only web addresses may leave, and only with the user's consent.
-    kxWebView::openExternally(QUrl(url, QUrl::StrictMode));
+    m_view->openExternally(QUrl(url, QUrl::StrictMode));
 }
 
 // ---- live picture -----------------------------------------------------------------------------------
@@ -727,8 +730,7 @@ void kxWebPage::startStream(int channel, int type)
     if (KXDevParamWrap *wrap = m_item->capabilities()) {
         if (!wrap->channelPtzAllowed(channel))
             type = 1;
-        if (Model_AppConfig::instance().editionFlag(EditionFlag::Relay) &&
-            wrap->productName() == QLatin1String("T607K3"))
+        if (m_config.editionFlag(EditionFlag::Relay) && wrap->productName() == QLatin1String("T607K3"))
             type = 0;
     }
     m_streamType = type;

@@ -18,6 +18,8 @@
 #include <functional>
 
 class DeviceIteminfo;
+class Model_AppConfig;
+class Model_MsgHelper;
 class QDevDataEvent;
 class QGridLayout;
 class QTimer;
@@ -32,7 +34,8 @@ class webWriteFile;
 class kxWebPage : public QWidget {
     Q_OBJECT
 public:
-    explicit kxWebPage(QWidget *owner = nullptr);
+    // The configuration gives the edition; the notices say when the device did not answer the login.
+    kxWebPage(Model_AppConfig &config, Model_MsgHelper &notices, QWidget *owner = nullptr);
     ~kxWebPage() override;
 
     void setDevice(DeviceIteminfo *item);
@@ -146,6 +149,8 @@ private:
     kxWebPictureFeed *m_feed = nullptr;
     webWriteFile *m_files = nullptr;
     QPointer<QWidget> m_owner;
+    Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
     webrequests::ChosenPaths m_chosen;
     webrequests::RelayAccount m_relay;
     bool m_relaySet = false;

@@ -19,15 +19,18 @@ namespace {
 // A throw-away page that takes the address of a pop-up request and never shows anything.
 class PopupCatcher : public QWebEnginePage {
 public:
-    explicit PopupCatcher(QObject *parent) : QWebEnginePage(parent) {}
+    explicit PopupCatcher(kxWebView *view) : QWebEnginePage(view), m_view(view) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
-        kxWebView::openExternally(url);
+        m_view->openExternally(url);
         deleteLater();
         return false;
     }
+
+private:
+    kxWebView *m_view;
 };
 
 // The address as the question shows it: whole up to a length a person reads, else its start and end;
@@ -76,30 +79,21 @@ kxWebView::kxWebView(QObject *parent) : QWebEnginePage(parent)
     connect(this, &QWebEnginePage::loadFinished, this, &kxWebView::webLoadFinished);
 }
 
-std::function<bool(const QUrl &)> &kxWebView::externalOpener()
+WebLinkOpener::WebLinkOpener()
+    : m_consent(askToOpen), m_browser([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
-    static std::function<bool(const QUrl &)> opener = [](const QUrl &url) {
-        return QDesktopServices::openUrl(url);
-    };
-    return opener;
 }
 
-std::function<bool(const QUrl &)> &kxWebView::openConsent()
-{
-    static std::function<bool(const QUrl &)> consent = askToOpen;
-    return consent;
-}
-
-bool kxWebView::openExternally(const QUrl &url)
+bool WebLinkOpener::openExternally(const QUrl &url) const
 {
     // file:, custom handlers and anything else stay closed; web addresses only with consent.
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty())
         return false;
-    if (!openConsent() || !openConsent()(url))
+    if (!m_consent || !m_consent(url))
         return false;
-    return externalOpener() && externalOpener()(url);
+    return m_browser && m_browser(url);
 }
 
 void kxWebView::webLoadFinished(bool ok)

@@ -6,12 +6,32 @@
 #include <QWebEnginePage>
 
 #include <functional>
+#include <utility>
 
 class kxWebConext;
 
 namespace Json {
 class Value;
 }
+
+// Opens the web addresses a device's page asks for outside the program: only http and https
+// addresses with a host, and only once the person agreed. By default the client's own question asks
+// and the system browser opens; whoever holds the page may put other steps in (tests do, so that no
+// browser starts).
+class WebLinkOpener {
+public:
+    using Step = std::function<bool(const QUrl &)>;
+    WebLinkOpener();
+
+    void setConsent(Step consent) { m_consent = std::move(consent); }
+    void setBrowser(Step browser) { m_browser = std::move(browser); }
+    // True when the address was handed on.
+    bool openExternally(const QUrl &url) const;
+
+private:
+    Step m_consent;
+    Step m_browser;
+};
 
 class kxWebView : public QWebEnginePage {
     Q_OBJECT
@@ -24,14 +44,11 @@ public:
     void sendMsg(const Json::Value &msg);
     void sendJsonMsg(const QJsonObject &msg);
 
-    // Where a web address the page asks for goes once the user agreed (the system browser by
-    // default; tests replace it). Only http and https addresses ever reach it.
-    static std::function<bool(const QUrl &)> &externalOpener();
-    // Asks the user whether the address may open in the system browser (tests replace it).
-    static std::function<bool(const QUrl &)> &openConsent();
+    // Where the web addresses the page asks for go (see WebLinkOpener).
+    WebLinkOpener &linkOpener() { return m_links; }
     // Opens an http or https address in the system browser with the user's consent; any other
     // address opens nowhere. True when it was handed on.
-    static bool openExternally(const QUrl &url);
+    bool openExternally(const QUrl &url) const { return m_links.openExternally(url); }
 
 signals:
     void pageLoadStart();
@@ -59,4 +76,5 @@ protected:
 private:
     kxWebConext *m_conext = nullptr;
     bool m_loadFinished = false;
+    WebLinkOpener m_links;
 };

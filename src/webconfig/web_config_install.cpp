@@ -14,15 +14,15 @@
 
 namespace kxwebconfig {
 
-void openForDevice(DeviceIteminfo *item)
+void openForDevice(DeviceIteminfo *item, Model_AppConfig &config, Model_MsgHelper &notices)
 {
     if (!item)
         return;
-    auto *page = new kxWebPage(nullptr);
+    auto *page = new kxWebPage(config, notices, nullptr);
     page->setDevice(item);
     item->rememberDeviceChannelNames();
     // The relay's status requests go through the library of the device's own kind.
-    page->openLoginPage(int(item->FactoryType), companyName(), Model_AppConfig::instance().languageCode);
+    page->openLoginPage(int(item->FactoryType), companyName(), config.languageCode);
     Dialog_Base frame(page, textById(Text::RemoteParameterSettings));
     QObject::connect(&frame, &Dialog_Base::sendSizechangeSig, page, &kxWebPage::SendChangeSize);
     frame.setMaxButtonVisible(true);
@@ -36,7 +36,8 @@ void openForDevice(DeviceIteminfo *item)
     delete page;
 }
 
-WebSettingPage::WebSettingPage(QWidget *owner) : QWidget(owner), m_owner(owner)
+WebSettingPage::WebSettingPage(Model_AppConfig &config, Model_MsgHelper &notices, QWidget *owner)
+    : QWidget(owner), m_config(config), m_notices(notices), m_owner(owner)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,7 +48,7 @@ void WebSettingPage::pageShown()
     // The browser starts only when the page is first shown: a session that never opens the
     // device's settings pays nothing for it.
     if (!m_page) {
-        m_page = new kxWebPage(m_owner);
+        m_page = new kxWebPage(m_config, m_notices, m_owner);
         m_page->setParent(this);
         layout()->addWidget(m_page);
         // The page's script lays itself out for the window's page area as the window is resized.
@@ -57,8 +58,7 @@ void WebSettingPage::pageShown()
     DeviceIteminfo *item = devicelogin::loginDeviceItem();
     m_page->setDevice(item);
     if (item)
-        m_page->openLoginPage(int(item->FactoryType), companyName(),
-                              Model_AppConfig::instance().languageCode);
+        m_page->openLoginPage(int(item->FactoryType), companyName(), m_config.languageCode);
     m_page->setStreamSuspended(false);
 }
 
@@ -76,12 +76,13 @@ void WebSettingPage::finishForShutdown()
     m_page->releaseDeviceSessions();
 }
 
-void install(DeviceRoster *devices)
+void install(DeviceRoster *devices, Model_AppConfig &config, Model_MsgHelper &notices)
 {
     if (devices)
-        devices->setWebConfigOpener(&openForDevice);
-    MainWindow::remoteSettingFactory() = [](QWidget *owner) -> QWidget * {
-        return new WebSettingPage(owner);
+        devices->setWebConfigOpener(
+            [&config, &notices](DeviceIteminfo *item) { openForDevice(item, config, notices); });
+    MainWindow::remoteSettingFactory() = [&config, &notices](QWidget *owner) -> QWidget * {
+        return new WebSettingPage(config, notices, owner);
     };
 }
 

@@ -9,29 +9,34 @@
 
 class DeviceIteminfo;
 class DeviceRoster;
+class Model_AppConfig;
+class Model_MsgHelper;
 class kxWebPage;
 
 namespace kxwebconfig {
 
 // Gives the device roster (null in device-login mode, which has none) the device table's opener and
-// installs the main window's remote-setting page factory.
-void install(DeviceRoster *devices);
+// installs the main window's remote-setting page factory; the pages they make work with the
+// configuration and the notices (kept alive by the caller).
+void install(DeviceRoster *devices, Model_AppConfig &config, Model_MsgHelper &notices);
 
 // Opens the device's configuration page modally in a dialog frame; returns when it is closed.
-void openForDevice(DeviceIteminfo *item);
+void openForDevice(DeviceIteminfo *item, Model_AppConfig &config, Model_MsgHelper &notices);
 
 // The main window's "Remote_Setting" page in device-login mode: opens the login device's page on
 // its first showing and keeps the live picture only while it is the current page.
 class WebSettingPage : public QWidget, public ShellPage {
     Q_OBJECT
 public:
-    explicit WebSettingPage(QWidget *owner);
+    WebSettingPage(Model_AppConfig &config, Model_MsgHelper &notices, QWidget *owner);
     kxWebPage *webPage() const { return m_page; }
     void pageShown() override;
     void pageHidden() override;
     void finishForShutdown() override;
 
 private:
+    Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
     QWidget *m_owner = nullptr;
     kxWebPage *m_page = nullptr;
 };

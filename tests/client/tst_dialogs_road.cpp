@@ -4,6 +4,7 @@
 #include "client_run.h"
 #include "disk_stand_in.h"
 #include "readability_check.h"
+#include "remote_parameter_widgets.h"
 #include "road_pages.h"
 #include "road_guard.h"
 #include "users_fixture.h"
@@ -203,9 +204,10 @@ class TstDialogsRoad : public QObject {
     // Information pages; each read once it is filled, its picture kept.
     static void readParameterPages(kxRemoteParameterSetting *dialog, QList<readability::Fault> &faults)
     {
-        kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
-        if (!QTest::qWaitFor([live] { return !live->m_pLineName->text().isEmpty() && live->session() != 0; },
-                             20000))
+        auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
+        auto *name = remoteparam::field<QLineEdit>(live, "m_pLineName");
+        if (!live || !name ||
+            !QTest::qWaitFor([live, name] { return !name->text().isEmpty() && live->session() != 0; }, 20000))
             faults << readability::Fault{QStringLiteral("Remote_Parameters_Live"), QString(), QString(),
                                          QStringLiteral("the camera's name or picture did not come")};
         roadpages::settle(1500);
@@ -215,15 +217,24 @@ class TstDialogsRoad : public QObject {
             QString name;
             std::function<QString()> shown;
         };
+        auto *address = remoteparam::field<QLineEdit>(dialog, "m_pLineIPAddress");
+        auto *zone = remoteparam::field<QComboBox>(dialog, "m_pComTimeZone");
+        auto *maintenance = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
+        auto *mac = remoteparam::field<QLineEdit>(dialog, "m_pLineMACAddress");
+        if (!address || !zone || !maintenance || !mac) {
+            faults << readability::Fault{QStringLiteral("Remote_Parameters"), QString(), QString(),
+                                         QStringLiteral("the dialog's pages were not found")};
+            return;
+        }
         const QList<Step> steps{
-            {dialog->m_pBtnNetWork, QStringLiteral("Remote_Parameters_Network"),
-             [dialog] { return dialog->m_pWidNetWork->m_pLineIPAddress->text(); }},
-            {dialog->m_pBtnGeneral, QStringLiteral("Remote_Parameters_General"),
-             [dialog] { return dialog->m_pWidGeneral->m_pComTimeZone->currentText(); }},
-            {dialog->m_pBtnReboot, QStringLiteral("Remote_Parameters_Maintenance"),
-             [dialog] { return dialog->m_pWidgetMaintain->m_pBtnRestore->text(); }},
-            {dialog->m_pBtnInfo, QStringLiteral("Remote_Parameters_Information"),
-             [dialog] { return dialog->m_pWidInfo->m_pLineMACAddress->text(); }},
+            {remoteparam::nav(dialog, "m_pBtnNetWork"), QStringLiteral("Remote_Parameters_Network"),
+             [address] { return address->text(); }},
+            {remoteparam::nav(dialog, "m_pBtnGeneral"), QStringLiteral("Remote_Parameters_General"),
+             [zone] { return zone->currentText(); }},
+            {remoteparam::nav(dialog, "m_pBtnReboot"), QStringLiteral("Remote_Parameters_Maintenance"),
+             [maintenance] { return remoteparam::button(maintenance, Text::RestoreDefaults)->text(); }},
+            {remoteparam::nav(dialog, "m_pBtnInfo"), QStringLiteral("Remote_Parameters_Information"),
+             [mac] { return mac->text(); }},
         };
         for (const Step &step : steps) {
             userstest::click(step.button);
@@ -283,17 +294,20 @@ class TstDialogsRoad : public QObject {
             guard.step(QStringLiteral("the camera's parameter pages"));
             readParameterPages(dialog, faults);
             guard.step(QStringLiteral("the camera's password prompt"));
-            userstest::click(dialog->m_pBtnReboot);
-            userstest::click(dialog->m_pBtnMaintain);
-            kxRemoteParameterSettingMaintain::promptHook() = [&](kxVerifyPassWord *prompt) {
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            userstest::click(remoteparam::nav(dialog, "m_pBtnMaintain"));
+            userstest::whenModal<kxVerifyPassWord>([&](kxVerifyPassWord *prompt) {
                 prompted = true;
-                userstest::typeInto(prompt->m_pLinePassword, QStringLiteral("guess"));
-                userstest::click(prompt->m_pBtnOK);
-                refused = prompt->m_pLabNotice->text() == textById(Text::ThePasswordIsIncorrect);
+                userstest::typeInto(remoteparam::field<QLineEdit>(prompt, "m_pLinePassword"),
+                                    QStringLiteral("guess"));
+                userstest::click(remoteparam::button(prompt, Text::OK_754));
+                refused = remoteparam::field<QLabel>(prompt, "m_pLabNotice")->text() ==
+                          textById(Text::ThePasswordIsIncorrect);
                 read(prompt, QStringLiteral("Verify_Camera_Password_refused"), faults);
-            };
-            userstest::click(dialog->m_pWidgetMaintain->m_pBtnRestore);
-            kxRemoteParameterSettingMaintain::promptHook() = nullptr;
+                QTest::keyClick(prompt->window(), Qt::Key_Escape);
+            });
+            userstest::click(remoteparam::button(remoteparam::page<kxRemoteParameterSettingMaintain>(dialog),
+                                                 Text::RestoreDefaults));
             QTest::keyClick(dialog->window(), Qt::Key_Escape);
         });
         devicetable::clickRowButton(table, row, 1);
@@ -420,11 +434,11 @@ class TstDialogsRoad : public QObject {
         QList<readability::Fault> faults;
         guard.step(QStringLiteral("the question before a link opens in the web browser"));
         QList<QUrl> opened;
-        const auto opener = kxWebView::externalOpener();
-        kxWebView::externalOpener() = [&opened](const QUrl &url) {
+        WebLinkOpener opener;
+        opener.setBrowser([&opened](const QUrl &url) {
             opened << url;
             return true;
-        };
+        });
         const QUrl address(
             QStringLiteral("http://192.168.1.64/doc/help/network-settings.html?topic=ddns&lang=en"));
         for (const bool open : {true, false}) {
@@ -445,7 +459,7 @@ class TstDialogsRoad : public QObject {
                     read(box, name, faults);
                 userstest::click(open ? box->yesButton() : box->cancelButton());
             });
-            const bool handed = kxWebView::openExternally(address);
+            const bool handed = opener.openExternally(address);
             if (!asked)
                 faults << readability::Fault{name, QString(), QString(), QStringLiteral("no question came")};
             else if (handed != open || opened.size() != 1 || opened.value(0) != address)
@@ -453,7 +467,6 @@ class TstDialogsRoad : public QObject {
                                              open ? QStringLiteral("Open did not hand the address on")
                                                   : QStringLiteral("Cancel still opened the address")};
         }
-        kxWebView::externalOpener() = opener;
         return faults;
     }
 

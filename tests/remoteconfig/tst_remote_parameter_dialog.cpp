@@ -1,6 +1,7 @@
 #include "challenging_server.h"
 #include "devicemgmt_fixture.h"
 #include "app/resource_path.h"
+#include "remote_parameter_widgets.h"
 #include "remoteconfig/kx_remote_parameter_setting.h"
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
@@ -12,10 +13,11 @@
 #include "widgets/kx_file_dialog.h"
 #include "world_control.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QStackedWidget>
 #include <QTemporaryDir>
 
 // The ONVIF camera of the default world configured through its remote parameter dialog, opened from
@@ -49,6 +51,20 @@ class TstRemoteParameterDialog : public QObject {
     {
         Model_MsgHelper *m = Model_MsgHelper::instance();
         return m->popup() && m->popup()->isVisible() ? m->popup()->textLabel()->text() : QString();
+    }
+    // Answers the password prompt that the next click opens as a person does: types the password
+    // and clicks OK; a prompt that stays open (the password was refused) is closed with Escape.
+    // notice gets what the prompt said.
+    static void answerPrompt(const QString &password, QString *notice = nullptr)
+    {
+        userstest::whenModal<kxVerifyPassWord>([password, notice](kxVerifyPassWord *prompt) {
+            userstest::typeInto(remoteparam::field<QLineEdit>(prompt, "m_pLinePassword"), password);
+            userstest::click(remoteparam::button(prompt, Text::OK_754));
+            if (notice)
+                *notice = remoteparam::field<QLabel>(prompt, "m_pLabNotice")->text();
+            if (!prompt->confirmed())
+                QTest::keyClick(prompt->window(), Qt::Key_Escape);
+        });
     }
     // Opens the dialog from the row button and runs action on it while it is open, then closes it.
     void withDialog(const std::function<void(kxRemoteParameterSetting *)> &action)
@@ -97,31 +113,33 @@ private slots:
     {
         m_page.reset();
         m_devices.reset();
-        kxRemoteParameterSettingMaintain::promptHook() = nullptr;
     }
 
     void savesTheChannelNameAndOsdThatTheCameraKeeps()
     {
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
+            auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
+            QVERIFY(live);
+            auto *name = remoteparam::field<QLineEdit>(live, "m_pLineName");
+            OsdPicturePreview *picture = remoteparam::picture(live);
             // The camera's own name and a live picture arrive.
-            QCOMPARE(live->m_pLineName->text(), QString("Street"));
+            QCOMPARE(name->text(), QString("Street"));
             QVERIFY(QTest::qWaitFor([&] { return live->session() != 0; }, 5000));
-            QVERIFY(QTest::qWaitFor([&] { return hasPicture(live->m_pPicture->image()); }, 20000));
-            userstest::typeInto(live->m_pLineName, "Gate east");
-            live->m_pComDateMode->setCurrentIndex(2);
-            live->m_pComHourSys->setCurrentIndex(1);
+            QVERIFY(QTest::qWaitFor([&] { return hasPicture(picture->image()); }, 20000));
+            userstest::typeInto(name, "Gate east");
+            remoteparam::field<QComboBox>(live, "m_pComDateMode")->setCurrentIndex(2);
+            remoteparam::field<QComboBox>(live, "m_pComHourSys")->setCurrentIndex(1);
             // The date-time text dragged to the top left corner, the name switched off.
-            QLabel *time = live->m_pPicture->timeLabel();
+            QLabel *time = picture->timeLabel();
             QVERIFY(time->isVisible());
             QTest::mousePress(time, Qt::LeftButton, {}, QPoint(2, 2));
             QMouseEvent move(QEvent::MouseMove, QPoint(2, 2) - time->pos(), Qt::NoButton, Qt::LeftButton, {});
             QApplication::sendEvent(time, &move);
             QTest::mouseRelease(time, Qt::LeftButton, {}, QPoint(2, 2) - time->pos());
             QCOMPARE(time->pos(), QPoint(0, 0));
-            userstest::click(live->m_pChkShowName);
-            QVERIFY(!live->m_pPicture->nameLabel()->isVisible());
-            userstest::click(dialog->m_pBtnSave);
+            userstest::click(remoteparam::field<QCheckBox>(live, "m_pChkShowName"));
+            QVERIFY(!picture->nameLabel()->isVisible());
+            userstest::click(remoteparam::button(dialog, Text::Save_224));
             QCOMPARE(noticeText(), textById(Text::Saved_1281));
         });
         const auto osd = kxsim::WorldControl::instance().journal("onvif osd");
@@ -136,9 +154,9 @@ private slots:
         QCOMPARE(int(quint8(rec[14])) | int(quint8(rec[15])) << 8, 0);  // and y 0
         // Opened again, the dialog shows what the camera now keeps.
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            QCOMPARE(dialog->m_pWidLive->m_pLineName->text(), QString("Gate east"));
-            QVERIFY(!dialog->m_pWidLive->m_pChkShowName->isChecked());
-            QCOMPARE(dialog->m_pWidLive->m_pComDateMode->currentIndex(), 2);
+            QCOMPARE(remoteparam::field<QLineEdit>(dialog, "m_pLineName")->text(), QString("Gate east"));
+            QVERIFY(!remoteparam::field<QCheckBox>(dialog, "m_pChkShowName")->isChecked());
+            QCOMPARE(remoteparam::field<QComboBox>(dialog, "m_pComDateMode")->currentIndex(), 2);
         });
     }
 
@@ -149,25 +167,27 @@ private slots:
         const QImage black(pngResourcePath(QStringLiteral("file/black")));
         QVERIFY(!black.isNull());
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
+            auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
+            OsdPicturePreview *picture = remoteparam::picture(live);
             QVERIFY(QTest::qWaitFor([&] { return live->session() != 0; }, 5000));
-            QVERIFY(QTest::qWaitFor([&] { return hasPicture(live->m_pPicture->image()); }, 20000));
+            QVERIFY(QTest::qWaitFor([&] { return hasPicture(picture->image()); }, 20000));
             m_camera->logout();
             QCOMPARE(live->session(), SessionId(0));
-            QCOMPARE(live->m_pPicture->image(), black);
+            QCOMPARE(picture->image(), black);
             // Pictures still on their way are not shown.
             QTest::qWait(500);
-            QCOMPARE(live->m_pPicture->image(), black);
+            QCOMPARE(picture->image(), black);
         });
         m_camera->login(true);
         QVERIFY(QTest::qWaitFor([&] { return m_camera->loginState == DeviceIteminfo::Success; }, 20000));
         m_camera->channels.clear();
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            kxRemoteParameterSettingLive *live = dialog->m_pWidLive;
+            auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
             // The camera's OSD is still read and shown.
-            QCOMPARE(live->m_pLineName->text(), worldCamera().channels.first().name);
+            QCOMPARE(remoteparam::field<QLineEdit>(live, "m_pLineName")->text(),
+                     worldCamera().channels.first().name);
             QCOMPARE(live->session(), SessionId(0));
-            QCOMPARE(live->m_pPicture->image(), black);
+            QCOMPARE(remoteparam::picture(live)->image(), black);
             QVERIFY(live->isEnabled());
         });
     }
@@ -175,19 +195,24 @@ private slots:
     void networkAndInformationPagesShowTheCamera()
     {
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(dialog->m_pBtnNetWork);
-            QCOMPARE(dialog->m_pStacked->currentIndex(), 1);
-            QVERIFY(!dialog->m_pBtnSave->isEnabled());
-            QCOMPARE(dialog->m_pWidLive->session(), SessionId(0));
-            QCOMPARE(dialog->m_pWidNetWork->m_pLineIPAddress->text(), QString("192.168.1.90"));
+            userstest::click(remoteparam::nav(dialog, "m_pBtnNetWork"));
+            auto *network = remoteparam::page<kxRemoteParameterSettingNetWork>(dialog);
+            QVERIFY(network->isVisible());
+            QVERIFY(!remoteparam::button(dialog, Text::Save_224)->isEnabled());
+            QCOMPARE(remoteparam::page<kxRemoteParameterSettingLive>(dialog)->session(), SessionId(0));
+            QCOMPARE(remoteparam::field<QLineEdit>(network, "m_pLineIPAddress")->text(),
+                     QString("192.168.1.90"));
             // The RTSP port of the camera, not the ONVIF (HTTP) port the client logs in on.
-            QCOMPARE(dialog->m_pWidNetWork->m_pLineRTSPPort->text(), QString::number(worldCamera().rtspPort));
+            QCOMPARE(remoteparam::field<QLineEdit>(network, "m_pLineRTSPPort")->text(),
+                     QString::number(worldCamera().rtspPort));
             QVERIFY(worldCamera().rtspPort != worldCamera().port);
-            userstest::click(dialog->m_pBtnReboot);
-            userstest::click(dialog->m_pBtnInfo);
-            QCOMPARE(dialog->m_pWidInfo->m_pLineSoftware->text(), worldCamera().firmware);
-            QCOMPARE(dialog->m_pWidInfo->m_pLineMACAddress->text(), QString("00:4B:58:10:00:90"));
-            userstest::click(dialog->m_pBtnRefresh);
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            userstest::click(remoteparam::nav(dialog, "m_pBtnInfo"));
+            auto *info = remoteparam::page<kxRemoteParameterSettingInfo>(dialog);
+            QCOMPARE(remoteparam::field<QLineEdit>(info, "m_pLineSoftware")->text(), worldCamera().firmware);
+            QCOMPARE(remoteparam::field<QLineEdit>(info, "m_pLineMACAddress")->text(),
+                     QString("00:4B:58:10:00:90"));
+            userstest::click(remoteparam::button(dialog, Text::Refresh_1342));
             QCOMPARE(noticeText(), textById(Text::Refreshed));
         });
     }
@@ -195,16 +220,19 @@ private slots:
     void savesTheTimeZoneThatTheCameraKeeps()
     {
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            QVERIFY(dialog->m_pBtnGeneral->isVisible());
-            userstest::click(dialog->m_pBtnGeneral);
-            QCOMPARE(dialog->m_pStacked->currentIndex(), 3);
-            kxRemoteParameterSettingGeneral *general = dialog->m_pWidGeneral;
-            QVERIFY(dialog->m_pBtnSave->isEnabled());
-            general->m_pComTimeZone->setCurrentText(QStringLiteral("CST+5:45"));
-            QCOMPARE(general->m_pComTimeZone->currentIndex(), 23);
-            QVERIFY(!general->m_pChkDayLight->isChecked());
-            userstest::click(general->m_pChkDayLight);
-            userstest::click(dialog->m_pBtnSave);
+            QVERIFY(remoteparam::nav(dialog, "m_pBtnGeneral")->isVisible());
+            userstest::click(remoteparam::nav(dialog, "m_pBtnGeneral"));
+            auto *general = remoteparam::page<kxRemoteParameterSettingGeneral>(dialog);
+            QVERIFY(general->isVisible());
+            QPushButton *save = remoteparam::button(dialog, Text::Save_224);
+            QVERIFY(save->isEnabled());
+            auto *zone = remoteparam::field<QComboBox>(general, "m_pComTimeZone");
+            auto *daylight = remoteparam::field<QCheckBox>(general, "m_pChkDayLight");
+            zone->setCurrentText(QStringLiteral("CST+5:45"));
+            QCOMPARE(zone->currentIndex(), 23);
+            QVERIFY(!daylight->isChecked());
+            userstest::click(daylight);
+            userstest::click(save);
             QCOMPARE(noticeText(), textById(Text::Saved_1281));
         });
         const auto time = kxsim::WorldControl::instance().journal("time");
@@ -214,9 +242,10 @@ private slots:
         QCOMPARE(time.first().detail.value("daylight").toBool(), true);
         // Opened again, the page shows what the camera now keeps.
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(dialog->m_pBtnGeneral);
-            QCOMPARE(dialog->m_pWidGeneral->m_pComTimeZone->currentText(), QString("CST+5:45"));
-            QVERIFY(dialog->m_pWidGeneral->m_pChkDayLight->isChecked());
+            userstest::click(remoteparam::nav(dialog, "m_pBtnGeneral"));
+            QCOMPARE(remoteparam::field<QComboBox>(dialog, "m_pComTimeZone")->currentText(),
+                     QString("CST+5:45"));
+            QVERIFY(remoteparam::field<QCheckBox>(dialog, "m_pChkDayLight")->isChecked());
         });
     }
 
@@ -225,17 +254,19 @@ private slots:
         withDialog([&](kxRemoteParameterSetting *dialog) {
             // The camera does not answer the time query: the form holds nothing of the camera's.
             kxsim::WorldControl::instance().failNext(kxsim::Call::ParamQuery, 0);
-            userstest::click(dialog->m_pBtnGeneral);
-            QCOMPARE(dialog->m_pStacked->currentIndex(), 3);
+            userstest::click(remoteparam::nav(dialog, "m_pBtnGeneral"));
+            auto *general = remoteparam::page<kxRemoteParameterSettingGeneral>(dialog);
+            QVERIFY(general->isVisible());
             QCOMPARE(noticeText(), textById(Text::TheDeviceDidNotAnswerThe));
-            userstest::click(dialog->m_pBtnSave);
+            QPushButton *save = remoteparam::button(dialog, Text::Save_224);
+            userstest::click(save);
             QCOMPARE(noticeText(), textById(Text::TheTimeSettingsWereNotRead));
             QVERIFY(Model_MsgHelper::instance()->popup()->noticeKind() == NoticeKind::Error);
             // Refresh reads them; then Save sends them.
-            userstest::click(dialog->m_pBtnRefresh);
+            userstest::click(remoteparam::button(dialog, Text::Refresh_1342));
             QCOMPARE(noticeText(), textById(Text::Refreshed));
-            QVERIFY(dialog->m_pWidGeneral->hasGeneralParam());
-            userstest::click(dialog->m_pBtnSave);
+            QVERIFY(general->hasGeneralParam());
+            userstest::click(save);
             QCOMPARE(noticeText(), textById(Text::Saved_1281));
         });
         // Only the save after the answer reached the camera.
@@ -251,37 +282,35 @@ private slots:
         file.write(kxsimweb::firmwareImage("2.0.1", 200000));
         file.close();
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(dialog->m_pBtnReboot);
-            kxRemoteParameterSettingMaintain *page = dialog->m_pWidgetMaintain;
-            QCOMPARE(dialog->m_pStacked2->currentIndex(), 0);
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
+            QVERIFY(page->isVisible());
             KXFileDialog::answerHook() = [path](QFileDialog *d) {
                 d->selectFile(path);
                 static_cast<QDialog *>(d)->accept();
             };
-            userstest::click(page->m_pBtnOpenFile);
+            userstest::click(remoteparam::button(page, QStringLiteral("...")));
             KXFileDialog::answerHook() = nullptr;
-            QCOMPARE(page->m_pLinePath->text(), path);
+            QCOMPARE(remoteparam::field<QLineEdit>(page, "m_pLinePath")->text(), path);
             // A wrong password is refused at the prompt and nothing goes out.
-            kxRemoteParameterSettingMaintain::promptHook() = [](kxVerifyPassWord *prompt) {
-                userstest::typeInto(prompt->m_pLinePassword, "guess");
-                userstest::click(prompt->m_pBtnOK);
-                QCOMPARE(prompt->m_pLabNotice->text(), textById(Text::ThePasswordIsIncorrect));
-            };
-            userstest::click(page->m_pBtnUpgrade);
+            QPushButton *upgrade = remoteparam::button(page, Text::StartUpgrade);
+            QString refusal;
+            answerPrompt(QStringLiteral("guess"), &refusal);
+            userstest::click(upgrade);
+            QCOMPARE(refusal, textById(Text::ThePasswordIsIncorrect));
             QVERIFY(kxsim::WorldControl::instance().journal("firmware upload").isEmpty());
-            kxRemoteParameterSettingMaintain::promptHook() = [](kxVerifyPassWord *prompt) {
-                userstest::typeInto(prompt->m_pLinePassword, "admin");
-                userstest::click(prompt->m_pBtnOK);
-            };
-            userstest::click(page->m_pBtnUpgrade);
+            answerPrompt(QStringLiteral("admin"));
+            userstest::click(upgrade);
             QCOMPARE(page->statusText(), textById(Text::UpgradingPleaseWait));
-            QVERIFY(QTest::qWaitFor([&] { return page->m_pPgBar->value() == 100; }, 30000));
+            auto *progress = remoteparam::field<QProgressBar>(page, "m_pPgBar");
+            QVERIFY(QTest::qWaitFor([&] { return progress->value() == 100; }, 30000));
             QCOMPARE(page->statusText(), textById(Text::TheFirmwareWasUploadedTheDevice));
             // The restart countdown holds the page and the navigation.
-            QVERIFY(page->m_pLabCountdown->isVisible());
-            QVERIFY(!page->m_pBtnUpgrade->isEnabled());
-            QVERIFY(!dialog->m_pBtnLive->isEnabled());
-            QVERIFY(QTest::qWaitFor([&] { return page->m_pLabCountdown->text() == "30"; }, 5000));
+            auto *countdown = remoteparam::field<QLabel>(page, "m_pLabCountdown");
+            QVERIFY(countdown->isVisible());
+            QVERIFY(!upgrade->isEnabled());
+            QVERIFY(!remoteparam::nav(dialog, "m_pBtnLive")->isEnabled());
+            QVERIFY(QTest::qWaitFor([&] { return countdown->text() == "30"; }, 5000));
         });
         QCOMPARE(worldCamera().firmware, QString("2.0.1"));
         const auto uploads = kxsim::WorldControl::instance().journal("firmware upload");
@@ -302,19 +331,17 @@ private slots:
             "onvif-cam", [](kxsim::Device &d) { d.accounts.first().password = "changed"; });
         const QString before = worldCamera().firmware;
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(dialog->m_pBtnReboot);
-            kxRemoteParameterSettingMaintain *page = dialog->m_pWidgetMaintain;
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
             page->chooseFile(path);
-            kxRemoteParameterSettingMaintain::promptHook() = [](kxVerifyPassWord *prompt) {
-                userstest::typeInto(prompt->m_pLinePassword, "admin");
-                userstest::click(prompt->m_pBtnOK);
-            };
-            userstest::click(page->m_pBtnUpgrade);
+            QPushButton *upgrade = remoteparam::button(page, Text::StartUpgrade);
+            answerPrompt(QStringLiteral("admin"));
+            userstest::click(upgrade);
             QVERIFY(QTest::qWaitFor(
                 [&] { return page->statusText() == textById(Text::TheFirmwareUploadFailedTheDevice); },
                 30000));
-            QCOMPARE(page->m_pPgBar->value(), 1);
-            QVERIFY(page->m_pBtnUpgrade->isEnabled());
+            QCOMPARE(remoteparam::field<QProgressBar>(page, "m_pPgBar")->value(), 1);
+            QVERIFY(upgrade->isEnabled());
         });
         kxsim::WorldControl::instance().modifyDevice(
             "onvif-cam", [](kxsim::Device &d) { d.accounts.first().password = "admin"; });
@@ -344,14 +371,14 @@ private slots:
         file.write(kxsimweb::firmwareImage("3.0.0", 1000));
         file.close();
         withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(dialog->m_pBtnReboot);
-            kxRemoteParameterSettingMaintain *page = dialog->m_pWidgetMaintain;
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
             page->chooseFile(path);
             page->startUpgrade(QStringLiteral("http://127.0.0.1:%1/upgrade").arg(server.serverPort()));
             const QString expected = refusedForBasic ? textById(Text::TheFirmwareWasNotSentThe)
                                                      : textById(Text::TheFirmwareUploadFailedTheDevice);
             QVERIFY(QTest::qWaitFor([&] { return page->statusText() == expected; }, 30000));
-            QVERIFY(page->m_pBtnUpgrade->isEnabled());
+            QVERIFY(remoteparam::button(page, Text::StartUpgrade)->isEnabled());
         });
         QCOMPARE(server.requests.size(), 1);
         QVERIFY(!server.requests.first().toLower().contains("\r\nauthorization:"));

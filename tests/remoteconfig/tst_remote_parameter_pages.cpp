@@ -1,6 +1,7 @@
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
 #include "kx_test.h"
+#include "remote_parameter_widgets.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
@@ -9,6 +10,7 @@
 #include "remoteconfig/remote_param_records.h"
 #include "widgets/kx_combo_box.h"
 #include "widgets/kx_date_time_edit.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,15 +56,14 @@ private slots:
             data.insert("NetworkMode", mode);
             page.setNetworkParam(readNetworkParam(data));
         }
-        QCOMPARE(page.m_pComType->currentIndex(), index);
-        for (QLineEdit *line :
-             {page.m_pLineIPAddress, page.m_pLineSubnetMask, page.m_pLineGateway, page.m_pLineDNS1})
-            QCOMPARE(line->isEnabled(), addressEditable);
-        QCOMPARE(page.m_pLineIPAddress->text(), QString("192.168.1.90"));
-        QCOMPARE(page.m_pLineRTSPPort->text(), QString("554"));
+        QCOMPARE(remoteparam::field<KXComboBox>(&page, "m_pComType")->currentIndex(), index);
+        for (const char *name : {"m_pLineIPAddress", "m_pLineSubnetMask", "m_pLineGateway", "m_pLineDNS1"})
+            QCOMPARE(remoteparam::field<QLineEdit>(&page, name)->isEnabled(), addressEditable);
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineIPAddress")->text(), QString("192.168.1.90"));
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineRTSPPort")->text(), QString("554"));
         // The web port is kept in the hidden field only.
-        QCOMPARE(page.m_pLineHTTPPort->text(), QString("8080"));
-        QVERIFY(page.m_pLineHTTPPort->isHidden());
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineHTTPPort")->text(), QString("8080"));
+        QVERIFY(remoteparam::field<QLineEdit>(&page, "m_pLineHTTPPort")->isHidden());
     }
 
     void informationPageShowsTheAnswer_data()
@@ -84,12 +85,12 @@ private slots:
         QFETCH(QString, mac);
         kxRemoteParameterSettingInfo page;
         page.setBaseParam(readBaseParam(json(answer.constData())));
-        QCOMPARE(page.m_pLineWebPort->text(), webPort);
-        QCOMPARE(page.m_pLineMACAddress->text(), mac);
-        QVERIFY(page.m_pLineWebPort->isReadOnly());
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineWebPort")->text(), webPort);
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineMACAddress")->text(), mac);
+        QVERIFY(remoteparam::field<QLineEdit>(&page, "m_pLineWebPort")->isReadOnly());
         // No answer leaves what is shown.
         page.setBaseParam(nullptr);
-        QCOMPARE(page.m_pLineWebPort->text(), webPort);
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineWebPort")->text(), webPort);
     }
 
     void generalPageFollowsTheTimeSource_data()
@@ -107,25 +108,26 @@ private slots:
         QFETCH(QString, timeZone);
         QFETCH(int, zoneIndex);
         kxRemoteParameterSettingGeneral page;
-        page.m_pComTimeZone->setCurrentIndex(27);
+        remoteparam::field<QComboBox>(&page, "m_pComTimeZone")->setCurrentIndex(27);
         QJsonObject data = json(R"({"Year":2026,"Month":3,"Day":5,"Hour":7,"Minute":8,"Second":9,
                                     "NTPServer":"pool.ntp.org","DaylightSavings":1})");
         data.insert("DateTimeType", dateTimeType);
         data.insert("TimeZone", timeZone);
         page.setGeneralParam(readGeneralParam(data));
-        QCOMPARE(page.m_pComTimeZone->currentIndex(), zoneIndex);
+        QCOMPARE(remoteparam::field<QComboBox>(&page, "m_pComTimeZone")->currentIndex(), zoneIndex);
         const bool ntp = dateTimeType != 0;
-        QCOMPARE(page.m_pRdBtnNTP->isChecked(), ntp);
-        QCOMPARE(page.m_pRdBtnManual->isChecked(), !ntp);
-        QCOMPARE(page.m_pLineServer->isEnabled(), ntp);
-        QCOMPARE(page.m_pDTedDate->isEnabled(), !ntp);
-        QCOMPARE(page.m_pTedTime->isEnabled(), !ntp);
-        QCOMPARE(page.m_pChkUsePCTime->isEnabled(), !ntp);
-        QCOMPARE(page.m_pLineServer->text(), QString("pool.ntp.org"));
-        QVERIFY(page.m_pChkDayLight->isChecked());
+        QCOMPARE(remoteparam::field<QRadioButton>(&page, "m_pRdBtnNTP")->isChecked(), ntp);
+        QCOMPARE(remoteparam::field<QRadioButton>(&page, "m_pRdBtnManual")->isChecked(), !ntp);
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineServer")->isEnabled(), ntp);
+        QCOMPARE(remoteparam::field<KxDateTimeEdit>(&page, "m_pDTedDate")->isEnabled(), !ntp);
+        QCOMPARE(remoteparam::field<QTimeEdit>(&page, "m_pTedTime")->isEnabled(), !ntp);
+        QCOMPARE(remoteparam::field<QCheckBox>(&page, "m_pChkUsePCTime")->isEnabled(), !ntp);
+        QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineServer")->text(), QString("pool.ntp.org"));
+        QVERIFY(remoteparam::field<QCheckBox>(&page, "m_pChkDayLight")->isChecked());
         // The device's clock, single-digit fields included.
-        QCOMPARE(page.m_pDTedDate->dateTime().date(), QDate(2026, 3, 5));
-        QCOMPARE(page.m_pTedTime->time(), QTime(7, 8, 9));
+        QCOMPARE(remoteparam::field<KxDateTimeEdit>(&page, "m_pDTedDate")->dateTime().date(),
+                 QDate(2026, 3, 5));
+        QCOMPARE(remoteparam::field<QTimeEdit>(&page, "m_pTedTime")->time(), QTime(7, 8, 9));
     }
 
     // The live page previews the sub stream unless the capability record says the channel has none.
@@ -170,10 +172,10 @@ private slots:
         QFETCH(QPoint, timePos);
         QFETCH(QPoint, nameShown);
         QFETCH(QPoint, timeShown);
-        kxRemoteParameterSettingLive page;
+        kxRemoteParameterSettingLive page(*Model_MsgHelper::instance());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QCOMPARE(page.m_pPicture->size(), QSize(375, 301));
+        QCOMPARE(remoteparam::picture(&page)->size(), QSize(375, 301));
         auto *param = new RemoteLiveParam;
         param->ChnName = QStringLiteral("Gate");
         param->ShowChnNameFlag = 1;
@@ -183,16 +185,16 @@ private slots:
         param->DateTimePosX = timePos.x();
         param->DateTimePosY = timePos.y();
         page.setLiveParam(param);
-        QLabel *name = page.m_pPicture->nameLabel();
-        QLabel *time = page.m_pPicture->timeLabel();
+        QLabel *name = remoteparam::picture(&page)->nameLabel();
+        QLabel *time = remoteparam::picture(&page)->timeLabel();
         const QPoint nameEnd(375 - name->width(), 301 - name->height());
         const QPoint timeEnd(375 - time->width(), 301 - time->height());
         QCOMPARE(name->pos(), QPoint(nameShown.x() < 0 ? nameEnd.x() : nameShown.x(),
                                      nameShown.y() < 0 ? nameEnd.y() : nameShown.y()));
         QCOMPARE(time->pos(), QPoint(timeShown.x() < 0 ? timeEnd.x() : timeShown.x(),
                                      timeShown.y() < 0 ? timeEnd.y() : timeShown.y()));
-        QVERIFY(page.m_pPicture->rect().contains(name->geometry()));
-        QVERIFY(page.m_pPicture->rect().contains(time->geometry()));
+        QVERIFY(remoteparam::picture(&page)->rect().contains(name->geometry()));
+        QVERIFY(remoteparam::picture(&page)->rect().contains(time->geometry()));
         // Read back: the shown place in the camera's space (truncated both ways).
         RemoteLiveParam *out = page.liveParam();
         QCOMPARE(out->ChnNamePosX, name->x() * 704 / 375);
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(out->DateTimePosX, time->x() * 704 / 375);
         QCOMPARE(out->DateTimePosY, time->y() * 576 / 301);
         // Unchecking a text hides it at once and sends it switched off.
-        page.m_pChkShowTime->click();
+        remoteparam::field<QCheckBox>(&page, "m_pChkShowTime")->click();
         QVERIFY(!time->isVisible());
         QCOMPARE(page.liveParam()->ShowDateTimeFlag, 0);
         QCOMPARE(page.liveParam()->ShowChnNameFlag, 1);
@@ -212,19 +214,17 @@ private slots:
     {
         const QImage black(pngResourcePath(QStringLiteral("file/black")));
         QVERIFY(!black.isNull());
-        kxRemoteParameterSettingLive page;
-        QCOMPARE(page.m_pPicture->image(), black);
+        kxRemoteParameterSettingLive page(*Model_MsgHelper::instance());
+        QCOMPARE(remoteparam::picture(&page)->image(), black);
         DeviceIteminfo item;
         item.Name = QStringLiteral("Gate");
         page.setDevice(&item);
         QCOMPARE(page.session(), SessionId(0));
-        QCOMPARE(page.m_pPicture->image(), black);
+        QCOMPARE(remoteparam::picture(&page)->image(), black);
         QVERIFY(page.isEnabled());
         // Every control of the form keeps its place at the form's smallest size.
-        for (QWidget *w :
-             {static_cast<QWidget *>(page.m_pLineName), static_cast<QWidget *>(page.m_pComHourSys),
-              static_cast<QWidget *>(page.m_pComDateMode), static_cast<QWidget *>(page.m_pChkShowName)})
-            QCOMPARE(w->minimumSize(), QSize(120, 24));
+        for (const char *name : {"m_pLineName", "m_pComHourSys", "m_pComDateMode", "m_pChkShowName"})
+            QCOMPARE(remoteparam::field<QWidget>(&page, name)->minimumSize(), QSize(120, 24));
     }
 
     // Only an exact match of the stored password confirms; a device stored without one never does.
@@ -256,11 +256,11 @@ private slots:
         prompt.setPassword(stored);
         prompt.show();
         QVERIFY(QTest::qWaitForWindowExposed(&prompt));
-        QCOMPARE(prompt.m_pLinePassword->echoMode(), QLineEdit::Password);
-        QTest::keyClicks(prompt.m_pLinePassword, entered);
-        QTest::mouseClick(prompt.m_pBtnOK, Qt::LeftButton);
+        QCOMPARE(remoteparam::field<QLineEdit>(&prompt, "m_pLinePassword")->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(remoteparam::field<QLineEdit>(&prompt, "m_pLinePassword"), entered);
+        QTest::mouseClick(remoteparam::button(&prompt, Text::OK_754), Qt::LeftButton);
         QCOMPARE(prompt.confirmed(), confirmed);
-        QCOMPARE(prompt.m_pLabNotice->text(), notice);
+        QCOMPARE(remoteparam::field<QLabel>(&prompt, "m_pLabNotice")->text(), notice);
     }
 };
 

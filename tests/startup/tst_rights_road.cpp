@@ -322,7 +322,7 @@ private slots:
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, context, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, context, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
-            kxRemoteParameterSetting remote;
+            kxRemoteParameterSetting remote(context.notices());
             remote.setDevice(lobby);
             kxRemoteParameterSettingMaintain maintenance;
             std::unique_ptr<Widget_Device_Add> addDialog(new Widget_Device_Add(context, nullptr));
@@ -351,7 +351,7 @@ private slots:
             PreviewVideoSetting imageSettings(kxtest::appContext());
             imageSettings.setChannel(liveChannel);
             imageSettings.show();
-            kxWebPage webPage;
+            kxWebPage webPage(context.config(), context.notices());
             webPage.setDevice(lobby);
             std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(context, nullptr));
             KXEmapTreeView mapTree(context.tree());

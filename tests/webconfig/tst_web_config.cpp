@@ -5,6 +5,7 @@
 #include "remoteconfig/kx_web_server.h"
 #include "sim_web_server.h"
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "database/kx_user.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
@@ -151,10 +152,6 @@ private slots:
                      kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
                  qPrintable(error));
         usersservices::startWorldWebService(&m_services);
-        kxWebView::openConsent() = [this](const QUrl &url) {
-            m_opened << url.toString();
-            return false;
-        };
         m_devices.reset(new devtest::Devices);
         QVERIFY(m_devices->load({"'Lobby', '192.168.1.64', 9000, 0, 'NVR', 'KX', ''"}));
         m_nvr = m_devices->model->deviceAt(0);
@@ -163,7 +160,11 @@ private slots:
         m_nvr->login(true);
         QVERIFY(QTest::qWaitFor([&] { return m_nvr->loginState == DeviceIteminfo::Success; }, 20000));
 
-        m_page.reset(new kxWebPage(nullptr));
+        m_page.reset(new kxWebPage(Model_AppConfig::instance(), *Model_MsgHelper::instance()));
+        m_page->webView()->linkOpener().setConsent([this](const QUrl &url) {
+            m_opened << url.toString();
+            return false;
+        });
         m_page->setRelayAccount(webrequests::RelayAccount());
         m_page->resize(1280, 820);
         m_page->show();
@@ -1020,7 +1021,7 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(int, subType);
-        kxWebPage probe(nullptr);
+        kxWebPage probe(Model_AppConfig::instance(), *Model_MsgHelper::instance());
         probe.setDevice(m_nvr);
         QList<QJsonObject> sent;
         connect(probe.webView()->conext(), &kxWebConext::sendToWebData, &probe,
@@ -1052,7 +1053,7 @@ private slots:
     // change of its frame reaches the page script as main type 57.
     void aPageWithoutOwnerReportsNoSizeAndPassesSizeChanges()
     {
-        kxWebPage probe(nullptr);
+        kxWebPage probe(Model_AppConfig::instance(), *Model_MsgHelper::instance());
         probe.setDevice(m_nvr);
         QList<QJsonObject> sent;
         connect(probe.webView()->conext(), &kxWebConext::sendToWebData, &probe,
@@ -1079,7 +1080,7 @@ private slots:
         DeviceIteminfo offline;
         offline.Name = QStringLiteral("Gate");
         offline.User = QStringLiteral("admin");
-        kxWebPage page(nullptr);
+        kxWebPage page(Model_AppConfig::instance(), *Model_MsgHelper::instance());
         page.setDevice(&offline);
         page.setLoginTimeoutMs(1500);
         if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
@@ -1098,7 +1099,8 @@ private slots:
     void theDeviceTablesRemoteSettingOpensThePage()
     {
         // The start-up installs the opener; the device table's row button reaches it.
-        kxwebconfig::install(Model_ServiceLocator::service<DeviceRoster>());
+        kxwebconfig::install(Model_ServiceLocator::service<DeviceRoster>(), Model_AppConfig::instance(),
+                             *Model_MsgHelper::instance());
         widget_device_table table(devtest::context());
         table.resize(1000, 400);
         table.show();

@@ -3,17 +3,11 @@
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
 #include "emap/kx_emaps_model.h"
-#include "widgets/model_msg_helper.h"
 
 #include <QWidget>
 
 // Small helpers the e-map page's parts share.
 namespace emappage {
-
-inline void notice(Text::Id textId)
-{
-    Model_MsgHelper::instance()->showNoticeOf(textId);
-}
 
 inline KXEMapsModel *mapsModel()
 {

@@ -66,9 +66,9 @@ bool copyInto(const QString &source, const QString &target)
 }  // namespace
 
 using emappage::mapsModel;
-using emappage::notice;
 
-KXAddEmapWidget::KXAddEmapWidget(QWidget *parent, KXEmap *map) : Widget_DialogBase(parent), m_map(map)
+KXAddEmapWidget::KXAddEmapWidget(Model_MsgHelper &notices, QWidget *parent, KXEmap *map)
+    : Widget_DialogBase(parent), m_notices(notices), m_map(map)
 {
     setObjectName(QStringLiteral("KXAddEmapWidget"));
     resize(771, 183);
@@ -132,6 +132,11 @@ Text::Id KXAddEmapWidget::nameProblem(const QString &name)
             return Text::AMapNameMayNotContain;
     }
     return Text::NoText;
+}
+
+void KXAddEmapWidget::notice(Text::Id textId)
+{
+    m_notices.showNoticeOf(textId);
 }
 
 void KXAddEmapWidget::tip(QWidget *field, Text::Id textId)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class KXEmap;
+class Model_MsgHelper;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -17,8 +18,9 @@ class QToolButton;
 class KXAddEmapWidget : public Widget_DialogBase {
     Q_OBJECT
 public:
-    // A null map adds maps; otherwise the map (the e-map model's record) is changed in place.
-    KXAddEmapWidget(QWidget *parent, KXEmap *map);
+    // A null map adds maps; otherwise the map (the e-map model's record) is changed in place. The
+    // notices say why a picture was not taken.
+    KXAddEmapWidget(Model_MsgHelper &notices, QWidget *parent, KXEmap *map);
 
     // The maps made by an accepted add, in the order of the chosen files; the caller takes them.
     QList<KXEmap *> newMaps() const { return m_newMaps; }
@@ -48,6 +50,9 @@ private:
     QString targetPath(const QString &folder, const QString &name, const QString &source) const;
     bool checkSource(const QString &path);
 
+    void notice(Text::Id textId);
+
+    Model_MsgHelper &m_notices;
     QLabel *m_nameLabel;
     QLineEdit *m_name;
     QLabel *m_pathLabel;

@@ -438,6 +438,7 @@ void KXEditEmapWidget::addHotRegion()
     KXEmapTable().loadLinkCandidates(m_map->ID, m_linkCandidates, this);
 }
 
+// The SQL worker thread posts the result of the link candidates query.
 void KXEditEmapWidget::customEvent(QEvent *event)
 {
     if (int(event->type()) != KxEventType::EmapTable)

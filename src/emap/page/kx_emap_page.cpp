@@ -38,7 +38,7 @@ using emappage::mapsModel;
 
 // ---- map list ---------------------------------------------------------------------------------------
 
-KXSelMapWidget::KXSelMapWidget(QWidget *parent) : QFrame(parent)
+KXSelMapWidget::KXSelMapWidget(Model_MsgHelper &notices, QWidget *parent) : QFrame(parent), m_notices(notices)
 {
     m_flow = new KXFlowlayout(this, 27, 20, 27);
     m_addTile = new KXCruiseTaskWidget(pngResourcePath(QStringLiteral("emap/AddMap")), false, this);
@@ -98,7 +98,7 @@ void KXSelMapWidget::runAddDialog()
 {
     if (!userrights::check(userrights::Feature::Emap))
         return;
-    auto *body = new KXAddEmapWidget(nullptr, nullptr);
+    auto *body = new KXAddEmapWidget(m_notices, nullptr, nullptr);
     Dialog_Base dialog(body, textById(Text::AddMap), nullptr, true, 0);
     if (dialog.exec() != 1)
         return;
@@ -140,7 +140,8 @@ void KXSelMapWidget::ModifyOrDelRsp(bool modify)
     if (!map || !maps)
         return;
     if (modify) {
-        Dialog_Base dialog(new KXAddEmapWidget(this, map), textById(Text::ModifyMap), nullptr, true, 0);
+        Dialog_Base dialog(new KXAddEmapWidget(m_notices, this, map), textById(Text::ModifyMap), nullptr,
+                           true, 0);
         if (dialog.exec() == 1 && maps->modifyMap(map)) {
             tile->setPicture(map->Path);
             tile->setTitle(map->Name);
@@ -206,7 +207,7 @@ KXEmapPage::KXEmapPage(const AppContext &context, QWidget *parent)
     contentsLayout->setObjectName(QStringLiteral("verticalLayout_2"));
     contentsLayout->setSpacing(0);
     contentsLayout->setContentsMargins(0, 0, 0, 0);
-    m_mapList = new KXSelMapWidget(contents);
+    m_mapList = new KXSelMapWidget(context.notices(), contents);
     m_mapList->setObjectName(QStringLiteral("m_pSelMapWidget"));
     contentsLayout->addWidget(m_mapList);
     scroll->setWidget(contents);

@@ -23,7 +23,8 @@ class kxTreeModelProxy;
 class KXSelMapWidget : public QFrame {
     Q_OBJECT
 public:
-    explicit KXSelMapWidget(QWidget *parent = nullptr);
+    // The notices go on to the add and modify dialogs.
+    explicit KXSelMapWidget(Model_MsgHelper &notices, QWidget *parent = nullptr);
 
     void reloadTiles();
     KXCruiseTaskWidget *addTile() const { return m_addTile; }
@@ -45,6 +46,7 @@ private:
     KXCruiseTaskWidget *makeTile(KXEmap *map);
     void runAddDialog();
 
+    Model_MsgHelper &m_notices;
     KXFlowlayout *m_flow;
     KXCruiseTaskWidget *m_addTile;
     QMap<KXCruiseTaskWidget *, KXEmap *> m_tiles;
