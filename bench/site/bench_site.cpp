@@ -707,6 +707,8 @@ void measureInWindow(const Options &options, const QString &databasePath)
         // As after a login: the item has its capability record and the device names its channels.
         item->capabilities();
         item->channels.clear();
+        // Sized as the item's own list of a login is (rebuildChannels).
+        item->channels.reserve(channels);
         for (int c = 0; c < channels; ++c) {
             DevChannelInfo info;
             info.number = c;

@@ -399,6 +399,10 @@ void DeviceIteminfo::rebuildChannels(int count, int analogCount)
             c.defaultName = false;
         }
     }
+    // Room for exactly the device's channels: appended one by one, a list of 64 would keep room for
+    // about twice as many (a site holds thousands of these lists).
+    if (count > channels.size())
+        channels.reserve(count);
     for (int n = channels.size(); n < count; ++n) {
         DevChannelInfo c;
         c.number = n;

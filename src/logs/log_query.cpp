@@ -87,7 +87,24 @@ QString logText(Text::Id textId)
 
 QString logTimeText(const QDateTime &time)
 {
-    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // The text depends only on the date and the second shown; the alarms of a storm come many to the
+    // second, so the last second's text is kept (per thread) and shared.
+    struct Last {
+        QDate date;
+        int second = -1;
+        QString text;
+    };
+    thread_local Last last;
+    if (!time.isValid())
+        return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDate date = time.date();
+    const int second = time.time().msecsSinceStartOfDay() / 1000;
+    if (second != last.second || date != last.date) {
+        last.text = time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        last.date = date;
+        last.second = second;
+    }
+    return last.text;
 }
 
 void postLogRecords(const QPointer<QObject> &receiver, const QList<KXLogBaseClass *> &records)

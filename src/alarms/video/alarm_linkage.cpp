@@ -192,6 +192,10 @@ AlarmLinkageEngine::Linkage *AlarmLinkageEngine::linkageOf(const AlarmChannel &c
 void AlarmLinkageEngine::startLinkage(const AlarmChannel &channel, const KXChannelAlarmConfig &row,
                                       alarm_modelitem *record)
 {
+    // A row without actions keeps nothing for its channel: in a storm over a site's channels each
+    // alarm would otherwise leave a state and a connection to its channel item behind.
+    if (!row.TriggerRecord && !row.TriggerCapture && !row.TriggerPopup)
+        return;
     Linkage *linkage = linkageOf(channel);
     if (row.TriggerRecord)
         recordAction(linkage, channel, record);

@@ -63,6 +63,8 @@ public:
     bool hasPopupTimer(quint64 channelId) const;
     // Snapshot jobs queued or running.
     int captureJobCount() const;
+    // Channels whose actions keep a state here (a recording, a pop-up, a snapshot taken).
+    int channelStateCount() const { return m_linkages.size(); }
 
 public slots:
     void stopRecord();

@@ -1,0 +1,66 @@
+#include "kx_test.h"
+
+#include "alarms/kx_channel_alarm_config.h"
+#include "alarms/video/alarm_linkage.h"
+
+// The state the linkage engine keeps per channel: a row without actions leaves none behind, however
+// many alarms its channels raise; a row with an action keeps its channel's.
+class TstAlarmLinkage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { delete AlarmLinkageEngine::instance(); }
+
+    void stateKeptOnlyForActions_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::addColumn<bool>("record");
+        QTest::addColumn<bool>("popup");
+        QTest::addColumn<bool>("sound");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("no action") << false << false << false << false << 0;
+        QTest::newRow("sound only") << false << false << false << true << 0;
+        QTest::newRow("snapshot") << true << false << false << false << 3;
+        QTest::newRow("recording") << false << true << false << false << 3;
+        QTest::newRow("pop-up") << false << false << true << false << 3;
+    }
+
+    void stateKeptOnlyForActions()
+    {
+        QFETCH(bool, capture);
+        QFETCH(bool, record);
+        QFETCH(bool, popup);
+        QFETCH(bool, sound);
+        QFETCH(int, kept);
+        AlarmLinkageEngine *engine = AlarmLinkageEngine::install();
+        QVERIFY(engine);
+        KXChannelAlarmConfig row;
+        row.TriggerCapture = capture;
+        row.TriggerRecord = record;
+        row.TriggerPopup = popup;
+        row.TriggerSound = sound;
+        // Three channels without a device, each raising and ending alarms again and again.
+        for (int round = 0; round < 4; ++round) {
+            for (quint64 id = 1; id <= 3; ++id) {
+                AlarmChannel channel;
+                channel.id = id;
+                channel.number = int(id) - 1;
+                channel.name = QStringLiteral("Camera %1").arg(id);
+                alarm_modelitem start(nullptr, AlarmCache(), &channel);
+                start.state = 1;
+                engine->startLinkage(channel, row, &start);
+                alarm_modelitem end(nullptr, AlarmCache(), &channel);
+                end.state = 0;
+                engine->endLinkage(channel, row, &end);
+            }
+        }
+        QCOMPARE(engine->channelStateCount(), kept);
+        QVERIFY(!engine->isRecording(1));
+        QVERIFY(!engine->hasPopupTimer(1));
+        engine->stopChannelLinkage(1);
+        QCOMPARE(engine->channelStateCount(), qMax(0, kept - 1));
+    }
+};
+
+KX_TEST(TstAlarmLinkage)
+#include "tst_alarm_linkage.moc"
