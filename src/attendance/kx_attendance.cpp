@@ -123,7 +123,7 @@ bool failed(const QJsonObject &data)
 }  // namespace
 
 KXAttendance::KXAttendance(const AppContext &context, QWidget *parent)
-    : QFrame(parent), m_notices(context.notices()), m_pTreeModel(context.tree())
+    : QFrame(parent), m_context(context), m_notices(context.notices()), m_pTreeModel(context.tree())
 {
     setObjectName(QStringLiteral("Face_Attendance"));
     m_pTableModel = attendanceTableModel();
@@ -1192,7 +1192,7 @@ void KXAttendance::OnFullScreenRsp()
     }
     if (m_pVideo->isPlaying() || m_pVideo->isSearching())
         m_pVideo->OnStopBtnClick();
-    auto *window = new Widget_Playback_Fisheye(nullptr, Widget_Playback_Fisheye::FullScreen);
+    auto *window = new Widget_Playback_Fisheye(m_context, nullptr, Widget_Playback_Fisheye::FullScreen);
     window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
     window->setFixedSize(1027, 768);
     // Nothing found: the window goes unseen, without a word.

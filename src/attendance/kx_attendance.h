@@ -6,6 +6,7 @@
 // the table is exported as a workbook. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "attendance/kx_attendance_table_model.h"
 
@@ -42,7 +43,6 @@ class kxChannelData;
 class kxTreeModel;
 class kxTreeModelProxy;
 
-class AppContext;
 class Model_MsgHelper;
 
 class KXAttendance : public QFrame {
@@ -149,6 +149,8 @@ private:
     bool refusedWhileBusy(bool cardsToo = true);
     void notice(Text::Id textId);
 
+    // Handed on to the full-screen player it opens.
+    AppContext m_context;
     Model_MsgHelper &m_notices;
     kxTreeModel *m_pTreeModel = nullptr;
     kxTreeModelProxy *m_pProxy = nullptr;

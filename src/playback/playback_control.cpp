@@ -65,16 +65,16 @@ void PlaybackControl::startSyncSession(devBase *device)
     m_syncSession = device->startSyncPlayback(m_syncMembers, r);
     if (!m_syncSession)
         return;
-    m_ui.syncTimer->start();
-    m_ui.timeLine->setPlaying(0, true, true);
+    m_ui.syncTimer()->start();
+    m_ui.timeLine()->setPlaying(0, true, true);
     m_ui.button("m_pBtnPlayControl")->setEnabled(true);
     setPlayButtonState(true, 2);
 }
 
 void PlaybackControl::endSyncSession()
 {
-    m_ui.syncTimer->stop();
-    m_ui.timeLine->setPlaying(0, false, true);
+    m_ui.syncTimer()->stop();
+    m_ui.timeLine()->setPlaying(0, false, true);
     if (m_syncSession && m_syncDevice)
         m_syncDevice->stopPlayback(m_syncSession);
     m_syncMembers.clear();
@@ -93,7 +93,7 @@ void PlaybackControl::playVideo()
         pane->startPlay();
         if (pane->isPlaying() && !pane->isPaused())
             setPlayButtonState(true, 2);
-        m_ui.calendar->setEnabled(false);
+        m_ui.calendar()->setEnabled(false);
         return;
     }
     if (m_ui.anyPanePlays())
@@ -121,7 +121,7 @@ void PlaybackControl::playVideo()
     if (started && !m_syncSession && device)
         startSyncSession(device);
     if (started)
-        m_ui.calendar->setEnabled(false);
+        m_ui.calendar()->setEnabled(false);
 }
 
 void PlaybackControl::pauseVideo(const QString &type)
@@ -153,9 +153,9 @@ void PlaybackControl::stopVideo()
         pane->stopPlay();
         setSpeedIcon(pbpage::kSpeedNormal);
         setPlayButtonState(false, 0);
-        m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+        m_ui.speedBar()->setCheckedSpeed(pbpage::kSpeedNormal);
         if (!m_ui.anyPanePlays()) {
-            m_ui.calendar->setEnabled(true);
+            m_ui.calendar()->setEnabled(true);
             setSoundButtonOff();
         }
         return;
@@ -168,11 +168,11 @@ void PlaybackControl::stopVideo()
     }
     endSyncSession();
     m_syncPaused = false;
-    m_ui.calendar->setEnabled(true);
+    m_ui.calendar()->setEnabled(true);
     setSpeedIcon(pbpage::kSpeedNormal);
     setPlayButtonState(false, 0);
     setSoundButtonOff();
-    m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+    m_ui.speedBar()->setCheckedSpeed(pbpage::kSpeedNormal);
 }
 
 void PlaybackControl::playAll()
@@ -184,7 +184,7 @@ void PlaybackControl::playAll()
             pane->startPlay();
     }
     if (m_ui.anyPanePlays())
-        m_ui.calendar->setEnabled(false);
+        m_ui.calendar()->setEnabled(false);
 }
 
 void PlaybackControl::stopAll()
@@ -194,7 +194,7 @@ void PlaybackControl::stopAll()
             if (pane->isPlaying())
                 pane->stopPlay();
         }
-        m_ui.calendar->setEnabled(true);
+        m_ui.calendar()->setEnabled(true);
         setPlayButtonState(false, 0);
     }
     setSoundButtonOff();
@@ -282,10 +282,10 @@ void PlaybackControl::normalPlayVideo()
                 m_fromNormal = true;
                 setSpeedIcon(pbpage::kSpeedNormal);
                 setPlayButtonState(true, 2);
-                m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+                m_ui.speedBar()->setCheckedSpeed(pbpage::kSpeedNormal);
                 pane->setPlaySpeed(pbpage::kSpeedNormal);
             }
-            m_ui.calendar->setEnabled(false);
+            m_ui.calendar()->setEnabled(false);
         }
         return;
     }
@@ -297,7 +297,7 @@ void PlaybackControl::normalPlayVideo()
         m_speedLabelChanged(QString());
         setSpeedIcon(pbpage::kSpeedNormal);
         setPlayButtonState(true, 2);
-        m_ui.speedBar->setCheckedSpeed(pbpage::kSpeedNormal);
+        m_ui.speedBar()->setCheckedSpeed(pbpage::kSpeedNormal);
     }
 }
 
@@ -317,9 +317,9 @@ void PlaybackControl::onBtnPlayControlClicked()
 {
     SSToolButton *b = m_ui.button("m_pBtnPlayControl");
     if (m_holder.currentPane && !m_ui.syncMode)
-        m_ui.speedBar->setCheckedSpeed(uchar(m_holder.currentPane->speedCode()));
-    m_ui.speedBar->move(b->mapToGlobal(QPoint(0, b->height() + 5)));
-    m_ui.speedBar->show();
+        m_ui.speedBar()->setCheckedSpeed(uchar(m_holder.currentPane->speedCode()));
+    m_ui.speedBar()->move(b->mapToGlobal(QPoint(0, b->height() + 5)));
+    m_ui.speedBar()->show();
 }
 
 void PlaybackControl::onSpeedBarChoice(uchar code)
@@ -337,7 +337,7 @@ void PlaybackControl::onSpeedBarChoice(uchar code)
             sendSyncSpeed(true);
         }
         setSpeedIcon(code);
-        m_ui.speedBar->hide();
+        m_ui.speedBar()->hide();
         return;
     }
     if (Widget_Playback_Video *pane = m_holder.currentPane) {
@@ -345,7 +345,7 @@ void PlaybackControl::onSpeedBarChoice(uchar code)
         setPlayButtonState(false, 1);
         setSpeedIcon(pane->speedCode());
     }
-    m_ui.speedBar->hide();
+    m_ui.speedBar()->hide();
 }
 
 void PlaybackControl::updateSpeed(Widget_Playback_Video *pane, uint code)
@@ -360,7 +360,7 @@ void PlaybackControl::updateSpeed(Widget_Playback_Video *pane, uint code)
         else
             setPlayButtonState(false, pane->playState());
         setSpeedIcon(int(code));
-        m_ui.speedBar->setCheckedSpeed(uchar(code));
+        m_ui.speedBar()->setCheckedSpeed(uchar(code));
     }
     updateControlButtons(m_holder.currentPane && m_ui.rowHasRecords(m_holder.currentPane->windowIndex()));
 }
@@ -373,7 +373,7 @@ void PlaybackControl::updateControlButtons(bool canPlay)
           "m_pBtnPlaySingle", "m_pBtnPlayControl", "m_pBtnReverse", "m_pBtnFaster", "m_pBtnSlower"})
         m_ui.button(name)->setEnabled(b);
     if (!b)
-        m_ui.volume->hide();
+        m_ui.volume()->hide();
     if (canPlay) {
         m_ui.button("m_pBtnPlay")->setEnabled(true);
         m_ui.button("m_pBtnStop")->setEnabled(true);
@@ -390,7 +390,7 @@ void PlaybackControl::updateControlButtons(bool canPlay)
         for (const char *name : {"m_pBtnPlayControl", "m_pBtnFaster", "m_pBtnSlower", "m_pBtnSound"})
             m_ui.button(name)->setEnabled(playing);
         if (!playing)
-            m_ui.volume->hide();
+            m_ui.volume()->hide();
     } else if (m_ui.syncMode || m_ui.smartMode) {
         const bool any = m_ui.anyPanePlays();
         m_ui.button("m_pBtnPlay")->setEnabled(any);
@@ -410,11 +410,11 @@ void PlaybackControl::changePlayPos(QTime time, int window)
             playVideo();
         if (!m_syncSession || !m_syncDevice)
             return;
-        const QDate *selected = m_ui.calendar->firstSelectedDate();
-        const QDate day = selected ? *selected : m_ui.calendar->currentDate();
+        const QDate *selected = m_ui.calendar()->firstSelectedDate();
+        const QDate day = selected ? *selected : m_ui.calendar()->currentDate();
         const QByteArray text = pbpage::dateTimeText(QDateTime(day, time)).toLatin1();
         m_syncDevice->seekByTime(m_syncSession, text.constData());
-        m_ui.timeLine->setPointerTime(0, time.hour(), time.minute(), time.second(), true);
+        m_ui.timeLine()->setPointerTime(0, time.hour(), time.minute(), time.second(), true);
         return;
     }
     if (window == -1)
@@ -427,18 +427,18 @@ void PlaybackControl::switchSyncMode(bool on)
 {
     if (m_ui.anyPanePlays()) {
         pbui::notice(Text::StopPlaybackFirst);
-        m_ui.option->setSyncSwitch(!on);
+        m_ui.option()->setSyncSwitch(!on);
         return;
     }
     m_ui.syncMode = on;
     for (const char *name : {"m_pBtnSmartSearch", "m_pBtnPlayAll", "m_pBtnStopAll", "m_pBtnFisheye"})
         m_ui.button(name)->setEnabled(!on);
-    m_ui.controlBar->setSyncMode(on);
+    m_ui.controlBar()->setSyncMode(on);
     setPlayButtonState(false, 0);
     for (Widget_Playback_Video *pane : m_ui.panes)
         pane->setSynchronous(on);
     updateControlButtons(m_holder.currentPane && m_ui.rowHasRecords(m_holder.currentPane->windowIndex()));
-    m_ui.grid->setSyncFlag(on);
+    m_ui.grid()->setSyncFlag(on);
 }
 
 void PlaybackControl::onSyncTimeTick()
@@ -454,8 +454,8 @@ void PlaybackControl::onSyncTimeTick()
         return;
     for (Widget_Playback_Video *pane : m_ui.panes)
         pane->updateSyncTime();
-    m_ui.timeLine->setPointerTime(0, played.time().hour(), played.time().minute(), played.time().second(),
-                                  true);
+    m_ui.timeLine()->setPointerTime(0, played.time().hour(), played.time().minute(), played.time().second(),
+                                    true);
 }
 
 void PlaybackControl::onPanePlayStateChanged()
@@ -465,8 +465,8 @@ void PlaybackControl::onPanePlayStateChanged()
     if (m_ui.syncMode && m_syncSession)
         endSyncSession();
     m_syncPaused = false;
-    m_ui.calendar->setEnabled(true);
-    m_ui.calendar->clearRecordMarks();
+    m_ui.calendar()->setEnabled(true);
+    m_ui.calendar()->clearRecordMarks();
     setPlayButtonState(false, 0);
 }
 
@@ -491,13 +491,13 @@ void PlaybackControl::onPauseOrStartPreview(bool start)
 void PlaybackControl::onGridPlayStateChange(bool playing)
 {
     if (playing) {
-        m_ui.calendar->setEnabled(false);
+        m_ui.calendar()->setEnabled(false);
         return;
     }
     if (!m_ui.anyPanePlays()) {
-        m_ui.calendar->setEnabled(true);
+        m_ui.calendar()->setEnabled(true);
         setSoundButtonOff();
-        m_ui.controlBar->hideHoverBarIfShown();
+        m_ui.controlBar()->hideHoverBarIfShown();
     }
 }
 
@@ -508,12 +508,12 @@ void PlaybackControl::onBtnSoundClicked()
     Widget_Playback_Video *pane = m_holder.currentPane;
     if (!pane)
         return;
-    if (m_ui.volume->isVisible()) {
-        m_ui.volume->hide();
-        m_ui.volume->setProperty("shownFlag", false);
+    if (m_ui.volume()->isVisible()) {
+        m_ui.volume()->hide();
+        m_ui.volume()->setProperty("shownFlag", false);
     } else if (pane->isPlaying()) {
-        m_ui.volume->show();
-        m_ui.volume->setProperty("shownFlag", true);
+        m_ui.volume()->show();
+        m_ui.volume()->setProperty("shownFlag", true);
     }
 }
 
@@ -525,7 +525,7 @@ void PlaybackControl::setSoundResp(bool on)
     qDebug() << "PlaybackControl::setSoundResp: " << on;
     if (on) {
         pane->openSound();
-        pane->setVolume(m_ui.volume->volume());
+        pane->setVolume(m_ui.volume()->volume());
         m_ui.button("m_pBtnSound")->setToolTip(textById(Text::Sound_256));
         PlaybackPageForm::setSprite(m_ui.button("m_pBtnSound"), QStringLiteral("playback/Volume"));
     } else {
@@ -542,7 +542,7 @@ void PlaybackControl::setVolumeResp(int value)
 
 void PlaybackControl::setSoundButtonOff()
 {
-    m_ui.volume->setSoundButtonOff();
-    m_ui.volume->hide();
+    m_ui.volume()->setSoundButtonOff();
+    m_ui.volume()->hide();
     PlaybackPageForm::setSprite(m_ui.button("m_pBtnSound"), QStringLiteral("playback/Mute"));
 }

@@ -51,75 +51,75 @@ constexpr ButtonRow kControlButtons[] = {
 
 void PlaybackPageForm::setupUi(QFrame *page)
 {
-    this->page = page;
+    m_page = page;
     page->resize(1246, 572);
     auto *main = new QHBoxLayout(page);
     main->setObjectName(QStringLiteral("horizontalLayout"));
     main->setSpacing(2);
     main->setContentsMargins(3, 3, 3, 3);
 
-    layoutLeft = new QFrame(page);
-    layoutLeft->setObjectName(QStringLiteral("m_pLayoutLeft"));
-    layoutLeft->setMinimumWidth(250);
-    layoutLeft->setFrameShape(QFrame::StyledPanel);
-    layoutLeft->setFrameShadow(QFrame::Raised);
-    auto *left = new QVBoxLayout(layoutLeft);
+    m_layoutLeft = new QFrame(page);
+    m_layoutLeft->setObjectName(QStringLiteral("m_pLayoutLeft"));
+    m_layoutLeft->setMinimumWidth(250);
+    m_layoutLeft->setFrameShape(QFrame::StyledPanel);
+    m_layoutLeft->setFrameShadow(QFrame::Raised);
+    auto *left = new QVBoxLayout(m_layoutLeft);
     left->setObjectName(QStringLiteral("verticalLayout_2"));
     left->setSpacing(3);
     left->setContentsMargins(3, 3, 3, 3);
     auto *radios = new QHBoxLayout;
     radios->setObjectName(QStringLiteral("horizontalLayout_4"));
-    radioVideo = new QRadioButton(layoutLeft);
-    radioVideo->setObjectName(QStringLiteral("m_pRadioVideo"));
-    radioImage = new QRadioButton(layoutLeft);
-    radioImage->setObjectName(QStringLiteral("m_pRadioImage"));
-    radios->addWidget(radioVideo);
-    radios->addWidget(radioImage);
+    m_radioVideo = new QRadioButton(m_layoutLeft);
+    m_radioVideo->setObjectName(QStringLiteral("m_pRadioVideo"));
+    m_radioImage = new QRadioButton(m_layoutLeft);
+    m_radioImage->setObjectName(QStringLiteral("m_pRadioImage"));
+    radios->addWidget(m_radioVideo);
+    radios->addWidget(m_radioImage);
     left->addLayout(radios);
-    treeStack = new QStackedWidget(layoutLeft);
-    treeStack->setObjectName(QStringLiteral("m_ptreestackedwidget"));
+    m_treeStack = new QStackedWidget(m_layoutLeft);
+    m_treeStack->setObjectName(QStringLiteral("m_ptreestackedwidget"));
     auto *videoBack = new QWidget;
     videoBack->setObjectName(QStringLiteral("m_pVideoBack"));
     auto *videoGrid = new QGridLayout(videoBack);
     videoGrid->setObjectName(QStringLiteral("gridLayout"));
     videoGrid->setSpacing(0);
     videoGrid->setContentsMargins(0, 0, 0, 0);
-    filterChannel = new QLineEdit(videoBack);
-    filterChannel->setObjectName(QStringLiteral("m_fiterChannel"));
-    leftFrame = new QFrame(videoBack);
-    leftFrame->setObjectName(QStringLiteral("m_pLeftFrame"));
-    leftFrame->setMinimumSize(20, 50);
-    auto *leftFrameLayout = new QVBoxLayout(leftFrame);
+    m_filterChannel = new QLineEdit(videoBack);
+    m_filterChannel->setObjectName(QStringLiteral("m_fiterChannel"));
+    m_leftFrame = new QFrame(videoBack);
+    m_leftFrame->setObjectName(QStringLiteral("m_pLeftFrame"));
+    m_leftFrame->setMinimumSize(20, 50);
+    auto *leftFrameLayout = new QVBoxLayout(m_leftFrame);
     leftFrameLayout->setObjectName(QStringLiteral("verticalLayout_4"));
     leftFrameLayout->setContentsMargins(0, 0, 0, 0);
-    videoGrid->addWidget(filterChannel, 0, 0);
-    videoGrid->addWidget(leftFrame, 1, 0);
-    treeStack->addWidget(videoBack);
-    left->addWidget(treeStack, 1);
+    videoGrid->addWidget(m_filterChannel, 0, 0);
+    videoGrid->addWidget(m_leftFrame, 1, 0);
+    m_treeStack->addWidget(videoBack);
+    left->addWidget(m_treeStack, 1);
     auto *search = new QVBoxLayout;
     search->setObjectName(QStringLiteral("verticalLayout"));
     search->setSpacing(10);
     auto *config = new QHBoxLayout;
     config->setObjectName(QStringLiteral("horizontalLayout_3"));
-    searchConfigLabel = new QLabel(layoutLeft);
-    searchConfigLabel->setObjectName(QStringLiteral("m_pSearchConfigLab"));
-    btnSearchConfig = new QPushButton(layoutLeft);
-    btnSearchConfig->setObjectName(QStringLiteral("m_pBtnSearchConfig"));
-    config->addWidget(searchConfigLabel);
-    config->addWidget(btnSearchConfig);
+    m_searchConfigLabel = new QLabel(m_layoutLeft);
+    m_searchConfigLabel->setObjectName(QStringLiteral("m_pSearchConfigLab"));
+    m_btnSearchConfig = new QPushButton(m_layoutLeft);
+    m_btnSearchConfig->setObjectName(QStringLiteral("m_pBtnSearchConfig"));
+    config->addWidget(m_searchConfigLabel);
+    config->addWidget(m_btnSearchConfig);
     search->addLayout(config);
-    btnSearch = new QPushButton(layoutLeft);
-    btnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
-    for (QPushButton *b : {btnSearchConfig, btnSearch}) {
+    m_btnSearch = new QPushButton(m_layoutLeft);
+    m_btnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
+    for (QPushButton *b : {m_btnSearchConfig, m_btnSearch}) {
         b->setMinimumHeight(25);
         b->setIconSize(QSize(20, 20));
     }
-    search->addWidget(btnSearch);
+    search->addWidget(m_btnSearch);
     left->addLayout(search);
-    main->addWidget(layoutLeft, 1);
+    main->addWidget(m_layoutLeft, 1);
 
-    showStack = new QStackedWidget(page);
-    showStack->setObjectName(QStringLiteral("m_pshowstackedwidget"));
+    m_showStack = new QStackedWidget(page);
+    m_showStack->setObjectName(QStringLiteral("m_pshowstackedwidget"));
     auto *videoWidget = new QWidget;
     videoWidget->setObjectName(QStringLiteral("m_pVideoWidget"));
     auto *videoWidgetGrid = new QGridLayout(videoWidget);
@@ -128,18 +128,18 @@ void PlaybackPageForm::setupUi(QFrame *page)
     auto *right = new QVBoxLayout;
     right->setObjectName(QStringLiteral("m_pLayoutRight"));
     right->setSpacing(0);
-    videosStack = new QStackedWidget(videoWidget);
-    videosStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
-    right->addWidget(videosStack, 1);
-    controlBarFrame = new QFrame(videoWidget);
-    controlBarFrame->setObjectName(QStringLiteral("m_pControlBar"));
-    controlBarFrame->setFixedHeight(60);
-    controlBarFrame->setAutoFillBackground(true);
-    // The skin's glyphs are light: the bar under the grid is dark like the panes' own bars.
-    QPalette barPalette = controlBarFrame->palette();
+    m_videosStack = new QStackedWidget(videoWidget);
+    m_videosStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
+    right->addWidget(m_videosStack, 1);
+    m_controlBarFrame = new QFrame(videoWidget);
+    m_controlBarFrame->setObjectName(QStringLiteral("m_pControlBar"));
+    m_controlBarFrame->setFixedHeight(60);
+    m_controlBarFrame->setAutoFillBackground(true);
+    // The skin's glyphs are light: the bar under the m_grid is dark like the panes' own bars.
+    QPalette barPalette = m_controlBarFrame->palette();
     barPalette.setColor(QPalette::Window, QColor(0x2e, 0x31, 0x35));
-    controlBarFrame->setPalette(barPalette);
-    auto *bar = new QHBoxLayout(controlBarFrame);
+    m_controlBarFrame->setPalette(barPalette);
+    auto *bar = new QHBoxLayout(m_controlBarFrame);
     bar->setObjectName(QStringLiteral("horizontalLayout_2"));
     bar->setSpacing(0);
     bar->setContentsMargins(0, 0, 0, 0);
@@ -150,30 +150,30 @@ void PlaybackPageForm::setupUi(QFrame *page)
         }
         bar->addWidget(controlButton(row.name, row.tip, row.sprite));
         if (qstrcmp(row.name, "m_pBtnSound") == 0) {
-            volume = new KxVolumeWidget(controlBarFrame);
-            volume->setObjectName(QStringLiteral("m_volWid"));
-            volume->setPlaybackStyle(true);
-            bar->addWidget(volume);
+            m_volume = new KxVolumeWidget(m_controlBarFrame);
+            m_volume->setObjectName(QStringLiteral("m_volWid"));
+            m_volume->setPlaybackStyle(true);
+            bar->addWidget(m_volume);
         }
     }
     bar->addStretch(1);
-    smartToolButton = new QToolButton(controlBarFrame);
-    smartToolButton->setObjectName(QStringLiteral("smarttoolbtn"));
-    clearToolButton = new QToolButton(controlBarFrame);
-    clearToolButton->setObjectName(QStringLiteral("ClearToolbtn"));
-    for (QToolButton *b : {smartToolButton, clearToolButton}) {
+    m_smartToolButton = new QToolButton(m_controlBarFrame);
+    m_smartToolButton->setObjectName(QStringLiteral("smarttoolbtn"));
+    m_clearToolButton = new QToolButton(m_controlBarFrame);
+    m_clearToolButton->setObjectName(QStringLiteral("ClearToolbtn"));
+    for (QToolButton *b : {m_smartToolButton, m_clearToolButton}) {
         b->setFixedSize(20, 20);
         bar->addWidget(b);
     }
-    right->addWidget(controlBarFrame);
+    right->addWidget(m_controlBarFrame);
     videoWidgetGrid->addLayout(right, 0, 0);
-    showStack->addWidget(videoWidget);
-    main->addWidget(showStack, 4);
+    m_showStack->addWidget(videoWidget);
+    main->addWidget(m_showStack, 4);
 }
 
 SSToolButton *PlaybackPageForm::controlButton(const char *name, Text::Id tip, const char *sprite)
 {
-    auto *b = new SSToolButton(controlBarFrame);
+    auto *b = new SSToolButton(m_controlBarFrame);
     b->setObjectName(QString::fromLatin1(name));
     b->setFixedSize(48, 48);
     b->setIconSize(QSize(48, 48));
@@ -190,7 +190,7 @@ void PlaybackPageForm::setSprite(SSToolButton *b, const QString &sprite)
 
 SSToolButton *PlaybackPageForm::button(const char *objectName) const
 {
-    return controlBarFrame->findChild<SSToolButton *>(QString::fromLatin1(objectName));
+    return m_controlBarFrame->findChild<SSToolButton *>(QString::fromLatin1(objectName));
 }
 
 Widget_Playback_Video *PlaybackPageForm::paneOfWindow(int window) const
@@ -210,7 +210,7 @@ kxChannelData *PlaybackPageForm::channelOfWindow(int window) const
 
 bool PlaybackPageForm::rowHasRecords(int window) const
 {
-    return timeLine->recordCount(window) > 0;
+    return m_timeLine->recordCount(window) > 0;
 }
 
 bool PlaybackPageForm::anyPanePlays() const

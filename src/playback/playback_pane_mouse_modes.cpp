@@ -26,11 +26,13 @@ QRect band(const QPoint &a, const QPoint &b)
 
 }  // namespace
 
-PlaybackPaneMouseModes::PlaybackPaneMouseModes(QWidget *pane, Widget_Video *const &video,
-                                               const QPointer<devBase> &device, const SessionId &session,
+PlaybackPaneMouseModes::PlaybackPaneMouseModes(Model_MsgHelper &notices, QWidget *pane,
+                                               Widget_Video *const &video, const QPointer<devBase> &device,
+                                               const SessionId &session,
                                                const QPointer<kxChannelData> &channel, bool &pressed,
                                                std::function<void(bool)> pauseOrStartPreview)
-    : m_pane(pane),
+    : m_notices(notices),
+      m_pane(pane),
       m_video(video),
       m_device(device),
       m_session(session),
@@ -123,7 +125,7 @@ void PlaybackPaneMouseModes::endCapture()
 void PlaybackPaneMouseModes::toggleDigitalZoom()
 {
     if (!m_session) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::PlayTheChannelFirst);
+        m_notices.showNoticeOf(Text::PlayTheChannelFirst);
         return;
     }
     if (m_zoomMode) {
@@ -143,7 +145,7 @@ void PlaybackPaneMouseModes::toggleDigitalZoom()
 void PlaybackPaneMouseModes::toggleAreaCapture()
 {
     if (!m_session) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::PlayTheChannelFirst);
+        m_notices.showNoticeOf(Text::PlayTheChannelFirst);
         return;
     }
     m_pauseOrStartPreview(m_captureMode);
@@ -296,9 +298,9 @@ void PlaybackPaneMouseModes::finishCaptureBand()
         const QString path = captureFileName(QDateTime::currentDateTime(), pbchannel::mediaChannel(m_channel),
                                              MediaKind::PlaybackCapture, false);
         if (!picture.isNull() && !path.isEmpty() && picture.save(path))
-            Model_MsgHelper::instance()->showTypedMessage(path, 1, true, false, 3000, true);
+            m_notices.showTypedMessage(path, 1, true, false, 3000, true);
         else
-            Model_MsgHelper::instance()->showNoticeOf(Text::ThePictureCouldNotBeSaved);
+            m_notices.showNoticeOf(Text::ThePictureCouldNotBeSaved);
     });
 }
 

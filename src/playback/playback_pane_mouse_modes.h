@@ -2,9 +2,9 @@
 // zooms into it, further bands zoom further), area capture (a band is grabbed from the screen and
 // offered in the picture viewer) and fisheye mouse control (the mouse is handed to the stream's
 // fisheye view), with the red band the player draws inside the picture. Held by value by the pane
-// (`Widget_Playback_Video`), which forwards its surface's mouse events here; it is handed the pane,
-// the pane's video surface, stream and channel, the pane's "pressed" flag (shared with the pane's
-// drag) and what tells the page to pause or resume the picture around a capture.
+// (`Widget_Playback_Video`), which forwards its surface's mouse events here; it is handed the notices, the
+// pane, the pane's video surface, stream and channel, the pane's "pressed" flag (shared with the pane's drag)
+// and what tells the page to pause or resume the picture around a capture.
 //
 // GUI thread only, except drawOverlay, which the player calls on its rendering thread and which
 // reads only the overlay state kept under the overlay lock.
@@ -20,6 +20,7 @@
 
 #include <functional>
 
+class Model_MsgHelper;
 class QEvent;
 class QWidget;
 class Widget_Video;
@@ -27,8 +28,9 @@ class kxChannelData;
 
 class PlaybackPaneMouseModes {
 public:
-    PlaybackPaneMouseModes(QWidget *pane, Widget_Video *const &video, const QPointer<devBase> &device,
-                           const SessionId &session, const QPointer<kxChannelData> &channel, bool &pressed,
+    PlaybackPaneMouseModes(Model_MsgHelper &notices, QWidget *pane, Widget_Video *const &video,
+                           const QPointer<devBase> &device, const SessionId &session,
+                           const QPointer<kxChannelData> &channel, bool &pressed,
                            std::function<void(bool)> pauseOrStartPreview);
     PlaybackPaneMouseModes(const PlaybackPaneMouseModes &) = delete;
     PlaybackPaneMouseModes &operator=(const PlaybackPaneMouseModes &) = delete;
@@ -74,6 +76,7 @@ private:
     void finishZoomBand();
     void finishCaptureBand();
 
+    Model_MsgHelper &m_notices;
     QWidget *m_pane;
     Widget_Video *const &m_video;
     const QPointer<devBase> &m_device;

@@ -34,16 +34,18 @@
 namespace {
 
 // The relay edition refuses main-stream searches through a relay and swaps two record colours.
-bool relayEditionSearch()
+bool relayEditionSearch(const Model_AppConfig &config)
 {
-    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    return config.editionFlag(EditionFlag::Relay);
 }
 
 }  // namespace
 
-PlaybackSearches::PlaybackSearches(PlaybackPageForm &ui, KxIndexObject &holder, PlaybackControl &control,
-                                   QObject *receiver, std::function<void()> leaveClipMode)
-    : m_ui(ui),
+PlaybackSearches::PlaybackSearches(const AppContext &context, PlaybackPageForm &ui, KxIndexObject &holder,
+                                   PlaybackControl &control, QObject *receiver,
+                                   std::function<void()> leaveClipMode)
+    : m_context(context),
+      m_ui(ui),
       m_holder(holder),
       m_control(control),
       m_receiver(receiver),
@@ -98,7 +100,7 @@ QList<kxChannelData *> PlaybackSearches::checkedChannels() const
 {
     if (m_ui.deviceLoginMode)
         return checkedLoginChannels();
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     return model ? model->playbackSelection() : QList<kxChannelData *>();
 }
 
@@ -121,8 +123,8 @@ void PlaybackSearches::startMonthSearch(kxChannelData *channel, DeviceIteminfo *
     channel->stopRecordSearch(dev, 1);
     const QJsonObject request{{"channel", qint64(qMax<qint64>(0, channel->m_nChNo))},
                               {"record type", qint64(4294967295LL)},
-                              {"stream type", m_ui.option->streamType(device->searchModeFlag())},
-                              {"time", m_ui.calendar->currentDate().toString(QStringLiteral("yyyy-MM"))}};
+                              {"stream type", m_ui.option()->streamType(device->searchModeFlag())},
+                              {"time", m_ui.calendar()->currentDate().toString(QStringLiteral("yyyy-MM"))}};
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     auto *context = new SearchContext{-1, channelKey(channel)};
     DeviceRequest r;
@@ -154,8 +156,8 @@ void PlaybackSearches::searchRecFilesByMonth(kxChannelData *channel)
             for (const auto &other : m_monthResults)
                 shared = shared || (other.first != key && other.second == day);
             if (!shared)
-                m_ui.calendar->unmarkDate(
-                    QDate(m_ui.calendar->currentDate().year(), m_ui.calendar->currentDate().month(), day));
+                m_ui.calendar()->unmarkDate(QDate(m_ui.calendar()->currentDate().year(),
+                                                  m_ui.calendar()->currentDate().month(), day));
             m_monthResults.remove(i);
         }
         return;
@@ -184,7 +186,7 @@ void PlaybackSearches::searchCalendarRecFilesByMonth()
     m_searchKind = 0;
     m_monthSearchesStarted = 0;
     m_answersCounted = 0;
-    m_ui.calendar->clearRecordMarks();
+    m_ui.calendar()->clearRecordMarks();
     const QList<kxChannelData *> channels = checkedChannels();
     if (channels.isEmpty() || channels.size() > m_ui.paneCount)
         return;
@@ -207,8 +209,8 @@ void PlaybackSearches::searchCalendarRecFilesByMonth()
 void PlaybackSearches::showPictureMode(bool pictures)
 {
     m_searchDomain = pictures ? 1 : 0;
-    m_ui.showStack->setCurrentWidget(pictures ? static_cast<QWidget *>(m_ui.pictures)
-                                              : m_ui.showStack->widget(0));
+    m_ui.showStack()->setCurrentWidget(pictures ? static_cast<QWidget *>(m_ui.pictures())
+                                                : m_ui.showStack()->widget(0));
 }
 
 // The pictures of the checked channels of the first checked channel's device, for the chosen day
@@ -224,35 +226,36 @@ void PlaybackSearches::searchPictures()
         if (deviceOfChannel(channel) == device)
             numbers << qint64(channel->m_nChNo);
     }
-    const QDate *selected = m_ui.calendar->firstSelectedDate();
-    const QDate day = selected ? *selected : m_ui.calendar->currentDate();
-    const quint64 types = m_ui.option->recordTypeMask(device && device->isIPC());
-    if (m_ui.pictures->search(device, numbers, day, m_ui.option->beginTime(), m_ui.option->endTime(), types))
-        m_ui.btnSearch->setEnabled(false);
+    const QDate *selected = m_ui.calendar()->firstSelectedDate();
+    const QDate day = selected ? *selected : m_ui.calendar()->currentDate();
+    const quint64 types = m_ui.option()->recordTypeMask(device && device->isIPC());
+    if (m_ui.pictures()->search(device, numbers, day, m_ui.option()->beginTime(), m_ui.option()->endTime(),
+                                types))
+        m_ui.btnSearch()->setEnabled(false);
 }
 
 void PlaybackSearches::searchRecFilesByDay()
 {
-    if (m_ui.radioImage->isChecked() && !m_ui.deviceLoginMode) {
+    if (m_ui.radioImage()->isChecked() && !m_ui.deviceLoginMode) {
         searchPictures();
         return;
     }
     m_searchDomain = 0;
     freeContexts();
     m_searchKind = 1;
-    m_ui.btnSearch->setEnabled(false);
+    m_ui.btnSearch()->setEnabled(false);
     auto refuse = [this](Text::Id text) {
-        m_ui.btnSearch->setEnabled(true);
+        m_ui.btnSearch()->setEnabled(true);
         pbui::notice(text);
     };
     const QList<kxChannelData *> channels = checkedChannels();
     if (channels.isEmpty())
         return refuse(Text::SelectAChannelFirst);
     if (m_ui.smartMode && channels.size() == 1 && pbchannel::smartSearchRefused(channels.first())) {
-        m_ui.btnSearch->setEnabled(true);
+        m_ui.btnSearch()->setEnabled(true);
         return;
     }
-    if (!m_ui.calendar->hasRecordMarks())
+    if (!m_ui.calendar()->hasRecordMarks())
         return refuse(Text::NoDayOfThisMonthHas);
     if (channels.size() > m_ui.paneCount)
         return refuse(Text::TheMaximumNumberOfChannelsIs);
@@ -270,7 +273,7 @@ void PlaybackSearches::searchRecFilesByDay()
     if (m_ui.smartMode && channels.size() > 1)
         return refuse(Text::SmartSearchWorksOnOneChannel);
     for (Widget_Playback_Video *pane : m_ui.panes) {
-        m_ui.timeLine->clearRow(pane->windowIndex());
+        m_ui.timeLine()->clearRow(pane->windowIndex());
         pane->setHasRecords(false);
         pane->dropChannelIfEmpty();
     }
@@ -291,7 +294,7 @@ void PlaybackSearches::searchRecFilesByDay()
     if (started)
         startWaiting();
     else
-        m_ui.btnSearch->setEnabled(true);
+        m_ui.btnSearch()->setEnabled(true);
 }
 
 bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion)
@@ -311,19 +314,20 @@ bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bo
     if (!pane)
         pane = m_ui.panes.first();
     pane->bindChannel(channel);
-    const quint64 recordType = m_ui.option->recordTypeMask(device->isIPC());
-    const QString stream = m_ui.option->streamType(device->searchModeFlag());
+    const quint64 recordType = m_ui.option()->recordTypeMask(device->isIPC());
+    const QString stream = m_ui.option()->streamType(device->searchModeFlag());
     // The relay edition's devices reached through a relay play back their sub stream only.
-    if (relayEditionSearch() && device->relayMode == 1 && stream == QLatin1String("main stream")) {
+    if (relayEditionSearch(m_context.config()) && device->relayMode == 1 &&
+        stream == QLatin1String("main stream")) {
         delete context;
         pbui::notice(Text::ThroughARelayOnlyTheSub);
         return false;
     }
-    const QDate *selected = m_ui.calendar->firstSelectedDate();
+    const QDate *selected = m_ui.calendar()->firstSelectedDate();
     const QString day =
-        (selected ? *selected : m_ui.calendar->currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
-    m_searchEndTime = m_ui.option->endTime();
-    m_searchBeginTime = m_ui.option->beginTime();
+        (selected ? *selected : m_ui.calendar()->currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
+    m_searchEndTime = m_ui.option()->endTime();
+    m_searchBeginTime = m_ui.option()->beginTime();
     const QString end = day + QLatin1Char(' ') + m_searchEndTime;
     const QString begin = day + QLatin1Char(' ') + m_searchBeginTime;
     pane->setSearchParams(begin, end, stream, recordType);
@@ -400,21 +404,21 @@ void PlaybackSearches::onDayAnswer(const SearchContext *context, const char *dat
         case pbpage::DayAnswer::Record:
             break;
     }
-    const QDate *selected = m_ui.calendar->firstSelectedDate();
-    const QDate day = selected ? *selected : m_ui.calendar->currentDate();
+    const QDate *selected = m_ui.calendar()->firstSelectedDate();
+    const QDate day = selected ? *selected : m_ui.calendar()->currentDate();
     if (!pbpage::clipRecordToRange(a.begin, a.end, day,
                                    QTime::fromString(m_searchBeginTime, QStringLiteral("hh:mm:ss")),
                                    QTime::fromString(m_searchEndTime, QStringLiteral("hh:mm:ss"))))
         return;
     PlaybackRecordItem item;
     item.index = a.index;
-    item.colour =
-        m_ui.smartMode ? pbpage::smartRecordColor() : pbpage::recordTypeColor(a.type, relayEditionSearch());
+    item.colour = m_ui.smartMode ? pbpage::smartRecordColor()
+                                 : pbpage::recordTypeColor(a.type, relayEditionSearch(m_context.config()));
     item.begin = packedFromDateTime(a.begin);
     item.end = packedFromDateTime(a.end);
     item.recordType = a.type;
     item.size = a.size;
-    m_ui.timeLine->addRecord(context->window, item, m_ui.smartMode ? 0x80000U : a.type);
+    m_ui.timeLine()->addRecord(context->window, item, m_ui.smartMode ? 0x80000U : a.type);
 }
 
 // ---- waiting and the end of a search -------------------------------------------------------------
@@ -423,12 +427,12 @@ void PlaybackSearches::startWaiting()
 {
     if (m_waiting)
         return;
-    m_ui.searchTimer->start(90000);
+    m_ui.searchTimer()->start(90000);
     m_waiting = new WaitingDialog(nullptr, 1);
     m_waiting->setObjectName(QStringLiteral("playbackSearchWaiting"));
     m_waiting->startMovie();
-    const QPoint at = m_ui.videosStack->mapToGlobal(
-        QPoint(int(m_ui.videosStack->width() / 1.3), m_ui.videosStack->height() / 2));
+    const QPoint at = m_ui.videosStack()->mapToGlobal(
+        QPoint(int(m_ui.videosStack()->width() / 1.3), m_ui.videosStack()->height() / 2));
     m_waiting->move(at - QPoint(m_waiting->width() / 2, m_waiting->height() / 2));
     QPointer<WaitingDialog> dialog(m_waiting);
     dialog->exec();
@@ -460,8 +464,8 @@ void PlaybackSearches::searchTimeOut()
 
 void PlaybackSearches::showNoAuthorityChannels()
 {
-    Model_MsgHelper::instance()->showNotice(
-        m_noAuthority.channelList() + textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
+    m_context.notices().showNotice(m_noAuthority.channelList() + textById(Text::YouDoNotHavePermissionFor),
+                                   NoticeKind::Warning);
 }
 
 void PlaybackSearches::finishSearch()
@@ -500,9 +504,9 @@ void PlaybackSearches::finishSearch()
                 pbui::notice(Text::NoRecordingWasFoundInThe);
             }
         } else {
-            const QDate month = m_ui.calendar->currentDate();
+            const QDate month = m_ui.calendar()->currentDate();
             for (const auto &result : m_monthResults)
-                m_ui.calendar->markDate(QDate(month.year(), month.month(), result.second));
+                m_ui.calendar()->markDate(QDate(month.year(), month.month(), result.second));
         }
         freeContexts();
         allowed = allowed && m_holder.currentPane && m_ui.rowHasRecords(m_holder.currentPane->windowIndex());
@@ -510,13 +514,13 @@ void PlaybackSearches::finishSearch()
         if (!allowed)
             m_leaveClipMode();
     }
-    if (m_ui.searchTimer->isActive())
-        m_ui.searchTimer->stop();
+    if (m_ui.searchTimer()->isActive())
+        m_ui.searchTimer()->stop();
     if (m_waiting) {
         m_waiting->stopMovie();
         // The modal wait returns; the dialog is deleted by startWaiting once exec has returned.
         m_waiting->done(0);
         m_waiting = nullptr;
     }
-    m_ui.btnSearch->setEnabled(true);
+    m_ui.btnSearch()->setEnabled(true);
 }

@@ -2,12 +2,14 @@
 // on the calendar) and by day (each found record becomes a bar in its window's row of the time
 // line), the picture search of picture mode, and the modal wait until every channel sent its end
 // marker, or 90 s. Held by value by the page (`Widget_Playback`), which forwards its slots and the
-// device layer's answers here; it is handed the page's form, the holder of the current pane, the
+// device layer's answers here; it is handed the application context (configuration, notices,
+// tree), the page's form, the holder of the current pane, the
 // play control (whose buttons follow a search's result), the object the device layer answers (the
 // page) and what ends the clip mode. It owns the contexts of the searches it started. GUI thread
 // only.
 #pragma once
 
+#include "app/app_context.h"
 #include "playback/playback_page_form.h"
 #include "playback/playback_support.h"
 
@@ -26,8 +28,8 @@ class WaitingDialog;
 
 class PlaybackSearches {
 public:
-    PlaybackSearches(PlaybackPageForm &ui, KxIndexObject &holder, PlaybackControl &control, QObject *receiver,
-                     std::function<void()> leaveClipMode);
+    PlaybackSearches(const AppContext &context, PlaybackPageForm &ui, KxIndexObject &holder,
+                     PlaybackControl &control, QObject *receiver, std::function<void()> leaveClipMode);
     ~PlaybackSearches();
     PlaybackSearches(const PlaybackSearches &) = delete;
     PlaybackSearches &operator=(const PlaybackSearches &) = delete;
@@ -68,6 +70,7 @@ private:
     void onMonthAnswer(const SearchContext *context, const char *data, int length);
     qint64 channelKey(const kxChannelData *channel) const;
 
+    AppContext m_context;
     PlaybackPageForm &m_ui;
     KxIndexObject &m_holder;
     PlaybackControl &m_control;

@@ -9,9 +9,9 @@
 
 namespace {
 
-QWidget *createRemotePlaybackPage(QWidget *parent)
+QWidget *createRemotePlaybackPage(const AppContext &context, QWidget *parent)
 {
-    auto *page = new Widget_Playback(parent);
+    auto *page = new Widget_Playback(context, parent);
     if (MainWindow *window = MainWindow::firstMainWindow()) {
         QObject::connect(window, &KXWindBase::windowBaseMove, page, &Widget_Playback::windowBaseMoveRes);
         if (Widget_StatusBar *bar = window->statusBar())

@@ -12,6 +12,7 @@
 // (clip, download, fisheye, smart search). GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "device/dev_base.h"
 #include "playback/playback_control.h"
@@ -62,7 +63,9 @@ class kxTreeModelProxy;
 class Widget_Playback : public QFrame, public KxIndexObject, public ShellPage, public DeviceNodePage {
     Q_OBJECT
 public:
-    explicit Widget_Playback(QWidget *parent = nullptr);
+    // The context gives the configuration (edition, fisheye), the notices, the log and the tree to
+    // the page and to the panes, searches and option panel it makes.
+    explicit Widget_Playback(const AppContext &context, QWidget *parent = nullptr);
     ~Widget_Playback() override;
 
     // ---- what the main window calls --------------------------------------------------------
@@ -78,26 +81,26 @@ public:
     // ---- what tests and the pictures read ---------------------------------------------------
     const QList<Widget_Playback_Video *> &panes() const { return m_ui.panes; }
     Widget_Playback_Video *currentPaneWidget() const { return currentPane; }
-    Widget_Playback_Videos *grid() const { return m_ui.grid; }
-    Widget_Playback_TimeCtrl *timeLine() const { return m_ui.timeLine; }
-    KxVolumeWidget *volumeWidget() const { return m_ui.volume; }
+    Widget_Playback_Videos *grid() const { return m_ui.grid(); }
+    Widget_Playback_TimeCtrl *timeLine() const { return m_ui.timeLine(); }
+    KxVolumeWidget *volumeWidget() const { return m_ui.volume(); }
     // The one-channel player in the grid's place; null where the edition has no fisheye player.
-    Widget_Playback_Fisheye *fisheyeWindow() const { return m_ui.fisheye; }
-    Widget_Playback_Pictures *picturesPage() const { return m_ui.pictures; }
-    QRadioButton *pictureModeButton() const { return m_ui.radioImage; }
-    QRadioButton *videoModeButton() const { return m_ui.radioVideo; }
+    Widget_Playback_Fisheye *fisheyeWindow() const { return m_ui.fisheye(); }
+    Widget_Playback_Pictures *picturesPage() const { return m_ui.pictures(); }
+    QRadioButton *pictureModeButton() const { return m_ui.radioImage(); }
+    QRadioButton *videoModeButton() const { return m_ui.radioVideo(); }
     bool isFisheyeShown() const;
-    KxCalendar *calendar() const { return m_ui.calendar; }
-    KxTreeView *channelTree() const { return m_ui.tree; }
-    Widget_Playback_SearchConfig *optionPanel() const { return m_ui.option; }
-    Widget_Playback_PlayControl *speedBar() const { return m_ui.speedBar; }
-    Widget_Playback_Controlbar *paneControlBar() const { return m_ui.controlBar; }
+    KxCalendar *calendar() const { return m_ui.calendar(); }
+    KxTreeView *channelTree() const { return m_ui.tree(); }
+    Widget_Playback_SearchConfig *optionPanel() const { return m_ui.option(); }
+    Widget_Playback_PlayControl *speedBar() const { return m_ui.speedBar(); }
+    Widget_Playback_Controlbar *paneControlBar() const { return m_ui.controlBar(); }
     QList<QCheckBox *> channelBoxes() const { return m_ui.channelBoxes; }
     SSToolButton *button(const char *objectName) const { return m_ui.button(objectName); }
-    QPushButton *searchButton() const { return m_ui.btnSearch; }
-    QPushButton *searchConfigButton() const { return m_ui.btnSearchConfig; }
+    QPushButton *searchButton() const { return m_ui.btnSearch(); }
+    QPushButton *searchConfigButton() const { return m_ui.btnSearchConfig(); }
     WaitingDialog *waitingDialog() const { return m_searches.waitingDialog(); }
-    QTimer *searchTimer() const { return m_ui.searchTimer; }
+    QTimer *searchTimer() const { return m_ui.searchTimer(); }
     int currentLayout() const { return m_currentLayout; }
     int playState() const { return m_control.playState(); }
     bool isSyncMode() const { return m_ui.syncMode; }
@@ -166,6 +169,8 @@ public slots:
     void FilterOrg();
 
 protected:
+    // Month and day search answers and the synchronous session's statuses, posted by the device
+    // layer's threads.
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -189,6 +194,7 @@ private:
     void applySmartModeButtons();
 
     // ---- parts and state -----------------------------------------------------------------------
+    AppContext m_context;
     PlaybackPageForm m_ui;
     PlaybackControl m_control;
     PlaybackSearches m_searches;

@@ -36,13 +36,13 @@ void Widget_Playback::setTreeCheck(kxChannelData *channel, int state)
             m_ui.channelBoxes.at(row)->setChecked(state == Qt::Checked);
         return;
     }
-    if (kxTreeModel *model = kxTreeModel::instance())
+    if (kxTreeModel *model = m_context.tree())
         model->setData(model->indexOf(channel), state, kxTreeModel::PlaybackCheckQuietRole);
 }
 
 void Widget_Playback::openDragDevResp(kxGroupData *group)
 {
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     if (!group || !model)
         return;
     const QList<kxChannelData *> channels = model->channelsOfGroup(group->m_nId);
@@ -52,7 +52,7 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
             return;
         }
         if (channels.size() == 1 && pbchannel::smartSearchRefused(channels.first())) {
-            m_ui.btnSearch->setEnabled(true);
+            m_ui.btnSearch()->setEnabled(true);
             return;
         }
     }
@@ -86,8 +86,7 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
         const QString head = refused.size() == 1 ? textById(Text::ChannelNotOpened) +
                                                        refused.first()->name() + QLatin1Char(' ')
                                                  : textById(Text::SomeChannelsWereNotOpened);
-        Model_MsgHelper::instance()->showNotice(head + textById(Text::YouDoNotHavePermissionFor),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(head + textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
     }
     for (int i = allowed.size() - 1; i >= 0; --i) {
         kxChannelData *channel = allowed.at(i);
@@ -173,7 +172,7 @@ void Widget_Playback::searchResponseByDrag(kxChannelData *channel, QWidget *targ
         if (p->channel() == channel && (p != pane || p->hasRecords()))
             return;
     }
-    m_ui.timeLine->clearRow(pane->windowIndex());
+    m_ui.timeLine()->clearRow(pane->windowIndex());
     pane->bindChannel(channel);
     QList<SessionId> members;
     if (m_searches.runDaySearch(channel, pane->windowIndex(), true)) {
@@ -184,7 +183,7 @@ void Widget_Playback::searchResponseByDrag(kxChannelData *channel, QWidget *targ
         if (pane->session())
             members << pane->session();
     }
-    m_ui.calendar->setEnabled(!m_ui.anyPanePlays());
+    m_ui.calendar()->setEnabled(!m_ui.anyPanePlays());
     if (single && m_ui.syncMode) {
         m_control.syncMembers() = members;
         DeviceIteminfo *device = deviceOfChannel(channel);

@@ -18,7 +18,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-Widget_Playback_Option::Widget_Playback_Option(QWidget *parent) : Widget_Playback_SearchConfig(parent)
+Widget_Playback_Option::Widget_Playback_Option(const Model_AppConfig &config, QWidget *parent)
+    : Widget_Playback_SearchConfig(config, parent)
 {
     setObjectName(QStringLiteral("Widget_Playback_Option"));
     setFrameShape(QFrame::StyledPanel);
@@ -170,7 +171,7 @@ void Widget_Playback_Option::connectPanel()
 
 void Widget_Playback_Option::applyLoginDevice()
 {
-    m_sub->setVisible(Model_AppConfig::instance().searchModeFlag);
+    m_sub->setVisible(m_config.searchModeFlag);
 }
 
 void Widget_Playback_Option::setSyncSwitch(bool on)
@@ -215,9 +216,9 @@ QString Widget_Playback_Option::streamType(bool subAllowed) const
 
 namespace {
 
-bool relayEdition()
+bool relayEdition(const Model_AppConfig &config)
 {
-    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    return config.editionFlag(EditionFlag::Relay);
 }
 
 int indexOfValue(const QComboBox *box, int value)
@@ -248,7 +249,8 @@ void setItems(QComboBox *box, const QList<QPair<Text::Id, int>> &items)
 
 }  // namespace
 
-Widget_Playback_Optionl::Widget_Playback_Optionl(QWidget *parent) : Widget_Playback_SearchConfig(parent)
+Widget_Playback_Optionl::Widget_Playback_Optionl(const Model_AppConfig &config, QWidget *parent)
+    : Widget_Playback_SearchConfig(config, parent)
 {
     setObjectName(QStringLiteral("Widget_Playback_Optionl"));
     resize(240, 236);
@@ -335,12 +337,12 @@ void Widget_Playback_Optionl::fillRecordTypes()
                                          {Text::UrgentAlarms, 2},  {Text::MotionDetection_146, 3},
                                          {Text::ExternalAlarm, 4}, {Text::PIRAlarm_189, 18},
                                          {Text::Smart, 9}};
-    if (!(relayEdition() && (!device || cameraLike)))
+    if (!(relayEdition(m_config) && (!device || cameraLike)))
         items.append({Text::SDCard, 20});
     setItems(m_record, items);
     if (!params)
         return;
-    if (relayEdition() && device && device->deviceType == DeviceType::Nvr) {
+    if (relayEdition(m_config) && device && device->deviceType == DeviceType::Nvr) {
         if (params->modelFlag5()) {
             setItems(m_record, {{Text::All, 0}, {Text::MotionDetection_146, 3}});
         } else {
@@ -380,7 +382,7 @@ void Widget_Playback_Optionl::connectPanel()
 
 void Widget_Playback_Optionl::applyLoginDevice()
 {
-    if (m_stream->count() != 1 || !Model_AppConfig::instance().searchModeFlag)
+    if (m_stream->count() != 1 || !m_config.searchModeFlag)
         return;
     if (m_params && m_params->modelType()) {
         m_stream->clear();

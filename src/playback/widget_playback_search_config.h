@@ -17,6 +17,7 @@ class KXDevParamWrap;
 class KXSwitchControl;
 class KXXPComboBox;
 class QLabel;
+class Model_AppConfig;
 class QRadioButton;
 class QTimeEdit;
 class Widget_Playback_CheckBox;
@@ -24,7 +25,11 @@ class Widget_Playback_CheckBox;
 class Widget_Playback_SearchConfig : public QFrame {
     Q_OBJECT
 public:
-    explicit Widget_Playback_SearchConfig(QWidget *parent = nullptr) : QFrame(parent) {}
+    // The configuration tells the edition (relay) and whether the stream choice is offered.
+    Widget_Playback_SearchConfig(const Model_AppConfig &config, QWidget *parent)
+        : QFrame(parent), m_config(config)
+    {
+    }
 
     virtual void initPanel() = 0;
     virtual void connectPanel() = 0;
@@ -40,12 +45,15 @@ signals:
     void optionHide(bool hidden);
     void changeRemotePlayBackWay(bool sync);
     void changeSmartSearch(bool on);
+
+protected:
+    const Model_AppConfig &m_config;
 };
 
 class Widget_Playback_Option : public Widget_Playback_SearchConfig {
     Q_OBJECT
 public:
-    explicit Widget_Playback_Option(QWidget *parent = nullptr);
+    Widget_Playback_Option(const Model_AppConfig &config, QWidget *parent);
 
     void initPanel() override;
     void connectPanel() override;
@@ -93,7 +101,7 @@ private:
 class Widget_Playback_Optionl : public Widget_Playback_SearchConfig {
     Q_OBJECT
 public:
-    explicit Widget_Playback_Optionl(QWidget *parent = nullptr);
+    Widget_Playback_Optionl(const Model_AppConfig &config, QWidget *parent);
 
     void initPanel() override;
     void connectPanel() override;

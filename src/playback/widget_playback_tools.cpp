@@ -28,7 +28,7 @@ void Widget_Playback::leaveClipMode()
     SSToolButton *clip = button("m_pBtnClipVideo");
     clip->setToolTip(textById(Text::Clip));
     PlaybackPageForm::setSprite(clip, QStringLiteral("playback/Cut"));
-    m_ui.timeLine->resetClipMarks();
+    m_ui.timeLine()->resetClipMarks();
 }
 
 void Widget_Playback::resetVideoClipRespone()
@@ -48,15 +48,15 @@ void Widget_Playback::onBtnClipVideoClicked()
         SSToolButton *clip = button("m_pBtnClipVideo");
         clip->setToolTip(textById(Text::Save_224));
         PlaybackPageForm::setSprite(clip, QStringLiteral("preview/SaveView"));
-        m_ui.timeLine->setClipMode(true);
-        m_ui.timeLine->startClipMarks();
+        m_ui.timeLine()->setClipMode(true);
+        m_ui.timeLine()->startClipMarks();
         return;
     }
-    const QDate *selected = m_ui.calendar->firstSelectedDate();
-    const QDate day = selected ? *selected : m_ui.calendar->currentDate();
-    const PackedTime begin = packedFromDateTime(QDateTime(day, m_ui.timeLine->clipBeginTime()));
-    const PackedTime end = packedFromDateTime(QDateTime(day, m_ui.timeLine->clipEndTime()));
-    const bool sameTime = m_ui.timeLine->clipBeginTime() == m_ui.timeLine->clipEndTime();
+    const QDate *selected = m_ui.calendar()->firstSelectedDate();
+    const QDate day = selected ? *selected : m_ui.calendar()->currentDate();
+    const PackedTime begin = packedFromDateTime(QDateTime(day, m_ui.timeLine()->clipBeginTime()));
+    const PackedTime end = packedFromDateTime(QDateTime(day, m_ui.timeLine()->clipEndTime()));
+    const bool sameTime = m_ui.timeLine()->clipBeginTime() == m_ui.timeLine()->clipEndTime();
     QList<ClipRange> clips;
     auto clipOf = [&](int window, kxChannelData *channel, const QString &stream) {
         ClipRange c;
@@ -64,12 +64,12 @@ void Widget_Playback::onBtnClipVideoClicked()
         c.end = end;
         c.begin = begin;
         c.channel = channel;
-        c.records = m_ui.timeLine->rowRecords(window);
+        c.records = m_ui.timeLine()->rowRecords(window);
         c.streamIndex = stream;
         return c;
     };
-    if (m_ui.timeLine->rowMode() != 4) {
-        const int row = m_ui.timeLine->currentRow();
+    if (m_ui.timeLine()->rowMode() != 4) {
+        const int row = m_ui.timeLine()->currentRow();
         kxChannelData *channel = m_ui.channelOfWindow(row);
         if (!channel)
             return;
@@ -81,7 +81,7 @@ void Widget_Playback::onBtnClipVideoClicked()
             return pbui::notice(Text::TheBeginAndEndOfThe);
         clips << clipOf(row, channel, QStringLiteral("0"));
     } else {
-        const quint8 mask = m_ui.timeLine->clipRowMask();
+        const quint8 mask = m_ui.timeLine()->clipRowMask();
         for (int i = 0; i < m_ui.paneCount && i < 4; ++i) {
             if (!m_ui.rowHasRecords(i) || !(mask >> i & 1U))
                 continue;
@@ -110,19 +110,19 @@ void Widget_Playback::onBtnDownloadClicked()
         return pbui::notice(Text::NoRecordingsWereFoundForThis);
     if (!pbchannel::may(pane->channel(), pbchannel::Right::Download))
         return pbui::notice(Text::YouDoNotHavePermissionFor);
-    pbhooks::runFileDownload(pane->channel(), m_ui.timeLine->rowRecords(pane->windowIndex()), this);
+    pbhooks::runFileDownload(pane->channel(), m_ui.timeLine()->rowRecords(pane->windowIndex()), this);
 }
 
 // The current pane's channel, records and play position move into the one-channel player.
 void Widget_Playback::onBtnFisheyeClicked()
 {
     Widget_Playback_Video *pane = currentPane;
-    if (!m_ui.fisheye || !pane || !pane->channel() || !m_ui.rowHasRecords(pane->windowIndex()) ||
+    if (!m_ui.fisheye() || !pane || !pane->channel() || !m_ui.rowHasRecords(pane->windowIndex()) ||
         !pane->isPlaying())
         return;
     if (pbchannel::deviceKind(pane->channel()) != DeviceKind::Own)
         return pbui::notice(Text::ThisFunctionIsNotOfferedFor);
-    Widget_Playback_TimeCtrl::Row *row = m_ui.timeLine->rowAt(pane->windowIndex());
+    Widget_Playback_TimeCtrl::Row *row = m_ui.timeLine()->rowAt(pane->windowIndex());
     if (!row)
         return;
     const QTime pointer = row->pointerTime;
@@ -130,26 +130,26 @@ void Widget_Playback::onBtnFisheyeClicked()
         p->stopPlay();
     row->pointerTime = pointer;
     // The player shows first, so its pane plays into a laid-out window.
-    m_ui.timeLine->hide();
-    m_ui.layoutLeft->hide();
-    m_ui.controlBarFrame->hide();
-    m_ui.videosStack->setCurrentWidget(m_ui.fisheye);
-    m_ui.fisheye->setChannel(pane->channel(), pane->windowIndex());
-    m_ui.fisheye->setRecordSegments(*row);
-    m_ui.fisheye->startPanePlayback(pane->beginTime(), pane->endTime(), pane->streamType(),
-                                    pane->recordType());
-    m_ui.fisheye->seekTo(pointer.msecsSinceStartOfDay());
+    m_ui.timeLine()->hide();
+    m_ui.layoutLeft()->hide();
+    m_ui.controlBarFrame()->hide();
+    m_ui.videosStack()->setCurrentWidget(m_ui.fisheye());
+    m_ui.fisheye()->setChannel(pane->channel(), pane->windowIndex());
+    m_ui.fisheye()->setRecordSegments(*row);
+    m_ui.fisheye()->startPanePlayback(pane->beginTime(), pane->endTime(), pane->streamType(),
+                                      pane->recordType());
+    m_ui.fisheye()->seekTo(pointer.msecsSinceStartOfDay());
     m_fisheyeChannel = pane->channel();
 }
 
 void Widget_Playback::restoreFromFisheye()
 {
-    m_ui.videosStack->setCurrentWidget(m_ui.grid);
-    m_ui.timeLine->show();
-    m_ui.controlBarFrame->show();
-    m_ui.layoutLeft->show();
+    m_ui.videosStack()->setCurrentWidget(m_ui.grid());
+    m_ui.timeLine()->show();
+    m_ui.controlBarFrame()->show();
+    m_ui.layoutLeft()->show();
     if (Widget_Playback_Video *pane = currentPane)
-        pane->setResumeTime(m_ui.fisheye->resumeTime());
+        pane->setResumeTime(m_ui.fisheye()->resumeTime());
     for (Widget_Playback_Video *p : qAsConst(m_ui.panes))
         p->resumeAfterFisheye();
     m_fisheyeChannel = nullptr;
@@ -157,7 +157,7 @@ void Widget_Playback::restoreFromFisheye()
 
 bool Widget_Playback::isFisheyeShown() const
 {
-    return m_ui.fisheye && m_ui.videosStack->currentWidget() == m_ui.fisheye;
+    return m_ui.fisheye() && m_ui.videosStack()->currentWidget() == m_ui.fisheye();
 }
 
 // ---- smart search ----------------------------------------------------------------------------------
@@ -172,9 +172,9 @@ void Widget_Playback::applySmartModeButtons()
     button("m_pBtnClipVideo")->setVisible(!m_ui.smartMode && hooks[1]);
     button("m_pBtnFullScreen")->setVisible(!m_ui.smartMode);
     button("m_pBtnLayoutMenu")->setVisible(!m_ui.smartMode && m_ui.paneCount > 4);
-    m_ui.option->setSyncSwitchEnabled(!m_ui.smartMode);
-    m_ui.smartToolButton->setVisible(m_ui.smartMode);
-    m_ui.clearToolButton->setVisible(m_ui.smartMode);
+    m_ui.option()->setSyncSwitchEnabled(!m_ui.smartMode);
+    m_ui.smartToolButton()->setVisible(m_ui.smartMode);
+    m_ui.clearToolButton()->setVisible(m_ui.smartMode);
 }
 
 void Widget_Playback::OnSmartSearch()
@@ -191,7 +191,7 @@ void Widget_Playback::OnSmartSearch()
             setTreeCheck(channel, Qt::Unchecked);
             searchRecFilesByMonth(channel);
         }
-        m_ui.timeLine->clearRow(pane->windowIndex());
+        m_ui.timeLine()->clearRow(pane->windowIndex());
         pane->setHasRecords(false);
         pane->forgetChannel();
     }
@@ -203,10 +203,10 @@ void Widget_Playback::OnSmartSearch()
     }
     m_ui.smartMode = !m_ui.smartMode;
     if (!m_ui.deviceLoginMode) {
-        if (kxTreeModel *model = kxTreeModel::instance())
+        if (kxTreeModel *model = m_context.tree())
             model->setSinglePlaybackSelection(m_ui.smartMode);
     }
-    m_ui.grid->setSmartFlag(m_ui.smartMode);
+    m_ui.grid()->setSmartFlag(m_ui.smartMode);
     applySmartModeButtons();
     Widget_Playback_Video *pane =
         currentPane ? currentPane.data() : m_ui.panes.value(qMax(0, m_ui.currentPaneIndex));
@@ -228,22 +228,22 @@ void Widget_Playback::SmartSearchOperation()
 {
     QObject *from = sender();
     Widget_Playback_Video *pane = currentPane;
-    if (!from || !pane || (from != m_ui.smartToolButton && from != m_ui.clearToolButton))
+    if (!from || !pane || (from != m_ui.smartToolButton() && from != m_ui.clearToolButton()))
         return;
     if (!pane->checkSmartSearch())
         return;
-    if (from == m_ui.clearToolButton) {
+    if (from == m_ui.clearToolButton()) {
         pane->clearSmartRect(1);
         return;
     }
     if (pane->isPlaying())
         pane->stopPlay();
     pane->setHasRecords(false);
-    m_ui.timeLine->clearRow(pane->windowIndex());
+    m_ui.timeLine()->clearRow(pane->windowIndex());
     m_searches.prepareDaySearch();
     if (m_searches.runDaySearch(pane->channel(), pane->windowIndex(), false))
         pane->startPlay();
-    m_ui.calendar->setEnabled(!m_ui.anyPanePlays());
+    m_ui.calendar()->setEnabled(!m_ui.anyPanePlays());
 }
 
 void Widget_Playback::emitSmartPlaySig(bool on)

@@ -52,11 +52,13 @@ const QString kPlainStyle = QStringLiteral("QFrame#Widget_Playback_Video{border:
 
 }  // namespace
 
-Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *holder)
+Widget_Playback_Video::Widget_Playback_Video(const AppContext &context, QWidget *parent,
+                                             KxIndexObject *holder)
     : QFrame(parent),
+      m_context(context),
       m_serial(nextSerial()),
       m_holder(holder),
-      m_mouseModes(this, m_video, m_device, m_session, m_channel, m_pressed,
+      m_mouseModes(context.notices(), this, m_video, m_device, m_session, m_channel, m_pressed,
                    [this](bool start) { emit pauseOrStartPreview(start); })
 {
     paneRegistry().insert(m_serial, this);
@@ -67,7 +69,7 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget *parent, KxIndexObject *hol
     connect(&m_relayTimer, &QTimer::timeout, this, [this] {
         if (!m_session)
             return;
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
+        m_context.notices().showNoticeOf(Text::TheRelayTimeLimitHasEnded);
         stopPlay();
     });
 }
@@ -281,9 +283,9 @@ void Widget_Playback_Video::startPlay()
         return;
     }
     m_session = session;
-    if (KXLog::instance()) {
+    {
         const LogChannel l = logChannelOf(m_channel);
-        KXLog::instance()->logPlaybackStart(&l);
+        m_context.log().logPlaybackStart(&l);
     }
     m_playing = true;
     m_paused = false;
@@ -340,9 +342,9 @@ void Widget_Playback_Video::stopPlay()
     stopRendering();
     if (m_device && !m_synchronous)
         m_device->stopPlayback(m_session);
-    if (m_device && m_channel && KXLog::instance()) {
+    if (m_device && m_channel) {
         const LogChannel l = logChannelOf(m_channel);
-        KXLog::instance()->logPlaybackStop(&l);
+        m_context.log().logPlaybackStop(&l);
     }
     m_playedTimer.stop();
     m_session = 0;
@@ -592,7 +594,7 @@ void Widget_Playback_Video::toggleLocalRecord()
             qWarning() << "stop local record failed, file kept:" << m_recordFile;
             pbui::notice(Text::TheRecordingCouldNotBeStopped);
         } else {
-            Model_MsgHelper::instance()->showTypedMessage(m_recordFile, 2, true, false, 3000, true);
+            m_context.notices().showTypedMessage(m_recordFile, 2, true, false, 3000, true);
         }
         emit updateVideoRecord(false);
         return;
@@ -644,7 +646,7 @@ void Widget_Playback_Video::captureSnapshot()
         pbui::notice(Text::TheSnapshotCouldNotBeSaved_851);
         return;
     }
-    Model_MsgHelper::instance()->showTypedMessage(path, 1, true, false, 3000, true);
+    m_context.notices().showTypedMessage(path, 1, true, false, 3000, true);
 }
 
 bool Widget_Playback_Video::checkSmartSearch()
@@ -700,7 +702,7 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong devID, int chNo)
     channel->stopRecordSearch(m_device, 2);
     forgetChannel();
     if (deviceLoginMode() == 0) {
-        if (kxTreeModel *model = kxTreeModel::instance())
+        if (kxTreeModel *model = m_context.tree())
             model->removeFromPlaybackSelection(devID, chNo);
     }
     if (m_timeLine) {

@@ -10,6 +10,7 @@
 // reads only the overlay state kept under the mouse modes' lock.
 #pragma once
 
+#include "app/app_context.h"
 #include "device/dev_base.h"
 #include "playback/playback_pane_mouse_modes.h"
 #include "playback/widget_playback_smart_rect.h"
@@ -43,7 +44,8 @@ public:
     static constexpr const char kDragMime[] = "plaback-video-drag";
 
     // A pane created without holder must be marked as a fisheye-window pane before it is selected.
-    Widget_Playback_Video(QWidget *parent, KxIndexObject *holder);
+    // The context gives the notices, the log of played channels and the tree (drops, selection).
+    Widget_Playback_Video(const AppContext &context, QWidget *parent, KxIndexObject *holder);
     ~Widget_Playback_Video() override;
 
     quint64 serial() const { return m_serial; }
@@ -149,6 +151,7 @@ signals:
     void pauseOrStartPreview(bool bstart);
 
 protected:
+    // The stream's statuses, posted by the device layer's playback thread.
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -177,6 +180,7 @@ private:
     QPoint smartPoint(const QPoint &panePos) const;
     void startPaneDrag();
 
+    AppContext m_context;
     quint64 m_serial;
     KxIndexObject *m_holder;
     int m_windowIndex = -1;

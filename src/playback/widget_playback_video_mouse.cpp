@@ -232,7 +232,7 @@ void Widget_Playback_Video::dropEvent(QDropEvent *event)
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
-    kxTreeModel *model = kxTreeModel::instance();
+    kxTreeModel *model = m_context.tree();
     if (!model)
         return;
     if (payload.itemType == kxItemData::Channel) {

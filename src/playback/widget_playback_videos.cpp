@@ -1,7 +1,6 @@
 #include "playback/widget_playback_videos.h"
 
 #include "app/language_text_table.h"
-#include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
 #include "playback/playback_channel.h"
@@ -36,17 +35,17 @@ QIcon skinIcon(const char *name)
 
 }  // namespace
 
-Widget_Playback_Videos::Widget_Playback_Videos(QWidget *parent) : QWidget(parent)
+Widget_Playback_Videos::Widget_Playback_Videos(bool fisheyeEnabled, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget_Playback_Videos"));
     setAcceptDrops(true);
     auto *grid = new QGridLayout(this);
     grid->setSpacing(0);
     grid->setContentsMargins(0, 0, 0, 0);
-    buildMenu();
+    buildMenu(fisheyeEnabled);
 }
 
-void Widget_Playback_Videos::buildMenu()
+void Widget_Playback_Videos::buildMenu(bool fisheyeEnabled)
 {
     m_menu = new QMenu(this);
     for (int i = 0; i < EntryCount; ++i) {
@@ -59,7 +58,7 @@ void Widget_Playback_Videos::buildMenu()
             m_menu->addSeparator();
         m_menu->addAction(a);
     }
-    m_actions[Fisheye]->setVisible(Model_AppConfig::instance().fisheyeEnabled);
+    m_actions[Fisheye]->setVisible(fisheyeEnabled);
     connect(m_actions[Play], &QAction::triggered, this, [this] {
         if (!m_current)
             return;

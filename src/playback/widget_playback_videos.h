@@ -18,7 +18,8 @@ class Widget_Playback_Videos : public QWidget {
 public:
     enum Entry { Play, Stop, Snapshot, Record, Fisheye, FullScreen, EntryCount };
 
-    explicit Widget_Playback_Videos(QWidget *parent = nullptr);
+    // The menu offers the fisheye entry only where the edition has the fisheye player.
+    explicit Widget_Playback_Videos(bool fisheyeEnabled, QWidget *parent = nullptr);
 
     void updateMenuActions(bool playing);
     void toggleFullScreen();
@@ -43,7 +44,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void buildMenu();
+    void buildMenu(bool fisheyeEnabled);
     void setRecordEntry(bool recording);
 
     bool m_fullScreen = false;

@@ -7,6 +7,7 @@
 
 #include "face_page_support.h"
 #include "modal_answer.h"
+#include "named_widgets.h"
 
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
@@ -151,6 +152,38 @@ void closeFrame(QWidget *body)
 {
     if (auto *frame = body ? qobject_cast<Dialog_Base *>(body->window()) : nullptr)
         frame->reject();
+}
+
+// The item editor's widgets as a person finds them: by object name, the buttons by accessible name.
+struct EditorParts {
+    const FaceItemInfo *editor;
+    QWidget *rightSide = kxtest::named<QWidget>(editor, "m_RightWidget");
+    QWidget *leftSide = kxtest::named<QWidget>(editor, "m_LeftWidget");
+    QLabel *maskValue = kxtest::named<QLabel>(editor, "m_LabSnapMask");
+    QLabel *maskCaption = kxtest::named<QLabel>(editor, "m_LabMask");
+    QPushButton *addTo = kxtest::named<QPushButton>(editor, "m_BtnAddTo");
+    QLabel *genderValue = kxtest::named<QLabel>(editor, "m_LabSnapGender");
+    FacePicView *snapshot = kxtest::named<FacePicView>(editor, "m_LabSnapPic");
+    FacePicView *background = kxtest::named<FacePicView>(editor, "m_LabBackPic");
+    QLineEdit *name = kxtest::named<QLineEdit>(editor, "m_EdtName");
+    FacePicView *matched = kxtest::named<FacePicView>(editor, "m_LabMatchedPic");
+    QPushButton *ok = kxtest::named<QPushButton>(editor, "m_BtnOK");
+    QLineEdit *age = kxtest::named<QLineEdit>(editor, "m_EdtAge");
+    QLabel *similarity = kxtest::named<QLabel>(editor, "m_LabSimilarity");
+    QLabel *group = kxtest::named<QLabel>(editor, "m_LabGroup");
+    QLabel *alarmPolicy = kxtest::named<QLabel>(editor, "m_LabAlarmPolicy");
+    KXXPComboBox *sex = kxtest::named<KXXPComboBox>(editor, "m_ComSex");
+    QPushButton *modify = kxtest::named<QPushButton>(editor, "m_BtnModify");
+    QPushButton *exitModify = kxtest::named<QPushButton>(editor, "m_BtnExitModify");
+    QPushButton *addPicture = kxtest::named<QPushButton>(editor, "m_BtnAddImg");
+    FacePickGrid *pictures = kxtest::named<FacePickGrid>(editor, "m_WidgetImage");
+    QPushButton *remove = kxtest::named<QPushButton>(editor, "m_BtnRemove");
+    QLineEdit *phone = kxtest::named<QLineEdit>(editor, "m_EdtPhoneNum");
+};
+
+EditorParts parts(const FaceItemInfo *editor)
+{
+    return EditorParts{editor};
 }
 
 class TstFaceWidgets : public QObject {
@@ -783,11 +816,11 @@ private slots:
         editor.show();
         QCOMPARE(editor.findChild<QLabel *>(field)->text(), shown);
         // A stranger's face: no face panel, Add To offered; a missing attribute hides its row.
-        QVERIFY(editor.m_RightWidget->isHidden());
-        QVERIFY(editor.m_LabSnapMask->isHidden() && editor.m_LabMask->isHidden());
-        QCOMPARE(editor.m_BtnAddTo->isVisible(), record.value("Type").toInt() == 0);
-        QCOMPARE(editor.m_LabSnapGender->isVisible(), record.value("Type").toInt() == 0);
-        QVERIFY(editor.m_LabSnapPic->hasPicture() && editor.m_LabBackPic->hasPicture());
+        QVERIFY(parts(&editor).rightSide->isHidden());
+        QVERIFY(parts(&editor).maskValue->isHidden() && parts(&editor).maskCaption->isHidden());
+        QCOMPARE(parts(&editor).addTo->isVisible(), record.value("Type").toInt() == 0);
+        QCOMPARE(parts(&editor).genderValue->isVisible(), record.value("Type").toInt() == 0);
+        QVERIFY(parts(&editor).snapshot->hasPicture() && parts(&editor).background->hasPicture());
     }
 
     void strangerJoinsAGroupFromTheShowEditor()
@@ -801,16 +834,16 @@ private slots:
             kxtest::whenModal<FaceItemInfo>([&](FaceItemInfo *add) {
                 QVERIFY(add);
                 QCOMPARE(add->mode(), int(FaceItemInfo::AddMode));
-                addShownEmpty = add->m_EdtName->text().isEmpty() && add->m_EdtName->isEnabled() &&
-                                add->m_LeftWidget->isHidden() && add->m_LabMatchedPic->hasPicture();
+                addShownEmpty = parts(add).name->text().isEmpty() && parts(add).name->isEnabled() &&
+                                parts(add).leftSide->isHidden() && parts(add).matched->hasPicture();
                 // Without a name nothing goes out.
-                QTest::mouseClick(add->m_BtnOK, Qt::LeftButton);
+                QTest::mouseClick(parts(add).ok, Qt::LeftButton);
                 QVERIFY(noticeShown(287));
                 // Ages beyond 255 cannot be typed.
-                QTest::keyClicks(add->m_EdtAge, "256");
-                QCOMPARE(add->m_EdtAge->text(), QStringLiteral("25"));
-                QTest::keyClicks(add->m_EdtName, "Walk In");
-                QTest::mouseClick(add->m_BtnOK, Qt::LeftButton);
+                QTest::keyClicks(parts(add).age, "256");
+                QCOMPARE(parts(add).age->text(), QStringLiteral("25"));
+                QTest::keyClicks(parts(add).name, "Walk In");
+                QTest::mouseClick(parts(add).ok, Qt::LeftButton);
             });
             QTest::mouseClick(picker->addButton(), Qt::LeftButton);
         });
@@ -819,7 +852,7 @@ private slots:
         Dialog_Base frame(show, textById(Text::Details));
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
-        QTest::mouseClick(show->m_BtnAddTo, Qt::LeftButton);
+        QTest::mouseClick(parts(show).addTo, Qt::LeftButton);
         QVERIFY(addShownEmpty);
         QVERIFY(noticeShown(1014));
         // The show editor stays open.
@@ -849,22 +882,22 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QString name = library().person(faceId)->fields.value("Name").toString();
-        QTRY_COMPARE_WITH_TIMEOUT(show->m_EdtName->text(), name, kWaitMs);
-        QCOMPARE(show->m_LabSimilarity->text(), QStringLiteral("93.00%"));
-        QCOMPARE(show->m_LabGroup->text(), QStringLiteral("Staff"));
-        QCOMPARE(show->m_LabAlarmPolicy->text(), textById(Text::Alarm_1021));
+        QTRY_COMPARE_WITH_TIMEOUT(parts(show).name->text(), name, kWaitMs);
+        QCOMPARE(parts(show).similarity->text(), QStringLiteral("93.00%"));
+        QCOMPARE(parts(show).group->text(), QStringLiteral("Staff"));
+        QCOMPARE(parts(show).alarmPolicy->text(), textById(Text::Alarm_1021));
         // Shown in the skin's own text colour, and not to be typed into.
-        QVERIFY(show->m_EdtName->isEnabled() && show->m_EdtName->isReadOnly());
-        QTest::keyClicks(show->m_EdtName, QStringLiteral("x"));
-        QCOMPARE(show->m_EdtName->text(), name);
+        QVERIFY(parts(show).name->isEnabled() && parts(show).name->isReadOnly());
+        QTest::keyClicks(parts(show).name, QStringLiteral("x"));
+        QCOMPARE(parts(show).name->text(), name);
         // The sex is not changed here either, and reads in the text colour, not greyed out.
-        const QPalette sex = show->m_ComSex->palette();
-        QVERIFY(!show->m_ComSex->isEnabled());
+        const QPalette sex = parts(show).sex->palette();
+        QVERIFY(!parts(show).sex->isEnabled());
         QCOMPARE(sex.color(QPalette::Disabled, QPalette::ButtonText),
                  sex.color(QPalette::Active, QPalette::ButtonText));
-        QVERIFY(show->m_BtnModify->isVisible() && !show->m_BtnOK->isVisible() &&
-                !show->m_BtnAddTo->isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(show->m_LabMatchedPic->hasPicture(), kWaitMs);
+        QVERIFY(parts(show).modify->isVisible() && !parts(show).ok->isVisible() &&
+                !parts(show).addTo->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(parts(show).matched->hasPicture(), kWaitMs);
 
         // Modify: two further pictures from files, one removed again, then the name changed.
         const QString red = writePicture(m_dir, "extra-red.png", Qt::red);
@@ -873,31 +906,31 @@ private slots:
         kxtest::whenModal<FaceItemInfo>([&](FaceItemInfo *edit) {
             QVERIFY(edit);
             QCOMPARE(edit->mode(), int(FaceItemInfo::ModifyMode));
-            QTRY_COMPARE_WITH_TIMEOUT(edit->m_EdtName->text(), name, kWaitMs);
-            QVERIFY(edit->m_LeftWidget->isHidden());
-            QCOMPARE(edit->m_BtnExitModify->text(), textById(Text::Cancel_755));
+            QTRY_COMPARE_WITH_TIMEOUT(parts(edit).name->text(), name, kWaitMs);
+            QVERIFY(parts(edit).leftSide->isHidden());
+            QCOMPARE(parts(edit).exitModify->text(), textById(Text::Cancel_755));
             answerFileDialogs({red, blue});
             kxtest::whenModal<AddOptionDialog>([](AddOptionDialog *chooser) {
                 QVERIFY(chooser);
                 QTest::mouseClick(chooser->localButton(), Qt::LeftButton);
             });
-            QTest::mouseClick(edit->m_BtnAddImg, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(edit->m_WidgetImage->cardCount(), 2, kWaitMs);
+            QTest::mouseClick(parts(edit).addPicture, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(parts(edit).pictures->cardCount(), 2, kWaitMs);
             QCOMPARE(library().person(faceId)->extras.size(), 2);
-            QVERIFY(edit->m_BtnRemove->isVisible());
-            QTest::mouseClick(edit->m_WidgetImage->card(0)->checkBox(), Qt::LeftButton);
-            QTest::mouseClick(edit->m_BtnRemove, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(edit->m_WidgetImage->cardCount(), 1, kWaitMs);
+            QVERIFY(parts(edit).remove->isVisible());
+            QTest::mouseClick(parts(edit).pictures->card(0)->checkBox(), Qt::LeftButton);
+            QTest::mouseClick(parts(edit).remove, Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(parts(edit).pictures->cardCount(), 1, kWaitMs);
             QCOMPARE(library().person(faceId)->extras.size(), 1);
             // Unsaved typing survives the picture changes.
-            edit->m_EdtName->clear();
-            QTest::keyClicks(edit->m_EdtName, "Renamed Person");
-            edit->m_EdtPhoneNum->clear();
-            QTest::keyClicks(edit->m_EdtPhoneNum, "5550100");
-            QTest::mouseClick(edit->m_BtnOK, Qt::LeftButton);
+            parts(edit).name->clear();
+            QTest::keyClicks(parts(edit).name, "Renamed Person");
+            parts(edit).phone->clear();
+            QTest::keyClicks(parts(edit).phone, "5550100");
+            QTest::mouseClick(parts(edit).ok, Qt::LeftButton);
             modifyDone = true;
         });
-        QTest::mouseClick(show->m_BtnModify, Qt::LeftButton);
+        QTest::mouseClick(parts(show).modify, Qt::LeftButton);
         QVERIFY(modifyDone);
         QVERIFY(noticeShown(1013));
         const kxsim::FacePerson *changed = library().person(faceId);
@@ -905,8 +938,8 @@ private slots:
         QCOMPARE(changed->fields.value("Phone").toString(), QStringLiteral("5550100"));
         QCOMPARE(changed->group, qint64(1));
         // The show editor asked again and shows the change and the remaining picture.
-        QTRY_COMPARE_WITH_TIMEOUT(show->m_EdtName->text(), QStringLiteral("Renamed Person"), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(show->m_WidgetImage->cardCount(), 1, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(parts(show).name->text(), QStringLiteral("Renamed Person"), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(parts(show).pictures->cardCount(), 1, kWaitMs);
         QVERIFY(frame.isVisible());
         saveShot(&frame, QStringLiteral("face-item-editor.png"));
     }
@@ -918,13 +951,13 @@ private slots:
         FaceItemInfo add(FaceItemInfo::AddMode, device(), strangerRecord());
         add.buildAddFaceRequest(77);
         add.show();
-        QTest::keyClicks(add.m_EdtName, "Nobody");
+        QTest::keyClicks(parts(&add).name, "Nobody");
         clearNotice();
         QSignalSpy done(&add, &FaceItemInfo::doneRequest);
-        QTest::mouseClick(add.m_BtnOK, Qt::LeftButton);
+        QTest::mouseClick(parts(&add).ok, Qt::LeftButton);
         QVERIFY(noticeShown(1019));
         QCOMPARE(done.count(), 0);
-        QCOMPARE(add.m_EdtName->text(), QStringLiteral("Nobody"));
+        QCOMPARE(parts(&add).name->text(), QStringLiteral("Nobody"));
 
         FaceItemInfo edit(FaceItemInfo::ModifyMode, device(),
                           QJsonObject{{"Id", FaceOperateObj::idJson(faceId)}});
@@ -945,7 +978,7 @@ private slots:
             [](AddOptionDialog *chooser) { QTest::mouseClick(chooser->localButton(), Qt::LeftButton); });
         const int pending = FaceOperateObj::forDevice(device())->pendingCount();
         clearNotice();
-        QTest::mouseClick(edit.m_BtnAddImg, Qt::LeftButton);
+        QTest::mouseClick(parts(&edit).addPicture, Qt::LeftButton);
         QVERIFY(noticeShown(1280));
         QCOMPARE(FaceOperateObj::forDevice(device())->pendingCount(), pending);
         QCOMPARE(library().person(faceId)->extras.size(), 0);
@@ -965,26 +998,27 @@ private slots:
         kxtest::whenModal<AddOptionDialog>(
             [](AddOptionDialog *chooser) { QTest::mouseClick(chooser->localButton(), Qt::LeftButton); });
         clearNotice();
-        QTest::mouseClick(edit.m_BtnAddImg, Qt::LeftButton);
+        QTest::mouseClick(parts(&edit).addPicture, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(lastNotice(), textById(Text::T1PictureSWereRefusedBy).arg(1), kWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(parts(&edit).pictures->cardCount(), kxsim::FaceLibrary::kMaxExtras,
+                                  kWaitMs);
 
         // Two pictures ticked for removal, one of them already gone on the device: only the one the
         // device deleted leaves the grid; the other stays, still ticked.
-        QTest::mouseClick(edit.m_WidgetImage->card(0)->checkBox(), Qt::LeftButton);
-        QTest::mouseClick(edit.m_WidgetImage->card(1)->checkBox(), Qt::LeftButton);
-        const qint64 gone = FaceOperateObj::idValue(edit.m_WidgetImage->card(1)->record().value("Id"));
+        QTest::mouseClick(parts(&edit).pictures->card(0)->checkBox(), Qt::LeftButton);
+        QTest::mouseClick(parts(&edit).pictures->card(1)->checkBox(), Qt::LeftButton);
+        const qint64 gone = FaceOperateObj::idValue(parts(&edit).pictures->card(1)->record().value("Id"));
         kxsim::WorldControl::instance().modifyDevice("nvr-ai", [&](kxsim::Device &d) {
             for (kxsim::FacePerson &p : d.faces.persons)
                 for (int i = p.extras.size() - 1; i >= 0; --i)
                     if (p.extras.at(i).id == gone)
                         p.extras.remove(i);
         });
-        QTest::mouseClick(edit.m_BtnRemove, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(edit.m_WidgetImage->cardCount(), kxsim::FaceLibrary::kMaxExtras - 1,
+        QTest::mouseClick(parts(&edit).remove, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(parts(&edit).pictures->cardCount(), kxsim::FaceLibrary::kMaxExtras - 1,
                                   kWaitMs);
-        QCOMPARE(FaceOperateObj::idValue(edit.m_WidgetImage->card(0)->record().value("Id")), gone);
-        QVERIFY(edit.m_WidgetImage->card(0)->isChecked());
+        QCOMPARE(FaceOperateObj::idValue(parts(&edit).pictures->card(0)->record().value("Id")), gone);
+        QVERIFY(parts(&edit).pictures->card(0)->isChecked());
         QCOMPARE(library().person(faceId)->extras.size(), kxsim::FaceLibrary::kMaxExtras - 2);
     }
 };

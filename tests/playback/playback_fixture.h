@@ -5,6 +5,7 @@
 // channels, and the page, driven with the mouse as a person uses it.
 #pragma once
 
+#include "app_context_fixture.h"
 #include "pane_fixture.h"
 #include "widget_test_support.h"
 
@@ -232,7 +233,7 @@ protected:
 
     void openPage()
     {
-        m_page.reset(new Widget_Playback);
+        m_page.reset(new Widget_Playback(kxtest::appContext(nullptr, m_world->tree.get())));
         m_page->resize(1280, 860);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));

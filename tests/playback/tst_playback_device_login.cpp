@@ -53,7 +53,7 @@ private slots:
     {
         // Two panes: a third ticked box is refused.
         maxPlaybackChannels() = 2;
-        Widget_Playback page;
+        Widget_Playback page(kxtest::appContext(nullptr, kxTreeModel::instance()));
         page.resize(1200, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -48,7 +48,6 @@ private slots:
     {
         QVERIFY(start({recorder()}));
         Model_AppConfig::settings().setValue("file/RecordType", 0);
-        KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
     }
 
     void cleanup()

@@ -161,7 +161,9 @@ private slots:
         QCOMPARE(dialog.model()->checkedRows(), (QList<int>{0, 1, 2}));
         QCOMPARE(dialog.selectedSizeLabel()->text(), QStringLiteral("600.00M"));
         QString shown;
-        KXPBDownloadFileDelegate::showFileHook() = [&](const QString &path) { shown = path; };
+        auto *delegate = qobject_cast<KXPBDownloadFileDelegate *>(table->itemDelegate());
+        QVERIFY(delegate);
+        delegate->setShowFile([&](const QString &path) { shown = path; });
         dialog.model()->setRowFileName(2, QStringLiteral("/tmp/x/file.rf"));
         dialog.model()->setRowState(2, 0, KXPBDownloadFileModel::Downloaded);
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},

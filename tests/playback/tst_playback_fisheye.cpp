@@ -139,7 +139,8 @@ private slots:
         QFETCH(int, daysBack);
         QFETCH(bool, found);
         const QDate day = QDate::currentDate().addDays(-daysBack);
-        Widget_Playback_Fisheye window(nullptr, Widget_Playback_Fisheye::FullScreen);
+        Widget_Playback_Fisheye window(kxtest::appContext(nullptr, kxTreeModel::instance()), nullptr,
+                                       Widget_Playback_Fisheye::FullScreen);
         window.resize(1027, 768);
         QSignalSpy result(&window, &Widget_Playback_Fisheye::getRecSuccess);
         // Shorter than ten seconds: searched as ten.
@@ -163,7 +164,8 @@ private slots:
     // search left pending, and the late answers change nothing.
     void unansweredSearchTimesOut()
     {
-        Widget_Playback_Fisheye window(nullptr, Widget_Playback_Fisheye::FullScreen);
+        Widget_Playback_Fisheye window(kxtest::appContext(nullptr, kxTreeModel::instance()), nullptr,
+                                       Widget_Playback_Fisheye::FullScreen);
         QSignalSpy result(&window, &Widget_Playback_Fisheye::getRecSuccess);
         const QDate day = QDate::currentDate();
         window.playChannelRecord(record(1, 0), 0, QDateTime(day, QTime(14, 5)), QDateTime(day, QTime(14, 6)));

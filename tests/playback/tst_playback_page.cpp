@@ -96,7 +96,7 @@ private slots:
     {
         m_page.reset();
         kx_shell_page_register_1();
-        MainWindow window(kxtest::appContext(), nullptr);
+        MainWindow window(kxtest::appContext(nullptr, m_world->tree.get()), nullptr);
         window.resize(1280, 900);
         window.show();
         window.openSubWindow(1, true);

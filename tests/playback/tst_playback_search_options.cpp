@@ -2,6 +2,7 @@
 // them, and the record type mask a search asks a recorder or a camera for.
 #include "kx_test.h"
 
+#include "app/model_app_config.h"
 #include "playback/widget_playback_search_config.h"
 #include "widgets/widget_playback_check_box.h"
 
@@ -44,7 +45,7 @@ private slots:
         QFETCH(int, allState);
         QFETCH(quint64, recorder);
         QFETCH(quint64, camera);
-        Widget_Playback_Option panel;
+        Widget_Playback_Option panel(Model_AppConfig::instance(), nullptr);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         for (const QString &name : untick)
@@ -57,7 +58,7 @@ private slots:
     // Only alarms: a camera is asked for its alarm types, not for everything.
     void onlyAlarms()
     {
-        Widget_Playback_Option panel;
+        Widget_Playback_Option panel(Model_AppConfig::instance(), nullptr);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
         clickBox(panel.typeBox("m_pChkAllWidget"));
@@ -79,7 +80,7 @@ private slots:
     // The boxes a person sees, with their swatches in the time line's colours.
     void shownBoxes()
     {
-        Widget_Playback_Option panel;
+        Widget_Playback_Option panel(Model_AppConfig::instance(), nullptr);
         int shown = 0;
         for (const Widget_Playback_Option::TypeRow &row : Widget_Playback_Option::typeRows()) {
             Widget_Playback_CheckBox *box = panel.typeBox(row.objectName);

@@ -93,7 +93,7 @@ private slots:
     // The panel under the calendar with the device's record types; motion picked, motion found.
     void pickedTypeIsSearched()
     {
-        Widget_Playback page;
+        Widget_Playback page(kxtest::appContext(nullptr, kxTreeModel::instance()));
         page.resize(1200, 800);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

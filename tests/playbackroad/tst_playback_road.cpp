@@ -826,7 +826,6 @@ private:
     QString threeFilesByFile()
     {
         m_guard->step(QStringLiteral("three files by file"));
-        KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
         const PlaybackRecordList records = *m_page->timeLine()->rowRecords(0);
         const QList<int> rows{pbtest::rowBeginningAt(records, QTime(20, 0)),
                               pbtest::rowBeginningAt(records, QTime(14, 0)),
@@ -1130,7 +1129,6 @@ private slots:
     {
         const auto helpers = qApp->findChildren<Model_MsgHelper *>(QString(), Qt::FindDirectChildrenOnly);
         qDeleteAll(helpers);
-        KXPBDownloadFileDelegate::showFileHook() = nullptr;
     }
 
     void everyPartOfThePage()

@@ -443,7 +443,6 @@ public:
         const int row = pbtest::rowBeginningAt(records, QTime(0, 1));
         if (row < 0)
             return QStringLiteral("%1 lists no recording at 00:01").arg(m_device.name);
-        KXPBDownloadFileDelegate::showFileHook() = [](const QString &) {};
         QDir().mkpath(Model_AppConfig::instance().videoDirectory());
         for (int recordType : {2, 0}) {
             Model_AppConfig::settings().setValue("file/RecordType", recordType);
@@ -601,11 +600,7 @@ private slots:
         QVERIFY2(kxsim::WorldControl::instance().loadJson(world, &error), qPrintable(error));
     }
 
-    void cleanupTestCase()
-    {
-        roadtest::deleteMessageHelpers();
-        KXPBDownloadFileDelegate::showFileHook() = nullptr;
-    }
+    void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
 
     void hikvisionAndDahuaThroughTheClient()
     {

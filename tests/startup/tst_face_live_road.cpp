@@ -5,6 +5,7 @@
 // become cards there; a card's menu plays the recording around its alarm in a frame of its own and
 // adds the stranger to a face group of the recorder.
 #include "face_alarm_road.h"
+#include "named_widgets.h"
 #include "readability_check.h"
 
 #include "face/requests/face_operate_obj.h"
@@ -274,12 +275,13 @@ private slots:
                     unreadable << fault.line();
                 userstest::saveShot(picker->window(), QStringLiteral("dialog-Add_Face_To_Group.png"));
                 userstest::whenModal<FaceItemInfo>([&unreadable](FaceItemInfo *editor) {
-                    userstest::typeInto(editor->m_EdtName, QStringLiteral("Gate visitor"));
+                    userstest::typeInto(kxtest::named<QLineEdit>(editor, "m_EdtName"),
+                                        QStringLiteral("Gate visitor"));
                     for (const readability::Fault &fault :
                          readability::check(editor->window(), QStringLiteral("Face_Person_Info")))
                         unreadable << fault.line();
                     userstest::saveShot(editor->window(), QStringLiteral("dialog-Face_Person_Info.png"));
-                    userstest::click(editor->m_BtnOK);
+                    userstest::click(kxtest::named<QPushButton>(editor, "m_BtnOK"));
                 });
                 userstest::click(picker->addButton());
             });

@@ -96,6 +96,7 @@ public slots:
     void stopPlayBackStream(qulonglong deviceId, int channel);
 
 protected:
+    // Day search answers and stream statuses, posted by the device layer's threads.
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -57,6 +57,7 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
+    b->setAccessibleName(QLatin1String(name));
     b->setMinimumSize(90, 28);
     return b;
 }

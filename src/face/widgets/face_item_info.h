@@ -42,25 +42,6 @@ public:
     // The library face fetched by identifier (empty until it arrived).
     QJsonObject fetchedFace() const { return m_FetchedFace; }
 
-    // The form's widgets, as the layout names them.
-    QWidget *m_LeftWidget, *m_RightWidget;
-    QLabel *m_pSnapInfoLab, *m_pSnapDevLab, *m_LabSnapDev, *m_pSnapChLab, *m_LabSnapCh;
-    QLabel *m_pStartTimeLab, *m_LabSnapStartTime, *m_pEndTimeLab, *m_LabSnapEndTime;
-    QLabel *m_pFaceId, *m_LabFaceId, *m_pCapType, *m_LabCapType;
-    QLabel *m_LabGender, *m_LabSnapGender, *m_AlarmPolicyLab, *m_LabAlarmPolicy;
-    QLabel *m_LabAge, *m_LabSnapAge, *m_SimilarityLab, *m_LabSimilarity;
-    QLabel *m_LabGlasses, *m_LabSnapGlasses, *m_LabMask, *m_LabSnapMask, *m_LabExpression,
-        *m_LabSnapExpression;
-    FacePicView *m_LabSnapPic, *m_LabBackPic, *m_LabMatchedPic;
-    QLabel *m_LabTitleTip, *m_Labgrp, *m_LabGroup, *m_AddImgLab;
-    QLineEdit *m_EdtName, *m_EdtAge, *m_EdtCountry, *m_EdtNation, *m_EdtNativePlace, *m_EdtPhoneNum;
-    QLineEdit *m_EdtEmail, *m_EdtIdCode, *m_EdtOccupation, *m_EdtDomicile, *m_EdtRemark;
-    KXXPComboBox *m_ComSex;
-    QPushButton *m_BtnAddTo, *m_BtnExitAdd, *m_BtnBroswer, *m_BtnAddImg, *m_BtnRemove, *m_BtnOK, *m_BtnModify,
-        *m_BtnExitModify;
-    QScrollArea *m_ImageScroll;
-    FacePickGrid *m_WidgetImage;
-
 signals:
     void OperateReq(const QJsonObject &request, DeviceIteminfo *device);
 
@@ -103,4 +84,24 @@ private:
     QList<QJsonObject> m_AddPics;
     QList<QJsonObject> m_DelPics;
     QJsonObject m_FetchedFace;
+
+    // The form's widgets, as the layout names them (their object names; the buttons' accessible
+    // names, since the style sheet styles them all by one object name).
+    QWidget *m_LeftWidget, *m_RightWidget;
+    QLabel *m_pSnapInfoLab, *m_pSnapDevLab, *m_LabSnapDev, *m_pSnapChLab, *m_LabSnapCh;
+    QLabel *m_pStartTimeLab, *m_LabSnapStartTime, *m_pEndTimeLab, *m_LabSnapEndTime;
+    QLabel *m_pFaceId, *m_LabFaceId, *m_pCapType, *m_LabCapType;
+    QLabel *m_LabGender, *m_LabSnapGender, *m_AlarmPolicyLab, *m_LabAlarmPolicy;
+    QLabel *m_LabAge, *m_LabSnapAge, *m_SimilarityLab, *m_LabSimilarity;
+    QLabel *m_LabGlasses, *m_LabSnapGlasses, *m_LabMask, *m_LabSnapMask, *m_LabExpression,
+        *m_LabSnapExpression;
+    FacePicView *m_LabSnapPic, *m_LabBackPic, *m_LabMatchedPic;
+    QLabel *m_LabTitleTip, *m_Labgrp, *m_LabGroup, *m_AddImgLab;
+    QLineEdit *m_EdtName, *m_EdtAge, *m_EdtCountry, *m_EdtNation, *m_EdtNativePlace, *m_EdtPhoneNum;
+    QLineEdit *m_EdtEmail, *m_EdtIdCode, *m_EdtOccupation, *m_EdtDomicile, *m_EdtRemark;
+    KXXPComboBox *m_ComSex;
+    QPushButton *m_BtnAddTo, *m_BtnExitAdd, *m_BtnBroswer, *m_BtnAddImg, *m_BtnRemove, *m_BtnOK, *m_BtnModify,
+        *m_BtnExitModify;
+    QScrollArea *m_ImageScroll;
+    FacePickGrid *m_WidgetImage;
 };

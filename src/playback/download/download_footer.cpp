@@ -8,51 +8,49 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-DownloadFooter addDownloadFooter(QWidget *dialog, QBoxLayout *layout)
+DownloadFooter::DownloadFooter(QWidget *dialog, QBoxLayout *layout)
 {
-    DownloadFooter f;
     auto *sizes = new QGridLayout;
     auto *selectCaption = new QLabel(textById(Text::SelectedSize), dialog);
     selectCaption->setObjectName(QStringLiteral("m_pLabSelect"));
-    f.selectSize = new QLabel(dialog);
-    f.selectSize->setObjectName(QStringLiteral("m_pLabSelectSize"));
-    f.freeCaption = new QLabel(textById(Text::FreeSpace), dialog);
-    f.freeCaption->setObjectName(QStringLiteral("m_pLabFree"));
-    f.freeSize = new QLabel(dialog);
-    f.freeSize->setObjectName(QStringLiteral("m_pLabFreeSize"));
+    m_selectSize = new QLabel(dialog);
+    m_selectSize->setObjectName(QStringLiteral("m_pLabSelectSize"));
+    m_freeCaption = new QLabel(textById(Text::FreeSpace), dialog);
+    m_freeCaption->setObjectName(QStringLiteral("m_pLabFree"));
+    m_freeSize = new QLabel(dialog);
+    m_freeSize->setObjectName(QStringLiteral("m_pLabFreeSize"));
     sizes->addWidget(selectCaption, 0, 0);
-    sizes->addWidget(f.selectSize, 0, 1);
-    sizes->addWidget(f.freeCaption, 1, 0);
-    sizes->addWidget(f.freeSize, 1, 1);
+    sizes->addWidget(m_selectSize, 0, 1);
+    sizes->addWidget(m_freeCaption, 1, 0);
+    sizes->addWidget(m_freeSize, 1, 1);
     sizes->setColumnStretch(2, 1);
     layout->addLayout(sizes);
 
     auto *folderRow = new QHBoxLayout;
     auto *folderCaption = new QLabel(textById(Text::DowloadDirectory), dialog);
     folderCaption->setObjectName(QStringLiteral("m_pLabDownload"));
-    f.folder = new QLineEdit(dialog);
-    f.folder->setObjectName(QStringLiteral("m_pLineEditDownload"));
-    f.folderButton = new QToolButton(dialog);
-    f.folderButton->setText(QStringLiteral("..."));
+    m_folder = new QLineEdit(dialog);
+    m_folder->setObjectName(QStringLiteral("m_pLineEditDownload"));
+    m_folderButton = new QToolButton(dialog);
+    m_folderButton->setText(QStringLiteral("..."));
     folderRow->addWidget(folderCaption);
-    folderRow->addWidget(f.folder, 1);
-    folderRow->addWidget(f.folderButton);
+    folderRow->addWidget(m_folder, 1);
+    folderRow->addWidget(m_folderButton);
     layout->addLayout(folderRow);
 
     auto *buttons = new QHBoxLayout;
-    f.download = new QToolButton(dialog);
-    f.download->setText(textById(Text::Download_833));
-    f.stop = new QToolButton(dialog);
-    f.stop->setText(textById(Text::Stop_834));
+    m_download = new QToolButton(dialog);
+    m_download->setText(textById(Text::Download_833));
+    m_stop = new QToolButton(dialog);
+    m_stop->setText(textById(Text::Stop_834));
     buttons->addStretch();
-    buttons->addWidget(f.download);
-    buttons->addWidget(f.stop);
+    buttons->addWidget(m_download);
+    buttons->addWidget(m_stop);
     layout->addLayout(buttons);
-    for (QToolButton *b : {f.folderButton, f.download, f.stop})
+    for (QToolButton *b : {m_folderButton, m_download, m_stop})
         b->setObjectName(QStringLiteral("tablebtn"));
-    f.download->setMinimumSize(75, 25);
-    f.stop->setMinimumSize(75, 25);
-    return f;
+    m_download->setMinimumSize(75, 25);
+    m_stop->setMinimumSize(75, 25);
 }
 
 QString downloadSizeText(double mib, double gibAbove, SizeForm gibForm, SizeForm mibForm)

@@ -192,13 +192,9 @@ void KXPBDownloadFileModel::reset()
 
 // ---- delegate ------------------------------------------------------------------------------------
 
-std::function<void(const QString &)> &KXPBDownloadFileDelegate::showFileHook()
+KXPBDownloadFileDelegate::KXPBDownloadFileDelegate(QObject *parent)
+    : QStyledItemDelegate(parent), m_showFile([](const QString &path) { showInFileManager(path, qApp); })
 {
-    // The file manager shows the downloaded file selected in its folder.
-    static std::function<void(const QString &)> hook = [](const QString &path) {
-        showInFileManager(path, qApp);
-    };
-    return hook;
 }
 
 QRect KXPBDownloadFileDelegate::checkBoxRect(const QStyleOptionViewItem &option)
@@ -291,8 +287,8 @@ bool KXPBDownloadFileDelegate::editorEvent(QEvent *event, QAbstractItemModel *mo
             }
         } else if (index.column() == 5) {
             const QVariant path = index.data(KXPBDownloadFileModel::PathRole);
-            if (path.isValid())
-                showFileHook()(path.toString());
+            if (path.isValid() && m_showFile)
+                m_showFile(path.toString());
         }
     }
     return QStyledItemDelegate::editorEvent(event, model, option, index);

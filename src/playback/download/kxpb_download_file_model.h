@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <utility>
 
 class KXPBDownloadFileModel : public KxTableModel {
     Q_OBJECT
@@ -63,7 +64,7 @@ private:
 class KXPBDownloadFileDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit KXPBDownloadFileDelegate(QObject *parent = nullptr);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -72,6 +73,11 @@ public:
     // The check box: the style's indicator size, centred at a quarter of the cell's width.
     static QRect checkBoxRect(const QStyleOptionViewItem &option);
 
-    // Shows a downloaded file in its folder; tests answer it here.
-    static std::function<void(const QString &path)> &showFileHook();
+    // What a press on a downloaded file's link does: by default the desktop's file manager shows
+    // the file selected in its folder.
+    using ShowFile = std::function<void(const QString &path)>;
+    void setShowFile(ShowFile show) { m_showFile = std::move(show); }
+
+private:
+    ShowFile m_showFile;
 };

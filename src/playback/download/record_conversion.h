@@ -31,6 +31,7 @@ signals:
     void finished(bool ok);
 
 protected:
+    // The conversion job's reports, posted from its worker thread.
     void customEvent(QEvent *event) override;
 
 private:

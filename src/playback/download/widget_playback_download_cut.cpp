@@ -16,7 +16,9 @@
 #include "playback/playback_ui.h"
 #include "tree/kx_item_data.h"
 #include "widgets/kx_file_dialog.h"
+#include "widgets/model_msg_helper.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -139,14 +141,14 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
         m_conversions[size_t(i)] = conversion;
     }
     layout->addStretch();
-    const DownloadFooter foot = addDownloadFooter(this, layout);
-    m_pLabSelectSize = foot.selectSize;
-    m_pLabFree = foot.freeCaption;
-    m_pLabFreeSize = foot.freeSize;
-    m_pLineEditDownload = foot.folder;
-    m_pBtnDownloadDir = foot.folderButton;
-    m_pBtnDownload = foot.download;
-    m_pBtnStop = foot.stop;
+    const DownloadFooter foot(this, layout);
+    m_pLabSelectSize = foot.selectSize();
+    m_pLabFree = foot.freeCaption();
+    m_pLabFreeSize = foot.freeSize();
+    m_pLineEditDownload = foot.folder();
+    m_pBtnDownloadDir = foot.folderButton();
+    m_pBtnDownload = foot.download();
+    m_pBtnStop = foot.stop();
     m_pBtnDownloadDir->setFixedSize(50, 25);
     m_pBtnStop->setEnabled(false);
     m_pBtnDownload->setEnabled(true);
@@ -447,5 +449,5 @@ void Widget_Playback_DownloadRecord_Cut::openDownloadFilePath()
         return;
     const QString path = m_paths.value(open->property("window").toInt());
     if (!path.isEmpty())
-        KXPBDownloadFileDelegate::showFileHook()(path);
+        showInFileManager(path, qApp);
 }

@@ -62,6 +62,7 @@ private slots:
     void openDownloadFilePath();
 
 protected:
+    // The clips' download statuses, posted by the device layer's download threads.
     void customEvent(QEvent *event) override;
 
 private:

@@ -108,14 +108,14 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     m_headerBox->setMinimumSize(20, 20);
     m_headerBox->move(6, 6);
 
-    const DownloadFooter foot = addDownloadFooter(this, layout);
-    m_pLabSelectSize = foot.selectSize;
-    m_pLabFree = foot.freeCaption;
-    m_pLabFreeSize = foot.freeSize;
-    m_pLineEditDownload = foot.folder;
-    m_pBtnDownloadDir = foot.folderButton;
-    m_pBtnDownload = foot.download;
-    m_pBtnStop = foot.stop;
+    const DownloadFooter foot(this, layout);
+    m_pLabSelectSize = foot.selectSize();
+    m_pLabFree = foot.freeCaption();
+    m_pLabFreeSize = foot.freeSize();
+    m_pLineEditDownload = foot.folder();
+    m_pBtnDownloadDir = foot.folderButton();
+    m_pBtnDownload = foot.download();
+    m_pBtnStop = foot.stop();
     m_pLabSelectSize->setText(QStringLiteral("0M"));
     m_pBtnDownloadDir->setMinimumSize(75, 25);
 

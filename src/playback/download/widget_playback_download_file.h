@@ -60,6 +60,7 @@ private slots:
     void selectCustomDirectory();
 
 protected:
+    // The file's download statuses, posted by the device layer's download thread.
     void customEvent(QEvent *event) override;
 
 private:

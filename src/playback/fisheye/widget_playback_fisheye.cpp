@@ -99,7 +99,7 @@ bool Widget_Playback_Fisheye::clipSegmentToSpan(QDateTime &begin, QDateTime &end
     return true;
 }
 
-Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, int mode)
+Widget_Playback_Fisheye::Widget_Playback_Fisheye(const AppContext &context, QWidget *parent, int mode)
     : Widget_DialogBase(parent), m_mode(mode), m_holder(new KxIndexObject), m_searchTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("Widget_Playback_Fisheye"));
@@ -119,7 +119,7 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(QWidget *parent, int mode)
     ptz->setObjectName(QStringLiteral("PTZWidget"));
     sideLayout->addWidget(m_modeWidget);
     sideLayout->addWidget(ptz, 1);
-    m_pane = new Widget_Playback_Video(this, nullptr);
+    m_pane = new Widget_Playback_Video(context, this, nullptr);
     m_pane->setObjectName(QStringLiteral("videoWidget"));
     m_pane->setFisheyeWindowPane(true);
     m_pane->setFrameShape(QFrame::StyledPanel);
@@ -400,7 +400,7 @@ void Widget_Playback_Fisheye::playChannelRecord(kxChannelData *channel, int wind
         button("recordBtn")->setEnabled(pbchannel::may(channel, pbchannel::Right::Record));
     }
     channel->stopRecordSearch(device, 0);
-    auto *context = new SearchContext{this, windowIndex};
+    auto *context = new SearchContext{windowIndex};
     m_pane->setWindowIndex(windowIndex);
     m_pane->bindChannel(channel);
     m_spanBegin = begin;

@@ -5,6 +5,7 @@
 // them (the face pages show a snapshot's recording this way). GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "playback/timeline/widget_playback_time_ctrl.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -26,7 +27,8 @@ class Widget_Playback_Fisheye : public Widget_DialogBase {
 public:
     enum Mode { Embedded = 0, FullScreen = 1 };
 
-    Widget_Playback_Fisheye(QWidget *parent, int mode);
+    // The context goes to the window's pane (notices, log, tree).
+    Widget_Playback_Fisheye(const AppContext &context, QWidget *parent, int mode);
     ~Widget_Playback_Fisheye() override;
 
     // Full screen: searches the channel's recordings of the span (at least 10 s) and plays them;
@@ -76,12 +78,12 @@ public slots:
     void playOrPause();
 
 protected:
+    // The day search answers, posted by the device layer's search thread.
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct SearchContext {
-        Widget_Playback_Fisheye *window;
         int windowIndex;
     };
     void showSpeedIcon(int code);

@@ -98,12 +98,3 @@ void KXPicOperateObj::takeReply(const QByteArray &text)
         m_pictures.append(v.toObject());
     emit updatePlayBackPicForPageReq();
 }
-
-void KXPicOperateObj::customEvent(QEvent *event)
-{
-    if (int(event->type()) != KxEventType::FaceRemoteParameter)
-        return;
-    auto *e = static_cast<QDevDataEvent *>(event);
-    if (e->data && e->length > 0)
-        takeReply(QByteArray(e->data, e->length));
-}

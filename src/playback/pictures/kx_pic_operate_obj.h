@@ -44,9 +44,6 @@ signals:
     void updatePlayBackPicForPageReq();
     void updatePicPageCountReq(int total);
 
-protected:
-    void customEvent(QEvent *event) override;
-
 private:
     QList<QJsonObject> m_pictures;
     int m_total = 0;
