@@ -14,6 +14,7 @@
 #include "logs/kx_log_timer.h"
 #include "os/display_adapter.h"
 #include "sdkwrapper/sdk_wrapper.h"
+#include "shell/main_window_services.h"
 #include "shell/shell_main.h"
 #include "startup/startup_services.h"
 #include "users/kx_cms_login_tables.h"
@@ -178,7 +179,7 @@ int runWithServices(const SessionSetup &setup)
                                  *KXLog::instance(), DataBaseWrap::instance(), kxTreeModel::instance(),
                                  devicePrompts());
         // The main window's closing sequence writes the log-out row before the SQL worker stops.
-        result = kxshell::runMainWindow(context, publish);
+        result = kxshell::runMainWindow(context, mainWindowServices(), publish);
     }
     stopSqlWorker();
     return result;

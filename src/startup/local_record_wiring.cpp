@@ -91,19 +91,21 @@ void startLocalRecording(MainWindow *window)
         connected = true;
         QObject::connect(manager, &kxLocalDiskMng::diskPathChange, engine,
                          &KXLocalRecordOperator::onDiskPathChange);
-        KxCloseFlash::workerChecks() << [] {
-            return threadRuns(KXLocalRecordOperator::instance()->jobThread());
-        } << [] { return threadRuns(kxLocalDiskMng::instance()->jobThread()); };
     }
-    QPointer<MainWindow> target(window);
     QObject::connect(manager, &kxLocalDiskMng::diskFullReq, window, &MainWindow::diskFullNotice,
                      Qt::UniqueConnection);
     manager->start();
     engine->start();
+}
 
+void addLocalRecordingServices(MainWindowServices &services)
+{
+    // The closing screen waits for the engine's and the disk manager's threads.
+    services.workerChecks << [] { return threadRuns(KXLocalRecordOperator::instance()->jobThread()); }
+                          << [] { return threadRuns(kxLocalDiskMng::instance()->jobThread()); };
     // At the start-up event the index of the last run is repaired; its end finishes the start-up.
-    MainWindow::startRecordRepair() = [target](std::function<void()> done) {
-        auto *repair = new repairRecFile(target.data());
+    services.startRecordRepair = [](MainWindow *window, std::function<void()> done) {
+        auto *repair = new repairRecFile(window);
         if (KxSplashScreen *splash = KxSplashScreen::current()) {
             QObject::connect(repair, &repairRecFile::repairNullFsCount, splash,
                              &KxSplashScreen::updateRepairLocalRecFiles);
@@ -118,7 +120,7 @@ void startLocalRecording(MainWindow *window)
     };
     // At shut-down the engine saves the channels' flags, closes every file and ends its thread; then the
     // disk manager ends and the window quits.
-    MainWindow::stopRecording() = [](std::function<void()> quit) {
+    services.stopRecording = [](std::function<void()> quit) {
         LocalRecOperatModel *model = LocalRecOperatModel::instance();
         auto *once = new QObject(model);
         QObject::connect(model, &LocalRecOperatModel::recThreadStop, once, [once, quit] {

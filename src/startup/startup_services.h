@@ -2,12 +2,16 @@
 #pragma once
 
 class QObject;
+struct MainWindowServices;
 
 namespace kxstartup {
 
 // Creates, once each, the shared models of the session mode (account mode also the added-device and
 // e-map models), the state icons and the start-up loader, registers them with the service locator
-// (children of parent) and installs the loader as the shell's start-up loader.
+// (children of parent).
 void createSharedModels(QObject *parent);
+// What the session's main window calls of the areas above the shell (after createSharedModels):
+// devices, alarms, web configuration, the start-up chain and, in account mode, local recording.
+MainWindowServices mainWindowServices();
 
 }  // namespace kxstartup

@@ -79,9 +79,11 @@ void WebSettingPage::finishForShutdown()
 void install()
 {
     widget_device_table::webConfigOpener() = &openForDevice;
-    MainWindow::remoteSettingFactory() = [](QWidget *owner) -> QWidget * {
-        return new WebSettingPage(owner);
-    };
+}
+
+QWidget *createRemoteSettingPage(QWidget *owner)
+{
+    return new WebSettingPage(owner);
 }
 
 }  // namespace kxwebconfig

@@ -12,8 +12,11 @@ class kxWebPage;
 
 namespace kxwebconfig {
 
-// Installs the device table's opener and the main window's remote-setting page factory.
+// Installs the device table's opener.
 void install();
+// Device-login mode: the main window's remote-setting page (the start-up hands this factory to the
+// window).
+QWidget *createRemoteSettingPage(QWidget *owner);
 
 // Opens the device's configuration page modally in a dialog frame; returns when it is closed.
 void openForDevice(DeviceIteminfo *item);
