@@ -55,7 +55,7 @@ alarmDownloadRec::~alarmDownloadRec()
 }
 
 bool alarmDownloadRec::add(const AlarmChannel &channel, const QDateTime &begin, const QDateTime &end,
-                           quint64 recordSerial)
+                           alarm_modelitem *record)
 {
     Job job;
     job.number = ++m_nextJobNumber;
@@ -66,7 +66,7 @@ bool alarmDownloadRec::add(const AlarmChannel &channel, const QDateTime &begin, 
     job.deviceId = channel.device ? channel.device->ID : -1;
     job.begin = begin;
     job.end = end;
-    job.recordSerial = recordSerial;
+    job.record = record;
     job.queuedAt = QDateTime::currentDateTime();
     m_jobs.insert(job.number, job);
     driveQueue();
@@ -223,10 +223,8 @@ void alarmDownloadRec::searchAnswer(const QByteArray &text)
 void alarmDownloadRec::finish(int number, bool ok)
 {
     const Job job = m_jobs.take(number);
-    if (alarm_tablemodel *model = alarm_tablemodel::instance()) {
-        if (alarm_modelitem *record = model->recordBySerial(job.recordSerial))
-            record->setRecordResult(job.path, ok);
-    }
+    if (alarm_modelitem *record = job.record.data())
+        record->setRecordResult(job.path, ok);
     if (m_runningJob == number)
         stop();
     emit downloadFileSig(job.path, ok);

@@ -31,7 +31,8 @@ public:
         QString path;
         QDateTime begin;
         QDateTime end;
-        quint64 recordSerial = 0;
+        // The alarm record that gets the result (gone when the list dropped it meanwhile).
+        QPointer<alarm_modelitem> record;
         QDateTime queuedAt;
         int failedStarts = 0;
         // The device's record that holds the alarm, found by a search of the alarm's span first.
@@ -48,7 +49,8 @@ public:
 
     // Queues a download of the channel from begin to end for the alarm record; true when it started
     // at once or waits in the queue.
-    bool add(const AlarmChannel &channel, const QDateTime &begin, const QDateTime &end, quint64 recordSerial);
+    bool add(const AlarmChannel &channel, const QDateTime &begin, const QDateTime &end,
+             alarm_modelitem *record);
     void cancelChannel(quint64 channelId);
     void cancelDevice(qint64 deviceId);
     // The device logged out: its running download stops; its jobs stay queued.
@@ -66,6 +68,7 @@ public slots:
     void onTimeOut();
 
 protected:
+    // The device layer's search and download answers, posted from its callback threads.
     void customEvent(QEvent *event) override;
 
 private:

@@ -227,8 +227,8 @@ void alarm_modelitem::RecUpdataTab(QString path)
 {
     snapshotDone = true;
     snapshotPath = path;
-    if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->recordChanged(serial);
+    if (list)
+        list->recordChanged(serial);
 }
 
 void alarm_modelitem::setRecordResult(const QString &path, bool ok)
@@ -238,8 +238,8 @@ void alarm_modelitem::setRecordResult(const QString &path, bool ok)
         recordPath = path;
     }
     showRecordFailed = ok;
-    if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->recordChanged(serial);
+    if (list)
+        list->recordChanged(serial);
 }
 
 // ---- the panel's rows ----------------------------------------------------------------------------------
@@ -491,6 +491,7 @@ void alarm_tablemodel::appendRecord(alarm_modelitem *record)
 {
     if (!record->serial)
         record->serial = m_nextSerial++;
+    record->list = this;
     m_alarms.append(record);
     insertRow(record);
 }

@@ -51,6 +51,8 @@ AlarmChannelSource &alarmChannelSource();
 // The channel of a device by its number, through the installed source or the default.
 bool findAlarmChannel(DeviceIteminfo *device, quint64 number, AlarmChannel &out);
 
+class alarm_tablemodel;
+
 class alarm_modelitem : public QObject {
     Q_OBJECT
 public:
@@ -82,6 +84,9 @@ public:
     quint64 channelId = 0;
     // For an end: the alarm time of the start it ends (invalid when the start was not seen).
     QDateTime startAlarmTime;
+    // The alarm list that keeps the record (null until it is added); its row is redrawn when a
+    // snapshot or recording comes back.
+    QPointer<alarm_tablemodel> list;
 
 public slots:
     // A snapshot's result (an empty path: it failed).

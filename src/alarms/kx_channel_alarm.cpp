@@ -347,9 +347,7 @@ void kxChannelAlarm::getDBnotify(bool b)
         for (KXChannelAlarmConfig *row : modifiedConfigs())
             row->modified = 0;
     }
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNotice(textById(b ? Text::TheAlarmSettingsWereSaved : Text::TheSettingsCouldNotBeSaved),
-                           b ? NoticeKind::Success : NoticeKind::Error);
+    emit configsSaved(b);
 }
 
 void kxChannelAlarm::getSubDBnotify(bool) {}

@@ -38,6 +38,9 @@ public:
 
 signals:
     void StopWaitreq();
+    // A save of the modified rows ended (ok: every row was written); the page that saved tells the
+    // person.
+    void configsSaved(bool ok);
     void addChnConfig(KXChannelAlarmConfig *ch);
 
 public slots:

@@ -31,8 +31,8 @@ QString switchCaption(Text::Id what, bool on)
 
 }  // namespace
 
-Widget_StatusBar::Widget_StatusBar(bool autoHide, bool hidden, QWidget *parent)
-    : QFrame(parent), m_hidden(hidden), m_autoHide(autoHide)
+Widget_StatusBar::Widget_StatusBar(const AppContext &context, bool autoHide, bool hidden, QWidget *parent)
+    : QFrame(parent), m_context(context), m_hidden(hidden), m_autoHide(autoHide)
 {
     setObjectName(QStringLiteral("widget_statusbar"));
     setFixedHeight(30);
@@ -87,7 +87,7 @@ Widget_StatusBar::Widget_StatusBar(bool autoHide, bool hidden, QWidget *parent)
          std::initializer_list<QToolButton *>{m_autoHideButton, m_maxButton, m_restoreButton, m_hideButton})
         row->addWidget(b);
     if (deviceLoginMode() == 0) {
-        const Model_AppConfig &config = Model_AppConfig::instance();
+        const Model_AppConfig &config = m_context.config();
         m_popupButton->setToolTip(textById(Text::AlarmPopUpVideo));
         m_soundOn = config.readBoolSetting(AppSetting::AlarmSound);
         m_popupOn = config.readBoolSetting(AppSetting::AlarmPopup);
@@ -128,7 +128,7 @@ void Widget_StatusBar::setDockedButtons(bool docked)
 bool Widget_StatusBar::refusedBySmartPlayback() const
 {
     if (m_smartPlayback)
-        Model_MsgHelper::instance()->showNotice(textById(Text::CloseSmartPlaybackFirst), NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::CloseSmartPlaybackFirst), NoticeKind::Warning);
     return m_smartPlayback;
 }
 
@@ -219,7 +219,7 @@ void Widget_StatusBar::btnAlarmSoundClicked()
 {
     m_soundOn = !m_soundOn;
     showSwitches();
-    Model_AppConfig::instance().writeSetting(AppSetting::AlarmSound, m_soundOn);
+    m_context.config().writeSetting(AppSetting::AlarmSound, m_soundOn);
     emit AlarmSoundClicked(m_soundOn);
 }
 
@@ -227,7 +227,7 @@ void Widget_StatusBar::btnAlarmPopupClicked()
 {
     m_popupOn = !m_popupOn;
     showSwitches();
-    Model_AppConfig::instance().writeSetting(AppSetting::AlarmPopup, m_popupOn);
+    m_context.config().writeSetting(AppSetting::AlarmPopup, m_popupOn);
     emit AlarmPopupClicked(m_popupOn);
 }
 

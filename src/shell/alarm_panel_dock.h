@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QPointer>
 #include <QToolButton>
@@ -16,8 +18,9 @@ class QVBoxLayout;
 class Widget_StatusBar : public QFrame {
     Q_OBJECT
 public:
-    // Automatic hiding on or off and the panel collapsed or open at the start.
-    Widget_StatusBar(bool autoHide, bool hidden, QWidget *parent = nullptr);
+    // Automatic hiding on or off and the panel collapsed or open at the start; the sound and pop-up
+    // switches are the settings of the context's configuration.
+    Widget_StatusBar(const AppContext &context, bool autoHide, bool hidden, QWidget *parent = nullptr);
 
     bool isHide() const { return m_hidden; }
     bool isMaximised() const { return m_maximised; }
@@ -74,6 +77,7 @@ private:
     void showHidden();
     void showSwitches();
 
+    AppContext m_context;
     bool m_hidden = true;
     bool m_autoHide = false;
     bool m_maximised = false;

@@ -91,7 +91,7 @@ QFrame *makeGroup(const QString &name, QLabel **title, QHBoxLayout **tiles)
 
 }  // namespace
 
-KXHomepage::KXHomepage(QWidget *parent) : QWidget(parent)
+KXHomepage::KXHomepage(const Model_AppConfig &config, QWidget *parent) : QWidget(parent), m_config(config)
 {
     buildForm();
     initTiles();
@@ -152,7 +152,7 @@ void KXHomepage::initTiles()
     setAutoFillBackground(true);
     // The skin's style sheet may give the page its own ground.
     setAttribute(Qt::WA_StyledBackground, true);
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     QColor colour(245, 247, 248);
     if (config.editionFlag(EditionFlag::DarkRed))
         colour = QColor(119, 119, 119);
@@ -196,7 +196,7 @@ void KXHomepage::connectTiles()
 // Tiles by the current user's rights (a page he may not open has no tile) and the edition.
 void KXHomepage::applyRights()
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     for (auto it = m_tiles.constBegin(); it != m_tiles.constEnd(); ++it)
         it.value()->setVisible(kxshell::pageAllowed(it.key()));
     m_tiles.value(12)->setVisible(false);

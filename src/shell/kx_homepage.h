@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class HomeToolButton;
+class Model_AppConfig;
 class QFrame;
 class QLabel;
 class QToolButton;
@@ -13,7 +14,8 @@ class QToolButton;
 class KXHomepage : public QWidget {
     Q_OBJECT
 public:
-    explicit KXHomepage(QWidget *parent = nullptr);
+    // The edition flags of the configuration choose the ground and the tiles shown.
+    explicit KXHomepage(const Model_AppConfig &config, QWidget *parent = nullptr);
 
     void setTilesInactive(bool inactive);
     HomeToolButton *tile(int pageId) const { return m_tiles.value(pageId); }
@@ -36,6 +38,7 @@ private:
     void connectTiles();
     void applyRights();
 
+    const Model_AppConfig &m_config;
     QMap<int, HomeToolButton *> m_tiles;
     QLabel *m_operationTitle = nullptr;
     QLabel *m_configTitle = nullptr;

@@ -103,7 +103,9 @@ void KxSplashScreen::updateCurRepairLocalRecFile(int current)
     m_progress->setText(m_format.arg(current).arg(m_total));
 }
 
-KxCloseFlash::KxCloseFlash(QWidget *parent) : QFrame(parent)
+KxCloseFlash::KxCloseFlash(DataBaseWrap *sqlWorker, QList<std::function<bool()>> workerChecks,
+                           QWidget *parent)
+    : QFrame(parent), m_sqlWorker(sqlWorker), m_workerChecks(std::move(workerChecks))
 {
     resize(598, 366);
     setWindowFlags(Qt::SplashScreen | Qt::WindowStaysOnTopHint);
@@ -130,18 +132,12 @@ KxCloseFlash::~KxCloseFlash()
     delete m_timer;
 }
 
-QList<std::function<bool()>> &KxCloseFlash::workerChecks()
-{
-    static QList<std::function<bool()>> checks;
-    return checks;
-}
-
 void KxCloseFlash::checkThreadexit()
 {
     bool running = false;
-    if (DataBaseWrap *worker = DataBaseWrap::instance())
-        running = worker->isRunning();
-    for (const std::function<bool()> &check : qAsConst(workerChecks()))
+    if (m_sqlWorker)
+        running = m_sqlWorker->isRunning();
+    for (const std::function<bool()> &check : qAsConst(m_workerChecks))
         running = running || check();
     if (running || m_start.elapsed() <= m_minimumMs)
         return;

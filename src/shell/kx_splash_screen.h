@@ -4,8 +4,11 @@
 #include <QFrame>
 #include <QSplashScreen>
 
+#include <QList>
+
 #include <functional>
 
+class DataBaseWrap;
 class QLabel;
 class QMovie;
 class QTimer;
@@ -39,12 +42,11 @@ private:
 class KxCloseFlash : public QFrame {
     Q_OBJECT
 public:
-    explicit KxCloseFlash(QWidget *parent = nullptr);
+    // Waits for the SQL worker (when there is one) and for the threads of workerChecks (each
+    // answers true while its thread runs).
+    KxCloseFlash(DataBaseWrap *sqlWorker, QList<std::function<bool()>> workerChecks,
+                 QWidget *parent = nullptr);
     ~KxCloseFlash() override;
-
-    // Checks of the worker threads that must stop first; the SQL worker's is always there, other
-    // areas append their own (answer true while the thread runs).
-    static QList<std::function<bool()>> &workerChecks();
 
     void setMinimumShowMs(int ms) { m_minimumMs = ms; }
 
@@ -61,4 +63,6 @@ private:
     QTimer *m_timer;
     QElapsedTimer m_start;
     int m_minimumMs = 3000;
+    DataBaseWrap *m_sqlWorker = nullptr;
+    QList<std::function<bool()>> m_workerChecks;
 };

@@ -22,7 +22,7 @@ constexpr int kSlideMs = 200;
 }  // namespace
 
 KXTab::KXTab(const QString &normalIcon, const QString &activeIcon, const QString &title, QWidget *titleBar,
-             bool closable, bool movable)
+             bool closable, bool movable, bool wideIcon)
     : QWidget(titleBar),
       m_normalIconPath(normalIcon),
       m_activeIconPath(activeIcon),
@@ -34,7 +34,7 @@ KXTab::KXTab(const QString &normalIcon, const QString &activeIcon, const QString
 {
     m_font = font();
     m_font.setPixelSize(18);
-    createWidgets();
+    createWidgets(wideIcon);
     setAttribute(Qt::WA_TranslucentBackground);
     m_detachable = title.isEmpty() || title != textById(kAlarmTabTitle);
     setState(2);
@@ -46,7 +46,7 @@ KXTab::~KXTab()
         releaseLiveViewNumber(m_number);
 }
 
-void KXTab::createWidgets()
+void KXTab::createWidgets(bool wideIcon)
 {
     m_closeButton =
         new KxPushButton(pngResourcePath(QStringLiteral("home/Header/TabClose")), QSize(16, 16), this);
@@ -67,7 +67,7 @@ void KXTab::createWidgets()
 
     m_iconLabel = new QLabel(this);
     m_iconLabel->setObjectName(QStringLiteral("tabIconLabel"));
-    if (deviceLoginMode() != 0 && Model_AppConfig::instance().editionFlag(EditionFlag::Relay))
+    if (wideIcon)
         m_iconLabel->setFixedSize(110, 46);
     m_iconLabel->setPixmap(m_activeIcon.pixmap(m_iconLabel->size()));
 

@@ -18,8 +18,9 @@ class QMouseEvent;
 class KXTab : public QWidget {
     Q_OBJECT
 public:
+    // A wide icon: the relay edition's device-login tabs.
     KXTab(const QString &normalIcon, const QString &activeIcon, const QString &title, QWidget *titleBar,
-          bool closable, bool movable);
+          bool closable, bool movable, bool wideIcon);
     ~KXTab() override;
 
     void setSelected(bool selected);
@@ -68,7 +69,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void createWidgets();
+    void createWidgets(bool wideIcon);
     void slideToTarget();
     void placeNumber();
 

@@ -105,7 +105,8 @@ void KxScrollArea::keyPressEvent(QKeyEvent *event)
     event->ignore();
 }
 
-KXWindBase::KXWindBase(QWidget *parent, bool detached) : QFrame(parent), m_detached(detached)
+KXWindBase::KXWindBase(const AppContext &context, QWidget *parent, bool detached)
+    : QFrame(parent), m_context(context), m_detached(detached)
 {
     KXWindBase::createWidgets();
     KXWindBase::createLayout();
@@ -172,7 +173,7 @@ void KXWindBase::initData()
 void KXWindBase::createWidgets()
 {
     m_titleStack = new QStackedWidget(this);
-    m_titleBar = new TitleBar(m_titleStack);
+    m_titleBar = new TitleBar(m_context, m_titleStack);
     m_lockPage = kxshell::hooks().createLockStrip ? kxshell::hooks().createLockStrip(m_titleStack)
                                                   : new LockStrip(m_titleStack);
     m_titleStack->addWidget(m_titleBar);
@@ -314,7 +315,7 @@ void KXWindBase::insertPage(int index, QWidget *page, const QString &normalIcon,
             }
         }
         if (checkLimit && liveViews > kLiveViewLimit - 1) {
-            Model_MsgHelper::instance()->showNotice(textById(kLimitText), NoticeKind::Warning);
+            m_context.notices().showNotice(textById(kLimitText), NoticeKind::Warning);
             return;
         }
         if (repeatable) {
@@ -416,7 +417,7 @@ void KXWindBase::dragWidget(int index)
     ShellPage *shell = shellPage(page);
     QString refusal;
     if (shell && !shell->canDetach(&refusal)) {
-        Model_MsgHelper::instance()->showNotice(refusal, NoticeKind::Warning);
+        m_context.notices().showNotice(refusal, NoticeKind::Warning);
         return;
     }
     if (shell)
@@ -467,7 +468,7 @@ std::function<Qt::DropAction(QDrag *)> &KXWindBase::dragRunner()
 // Dropped outside every window: a new detached window at the cursor receives the page.
 void KXWindBase::placeInNewWindow(QWidget *page, const KXTabDragData &data)
 {
-    auto *window = new KXWindBase(nullptr, true);
+    auto *window = new KXWindBase(m_context, nullptr, true);
     window->initDetachedWindow();
     const QPoint cursor = QCursor::pos();
     window->setGeometry(cursor.x(), cursor.y(), 800, 600);

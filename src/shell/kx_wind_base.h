@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QList>
 #include <QMimeData>
@@ -51,8 +53,11 @@ protected:
 class KXWindBase : public QFrame {
     Q_OBJECT
 public:
-    KXWindBase(QWidget *parent, bool detached);
+    // The window hands the context to its title bar and to the windows it makes.
+    KXWindBase(const AppContext &context, QWidget *parent, bool detached);
     ~KXWindBase() override;
+
+    const AppContext &context() const { return m_context; }
 
     // The main window once it exists; its detached-window list holds every other window.
     static KXWindBase *mainWindowBase();
@@ -145,6 +150,7 @@ private:
     void dropEmptyDetachedWindow();
     void placeInNewWindow(QWidget *page, const KXTabDragData &data);
 
+    AppContext m_context;
     KXTabDragData m_dragData;
     bool m_detached;
     QStackedWidget *m_titleStack = nullptr;

@@ -42,9 +42,8 @@ QString languageCode(uint bit)
     return QStringLiteral("ENU");
 }
 
-void fillLanguageList(QComboBox *list)
+void fillLanguageList(const Model_AppConfig &config, QComboBox *list)
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
     const uint mask = config.readUIntSetting(AppSetting::LanguageMask);
     const uint current = config.readUIntSetting(AppSetting::LanguageCurrent);
     list->clear();
@@ -60,9 +59,8 @@ void fillLanguageList(QComboBox *list)
     list->setCurrentIndex(list->count() > 0 ? currentRow : -1);
 }
 
-int defaultLanguageRow()
+int defaultLanguageRow(const Model_AppConfig &config)
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
     const uint mask = config.readUIntSetting(AppSetting::LanguageMask);
     const uint def = config.readUIntSetting(AppSetting::LanguageDefault);
     const int pos = bitPosition(def);

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class Model_AppConfig;
 class QComboBox;
 
 namespace kxshell {
@@ -14,9 +15,9 @@ Text::Id languageRowText(uint bit);
 QString languageCode(uint bit);
 // Fills the list with one row per set bit of "function-customize/LanguageMask" (item data the bit
 // value) and selects "function-customize/LanguageCurrent", or row 0.
-void fillLanguageList(QComboBox *list);
+void fillLanguageList(const Model_AppConfig &config, QComboBox *list);
 // The row of "function-customize/LanguageDefault" among the mask's bits, or 0.
-int defaultLanguageRow();
+int defaultLanguageRow(const Model_AppConfig &config);
 // The bit of the current row (0 when none) and its code.
 uint selectedLanguage(const QComboBox *list, QString *code);
 

@@ -46,7 +46,12 @@ QString iconPath(const QString &name)
 }  // namespace
 
 MainWindow::MainWindow(const AppContext &context, QWidget *parent)
-    : KXWindBase(parent, false), m_context(context)
+    : MainWindow(context, MainWindowServices(), parent)
+{
+}
+
+MainWindow::MainWindow(const AppContext &context, MainWindowServices services, QWidget *parent)
+    : KXWindBase(context, parent, false), m_services(std::move(services))
 {
     if (!firstMain())
         firstMain() = this;
@@ -61,8 +66,8 @@ MainWindow::MainWindow(const AppContext &context, QWidget *parent)
         m_pageMap.insert(info.id, info.objectName);
     encodePaneImage(QStringLiteral("common/Loading"), &m_loadingImage);
     encodePaneImage(QStringLiteral("common/normal"), &m_normalImage);
-    if (windowBuilt())
-        windowBuilt()(this);
+    if (m_services.windowBuilt)
+        m_services.windowBuilt(this);
 }
 
 MainWindow *MainWindow::firstMainWindow()
@@ -81,15 +86,15 @@ void MainWindow::encodePaneImage(const QString &name, QBuffer *buffer)
 void MainWindow::createWidgets()
 {
     if (deviceLoginMode() != 0) {
-        addFeaturePage(kxshell::createPage(0, m_context, this), QStringLiteral("Mainview"),
+        addFeaturePage(kxshell::createPage(0, context(), this), QStringLiteral("Mainview"),
                        iconPath("home/Header/MainViewTab"), iconPath("home/Header/MainViewTab_on"),
                        textById(Text::LiveView_132));
-        addFeaturePage(kxshell::createPage(11, m_context, this), QStringLiteral("System_Config"),
+        addFeaturePage(kxshell::createPage(11, context(), this), QStringLiteral("System_Config"),
                        iconPath("home/Header/SystemTab"), iconPath("home/Header/SystemTab_on"),
                        textById(Text::LocalSettings));
         // The device's remote settings come from the web configuration area; without it the page
         // says that they are not available.
-        QWidget *web = remoteSettingFactory() ? remoteSettingFactory()(this) : nullptr;
+        QWidget *web = m_services.remoteSettingFactory ? m_services.remoteSettingFactory(this) : nullptr;
         if (!web) {
             auto *label = new QLabel(textById(Text::TheRemoteSettingsOfTheDevice), this);
             label->setObjectName(QStringLiteral("remoteSettingStandIn"));
@@ -100,13 +105,14 @@ void MainWindow::createWidgets()
                        iconPath("home/Header/DeviceTab_on"), textById(Text::RemoteSetting));
         titleBar()->selectTab(0);
     } else {
-        m_homePage = new KXHomepage(this);
+        m_homePage = new KXHomepage(context().config(), this);
         addPage(m_homePage, iconPath("home/Header/HomeTab"), iconPath("home/Header/HomeTab_on"),
                 textById(Text::Home));
     }
     // The local record-file player window, one for the whole run; without the local files area it
     // says that it plays nothing.
-    QWidget *playerBody = playerBodyFactory() ? playerBodyFactory()() : nullptr;
+    const kxshell::RecordPlayerBody &player = kxshell::recordPlayerBody();
+    QWidget *playerBody = player.create ? player.create() : nullptr;
     if (!playerBody) {
         auto *label = new QLabel(textById(Text::TheLocalRecordFilePlayerIs));
         label->setAlignment(Qt::AlignCenter);
@@ -115,10 +121,11 @@ void MainWindow::createWidgets()
         playerBody = label;
     }
     m_playerWindow = new Dialog_Base(playerBody, textById(Text::Player), nullptr, false, 0);
-    connect(m_playerWindow.data(), &Dialog_Base::sendCloseReq, playerBody, [playerBody] {
-        if (playerClosed())
-            playerClosed()(playerBody);
-    });
+    connect(m_playerWindow.data(), &Dialog_Base::sendCloseReq, playerBody,
+            [playerBody, closed = player.closed] {
+                if (closed)
+                    closed(playerBody);
+            });
     m_playerWindow->hide();
     m_widgetsCreated = true;
 }
@@ -182,7 +189,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         return;
     // Hotkeys and requests from other pages come here as well as the home page's tiles.
     if (!kxshell::pageAllowed(id)) {
-        m_context.notices().showNotice(textById(Text::ThisPageNeedsARightThat), NoticeKind::Warning);
+        context().notices().showNotice(textById(Text::ThisPageNeedsARightThat), NoticeKind::Warning);
         return;
     }
     if (QWidget *found = findPage(name)) {
@@ -195,7 +202,7 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
         if (raise) {
             if (limitNotice)
-                m_context.notices().showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
+                context().notices().showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
             KXWindBase *window = windowOf(found);
             if (window == this && !isHidden()) {
                 this->raise();
@@ -209,11 +216,11 @@ void MainWindow::openSubWindow(int id, bool btn)
         }
     }
     if (id == 0 && liveViewLimitReached()) {
-        m_context.notices().showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
+        context().notices().showNotice(textById(Text::AtMostFourLiveViewsCan), NoticeKind::Warning);
         return;
     }
     const kxshell::FeaturePageInfo info = kxshell::pageInfo(id);
-    QWidget *page = kxshell::createPage(id, m_context, this);
+    QWidget *page = kxshell::createPage(id, context(), this);
     addFeaturePage(page, info.objectName, iconPath(info.icon), iconPath(info.icon + QStringLiteral("_on")),
                    textById(info.titleText));
 }
@@ -259,39 +266,20 @@ void MainWindow::showLocalVideoPlayer()
     m_playerWindow->show();
 }
 
-std::function<QWidget *(QWidget *owner)> &MainWindow::remoteSettingFactory()
+void MainWindow::playLocalRecordFile(const QString &filePath)
 {
-    static std::function<QWidget *(QWidget * owner)> factory;
-    return factory;
-}
-
-std::function<QWidget *()> &MainWindow::playerBodyFactory()
-{
-    static std::function<QWidget *()> f;
-    return f;
-}
-
-std::function<void(QWidget *)> &MainWindow::playerClosed()
-{
-    static std::function<void(QWidget *)> f;
-    return f;
-}
-
-std::function<void(QWidget *, const QString &)> &MainWindow::addPlayerFile()
-{
-    static std::function<void(QWidget *, const QString &)> f;
-    return f;
+    if (filePath.isEmpty() || !m_playerWindow || m_playerWindow->isVisible())
+        return;
+    m_playerWindow->show();
+    const kxshell::RecordPlayerBody &player = kxshell::recordPlayerBody();
+    if (player.addFile)
+        player.addFile(m_playerWindow->contentWidget(), filePath);
 }
 
 void openLocalVideoPlayer(const QString &filePath)
 {
-    MainWindow *main = MainWindow::firstMainWindow();
-    Dialog_Base *player = main ? main->localPlayerWindow() : nullptr;
-    if (filePath.isEmpty() || !player || player->isVisible())
-        return;
-    player->show();
-    if (MainWindow::addPlayerFile())
-        MainWindow::addPlayerFile()(player->contentWidget(), filePath);
+    if (MainWindow *main = MainWindow::firstMainWindow())
+        main->playLocalRecordFile(filePath);
 }
 
 void showMainWindows(MainWindow *main)
@@ -310,10 +298,10 @@ void showMainWindows(MainWindow *main)
 
 void MainWindow::createLayout()
 {
-    m_statusBar = new Widget_StatusBar(false, true);
+    m_statusBar = new Widget_StatusBar(context(), false, true);
     m_alarmDock = new KxDockWidget(this);
     m_alarmDock->setTitleWidget(m_statusBar);
-    QWidget *tables = alarmTablesFactory() ? alarmTablesFactory()(this) : new QWidget;
+    QWidget *tables = m_services.alarmTablesFactory ? m_services.alarmTablesFactory(this) : new QWidget;
     tables->setObjectName(QStringLiteral("alarmTables"));
     m_alarmDock->setContentWidget(tables);
     tables->hide();
@@ -379,20 +367,20 @@ void MainWindow::btnAlarmClicked()
 
 void MainWindow::btnAlarmPopupClicked(bool bopen)
 {
-    if (alarmPopupSwitch())
-        alarmPopupSwitch()(bopen);
+    if (m_services.alarmPopupSwitch)
+        m_services.alarmPopupSwitch(bopen);
 }
 
 void MainWindow::btnAlarmSoundClicked(bool bopen)
 {
-    if (alarmSoundSwitch())
-        alarmSoundSwitch()(bopen);
+    if (m_services.alarmSoundSwitch)
+        m_services.alarmSoundSwitch(bopen);
 }
 
 void MainWindow::btnClearClicked()
 {
-    if (clearAlarms())
-        clearAlarms()();
+    if (m_services.clearAlarms)
+        m_services.clearAlarms();
 }
 
 void MainWindow::btnHideClicked(bool status)
@@ -414,7 +402,8 @@ void MainWindow::hideAlarmPartsTheDeviceLacks()
 {
     bool hasAlarmIn = true;
     bool hasPir = true;
-    if (deviceLoginMode() == 0 || !loginDeviceAlarmParts() || !loginDeviceAlarmParts()(hasAlarmIn, hasPir))
+    if (deviceLoginMode() == 0 || !m_services.loginDeviceAlarmParts ||
+        !m_services.loginDeviceAlarmParts(hasAlarmIn, hasPir))
         return;
     if (!hasAlarmIn)
         emit HideIoAlarm();

@@ -3,6 +3,7 @@
 #include "alarms/urgent/dialog_alarm.h"
 #include "app/app_context.h"
 #include "shell/kx_wind_base.h"
+#include "shell/main_window_services.h"
 #include "shell/shell_services.h"
 
 #include <QBuffer>
@@ -23,16 +24,16 @@ class KxCloseFlash;
 // The first top-level window of the client and the owner of its feature pages: a home page of
 // tiles (account mode) or the device's fixed pages (device-login mode), the page map that turns a
 // page id into a page, the alarm panel, the start-up wait, lock, hotkeys and the orderly shut-down.
-// It keeps the application context it is given and hands it to every page it builds.
+// It keeps the application context it is given and hands it to every page it builds, and calls the
+// services the start-up hands it for what the areas above the shell do.
 class MainWindow : public KXWindBase {
     Q_OBJECT
 public:
     explicit MainWindow(const AppContext &context, QWidget *parent = nullptr);
+    MainWindow(const AppContext &context, MainWindowServices services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     static MainWindow *firstMainWindow();
-
-    const AppContext &context() const { return m_context; }
 
     QWidget *findPage(const QString &objectName) const;
     void addFeaturePage(QWidget *page, const QString &objectName, const QString &normalIcon,
@@ -41,16 +42,14 @@ public:
     void showAlarmPopupButton();
     void showLocalVideoPlayer();
     Dialog_Base *localPlayerWindow() const { return m_playerWindow; }
-    // Hands a file to the player window's body; the local files area fills it.
-    static std::function<void(QWidget *body, const QString &file)> &addPlayerFile();
-    // Makes the player window's body (the local files area sets it), and tells it that its frame
-    // was closed.
-    static std::function<QWidget *()> &playerBodyFactory();
-    static std::function<void(QWidget *body)> &playerClosed();
-    // Device-login mode: makes the device's remote-setting page (the web configuration area sets it)
-    // (a ShellPage, told when it is shown or hidden); without it the page says that it is not
-    // available.
-    static std::function<QWidget *(QWidget *owner)> &remoteSettingFactory();
+    // Plays a local record file in the player window: shows the window and hands the file to its
+    // body when it is hidden; ignored while it is open or for an empty path.
+    void playLocalRecordFile(const QString &filePath);
+    // Account mode: starts the loads that end with the start-up event, or posts the event itself when
+    // the services have no loader.
+    void startStartupLoads();
+    // Logs every device out (the services' log-out; nothing without it).
+    void logoutAllDevices();
 
     // Start-up: the wait the start-up code runs while the loads post their events.
     void waitForStartup(int minimumMs = 4000, int limitMs = 600000);
@@ -82,29 +81,6 @@ public:
     // The window-state store (statusConfig): written at an orderly close, read by the constructor.
     void saveWindowStatus();
     void restoreWindowStatus();
-
-    // Renews peer-to-peer connections after a successful P2P progress text; the device area fills it.
-    static std::function<void()> &renewP2pConnections();
-    // Logs every device out at shut-down; the device area fills it.
-    static std::function<void()> &logoutAllDevices();
-    // Builds the alarm panel's tables; the alarm area fills it. Empty: an empty panel.
-    static std::function<QWidget *(MainWindow *window)> &alarmTablesFactory();
-    // Device-login mode: answers false when the session's device has no parameters yet; else sets
-    // whether it has alarm inputs and a PIR sensor, so the alarm panel hides the parts it lacks.
-    static std::function<bool(bool &hasAlarmIn, bool &hasPir)> &loginDeviceAlarmParts();
-    // Switch the alarm sound and the alarm pop-ups (the panel's buttons, and the saved options when
-    // the panel is built); the alarm distributor's owner fills them.
-    static std::function<void(bool on)> &alarmSoundSwitch();
-    static std::function<void(bool on)> &alarmPopupSwitch();
-    // Runs once the window's widgets exist (the areas above the shell register the window as the
-    // receiver of their events and load what its pages offer).
-    static std::function<void(MainWindow *window)> &windowBuilt();
-    // Clears the alarm list (the panel's Clear button); the alarm area fills it.
-    static std::function<void()> &clearAlarms();
-    // The local-record index repair of the start-up; calls done when finished. Empty: no repair.
-    static std::function<void(std::function<void()> done)> &startRecordRepair();
-    // The stop of local recording at shut-down; calls quit once recording has ended. Empty: quit at once.
-    static std::function<void(std::function<void()> quit)> &stopRecording();
 
 signals:
     void stopWait();
@@ -145,6 +121,8 @@ protected:
     void connectSignals() override;
     void createLayout() override;
     void initWindow() override {}
+    // The P2P progress texts (event 1050) come from the device layer's callback thread; the start-up
+    // event (1039) is queued behind the start-up's last loads by the start-up chain.
     void customEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -161,7 +139,7 @@ private:
     void deleteUrgentAlarm();
     void encodePaneImage(const QString &name, QBuffer *buffer);
 
-    AppContext m_context;
+    MainWindowServices m_services;
     KxDockWidget *m_alarmDock = nullptr;
     KXHomepage *m_homePage = nullptr;
     Widget_StatusBar *m_statusBar = nullptr;

@@ -27,64 +27,18 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-std::function<void()> &MainWindow::renewP2pConnections()
+void MainWindow::startStartupLoads()
 {
-    static std::function<void()> f;
-    return f;
+    if (m_services.startupLoader)
+        m_services.startupLoader(this);
+    else
+        QCoreApplication::postEvent(this, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
 }
 
-std::function<void()> &MainWindow::logoutAllDevices()
+void MainWindow::logoutAllDevices()
 {
-    static std::function<void()> f;
-    return f;
-}
-
-std::function<QWidget *(MainWindow *)> &MainWindow::alarmTablesFactory()
-{
-    static std::function<QWidget *(MainWindow *)> f;
-    return f;
-}
-
-std::function<bool(bool &, bool &)> &MainWindow::loginDeviceAlarmParts()
-{
-    static std::function<bool(bool &, bool &)> f;
-    return f;
-}
-
-std::function<void(bool)> &MainWindow::alarmSoundSwitch()
-{
-    static std::function<void(bool)> f;
-    return f;
-}
-
-std::function<void(bool)> &MainWindow::alarmPopupSwitch()
-{
-    static std::function<void(bool)> f;
-    return f;
-}
-
-std::function<void(MainWindow *)> &MainWindow::windowBuilt()
-{
-    static std::function<void(MainWindow *)> f;
-    return f;
-}
-
-std::function<void()> &MainWindow::clearAlarms()
-{
-    static std::function<void()> f;
-    return f;
-}
-
-std::function<void(std::function<void()>)> &MainWindow::startRecordRepair()
-{
-    static std::function<void(std::function<void()>)> f;
-    return f;
-}
-
-std::function<void(std::function<void()>)> &MainWindow::stopRecording()
-{
-    static std::function<void(std::function<void()>)> f;
-    return f;
+    if (m_services.logoutAllDevices)
+        m_services.logoutAllDevices();
 }
 
 void MainWindow::initData()
@@ -145,9 +99,9 @@ void MainWindow::customEvent(QEvent *event)
 {
     const int type = int(event->type());
     if (type == KxEventType::StartupLoaded) {
-        if (deviceLoginMode() == 0 && startRecordRepair()) {
+        if (deviceLoginMode() == 0 && m_services.startRecordRepair) {
             QPointer<MainWindow> self = this;
-            startRecordRepair()([self] {
+            m_services.startRecordRepair(this, [self] {
                 if (self)
                     self->m_startupFinished = true;
             });
@@ -159,8 +113,9 @@ void MainWindow::customEvent(QEvent *event)
     if (type == KxEventType::P2pProgress) {
         auto *devEvent = static_cast<QDevDataEvent *>(event);
         const QString text = devEvent->data ? QString::fromUtf8(devEvent->data) : QString();
-        if (!m_lastP2pText.isEmpty() && text.contains(QLatin1String("success")) && renewP2pConnections())
-            renewP2pConnections()();
+        if (!m_lastP2pText.isEmpty() && text.contains(QLatin1String("success")) &&
+            m_services.renewP2pConnections)
+            m_services.renewP2pConnections();
         m_lastP2pText = text;
     }
 }
@@ -170,7 +125,7 @@ void MainWindow::diskFullNotice(const QString &path)
     const QDateTime now = QDateTime::currentDateTime();
     if (m_lastDiskFullNotice.isValid() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return;
-    m_context.notices().showNotice(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull),
+    context().notices().showNotice(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull),
                                    NoticeKind::Error);
     m_lastDiskFullNotice = now;
 }
@@ -194,7 +149,7 @@ void MainWindow::UnlockResponse()
 QMap<int, int> MainWindow::hotkeyActionMap() const
 {
     QMap<int, int> map;
-    const Model_AppConfig &config = m_context.config();
+    const Model_AppConfig &config = context().config();
     const QVector<kxshell::HotkeyAction> &actions = kxshell::hotkeyActions();
     for (int action = 0; action < actions.size(); ++action)
         map.insert(config.readIntSetting(actions.at(action).setting), action);
@@ -242,7 +197,7 @@ void MainWindow::runHotkeyAction(int action)
             openSubWindow(10, true);
             QWidget *page = findPage(QStringLiteral("Local_Record"));
             if (!page)
-                m_context.notices().showNotice(textById(Text::NoChannelIsSetUpFor), NoticeKind::Warning);
+                context().notices().showNotice(textById(Text::NoChannelIsSetUpFor), NoticeKind::Warning);
             else if (ShellPage *recording = dynamic_cast<ShellPage *>(page))
                 recording->toggleRecordAll();
             break;
@@ -282,18 +237,17 @@ void MainWindow::closeWindowRespone()
 {
     m_closePending = false;
     if (deviceLoginMode() != 0) {
-        if (logoutAllDevices())
-            logoutAllDevices()();
+        logoutAllDevices();
         deleteUrgentAlarm();
-        if (DataBaseWrap *worker = DataBaseWrap::instance())
+        if (DataBaseWrap *worker = context().database())
             worker->stopSqlWork(nullptr);
         finalClose();
         return;
     }
     // Local recording stops on its own thread and then reaches quitMain; without it, straight on.
-    if (stopRecording()) {
+    if (m_services.stopRecording) {
         QPointer<MainWindow> self = this;
-        stopRecording()([self] {
+        m_services.stopRecording([self] {
             if (self)
                 self->quitMain();
         });
@@ -309,7 +263,7 @@ void MainWindow::closeWindowRespone()
             p->finishForShutdown();
     }
     if (!m_closeFlash) {
-        m_closeFlash = new KxCloseFlash(nullptr);
+        m_closeFlash = new KxCloseFlash(context().database(), m_services.workerChecks, nullptr);
         connect(m_closeFlash, &KxCloseFlash::closeMain, this, &MainWindow::finalClose);
         m_closeFlash->show();
     }
@@ -317,14 +271,14 @@ void MainWindow::closeWindowRespone()
 
 void MainWindow::quitMain()
 {
-    if (deviceLoginMode() == 0 && logoutAllDevices())
-        logoutAllDevices()();
+    if (deviceLoginMode() == 0)
+        logoutAllDevices();
     deleteUrgentAlarm();
     // The log-out row joins the last batch (the log writes nothing in device-login mode).
-    m_context.log().logLogout();
+    context().log().logLogout();
     // One last batch of the whole SQL queue, then the worker's thread ends; the closing screen
     // waits for it, so no queued row (the operation log's last entries) is lost.
-    if (DataBaseWrap *worker = DataBaseWrap::instance())
+    if (DataBaseWrap *worker = context().database())
         worker->stopSqlWork(nullptr);
 }
 
@@ -341,7 +295,7 @@ void MainWindow::finalClose()
 
 void MainWindow::OnStopWait()
 {
-    const QString folder = m_context.config().facePictureCacheFolder();
+    const QString folder = context().config().facePictureCacheFolder();
     qInfo() << "face filePath: " << folder;
     if (!folder.isEmpty() && QDir(folder).exists())
         kxshell::removeFaceFolder(folder, Model_AppConfig::dataFolder());

@@ -115,7 +115,7 @@ void MainWindow::restoreWindowStatus()
         if (liveViewLimitReached() || (!status.isMainWindow && !hasLiveView))
             continue;
         if (!status.isMainWindow) {
-            window = new KXWindBase(nullptr, true);
+            window = new KXWindBase(context(), nullptr, true);
             window->initDetachedWindow();
             detachedWindows().append(window);
             placeRestoredWindow(window, status);
@@ -125,7 +125,7 @@ void MainWindow::restoreWindowStatus()
             const ViewStatus &view = status.views.at(i);
             if (view.viewType != 1 || liveViewLimitReached())
                 continue;
-            QWidget *page = kxshell::createPage(0, m_context, window);
+            QWidget *page = kxshell::createPage(0, context(), window);
             page->setObjectName(info.objectName);
             window->addPage(page, pngResourcePath(info.icon, true, "svg"),
                             pngResourcePath(info.icon + "_on", true, "svg"), textById(info.titleText));

@@ -11,6 +11,12 @@ namespace kxshell {
 
 namespace {
 
+RecordPlayerBody &playerBody()
+{
+    static RecordPlayerBody body;
+    return body;
+}
+
 QMap<int, PageFactory> &factories()
 {
     static QMap<int, PageFactory> map;
@@ -87,6 +93,16 @@ bool registerPageFactory(int id, PageFactory factory)
 bool hasPageFactory(int id)
 {
     return factories().contains(id);
+}
+
+void registerRecordPlayerBody(RecordPlayerBody body)
+{
+    playerBody() = std::move(body);
+}
+
+const RecordPlayerBody &recordPlayerBody()
+{
+    return playerBody();
 }
 
 PageFactory takePageFactory(int id)

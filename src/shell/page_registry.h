@@ -87,6 +87,18 @@ PageFactory takePageFactory(int id);
 // outside the map. The caller gives the object name and adds the page to a window.
 QWidget *createPage(int id, const AppContext &context, QWidget *parent);
 
+// The body of the local record-file player window, which the local files area offers with its
+// page's registration (the window makes the player before any page): it makes the body, hands it a
+// file to play and tells it that its frame was closed. Without one the window says that it plays
+// nothing.
+struct RecordPlayerBody {
+    std::function<QWidget *()> create;
+    std::function<void(QWidget *body, const QString &file)> addFile;
+    std::function<void(QWidget *body)> closed;
+};
+void registerRecordPlayerBody(RecordPlayerBody body);
+const RecordPlayerBody &recordPlayerBody();
+
 }  // namespace kxshell
 
 // Generated: runs every KX_REGISTER_PAGE line of the program once.

@@ -13,33 +13,24 @@
 
 namespace kxshell {
 
-std::function<void(QObject *)> &startupLoader()
-{
-    static std::function<void(QObject *)> loader;
-    return loader;
-}
-
-int runMainWindow(const AppContext &context, const std::function<void(QWidget *)> &published)
+int runMainWindow(const AppContext &context, const MainWindowServices &services,
+                  const std::function<void(QWidget *)> &published)
 {
     const bool account = deviceLoginMode() == 0;
     KxSplashScreen splash;
-    MainWindow window(context, nullptr);
+    MainWindow window(context, services, nullptr);
     Model_ServiceLocator::setMainWindow(&window);
     if (published)
         published(&window);
     if (account) {
         splash.raise();
         splash.show();
-        if (startupLoader())
-            startupLoader()(&window);
-        else
-            QCoreApplication::postEvent(&window, new QEvent(QEvent::Type(KxEventType::StartupLoaded)));
+        window.startStartupLoads();
         if (!window.completeStartupWait()) {
             splash.finish(&window);
             context.notices().showMessageBox(textById(Text::Notice), textById(Text::TheStartUpDidNotFinish),
                                              0, false);
-            if (MainWindow::logoutAllDevices())
-                MainWindow::logoutAllDevices()();
+            window.logoutAllDevices();
             if (published)
                 published(nullptr);
             return -1;

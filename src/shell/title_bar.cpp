@@ -33,13 +33,14 @@ constexpr int kBarHeight = 56;
 constexpr int kWaitLimitMs = 30000;
 }  // namespace
 
-TitleBar::TitleBar(QWidget *parent) : QFrame(parent), m_acceptedType(QStringLiteral("tab-drag-data"))
+TitleBar::TitleBar(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_context(context), m_acceptedType(QStringLiteral("tab-drag-data"))
 {
     setAcceptDrops(true);
     if (deviceLoginMode() != 0) {
         m_tabsMovable = false;
         m_tabsClosable = false;
-        if (Model_AppConfig::instance().editionFlag(EditionFlag::Relay))
+        if (m_context.config().editionFlag(EditionFlag::Relay))
             m_tabWidth = 120;
     }
     createWidgets();
@@ -122,7 +123,7 @@ void TitleBar::createWidgets()
         m_sizeActions << action;
     }
     m_playerAction = m_viewMenu->addAction(textById(Text::Player));
-    m_viewButton->setVisible(!Model_AppConfig::instance().editionFlag(EditionFlag::Relay));
+    m_viewButton->setVisible(!m_context.config().editionFlag(EditionFlag::Relay));
 
     m_logoutAction =
         new QAction(QIcon(pngResourcePath("home/Header/shutdown")), textById(Text::LogOut), this);
@@ -374,7 +375,8 @@ void TitleBar::insertTab(int index, const QString &normalIcon, const QString &ac
     const bool fixedFirst = m_firstTabFixed && n == 0;
     const bool movable = !fixedFirst && deviceLoginMode() == 0 && m_tabsMovable;
     const bool closable = !fixedFirst && deviceLoginMode() == 0 && m_tabsClosable;
-    auto *tab = new KXTab(normalIcon, activeIcon, title, this, closable, movable);
+    auto *tab = new KXTab(normalIcon, activeIcon, title, this, closable, movable,
+                          deviceLoginMode() != 0 && m_context.config().editionFlag(EditionFlag::Relay));
     auto *page = data.value<QObject *>();
     if (page && page->objectName() == QLatin1String("alarm"))
         tab->setClosable(false);
@@ -533,12 +535,12 @@ void TitleBar::viewMenu()
 void TitleBar::openlock()
 {
     emit lockApp();
-    KXLog::instance()->logLockScreen();
+    m_context.log().logLockScreen();
 }
 
 void TitleBar::openAbout()
 {
-    auto *about = new Widget_About;
+    auto *about = new Widget_About(m_context.config());
     Dialog_Base dialog(about, textById(Text::About), this);
     dialog.exec();
 }
@@ -551,7 +553,7 @@ void TitleBar::switchUser()
         users = table.userNameCount();
     }
     if (users < 2) {
-        Model_MsgHelper::instance()->showNotice(textById(Text::ThereIsNoOtherUserTo), NoticeKind::Warning);
+        m_context.notices().showNotice(textById(Text::ThereIsNoOtherUserTo), NoticeKind::Warning);
         return;
     }
     if (kxshell::hooks().showSwitchUserDialog)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "widgets/waiting_dialog.h"
 
@@ -30,7 +31,7 @@ class Widget_Cpu;
 class TitleBar : public QFrame {
     Q_OBJECT
 public:
-    explicit TitleBar(QWidget *parent = nullptr);
+    explicit TitleBar(const AppContext &context, QWidget *parent = nullptr);
     ~TitleBar() override;
 
     void setMaximisedLook();
@@ -149,6 +150,7 @@ private:
     void bringIntoView(int index);
     void setUpgradeLook(bool pending);
 
+    AppContext m_context;
     bool m_maximisedLook = false;
     bool m_backgroundSet = false;
     QMenu *m_userMenu = nullptr;

@@ -12,42 +12,18 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace kxshell {
-
-std::function<void(QWidget *, bool, const UpgradePrompt &)> &upgradePromptRunner()
+void UpgradeNoticeDevice::runPrompt(QWidget *parent, bool, const UpgradePrompt &prompt)
 {
-    static std::function<void(QWidget *, bool, const UpgradePrompt &)> runner =
-        [](QWidget *parent, bool, const UpgradePrompt &prompt) {
-            auto *body = new Widget_DialogBase;
-            auto *column = new QVBoxLayout(body);
-            const QStringList lines =
-                prompt.message.isEmpty()
-                    ? QStringList{prompt.deviceType, prompt.oldVersion, prompt.newVersion, prompt.note}
-                    : QStringList{prompt.message};
-            for (const QString &line : lines)
-                column->addWidget(new QLabel(line, body));
-            Dialog_Base dialog(body, textById(Text::DeviceUpgrade), parent);
-            dialog.exec();
-        };
-    return runner;
+    auto *body = new Widget_DialogBase;
+    auto *column = new QVBoxLayout(body);
+    const QStringList lines = prompt.message.isEmpty() ? QStringList{prompt.deviceType, prompt.oldVersion,
+                                                                     prompt.newVersion, prompt.note}
+                                                       : QStringList{prompt.message};
+    for (const QString &line : lines)
+        column->addWidget(new QLabel(line, body));
+    Dialog_Base dialog(body, textById(Text::DeviceUpgrade), parent);
+    dialog.exec();
 }
-
-}  // namespace kxshell
-
-namespace {
-
-bool promptsForAutomaticNotices()
-{
-    return Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
-}
-
-void runPrompt(QWidget *parent, bool ftp, const UpgradePrompt &prompt)
-{
-    if (kxshell::upgradePromptRunner())
-        kxshell::upgradePromptRunner()(parent, ftp, prompt);
-}
-
-}  // namespace
 
 void TitleBar::setUpgradeDevice(UpgradeNoticeDevice *device)
 {
@@ -78,7 +54,7 @@ void TitleBar::recvUpdateInfo(const QJsonObject &info)
         }
         m_upgradeDevice->storeNotice(info, false);
         setUpgradeLook(true);
-        if (!promptsForAutomaticNotices())
+        if (!m_context.config().editionFlag(EditionFlag::Relay))
             return;
     } else {
         setUpgradeLook(false);
@@ -92,7 +68,7 @@ void TitleBar::recvUpdateInfo(const QJsonObject &info)
         prompt.newVersion = textById(Text::NewVersion1).arg(newVersion, 0, QLatin1Char(' '));
         prompt.note = message;
     }
-    runPrompt(this, false, prompt);
+    m_upgradeDevice->runPrompt(this, false, prompt);
 }
 
 void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
@@ -106,7 +82,7 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
         if (m_upgradeDevice->autoNotice()) {
             m_upgradeDevice->storeNotice(info, true);
             setUpgradeLook(true);
-            if (!promptsForAutomaticNotices())
+            if (!m_context.config().editionFlag(EditionFlag::Relay))
                 return;
         } else {
             setUpgradeLook(false);
@@ -117,7 +93,7 @@ void TitleBar::recvFtpUpdateInfo(const QJsonObject &info)
             return;
         prompt.message = textById(Text::NoNewFirmwareWasFound);
     }
-    runPrompt(this, newFile, prompt);
+    m_upgradeDevice->runPrompt(this, newFile, prompt);
 }
 
 // The upgrade button: a pending automatic notice is shown now; otherwise a manual FTP query starts.

@@ -4,8 +4,6 @@
 
 #include <QJsonObject>
 
-#include <functional>
-
 class QWidget;
 
 // What the title bar needs of the logged-in device (device-login mode) for its firmware notices; the
@@ -28,10 +26,7 @@ public:
     virtual int parseFtpUpgradeInfo(const QJsonObject &reply) = 0;
     // A manual FTP upgrade query with its waiting dialog; the answer comes back as an FTP notice.
     virtual void startFtpUpgrade(bool withWaitingDialog) = 0;
+    // Runs the update prompt of the device (`ftp`: its Yes starts the FTP upgrade). The default is a
+    // plain dialog with the texts; the device area runs the device's own prompt.
+    virtual void runPrompt(QWidget *parent, bool ftp, const UpgradePrompt &prompt);
 };
-
-namespace kxshell {
-// Runs the update prompt of the logged-in device (`ftp`: its Yes starts the FTP upgrade); the
-// session installs the device's own prompt. The fallback is a plain dialog with the texts.
-std::function<void(QWidget *parent, bool ftp, const UpgradePrompt &prompt)> &upgradePromptRunner();
-}  // namespace kxshell

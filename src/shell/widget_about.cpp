@@ -9,7 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-Widget_About::Widget_About(QWidget *parent) : Widget_DialogBase(parent)
+Widget_About::Widget_About(const Model_AppConfig &config, QWidget *parent) : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
     resize(281, 134);
@@ -49,9 +49,8 @@ Widget_About::Widget_About(QWidget *parent) : Widget_DialogBase(parent)
     outer->addItem(new QSpacerItem(69, 20, QSizePolicy::Expanding), 1, 2);
     outer->addItem(new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
 
-    const QString version = Model_AppConfig::instance().installVersion.isEmpty()
-                                ? QCoreApplication::applicationVersion()
-                                : Model_AppConfig::instance().installVersion;
+    const QString version =
+        config.installVersion.isEmpty() ? QCoreApplication::applicationVersion() : config.installVersion;
     m_version->setText(QStringLiteral(":  ") + version);
     m_name->setText(QStringLiteral(":  ") + programName(QCoreApplication::applicationFilePath()));
     // No edition of this program publishes a support address.

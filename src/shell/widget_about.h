@@ -2,6 +2,7 @@
 
 #include "widgets/widget_dialog_base.h"
 
+class Model_AppConfig;
 class QLabel;
 
 // The body of the About dialog: the program icon, name, version and (for some editions) a
@@ -9,7 +10,8 @@ class QLabel;
 class Widget_About : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_About(QWidget *parent = nullptr);
+    // The version is the configuration's install version, or the program's own without one.
+    explicit Widget_About(const Model_AppConfig &config, QWidget *parent = nullptr);
 
     // The name row's value for an executable path: the file name without a trailing ".exe".
     static QString programName(const QString &applicationFilePath);

@@ -83,9 +83,9 @@ Widget_Config::~Widget_Config()
 
 void Widget_Config::createTabs()
 {
-    m_file = new Widget_Config_File;
-    m_general = new Widget_Config_General;
-    m_hotkey = new widget_config_hotkey;
+    m_file = new Widget_Config_File(m_config, m_notices);
+    m_general = new Widget_Config_General(m_config);
+    m_hotkey = new widget_config_hotkey(m_config, m_notices);
     m_tabs->addTab(m_general, textById(Text::General));
     m_tabs->addTab(m_file, textById(Text::File));
     m_tabs->addTab(m_hotkey, textById(Text::Hotkeys));

@@ -38,10 +38,11 @@ void setSingleItem(QComboBox *list, const QString &text)
 
 }  // namespace
 
-Widget_Config_File::Widget_Config_File(QWidget *parent) : QWidget(parent)
+Widget_Config_File::Widget_Config_File(const Model_AppConfig &config, Model_MsgHelper &notices,
+                                       QWidget *parent)
+    : QWidget(parent), m_config(config), m_notices(notices)
 {
     setObjectName(QStringLiteral("Widget_Config_File"));
-    const Model_AppConfig &config = Model_AppConfig::instance();
     auto *column = new QVBoxLayout(this);
     column->addWidget(buildFileGroup());
     column->addWidget(buildPathGroup());
@@ -172,7 +173,7 @@ void Widget_Config_File::loadSettings(const Model_AppConfig &config, bool device
     m_languageLabel->setVisible(deviceLogin);
     m_language->setVisible(deviceLogin);
     m_diskFrame->setVisible(!deviceLogin);
-    kxshell::fillLanguageList(m_language);
+    kxshell::fillLanguageList(m_config, m_language);
 }
 
 KxFileComboBox *Widget_Config_File::addSoundRow(QLayout *grid, Text::Id labelText, Text::Id captionText,
@@ -202,8 +203,7 @@ void Widget_Config_File::play(KxFileComboBox *list)
 {
     const QString file = list->itemText(0);
     if (!soundoutput::available()) {
-        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-            notices->showNotice(textById(Text::NoSoundOutputIsAvailableOn), NoticeKind::Warning);
+        m_notices.showNotice(textById(Text::NoSoundOutputIsAvailableOn), NoticeKind::Warning);
         return;
     }
     // The file is heard through the client's sound output; a second press starts it again.
@@ -273,13 +273,13 @@ void Widget_Config_File::showDiskFreeTip()
 
 void Widget_Config_File::setDefaults()
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     setSingleItem(m_video, config.videoDirectory());
     setSingleItem(m_picture, config.pictureDirectory());
     m_disk->setText(QString::number(config.defaultValue(AppSetting::DiskFree).toInt()));
     m_diskAlarm->setChecked(config.defaultValue(AppSetting::IsSetDiskFree).toBool());
     m_recordType->setCurrentIndex(0);
-    m_language->setCurrentIndex(kxshell::defaultLanguageRow());
+    m_language->setCurrentIndex(kxshell::defaultLanguageRow(m_config));
     m_size->setCurrentIndex(0);
     m_capture->setCurrentIndex(0);
 }

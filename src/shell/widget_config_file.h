@@ -6,6 +6,8 @@
 #include "app/text_ids.h"
 #include "widgets/kxxp_combo_box.h"
 
+class Model_AppConfig;
+class Model_MsgHelper;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -22,7 +24,7 @@ class Widget_Config_File : public QWidget {
 public:
     static constexpr int kDiskMinimum = 500;
 
-    explicit Widget_Config_File(QWidget *parent = nullptr);
+    Widget_Config_File(const Model_AppConfig &config, Model_MsgHelper &notices, QWidget *parent = nullptr);
 
     // The disk field as a base-10 number, 0 when it is not one.
     int diskFree() const;
@@ -56,6 +58,8 @@ private slots:
     void Languageboxtip(const QString &text);
 
 private:
+    const Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
     QGroupBox *buildFileGroup();
     QGroupBox *buildPathGroup();
     QGroupBox *buildSoundGroup(const Model_AppConfig &config);

@@ -17,10 +17,10 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-Widget_Config_General::Widget_Config_General(QWidget *parent) : QWidget(parent)
+Widget_Config_General::Widget_Config_General(const Model_AppConfig &config, QWidget *parent)
+    : QWidget(parent), m_config(config)
 {
     setObjectName(QStringLiteral("Widget_Config_General"));
-    const Model_AppConfig &config = Model_AppConfig::instance();
     const bool deviceLogin = deviceLoginMode() != 0;
     auto *column = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -90,7 +90,7 @@ QLabel *Widget_Config_General::buildForm(QFormLayout *form)
 
 void Widget_Config_General::loadSettings(const Model_AppConfig &config)
 {
-    kxshell::fillLanguageList(m_language);
+    kxshell::fillLanguageList(m_config, m_language);
     m_logKeeping->addItems({textById(Text::T7Days), textById(Text::T15Days), textById(Text::T30Days)});
     const int keep = config.readIntSetting(AppSetting::LogKeepingTime);
     m_logKeeping->setCurrentIndex(keep >= 0 && keep <= 2 ? keep : -1);
@@ -152,7 +152,7 @@ uint Widget_Config_General::selectedLanguage(QString *code) const
 
 void Widget_Config_General::setDefaults()
 {
-    m_language->setCurrentIndex(kxshell::defaultLanguageRow());
+    m_language->setCurrentIndex(kxshell::defaultLanguageRow(m_config));
     m_logKeeping->setCurrentIndex(0);
     m_autoOpenSound->setChecked(false);
     m_autoLogin->setChecked(false);

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class Model_AppConfig;
+class Model_MsgHelper;
 class KXXPComboBox;
 class Model_AppConfig;
 class QCheckBox;
@@ -17,7 +19,7 @@ class QSpinBox;
 class Widget_Config_General : public QWidget {
     Q_OBJECT
 public:
-    explicit Widget_Config_General(QWidget *parent = nullptr);
+    explicit Widget_Config_General(const Model_AppConfig &config, QWidget *parent = nullptr);
 
     uint selectedLanguage(QString *code) const;
     void setDefaults();
@@ -41,6 +43,7 @@ public slots:
     void LogKTimeboxtip(const QString &text);
 
 private:
+    const Model_AppConfig &m_config;
     QLabel *buildForm(QFormLayout *form);
     void loadSettings(const Model_AppConfig &config);
     void setUpGpu(const Model_AppConfig &config, bool deviceLogin);

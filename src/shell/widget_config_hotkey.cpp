@@ -11,7 +11,8 @@
 #include <QMap>
 #include <QTableView>
 
-HotkeyItemModel::HotkeyItemModel(QObject *parent) : QAbstractTableModel(parent)
+HotkeyItemModel::HotkeyItemModel(const Model_AppConfig &config, QObject *parent)
+    : QAbstractTableModel(parent), m_config(config)
 {
     m_headers << textById(Text::Action) << textById(Text::Hotkey);
     reload(false);
@@ -23,7 +24,7 @@ void HotkeyItemModel::reload(bool defaults)
     m_rowTexts.clear();
     m_keys.clear();
     m_actions.clear();
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     const bool deviceLogin = deviceLoginMode() != 0;
     const QVector<kxshell::HotkeyAction> &actions = kxshell::hotkeyActions();
     for (int i = 0; i < actions.size(); ++i) {
@@ -145,7 +146,9 @@ void HotkeyItemDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptio
     editor->setGeometry(option.rect);
 }
 
-widget_config_hotkey::widget_config_hotkey(QWidget *parent) : QWidget(parent)
+widget_config_hotkey::widget_config_hotkey(const Model_AppConfig &config, Model_MsgHelper &notices,
+                                           QWidget *parent)
+    : QWidget(parent), m_config(config), m_notices(notices)
 {
     setObjectName(QStringLiteral("widget_config_hotkey"));
     resize(400, 300);
@@ -153,7 +156,7 @@ widget_config_hotkey::widget_config_hotkey(QWidget *parent) : QWidget(parent)
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("tableView"));
     grid->addWidget(m_view);
-    m_model = new HotkeyItemModel(this);
+    m_model = new HotkeyItemModel(m_config, this);
     m_delegate = new HotkeyItemDelegate(this);
     m_view->setFocusPolicy(Qt::NoFocus);
     m_view->setModel(m_model);
@@ -185,11 +188,11 @@ bool widget_config_hotkey::saveHotkeys()
             names += table.at(it.key()) + QLatin1Char(' ');
     }
     if (!names.isEmpty()) {
-        Model_MsgHelper::instance()->showNotice(
-            QStringLiteral("%1%2").arg(names, textById(Text::IsUsedByMoreThanOne)), NoticeKind::Warning);
+        m_notices.showNotice(QStringLiteral("%1%2").arg(names, textById(Text::IsUsedByMoreThanOne)),
+                             NoticeKind::Warning);
         return false;
     }
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_config;
     const bool deviceLogin = deviceLoginMode() != 0;
     const QVector<kxshell::HotkeyAction> &actions = kxshell::hotkeyActions();
     int row = 0;

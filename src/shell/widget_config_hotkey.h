@@ -5,13 +5,15 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+class Model_AppConfig;
+class Model_MsgHelper;
 class QTableView;
 
 // The hotkey actions of the session mode with their key indexes.
 class HotkeyItemModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit HotkeyItemModel(QObject *parent = nullptr);
+    explicit HotkeyItemModel(const Model_AppConfig &config, QObject *parent = nullptr);
 
     void reload(bool defaults);
     QVector<int> keyIndexes() const { return m_keys; }
@@ -27,6 +29,7 @@ public slots:
     void ModifyHotRes(int nRow, int HotIndex);
 
 private:
+    const Model_AppConfig &m_config;
     QStringList m_headers;
     QStringList m_rowTexts;
     QVector<int> m_keys;
@@ -69,7 +72,7 @@ signals:
 class widget_config_hotkey : public QWidget {
     Q_OBJECT
 public:
-    explicit widget_config_hotkey(QWidget *parent = nullptr);
+    widget_config_hotkey(const Model_AppConfig &config, Model_MsgHelper &notices, QWidget *parent = nullptr);
 
     // Refuses two actions with one key (notice, nothing written); else writes every row's key.
     bool saveHotkeys();
@@ -78,6 +81,8 @@ public:
     HotkeyItemModel *model() const { return m_model; }
 
 private:
+    const Model_AppConfig &m_config;
+    Model_MsgHelper &m_notices;
     QTableView *m_view;
     HotkeyItemModel *m_model;
     HotkeyItemDelegate *m_delegate;

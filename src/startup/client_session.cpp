@@ -14,6 +14,7 @@
 #include "logs/kx_log_timer.h"
 #include "os/display_adapter.h"
 #include "sdkwrapper/sdk_wrapper.h"
+#include "shell/main_window_services.h"
 #include "shell/shell_main.h"
 #include "startup/startup_services.h"
 #include "users/kx_cms_login_tables.h"
@@ -183,7 +184,7 @@ int runWithServices(const SessionSetup &setup)
         // The one application context of the session: the main window hands it to its pages.
         const AppContext context(config, notices, log, database, tree, devicePrompts());
         // The main window's closing sequence writes the log-out row before the SQL worker stops.
-        result = kxshell::runMainWindow(context, publish);
+        result = kxshell::runMainWindow(context, mainWindowServices(), publish);
     }
     stopSqlWorker(database);
     return result;

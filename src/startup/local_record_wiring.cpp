@@ -94,18 +94,24 @@ void startLocalRecording(MainWindow *window)
         connected = true;
         QObject::connect(manager, &kxLocalDiskMng::diskPathChange, engine,
                          &KXLocalRecordOperator::onDiskPathChange);
-        KxCloseFlash::workerChecks() << [engine] { return threadRuns(engine->jobThread()); }
-                                     << [manager] { return threadRuns(manager->jobThread()); };
     }
-    QPointer<MainWindow> target(window);
     QObject::connect(manager, &kxLocalDiskMng::diskFullReq, window, &MainWindow::diskFullNotice,
                      Qt::UniqueConnection);
     manager->start();
     engine->start();
+}
 
+void addLocalRecordingServices(MainWindowServices &services)
+{
+    const LocalRecording recording = LocalRecording::shared();
+    KXLocalRecordOperator *engine = recording.engine;
+    kxLocalDiskMng *manager = recording.manager;
+    // The closing screen waits for the engine's and the disk manager's threads.
+    services.workerChecks << [engine] { return threadRuns(engine->jobThread()); }
+                          << [manager] { return threadRuns(manager->jobThread()); };
     // At the start-up event the index of the last run is repaired; its end finishes the start-up.
-    MainWindow::startRecordRepair() = [target](std::function<void()> done) {
-        auto *repair = new repairRecFile(target.data());
+    services.startRecordRepair = [](MainWindow *window, std::function<void()> done) {
+        auto *repair = new repairRecFile(window);
         if (KxSplashScreen *splash = KxSplashScreen::current()) {
             QObject::connect(repair, &repairRecFile::repairNullFsCount, splash,
                              &KxSplashScreen::updateRepairLocalRecFiles);
@@ -120,7 +126,7 @@ void startLocalRecording(MainWindow *window)
     };
     // At shut-down the engine saves the channels' flags, closes every file and ends its thread; then the
     // disk manager ends and the window quits.
-    MainWindow::stopRecording() = [recording](std::function<void()> quit) {
+    services.stopRecording = [recording](std::function<void()> quit) {
         LocalRecOperatModel *model = recording.channels;
         kxLocalDiskMng *manager = recording.manager;
         auto *once = new QObject(model);

@@ -5,6 +5,7 @@
 #pragma once
 
 class MainWindow;
+struct MainWindowServices;
 
 namespace kxstartup {
 
@@ -12,5 +13,8 @@ namespace kxstartup {
 void installLocalRecording();
 // Starts the record disks, the disk manager and the engine for the window (once per session).
 void startLocalRecording(MainWindow *window);
+// The main window's part of local recording: the index repair at the start-up event, the stop of
+// recording at shut-down and the closing screen's waits for the recording threads.
+void addLocalRecordingServices(MainWindowServices &services);
 
 }  // namespace kxstartup

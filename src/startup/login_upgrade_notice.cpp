@@ -51,6 +51,13 @@ public:
         if (m_item)
             m_item->startFtpUpgrade();
     }
+    // The device's own prompt.
+    void runPrompt(QWidget *, bool ftp, const UpgradePrompt &prompt) override
+    {
+        DevicePrompts *prompts = devicePrompts();
+        if (m_item && prompts)
+            prompts->runUpgradePrompt(*m_item, ftp, prompt);
+    }
 
 private:
     QPointer<DeviceIteminfo> m_item;
@@ -81,14 +88,4 @@ void attachLoginUpgradeNotice(MainWindow *window)
         else
             bar->recvUpdateInfo(notice);
     });
-}
-
-void installLoginUpgradePrompt()
-{
-    kxshell::upgradePromptRunner() = [](QWidget *, bool ftp, const UpgradePrompt &prompt) {
-        DeviceIteminfo *item = devicelogin::loginDeviceItem();
-        DevicePrompts *prompts = devicePrompts();
-        if (item && prompts)
-            prompts->runUpgradePrompt(*item, ftp, prompt);
-    };
 }

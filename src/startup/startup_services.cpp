@@ -1,5 +1,6 @@
 #include "startup_services.h"
 
+#include "alarms/alarm_download_rec.h"
 #include "alarms/alarm_panel_table.h"
 #include "alarms/video/alarm_linkage.h"
 #include "alarms/video/alarm_widget.h"
@@ -9,8 +10,10 @@
 #include "device/device_iteminfo.h"
 #include "device/kx_dev_param_wrap.h"
 #include "liveview/panes/custom_screen.h"
+#include "liveview/panes/grid_layout.h"
 #include "tree/dev_msg_distributor.h"
 #include "logs/kx_alarm_log_table.h"
+#include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "app/state_icons.h"
 #include "devicemgmt/device_roster.h"
@@ -35,6 +38,7 @@
 #include "liveview/panes/video_pane_frame.h"
 #include "app/language_text_table.h"
 #include "widgets/dialog_base.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 #include "users/users_services.h"
 #include "liveview/panes/live_pane_hooks.h"
@@ -46,6 +50,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QPointer>
+#include <QStandardItemModel>
 
 #include <limits>
 
@@ -134,35 +139,6 @@ void installAlarmHooks()
         out = AlarmChannel{channel->m_nId, int(channel->m_nChNo), channel->name(), device};
         return true;
     };
-    MainWindow::alarmTablesFactory() = [](MainWindow *window) {
-        auto *tables = new alarm_widget;
-        QObject::connect(window, &MainWindow::HideIoAlarm, tables, &alarm_widget::SetHideIoAlarm);
-        QObject::connect(window, &MainWindow::HidePirAlarm, tables, &alarm_widget::SetHidePirAlarm);
-        QObject::connect(window, &MainWindow::alarmTablePageRequested, tables,
-                         &alarm_widget::setCurrentIndex);
-        return tables;
-    };
-    MainWindow::loginDeviceAlarmParts() = [](bool &hasAlarmIn, bool &hasPir) {
-        DeviceIteminfo *device = devicelogin::loginDeviceItem();
-        KXDevParamWrap *params = device ? device->capabilities() : nullptr;
-        if (!params)
-            return false;
-        hasAlarmIn = params->anyChannelHasAlarmIn();
-        hasPir = params->pageControl2Flag();
-        return true;
-    };
-    MainWindow::alarmSoundSwitch() = [](bool on) {
-        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
-            distributor->setAlarmSoundEnabled(on);
-    };
-    MainWindow::alarmPopupSwitch() = [](bool on) {
-        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
-            distributor->setAlarmPopupEnabled(on);
-    };
-    MainWindow::clearAlarms() = [] {
-        if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
-            alarms->clearAllAlarms();
-    };
 }
 
 // The session starts with the layouts of the file only.
@@ -173,34 +149,6 @@ void reloadCustomLayouts()
     QString error;
     if (!loadCustomLayouts(&error))
         qWarning().noquote() << "the custom layouts were not loaded:" << error;
-}
-
-void installShellHooks()
-{
-    MainWindow::logoutAllDevices() = [] {
-        if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
-            devices->logoutAllDevices();
-    };
-    MainWindow::renewP2pConnections() = [] {
-        if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
-            devices->resetP2pConnections();
-    };
-    MainWindow::windowBuilt() = [](MainWindow *window) {
-        // P2P progress texts come to the window, which renews the P2P connections after a success.
-        setP2PProcessReceiver(window);
-        // The user's custom layouts join the layout chooser, in both modes.
-        reloadCustomLayouts();
-        // Device-login mode: the title bar's upgrade button follows the device's firmware notices.
-        attachLoginUpgradeNotice(window);
-    };
-    installLoginUpgradePrompt();
-    kxshell::startupLoader() = [](QObject *window) {
-        // The main window's first data step: record disks, their manager and the recording engine.
-        if (auto *main = qobject_cast<MainWindow *>(window))
-            startLocalRecording(main);
-        if (auto *loader = Model_ServiceLocator::service<StartupLoader>())
-            loader->start(window);
-    };
 }
 
 // A user switch while live video plays asks first; once confirmed, the outgoing user's panes stop and
@@ -289,16 +237,87 @@ kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts)
     } else {
         linkLoginItemAlarms(parent);
     }
-    installShellHooks();
     installAlarmHooks();
     // Devices that are not ONVIF cameras are configured in their web page.
     kxwebconfig::install(devices, Model_AppConfig::instance(), *Model_MsgHelper::instance());
     // The alarm list runs the channels' linkage: recordings, snapshots, pop-up video, downloads.
-    AlarmLinkageEngine::install();
+    AlarmLinkageEngine::Services linkage;
+    linkage.config = &Model_AppConfig::instance();
+    linkage.notices = Model_MsgHelper::instance();
+    linkage.tree = tree;
+    linkage.alarms = alarm_tablemodel::instance();
+    linkage.layouts = KXVideoScreenLayoutManager::instance();
+    linkage.downloads = alarmDownloadRec::instance();
+    AlarmLinkageEngine::install(linkage);
     installRightsChannels(tree);
     if (accounts)
         accounts->setSwitchConfirm([tree] { return confirmUserSwitch(tree); });
     return tree;
+}
+
+MainWindowServices mainWindowServices()
+{
+    MainWindowServices services;
+    services.remoteSettingFactory = [](QWidget *owner) {
+        return kxwebconfig::createRemoteSettingPage(owner, Model_AppConfig::instance(),
+                                                    *Model_MsgHelper::instance());
+    };
+    services.logoutAllDevices = [] {
+        if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
+            devices->logoutAllDevices();
+    };
+    services.renewP2pConnections = [] {
+        if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
+            devices->resetP2pConnections();
+    };
+    services.windowBuilt = [](MainWindow *window) {
+        // P2P progress texts come to the window, which renews the P2P connections after a success.
+        setP2PProcessReceiver(window);
+        // The user's custom layouts join the layout chooser, in both modes.
+        reloadCustomLayouts();
+        // Device-login mode: the title bar's upgrade button follows the device's firmware notices.
+        attachLoginUpgradeNotice(window);
+    };
+    services.startupLoader = [](QObject *window) {
+        // The main window's first data step: record disks, their manager and the recording engine.
+        if (auto *main = qobject_cast<MainWindow *>(window))
+            startLocalRecording(main);
+        if (auto *loader = Model_ServiceLocator::service<StartupLoader>())
+            loader->start(window);
+    };
+    services.alarmTablesFactory = [](MainWindow *window) {
+        auto *tables = new alarm_widget(window->context(), alarm_tablemodel::instance(),
+                                        Model_Events::instance()->model());
+        QObject::connect(window, &MainWindow::HideIoAlarm, tables, &alarm_widget::SetHideIoAlarm);
+        QObject::connect(window, &MainWindow::HidePirAlarm, tables, &alarm_widget::SetHidePirAlarm);
+        QObject::connect(window, &MainWindow::alarmTablePageRequested, tables,
+                         &alarm_widget::setCurrentIndex);
+        return tables;
+    };
+    services.loginDeviceAlarmParts = [](bool &hasAlarmIn, bool &hasPir) {
+        DeviceIteminfo *device = devicelogin::loginDeviceItem();
+        KXDevParamWrap *params = device ? device->capabilities() : nullptr;
+        if (!params)
+            return false;
+        hasAlarmIn = params->anyChannelHasAlarmIn();
+        hasPir = params->pageControl2Flag();
+        return true;
+    };
+    services.alarmSoundSwitch = [](bool on) {
+        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+            distributor->setAlarmSoundEnabled(on);
+    };
+    services.alarmPopupSwitch = [](bool on) {
+        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+            distributor->setAlarmPopupEnabled(on);
+    };
+    services.clearAlarms = [] {
+        if (alarm_tablemodel *alarms = alarm_tablemodel::instance())
+            alarms->clearAllAlarms();
+    };
+    if (deviceLoginMode() == 0)
+        addLocalRecordingServices(services);
+    return services;
 }
 
 }  // namespace kxstartup

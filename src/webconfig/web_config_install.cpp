@@ -81,9 +81,11 @@ void install(DeviceRoster *devices, Model_AppConfig &config, Model_MsgHelper &no
     if (devices)
         devices->setWebConfigOpener(
             [&config, &notices](DeviceIteminfo *item) { openForDevice(item, config, notices); });
-    MainWindow::remoteSettingFactory() = [&config, &notices](QWidget *owner) -> QWidget * {
-        return new WebSettingPage(config, notices, owner);
-    };
+}
+
+QWidget *createRemoteSettingPage(QWidget *owner, Model_AppConfig &config, Model_MsgHelper &notices)
+{
+    return new WebSettingPage(config, notices, owner);
 }
 
 }  // namespace kxwebconfig

@@ -15,10 +15,12 @@ class kxWebPage;
 
 namespace kxwebconfig {
 
-// Gives the device roster (null in device-login mode, which has none) the device table's opener and
-// installs the main window's remote-setting page factory; the pages they make work with the
-// configuration and the notices (kept alive by the caller).
+// Gives the device roster (null in device-login mode, which has none) the device table's opener; the
+// pages it opens work with the configuration and the notices (kept alive by the caller).
 void install(DeviceRoster *devices, Model_AppConfig &config, Model_MsgHelper &notices);
+// Device-login mode: the main window's remote-setting page (the start-up hands this factory to the
+// window).
+QWidget *createRemoteSettingPage(QWidget *owner, Model_AppConfig &config, Model_MsgHelper &notices);
 
 // Opens the device's configuration page modally in a dialog frame; returns when it is closed.
 void openForDevice(DeviceIteminfo *item, Model_AppConfig &config, Model_MsgHelper &notices);

@@ -64,7 +64,7 @@ class TstAlarmVideoScreen : public QObject {
 private slots:
     void init()
     {
-        m_screen = std::make_unique<AlarmVideoScreen>();
+        m_screen = std::make_unique<AlarmVideoScreen>(KXVideoScreenLayoutManager::instance(), false);
         m_screen->setGridLayout(layout(1));
         m_screen->show();
     }

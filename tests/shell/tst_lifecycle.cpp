@@ -4,6 +4,7 @@
 #include "sql_test_fixture.h"
 
 #include "alarms/urgent/dialog_alarm.h"
+#include "app/language_text_table.h"
 #include "database/data_base_wrap.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
@@ -22,6 +23,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -123,9 +125,10 @@ private slots:
 
     void p2pRenewalNeedsAnEarlierText()
     {
-        MainWindow window(kxtest::appContext(), nullptr);
         int renewals = 0;
-        MainWindow::renewP2pConnections() = [&renewals] { ++renewals; };
+        MainWindowServices services;
+        services.renewP2pConnections = [&renewals] { ++renewals; };
+        MainWindow window(kxtest::appContext(), services, nullptr);
         const auto send = [&window](const char *text) {
             QDevDataEvent event(KxEventType::P2pProgress, text, nullptr);
             QCoreApplication::sendEvent(&window, &event);
@@ -137,7 +140,81 @@ private slots:
         QCOMPARE(renewals, 1);
         send("connect failed");
         QCOMPARE(renewals, 1);
-        MainWindow::renewP2pConnections() = nullptr;
+    }
+
+    // The window calls the services it was handed: once its widgets exist, with the panel's saved
+    // switches, at the panel's Clear, at the start-up event (the record repair holds the start-up
+    // until it is done) and at shut-down (devices log out only after recording has stopped).
+    void accountWindowCallsItsServices()
+    {
+        QStringList calls;
+        MainWindow *built = nullptr;
+        std::function<void()> repairDone;
+        std::function<void()> quit;
+        MainWindowServices services;
+        services.windowBuilt = [&](MainWindow *window) { built = window; };
+        services.alarmSoundSwitch = [&](bool on) {
+            calls << QStringLiteral("sound %1").arg(on ? "on" : "off");
+        };
+        services.alarmPopupSwitch = [&](bool on) {
+            calls << QStringLiteral("popup %1").arg(on ? "on" : "off");
+        };
+        services.clearAlarms = [&] { calls << QStringLiteral("clear"); };
+        services.startRecordRepair = [&](MainWindow *window, std::function<void()> done) {
+            calls << (window == built ? QStringLiteral("repair") : QStringLiteral("repair elsewhere"));
+            repairDone = std::move(done);
+        };
+        services.stopRecording = [&](std::function<void()> quitLater) {
+            calls << QStringLiteral("stop recording");
+            quit = std::move(quitLater);
+        };
+        services.logoutAllDevices = [&] { calls << QStringLiteral("log out"); };
+        MainWindow window(kxtest::appContext(), services, nullptr);
+        QCOMPARE(built, &window);
+        const QString on = QStringLiteral("on");
+        const QString off = QStringLiteral("off");
+        QCOMPARE(calls, QStringList({"sound " + (window.statusBar()->soundOn() ? on : off),
+                                     "popup " + (window.statusBar()->popupOn() ? on : off)}));
+        calls.clear();
+
+        window.statusBar()->clearButton()->click();
+        QCOMPARE(calls, QStringList{"clear"});
+
+        QEvent loaded(QEvent::Type(KxEventType::StartupLoaded));
+        QCoreApplication::sendEvent(&window, &loaded);
+        QCOMPARE(calls, QStringList({"clear", "repair"}));
+        QVERIFY(!window.isStartupFinished());
+        repairDone();
+        QVERIFY(window.isStartupFinished());
+
+        calls.clear();
+        window.closeWindowRespone();
+        QCOMPARE(calls, QStringList{"stop recording"});
+        quit();
+        QCOMPARE(calls, QStringList({"stop recording", "log out"}));
+    }
+
+    // Device-login mode: the remote-setting page is the one the services make; without a factory the
+    // page says that the remote settings are not available.
+    void deviceLoginRemoteSettingPageFromTheServices()
+    {
+        deviceLoginMode() = 1;
+        auto restoreMode = qScopeGuard([] { deviceLoginMode() = 0; });
+        QPointer<QWidget> made;
+        MainWindowServices services;
+        services.remoteSettingFactory = [&made](QWidget *owner) {
+            made = new QLabel(QStringLiteral("device page"), owner);
+            return made.data();
+        };
+        {
+            MainWindow window(kxtest::appContext(), services, nullptr);
+            QVERIFY(made);
+            QCOMPARE(window.findPage(QStringLiteral("Remote_Setting")), made.data());
+        }
+        MainWindow plain(kxtest::appContext(), nullptr);
+        auto *standIn = qobject_cast<QLabel *>(plain.findPage(QStringLiteral("Remote_Setting")));
+        QVERIFY(standIn);
+        QCOMPARE(standIn->text(), textById(Text::TheRemoteSettingsOfTheDevice));
     }
 
     void shutDownReleasesLibrariesOnceAndDrainsSqlQueue()
@@ -151,7 +228,7 @@ private slots:
 
         kxsdkResetReleaseCounts();
         kxshell::deviceLibrariesInitialised();
-        auto window = std::make_unique<MainWindow>(kxtest::appContext(), nullptr);
+        auto window = std::make_unique<MainWindow>(kxtest::appContext(worker), nullptr);
         showMainWindows(window.get());
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         // Three screen locks, each an entry of the system log queued for the worker's next batch.

@@ -1,4 +1,5 @@
 // Firmware notices of the logged-in device in the title bar's upgrade button.
+#include "app_context_fixture.h"
 #include "shell_test_support.h"
 
 #include "app/language_text_table.h"
@@ -8,10 +9,17 @@
 
 #include <QJsonObject>
 
+// A prompt the title bar asked the device to run.
+struct Shown {
+    bool ftp;
+    UpgradePrompt prompt;
+};
+
 namespace {
 
 class FakeDevice : public UpgradeNoticeDevice {
 public:
+    explicit FakeDevice(QList<Shown> &prompts) : m_prompts(prompts) {}
     bool ipc = false;
     bool automatic = true;
     bool ftp = false;
@@ -32,6 +40,13 @@ public:
     }
     int parseFtpUpgradeInfo(const QJsonObject &) override { return ftpResult; }
     void startFtpUpgrade(bool) override { ++ftpQueries; }
+    void runPrompt(QWidget *, bool isFtp, const UpgradePrompt &prompt) override
+    {
+        m_prompts << Shown{isFtp, prompt};
+    }
+
+private:
+    QList<Shown> &m_prompts;
 };
 
 QJsonObject notice(const QString &oldVersion, const QString &newVersion)
@@ -46,20 +61,10 @@ class TstUpgradeNotice : public QObject {
     Q_OBJECT
 
     Model_MsgHelper m_notices;
-    struct Shown {
-        bool ftp;
-        UpgradePrompt prompt;
-    };
     QList<Shown> m_prompts;
 
 private slots:
-    void initTestCase()
-    {
-        shelltest::setNames();
-        kxshell::upgradePromptRunner() = [this](QWidget *, bool ftp, const UpgradePrompt &prompt) {
-            m_prompts << Shown{ftp, prompt};
-        };
-    }
+    void initTestCase() { shelltest::setNames(); }
     void init()
     {
         m_prompts.clear();
@@ -69,10 +74,10 @@ private slots:
 
     void automaticNoticeMarksButtonAndClickShowsIt()
     {
-        TitleBar bar;
+        TitleBar bar(kxtest::appContext());
         bar.resize(1024, 56);
         bar.show();
-        FakeDevice device;
+        FakeDevice device(m_prompts);
         bar.setUpgradeDevice(&device);
         bar.recvUpdateInfo(notice("1.0", "1.0"));
         QVERIFY(!bar.upgradePending());
@@ -93,10 +98,10 @@ private slots:
 
     void clickWithoutNoticeQueriesAndReportsNothingNew()
     {
-        TitleBar bar;
+        TitleBar bar(kxtest::appContext());
         bar.resize(1024, 56);
         bar.show();
-        FakeDevice device;
+        FakeDevice device(m_prompts);
         device.automatic = false;
         bar.setUpgradeDevice(&device);
         QTest::mouseClick(bar.upgradeButton(), Qt::LeftButton);
@@ -115,10 +120,10 @@ private slots:
 
     void ipcNeverMarksNorPrompts()
     {
-        TitleBar bar;
+        TitleBar bar(kxtest::appContext());
         bar.resize(1024, 56);
         bar.show();
-        FakeDevice device;
+        FakeDevice device(m_prompts);
         device.ipc = true;
         bar.setUpgradeDevice(&device);
         bar.recvUpdateInfo(notice("1.0", "2.0"));

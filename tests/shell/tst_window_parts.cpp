@@ -241,7 +241,7 @@ private slots:
         };
         QString shown;
         {
-            Widget_StatusBar bar(false, true);
+            Widget_StatusBar bar(kxtest::appContext(), false, true);
             bar.setAlarmPopupButtonVisible(true);
             bar.resize(1000, 30);
             bar.show();
@@ -254,7 +254,7 @@ private slots:
             QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <= button->width());
             QCOMPARE(Model_AppConfig::instance().readBoolSetting(key), true);
         }
-        Widget_StatusBar again(false, true);
+        Widget_StatusBar again(kxtest::appContext(), false, true);
         again.setAlarmPopupButtonVisible(true);
         again.show();
         QCOMPARE((sound ? again.soundButton() : again.popupButton())->text(), caption(true));
@@ -345,7 +345,7 @@ private slots:
     {
         QFETCH(bool, autoHide);
         QFETCH(bool, hidden);
-        Widget_StatusBar bar(autoHide, hidden);
+        Widget_StatusBar bar(kxtest::appContext(), autoHide, hidden);
         QCOMPARE(bar.autoHide(), autoHide);
         QCOMPARE(bar.autoHideButton()->isChecked(), autoHide);
         QCOMPARE(bar.isHide(), hidden);
@@ -362,9 +362,9 @@ private slots:
         KxDockWidget dock;
         auto *body = new QWidget;
         dock.setContentWidget(body);
-        auto *first = new Widget_StatusBar(false, true);
+        auto *first = new Widget_StatusBar(kxtest::appContext(), false, true);
         dock.setTitleWidget(first);
-        auto *second = new Widget_StatusBar(false, true);
+        auto *second = new Widget_StatusBar(kxtest::appContext(), false, true);
         dock.setTitleWidget(second);
         QCOMPARE(dock.titleWidget(), second);
         QCOMPARE(dock.layout()->indexOf(first), -1);
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(Widget_About::programName("/opt/x/client.exe"), QString("client"));
         QCOMPARE(Widget_About::programName("/opt/x/client"), QString("client"));
         QCOMPARE(Widget_About::programName("C:/x/client.EXE"), QString("client.EXE"));
-        Widget_About about;
+        Widget_About about(Model_AppConfig::instance());
         QVERIFY(about.nameLabel()->text().startsWith(":  "));
         QVERIFY(about.versionLabel()->text().startsWith(":  "));
         QVERIFY(about.emailLabel()->isHidden());
@@ -496,8 +496,7 @@ private slots:
     void closingScreenWaitsItsMinimum()
     {
         bool workerRuns = true;
-        KxCloseFlash::workerChecks().append([&workerRuns] { return workerRuns; });
-        KxCloseFlash flash;
+        KxCloseFlash flash(DataBaseWrap::instance(), {[&workerRuns] { return workerRuns; }});
         flash.setMinimumShowMs(300);
         QSignalSpy closed(&flash, &KxCloseFlash::closeMain);
         QElapsedTimer clock;
@@ -509,7 +508,6 @@ private slots:
         DataBaseWrap::instance()->stopSqlWork(nullptr);
         QVERIFY(closed.wait(10000));
         QVERIFY(clock.elapsed() >= 300);
-        KxCloseFlash::workerChecks().clear();
     }
 
     void switchUserNeedsTwoUsers()

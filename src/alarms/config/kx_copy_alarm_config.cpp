@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-KXCopyAlarmConfig::KXCopyAlarmConfig(QWidget *parent) : Widget_DialogBase(parent)
+KXCopyAlarmConfig::KXCopyAlarmConfig(kxTreeModel *tree, QWidget *parent) : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("Mydialogwidget"));
     resize(220, 400);
@@ -43,7 +43,7 @@ KXCopyAlarmConfig::KXCopyAlarmConfig(QWidget *parent) : Widget_DialogBase(parent
     m_tree->setLevel3Draggable(false);
     m_proxy = new kxTreeModelProxy(true);
     m_proxy->setMode(1);
-    m_proxy->setSourceModel(kxTreeModel::instance());
+    m_proxy->setSourceModel(tree);
     m_proxy->setDynamicSortFilter(true);
     m_tree->setModel(m_proxy);
     m_tree->setProxyModel(m_proxy);

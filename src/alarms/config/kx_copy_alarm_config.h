@@ -7,12 +7,14 @@
 
 class KxTreeView;
 class QPushButton;
+class kxTreeModel;
 class kxTreeModelProxy;
 
 class KXCopyAlarmConfig : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit KXCopyAlarmConfig(QWidget *parent = nullptr);
+    // The tick tree of the channels (null: an empty tree).
+    explicit KXCopyAlarmConfig(kxTreeModel *tree, QWidget *parent = nullptr);
     ~KXCopyAlarmConfig() override;
 
     KxTreeView *treeView() const { return m_tree; }

@@ -56,27 +56,26 @@ KXSwitchControl *makeSwitch(QWidget *parent, int tab, int which)
     return control;
 }
 
-}  // namespace
-
-std::function<int(QWidget *)> &Widget_AlarmConfig::copyDialogRunner()
+// The copy dialog over the channel tree (result 1: the ticked channels are copied to).
+int runCopyDialog(kxTreeModel *tree)
 {
-    static std::function<int(QWidget *)> runner = [](QWidget *) {
-        Dialog_Base dialog(new KXCopyAlarmConfig, textById(Text::CopyAlarmSettings), nullptr, true, 0);
-        dialog.setObjectName(QStringLiteral("copyAlarmConfigDialog"));
-        dialog.activateWindow();
-        dialog.raise();
-        return dialog.exec();
-    };
-    return runner;
+    Dialog_Base dialog(new KXCopyAlarmConfig(tree), textById(Text::CopyAlarmSettings), nullptr, true, 0);
+    dialog.setObjectName(QStringLiteral("copyAlarmConfigDialog"));
+    dialog.activateWindow();
+    dialog.raise();
+    return dialog.exec();
 }
 
-Widget_AlarmConfig::Widget_AlarmConfig(QWidget *parent) : QFrame(parent)
+}  // namespace
+
+Widget_AlarmConfig::Widget_AlarmConfig(const AppContext &context, QWidget *parent)
+    : QFrame(parent), m_context(context)
 {
     buildForm();
     QColor background(245, 247, 248);
-    if (Model_AppConfig::instance().editionFlag(EditionFlag::GreenSchemeA))
+    if (m_context.config().editionFlag(EditionFlag::GreenSchemeA))
         background = QColor(119, 119, 119);
-    else if (Model_AppConfig::instance().editionFlag(EditionFlag::GreenSchemeB))
+    else if (m_context.config().editionFlag(EditionFlag::GreenSchemeB))
         background = QColor(185, 185, 185);
     QPalette palette = this->palette();
     palette.setColor(QPalette::All, QPalette::Window, background);
@@ -85,7 +84,7 @@ Widget_AlarmConfig::Widget_AlarmConfig(QWidget *parent) : QFrame(parent)
 
     m_proxy = new kxTreeModelProxy(true);
     m_proxy->setMode(1);
-    m_proxy->setSourceModel(kxTreeModel::instance());
+    m_proxy->setSourceModel(m_context.tree());
     m_proxy->setDynamicSortFilter(true);
     m_tree->setModel(m_proxy);
     m_tree->expandAll();
@@ -103,8 +102,13 @@ Widget_AlarmConfig::Widget_AlarmConfig(QWidget *parent) : QFrame(parent)
     connect(m_tree, &QTreeView::clicked, this, &Widget_AlarmConfig::clickTreeItemRes);
     connect(m_save, &QPushButton::clicked, this, &Widget_AlarmConfig::SaveAlarmConfig);
     connect(&m_channelAlarm, &kxChannelAlarm::StopWaitreq, this, &Widget_AlarmConfig::stopWaitForDialg);
+    connect(&m_channelAlarm, &kxChannelAlarm::configsSaved, this, [this](bool ok) {
+        m_context.notices().showNotice(
+            textById(ok ? Text::TheAlarmSettingsWereSaved : Text::TheSettingsCouldNotBeSaved),
+            ok ? NoticeKind::Success : NoticeKind::Error);
+    });
     connect(m_copy, &QPushButton::clicked, this, &Widget_AlarmConfig::CopyChannelConfig);
-    if (kxTreeModel *tree = kxTreeModel::instance())
+    if (kxTreeModel *tree = m_context.tree())
         connect(tree, &kxTreeModel::UpdataConfig, this, [this] { clickTreeItemRes(m_tree->currentIndex()); });
     connect(m_allBox, &QCheckBox::clicked, this, &Widget_AlarmConfig::SelectAll);
     for (QCheckBox *box : qAsConst(m_kindBoxes))
@@ -297,7 +301,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
         resetPage();
         return;
     }
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     auto *channel =
         tree ? qobject_cast<kxChannelData *>(tree->itemFromIndex(m_proxy->mapToSource(index))) : nullptr;
     if (!channel) {
@@ -313,8 +317,7 @@ void Widget_AlarmConfig::clickTreeItemRes(const QModelIndex &index)
         m_tabs->setEnabled(false);
         m_copy->setEnabled(false);
         m_save->setEnabled(false);
-        Model_MsgHelper::instance()->showNotice(QStringLiteral("Cannot set offline devices"),
-                                                NoticeKind::Warning);
+        m_context.notices().showNotice(QStringLiteral("Cannot set offline devices"), NoticeKind::Warning);
         return;
     }
     m_tabs->setEnabled(true);
@@ -458,7 +461,7 @@ void Widget_AlarmConfig::SaveAlarmConfig()
         return;
     m_changedChannels.clear();
     if (!applySwitchesToCache()) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheSettingsCouldNotBeSaved);
+        m_context.notices().showNoticeOf(Text::TheSettingsCouldNotBeSaved);
         return;
     }
     m_channelAlarm.saveConfigs();
@@ -556,9 +559,9 @@ void Widget_AlarmConfig::CopyChannelConfig()
 {
     if (!userrights::check(userrights::Feature::AlarmConfig))
         return;
-    if (copyDialogRunner()(this) != 1)
+    if (runCopyDialog(m_context.tree()) != 1)
         return;
-    kxTreeModel *tree = kxTreeModel::instance();
+    kxTreeModel *tree = m_context.tree();
     if (!tree || !m_currentChannel) {
         if (tree)
             tree->clearCheckTree();
@@ -599,7 +602,7 @@ void Widget_AlarmConfig::CopyChannelConfig()
         targets << target;
     }
     if (!complete) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheSettingsCouldNotBeSaved);
+        m_context.notices().showNoticeOf(Text::TheSettingsCouldNotBeSaved);
     } else if (!targets.isEmpty()) {
         for (const Target &target : qAsConst(targets)) {
             m_changedChannels << target.channel;

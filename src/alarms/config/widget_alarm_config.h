@@ -6,6 +6,7 @@
 #pragma once
 
 #include "alarms/kx_channel_alarm.h"
+#include "app/app_context.h"
 #include "tree/kx_item_data.h"
 #include "widgets/waiting_dialog.h"
 
@@ -31,7 +32,7 @@ class QTableView;
 class Widget_AlarmConfig : public QFrame {
     Q_OBJECT
 public:
-    explicit Widget_AlarmConfig(QWidget *parent = nullptr);
+    explicit Widget_AlarmConfig(const AppContext &context, QWidget *parent = nullptr);
     ~Widget_AlarmConfig() override;
 
     // The switches of a tab: capture, record, pop-up, sound (tab 2 has only its sound switch).
@@ -51,8 +52,6 @@ public:
     static constexpr int kFaceTab = 5;
     QTableView *faceAlarmTable() const { return m_faceTable; }
     kxFaceAlarmConfigmodel *faceAlarmModel() const { return m_faceModel; }
-    // Builds and runs the copy dialog; tests replace it (result 1: the ticked channels are copied to).
-    static std::function<int(QWidget *)> &copyDialogRunner();
 
 private slots:
     void clickTreeItemRes(const QModelIndex &index);
@@ -65,6 +64,7 @@ private slots:
     void getAllVVpush();
 
 private:
+    AppContext m_context;
     void buildForm();
     void resetPage();
     void setAllKinds(bool on);

@@ -51,12 +51,6 @@ MediaChannel mediaOf(const AlarmChannel &channel)
     return media;
 }
 
-kxChannelData *treeChannel(quint64 id)
-{
-    kxTreeModel *tree = kxTreeModel::instance();
-    return tree ? tree->channelById(id) : nullptr;
-}
-
 QString streamName(qint64 type)
 {
     if (type == 0)
@@ -84,25 +78,38 @@ AlarmLinkageEngine::Timings &AlarmLinkageEngine::timings()
     return values;
 }
 
+bool AlarmLinkageEngine::editionFlag(EditionFlag flag) const
+{
+    return m_services.config && m_services.config->editionFlag(flag);
+}
+
+kxChannelData *AlarmLinkageEngine::treeChannel(quint64 id) const
+{
+    kxTreeModel *tree = m_services.tree.data();
+    return tree ? tree->channelById(id) : nullptr;
+}
+
 AlarmLinkageEngine *AlarmLinkageEngine::instance()
 {
     return engineRef().data();
 }
 
-AlarmLinkageEngine *AlarmLinkageEngine::install()
+AlarmLinkageEngine *AlarmLinkageEngine::install(const Services &services)
 {
     if (engineRef()) {
+        engineRef()->m_services = services;
         engineRef()->watchModels();
         return engineRef();
     }
-    auto *engine = new AlarmLinkageEngine;
+    auto *engine = new AlarmLinkageEngine(services);
     engineRef() = engine;
     // Gone while the application still exists, so that the pop-up's widgets go with it.
     qAddPostRoutine([] { delete engineRef().data(); });
-    if (alarm_tablemodel *model = alarm_tablemodel::instance()) {
-        model->runLinkage = [](const AlarmChannel &channel, KXChannelAlarmConfig *row,
-                               alarm_modelitem *record) {
-            AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+    if (alarm_tablemodel *model = services.alarms) {
+        model->runLinkage = [engine = QPointer<AlarmLinkageEngine>(engine)](const AlarmChannel &channel,
+                                                                            KXChannelAlarmConfig *row,
+                                                                            alarm_modelitem *record) {
+            AlarmLinkageEngine *linkage = engine.data();
             if (!linkage || !row || !record)
                 return;
             if (record->state == 1)
@@ -115,13 +122,13 @@ AlarmLinkageEngine *AlarmLinkageEngine::install()
     return engine;
 }
 
-AlarmLinkageEngine::AlarmLinkageEngine()
+AlarmLinkageEngine::AlarmLinkageEngine(const Services &services) : m_services(services)
 {
     m_jobThread = new kxDiskWorkThreadWrap(this);
     m_jobThread->startWork(0, threadCallback(), false);
 
-    m_popupScreen = new AlarmVideoScreen;
-    if (KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance())
+    m_popupScreen = new AlarmVideoScreen(m_services.layouts, editionFlag(EditionFlag::OrangeFrame));
+    if (KXVideoScreenLayoutManager *layouts = m_services.layouts)
         m_popupScreen->setGridLayout(layouts->layoutAt(1));
     m_popupDialog = new AlarmPopupDialog(m_popupScreen, textById(Text::AlarmVideo));
     connect(m_popupDialog, &Dialog_Base::sendCloseReq, this, &AlarmLinkageEngine::OnClosePopupDialog);
@@ -144,9 +151,9 @@ void AlarmLinkageEngine::watchModels()
         m_modelConnections << connect(devices, &DeviceRoster::deviceItemRemoved, this,
                                       [this](qulonglong deviceId) { stopDeviceLinkage(qint64(deviceId)); });
         m_modelConnections << connect(devices, &DeviceRoster::devConnectStatusChange, this,
-                                      [devices](qulonglong deviceId) {
+                                      [this, devices](qulonglong deviceId) {
                                           DeviceIteminfo *device = devices->findDevice(qint64(deviceId));
-                                          alarmDownloadRec *downloads = alarmDownloadRec::instance();
+                                          alarmDownloadRec *downloads = m_services.downloads.data();
                                           if ((!device || !device->loggedIn) && downloads)
                                               downloads->stopIfDevice(qint64(deviceId));
                                       });
@@ -155,7 +162,7 @@ void AlarmLinkageEngine::watchModels()
 
 AlarmLinkageEngine::~AlarmLinkageEngine()
 {
-    if (alarm_tablemodel *model = alarm_tablemodel::instance())
+    if (alarm_tablemodel *model = m_services.alarms)
         model->runLinkage = nullptr;
     cancelCaptures([](const CaptureJob &) { return true; });
     for (Linkage *linkage : qAsConst(m_linkages))
@@ -215,8 +222,7 @@ void AlarmLinkageEngine::endLinkage(const AlarmChannel &channel, const KXChannel
 void AlarmLinkageEngine::recordAction(Linkage *linkage, const AlarmChannel &channel, alarm_modelitem *record)
 {
     DeviceIteminfo *device = channel.device;
-    if (deviceRecordsChannel(device, channel.number) &&
-        Model_AppConfig::instance().editionFlag(EditionFlag::PreferDeviceAlarmRecording))
+    if (deviceRecordsChannel(device, channel.number) && editionFlag(EditionFlag::PreferDeviceAlarmRecording))
         return;
     if (linkage->recordPath.isEmpty()) {
         kxDev *dev = device ? device->device() : nullptr;
@@ -247,8 +253,8 @@ void AlarmLinkageEngine::recordAction(Linkage *linkage, const AlarmChannel &chan
         } else {
             path.clear();
         }
-        if (path.isEmpty())
-            Model_MsgHelper::instance()->showNoticeOf(Text::TheAlarmRecordingCouldNotBe);
+        if (path.isEmpty() && m_services.notices)
+            m_services.notices->showNoticeOf(Text::TheAlarmRecordingCouldNotBe);
         linkage->recordPath = path;
         if (!linkage->recordTimer) {
             linkage->recordTimer = new QTimer;
@@ -339,8 +345,8 @@ void AlarmLinkageEngine::processCaptures()
         const quint64 serial = job.serial;
         QMetaObject::invokeMethod(
             this,
-            [serial, path] {
-                if (alarm_tablemodel *model = alarm_tablemodel::instance())
+            [this, serial, path] {
+                if (alarm_tablemodel *model = m_services.alarms)
                     if (alarm_modelitem *record = model->recordBySerial(serial))
                         record->RecUpdataTab(path);
             },
@@ -377,7 +383,7 @@ int AlarmLinkageEngine::captureJobCount() const
 
 void AlarmLinkageEngine::popupAction(Linkage *linkage, const AlarmChannel &channel, alarm_modelitem *record)
 {
-    alarm_tablemodel *model = alarm_tablemodel::instance();
+    alarm_tablemodel *model = m_services.alarms;
     if (!model || !model->popupEnabled || !model->popupEnabled())
         return;
     QElapsedTimer spent;
@@ -387,7 +393,7 @@ void AlarmLinkageEngine::popupAction(Linkage *linkage, const AlarmChannel &chann
         qDebug() << "dailog count:" << Dialog_Base::openDialogCount;
         if (Dialog_Base::openDialogCount < 1) {
             if (m_popupDialog->isHidden()) {
-                if (KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance())
+                if (KXVideoScreenLayoutManager *layouts = m_services.layouts)
                     m_popupScreen->setGridLayout(layouts->layoutAt(1));
                 m_popupDialog->show();
             }
@@ -398,7 +404,7 @@ void AlarmLinkageEngine::popupAction(Linkage *linkage, const AlarmChannel &chann
                 connect(linkage->popupTimer, &QTimer::timeout, this, &AlarmLinkageEngine::onTimeoutPopup);
             }
             if (!linkage->popupTimer->isActive()) {
-                const bool longPopup = Model_AppConfig::instance().editionFlag(EditionFlag::LongAlarmPopup);
+                const bool longPopup = editionFlag(EditionFlag::LongAlarmPopup);
                 linkage->popupTimer->start(longPopup ? timings().longPopupMs : timings().popupMs);
             }
         }
@@ -435,15 +441,15 @@ void AlarmLinkageEngine::OnAllPopupPreviewStop()
 void AlarmLinkageEngine::downloadAction(const AlarmChannel &channel, alarm_modelitem *record)
 {
     if (!deviceRecordsChannel(channel.device, channel.number) ||
-        !Model_AppConfig::instance().editionFlag(EditionFlag::PreferDeviceAlarmRecording))
+        !editionFlag(EditionFlag::PreferDeviceAlarmRecording))
         return;
     const QDateTime start = record->startAlarmTime.isValid() ? record->startAlarmTime : record->alarmTime;
     const QDateTime begin = start.addSecs(-10);
     const QDateTime end = record->alarmTime;
     qDebug() << "alarm_tablemodel::addAlarm" << 380 << "chn =" << channel.name << "StartAlarmTime =" << begin
              << "EndAlarmTime =" << end;
-    if (alarmDownloadRec *downloads = alarmDownloadRec::instance())
-        downloads->add(channel, begin, end, record->serial);
+    if (alarmDownloadRec *downloads = m_services.downloads.data())
+        downloads->add(channel, begin, end, record);
 }
 
 void AlarmLinkageEngine::releaseLinkage(Linkage *linkage)
@@ -471,7 +477,7 @@ void AlarmLinkageEngine::stopChannelLinkage(quint64 channelId)
 {
     if (Linkage *linkage = m_linkages.take(channelId))
         releaseLinkage(linkage);
-    if (alarmDownloadRec *downloads = alarmDownloadRec::instance())
+    if (alarmDownloadRec *downloads = m_services.downloads.data())
         downloads->cancelChannel(channelId);
     cancelCaptures([channelId](const CaptureJob &job) { return job.channelId == channelId; });
 }
@@ -487,7 +493,7 @@ void AlarmLinkageEngine::stopDeviceLinkage(qint64 deviceId)
             ++it;
         }
     }
-    if (alarmDownloadRec *downloads = alarmDownloadRec::instance())
+    if (alarmDownloadRec *downloads = m_services.downloads.data())
         downloads->cancelDevice(deviceId);
     cancelCaptures([deviceId](const CaptureJob &job) { return job.deviceId == deviceId; });
 }

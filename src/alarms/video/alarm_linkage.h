@@ -20,9 +20,15 @@
 #include <condition_variable>
 #include <mutex>
 
+enum class EditionFlag;
 class AlarmVideoScreen;
 class DeviceIteminfo;
 class KXChannelAlarmConfig;
+class KXVideoScreenLayoutManager;
+class Model_AppConfig;
+class Model_MsgHelper;
+class alarmDownloadRec;
+class kxTreeModel;
 class QTimer;
 class kxChannelData;
 class kxDev;
@@ -39,9 +45,21 @@ public:
     };
     static Timings &timings();
 
-    // Makes the engine and installs it as the alarm list's linkage (once; later calls return it),
-    // following the device list of the session.
-    static AlarmLinkageEngine *install();
+    // What the actions use: the edition flags, the notices, the session's channel tree, the alarm
+    // list, the grid layouts of the pop-up and the download queue of device recordings.
+    struct Services {
+        const Model_AppConfig *config = nullptr;
+        Model_MsgHelper *notices = nullptr;
+        QPointer<kxTreeModel> tree;
+        QPointer<alarm_tablemodel> alarms;
+        KXVideoScreenLayoutManager *layouts = nullptr;
+        QPointer<alarmDownloadRec> downloads;
+    };
+
+    // Makes the engine and installs it as the alarm list's linkage (once; later calls, one a
+    // session, hand it that session's services and return it), following the device list of the
+    // session.
+    static AlarmLinkageEngine *install(const Services &services);
     // The engine, or null before install() and after its destruction.
     static AlarmLinkageEngine *instance();
     ~AlarmLinkageEngine() override;
@@ -73,8 +91,10 @@ public slots:
     void OnAllPopupPreviewStop();
 
 private:
-    AlarmLinkageEngine();
+    explicit AlarmLinkageEngine(const Services &services);
     void watchModels();
+    bool editionFlag(EditionFlag flag) const;
+    kxChannelData *treeChannel(quint64 id) const;
 
     struct Linkage {
         quint64 channelId = 0;
@@ -109,6 +129,7 @@ private:
     template <class Match>
     void cancelCaptures(Match match);
 
+    Services m_services;
     QHash<quint64, Linkage *> m_linkages;
     kxDiskWorkThreadWrap *m_jobThread = nullptr;
     mutable std::mutex m_captureMutex;

@@ -29,14 +29,15 @@ const char kOrangeFrame[] = ".KXPreviewVideoForEmap { border:1px solid rgb(255,1
 
 }  // namespace
 
-AlarmVideoScreen::AlarmVideoScreen(QWidget *parent) : Widget_DialogBase(parent)
+AlarmVideoScreen::AlarmVideoScreen(KXVideoScreenLayoutManager *layouts, bool orangeFrame, QWidget *parent)
+    : Widget_DialogBase(parent), m_orangeFrame(orangeFrame)
 {
     QPalette palette = this->palette();
     palette.setColor(QPalette::All, QPalette::Window, Qt::black);
     setPalette(palette);
     setAutoFillBackground(true);
     setFixedSize(352, 288);
-    if (KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance()) {
+    if (layouts) {
         m_singleLayout = layouts->layoutAt(0);
         m_layout2x2 = layouts->layoutAt(1);
         m_layout3x3 = layouts->layoutAt(4);
@@ -185,8 +186,7 @@ void AlarmVideoScreen::selectPane(KXPreviewVideoForEmap *pane)
     if (m_selectedPane)
         m_selectedPane->setStyleSheet(QString::fromLatin1(kPlainFrame));
     m_selectedPane = pane;
-    const bool orange = Model_AppConfig::instance().editionFlag(EditionFlag::OrangeFrame);
-    pane->setStyleSheet(QString::fromLatin1(orange ? kOrangeFrame : kYellowFrame));
+    pane->setStyleSheet(QString::fromLatin1(m_orangeFrame ? kOrangeFrame : kYellowFrame));
 }
 
 void AlarmVideoScreen::maxmizeOrRestoreVideo()

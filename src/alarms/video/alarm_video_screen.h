@@ -12,13 +12,16 @@
 class KXPreviewVideoForEmap;
 class KXVideoScreenLayout;
 class QGridLayout;
+class KXVideoScreenLayoutManager;
 class alarm_modelitem;
 class kxChannelData;
 
 class AlarmVideoScreen : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit AlarmVideoScreen(QWidget *parent = nullptr);
+    // The grids come from the layouts (none: no grid until setGridLayout); an orange frame marks the
+    // selected pane, else a yellow one.
+    AlarmVideoScreen(KXVideoScreenLayoutManager *layouts, bool orangeFrame, QWidget *parent = nullptr);
 
     void setGridLayout(KXVideoScreenLayout *layout);
     // Shows the channel's alarm: a pane that already plays the channel only takes the alarm as its
@@ -59,6 +62,7 @@ private:
     KXPreviewVideoForEmap *freePane() const;
     bool shownBusyWith(const kxChannelData *channel) const;
 
+    bool m_orangeFrame = false;
     QList<KXPreviewVideoForEmap *> m_panes;
     KXVideoScreenLayout *m_singleLayout = nullptr;
     KXVideoScreenLayout *m_normalLayout = nullptr;

@@ -60,7 +60,7 @@ void setUpTable(QTableView *table)
 
 }  // namespace
 
-Widget_StatusBottom::Widget_StatusBottom(QWidget *parent) : QFrame(parent)
+Widget_StatusBottom::Widget_StatusBottom(const Model_AppConfig &config, QWidget *parent) : QFrame(parent)
 {
     auto *layout = new QHBoxLayout(this);
     for (const FilterBox &box : kFilterBoxes) {
@@ -79,7 +79,7 @@ Widget_StatusBottom::Widget_StatusBottom(QWidget *parent) : QFrame(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     box(Text::Exception)->hide();
-    const bool taspo = Model_AppConfig::instance().editionFlag(EditionFlag::Relay);
+    const bool taspo = config.editionFlag(EditionFlag::Relay);
     DeviceIteminfo *loginDevice = deviceLoginMode() != 0 ? devicelogin::loginDeviceItem() : nullptr;
     KXDevParamWrap *capabilities = loginDevice ? loginDevice->capabilities() : nullptr;
     if (deviceLoginMode() != 0) {
@@ -125,7 +125,9 @@ QVector<int> Widget_StatusBottom::checkedTypes() const
     return types;
 }
 
-alarm_widget::alarm_widget(QWidget *parent) : QWidget(parent)
+alarm_widget::alarm_widget(const AppContext &context, alarm_tablemodel *alarms, QAbstractItemModel *eventList,
+                           QWidget *parent)
+    : QWidget(parent), m_context(context), m_alarms(alarms)
 {
     m_alarmTable = new alarm_tableview(this);
     m_alarmTable->setObjectName(QStringLiteral("alarmTable"));
@@ -133,16 +135,16 @@ alarm_widget::alarm_widget(QWidget *parent) : QWidget(parent)
     m_eventTable->setObjectName(QStringLiteral("eventTable"));
     setUpTable(m_alarmTable);
     setUpTable(m_eventTable);
-    if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        m_alarmTable->setModel(model->itemModel());
+    if (m_alarms)
+        m_alarmTable->setModel(m_alarms->itemModel());
     // The event list of the process; nothing fills it.
-    m_eventTable->setModel(Model_Events::instance()->model());
+    m_eventTable->setModel(eventList);
     m_eventTable->setColumnWidth(0, 130);
     m_stack = new QStackedWidget(this);
     m_stack->addWidget(m_alarmTable);
     m_stack->addWidget(m_eventTable);
     m_stack->setCurrentIndex(0);
-    m_filters = new Widget_StatusBottom(this);
+    m_filters = new Widget_StatusBottom(m_context.config(), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_stack);
     layout->addWidget(m_filters);
@@ -150,8 +152,8 @@ alarm_widget::alarm_widget(QWidget *parent) : QWidget(parent)
     layout->setSpacing(0);
     connect(m_alarmTable, &QTableView::clicked, this, &alarm_widget::clicked);
     connect(m_filters, &Widget_StatusBottom::stateChanged, this, &alarm_widget::stateChanged);
-    if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        connect(model, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::setColumnWidths);
+    if (m_alarms)
+        connect(m_alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::setColumnWidths);
     setColumnWidths();
 }
 
@@ -169,8 +171,8 @@ void alarm_widget::setCurrentIndex(int index)
 
 void alarm_widget::stateChanged(int)
 {
-    if (alarm_tablemodel *model = alarm_tablemodel::instance())
-        model->setVisibleTypes(m_filters->checkedTypes());
+    if (m_alarms)
+        m_alarms->setVisibleTypes(m_filters->checkedTypes());
     setColumnWidths();
 }
 
@@ -191,7 +193,7 @@ Dialog_Base *alarm_widget::pictureDialog() const
 
 void alarm_widget::clicked(const QModelIndex &index)
 {
-    alarm_tablemodel *model = alarm_tablemodel::instance();
+    alarm_tablemodel *model = m_alarms;
     if (!index.isValid() || !model)
         return;
     const QModelIndex first = index.sibling(index.row(), 0);
@@ -202,8 +204,8 @@ void alarm_widget::clicked(const QModelIndex &index)
         record->snapshotPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QFileInfo file(record->snapshotPath);
         if (!file.exists()) {
-            Model_MsgHelper::instance()->showNotice(
-                textById(Text::TheFile1DoesNotExist).arg(record->snapshotPath), NoticeKind::Error);
+            m_context.notices().showNotice(textById(Text::TheFile1DoesNotExist).arg(record->snapshotPath),
+                                           NoticeKind::Error);
             return;
         }
         delete m_pictureDialog;

@@ -3,11 +3,14 @@
 // recording column plays the alarm recording. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 
 #include <QFrame>
 #include <QList>
 
+class QAbstractItemModel;
+class alarm_tablemodel;
 class alarm_tableview;
 class QCheckBox;
 class QStackedWidget;
@@ -18,7 +21,8 @@ class Dialog_Base;
 class Widget_StatusBottom : public QFrame {
     Q_OBJECT
 public:
-    explicit Widget_StatusBottom(QWidget *parent = nullptr);
+    // The edition of the configuration chooses the boxes shown.
+    explicit Widget_StatusBottom(const Model_AppConfig &config, QWidget *parent = nullptr);
     // The boxes in their row order: motion, video exception, exception, PIR, I/O, intelligent, person.
     const QList<QCheckBox *> &boxes() const { return m_boxes; }
     QCheckBox *box(Text::Id textId) const;
@@ -35,7 +39,9 @@ private:
 class alarm_widget : public QWidget {
     Q_OBJECT
 public:
-    explicit alarm_widget(QWidget *parent = nullptr);
+    // The alarm table shows the alarm list (null: an empty table), the event table the event list.
+    alarm_widget(const AppContext &context, alarm_tablemodel *alarms, QAbstractItemModel *eventList,
+                 QWidget *parent = nullptr);
 
     alarm_tableview *alarmTable() const { return m_alarmTable; }
     alarm_tableview *eventTable() const { return m_eventTable; }
@@ -52,6 +58,8 @@ public slots:
     void SetHidePirAlarm();
 
 private:
+    AppContext m_context;
+    alarm_tablemodel *m_alarms;
     alarm_tableview *m_alarmTable;
     alarm_tableview *m_eventTable;
     QStackedWidget *m_stack;

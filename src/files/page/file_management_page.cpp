@@ -10,15 +10,17 @@ namespace {
 
 kxshell::PageFactory fileManagementPageFactory()
 {
-    MainWindow::playerBodyFactory() = [] { return new Widget_Menu_OpenVideo; };
-    MainWindow::addPlayerFile() = [](QWidget *body, const QString &file) {
+    kxshell::RecordPlayerBody parts;
+    parts.create = [] { return new Widget_Menu_OpenVideo; };
+    parts.addFile = [](QWidget *body, const QString &file) {
         if (auto *player = qobject_cast<Widget_Menu_OpenVideo *>(body))
             player->addFiles(file);
     };
-    MainWindow::playerClosed() = [](QWidget *body) {
+    parts.closed = [](QWidget *body) {
         if (auto *player = qobject_cast<Widget_Menu_OpenVideo *>(body))
             player->closeRsp();
     };
+    kxshell::registerRecordPlayerBody(std::move(parts));
     return [](const AppContext &context, QWidget *parent) -> QWidget * {
         return new Widget_FileManagement(context, parent);
     };
