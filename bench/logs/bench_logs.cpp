@@ -107,6 +107,15 @@ long statusKiB(const char *field)
 }
 
 // The backup of the page's result from its button to its end.
+// The page keeps its widgets private: the bench finds them by object name, as the tests do.
+template <typename T>
+T *named(KXLogPage &page, const char *objectName)
+{
+    T *widget = page.findChild<T *>(QString::fromLatin1(objectName));
+    Q_ASSERT(widget);
+    return widget;
+}
+
 void backup(KXLogPage &page, const QString &folder)
 {
     const QString chosen = folder + QStringLiteral("/backup");
@@ -134,7 +143,7 @@ void backup(KXLogPage &page, const QString &folder)
     timer.start();
     sinceTick.start();
     ticker.start();
-    page.m_pBtnBackup->click();
+    named<QPushButton>(page, "m_pBtnBackup")->click();
     longestGap = qMax(longestGap, sinceTick.restart());
     while (!done && timer.elapsed() < 1800000) {
         QEventLoop loop;
@@ -154,12 +163,12 @@ void backup(KXLogPage &page, const QString &folder)
 // One search from the button to the first page; the rows found.
 int search(KXLogPage &page, const QDateTime &begin, const QDateTime &end, qint64 *ms)
 {
-    page.m_pDateStart->setDateTime(begin);
-    page.m_pDateEnd->setDateTime(end);
+    named<KxDateTimeEdit>(page, "m_pDateStart")->setDateTime(begin);
+    named<KxDateTimeEdit>(page, "m_pDateEnd")->setDateTime(end);
     QElapsedTimer timer;
     timer.start();
     // The click returns once the rows are in and the first page is shown (or the 30 s limit passed).
-    page.m_pBtnSearch->click();
+    named<QPushButton>(page, "m_pBtnSearch")->click();
     QCoreApplication::processEvents();
     *ms = timer.elapsed();
     return page.model()->rowTotal();
@@ -209,11 +218,11 @@ int main(int argc, char **argv)
         // The page over the process's notices and log and the bench's SQL worker; no device tree.
         const AppContext context(Model_AppConfig::instance(), *Model_MsgHelper::instance(),
                                  *KXLog::instance(), wrap.get());
-        KXLogPage page(context);
+        KXLogPage page(context, nullptr);
         page.resize(1280, 720);
         page.show();
-        page.m_pComMainType->setCurrentIndex(2);
-        page.m_pComSubType->addItems(QStringList());
+        named<KXXPComboBox>(page, "m_pComMainType")->setCurrentIndex(2);
+        named<KXXPComboBox>(page, "m_pComSubType")->addItems(QStringList());
         const QDate lastDay = kLast.date();
         struct Case {
             const char *name;
@@ -224,7 +233,7 @@ int main(int argc, char **argv)
             qint64 ms = 0;
             const int found = search(page, c.begin, kLast, &ms);
             std::printf("%-15s %8d rows found, first page of %d shown after %lld ms (page count %d)\n",
-                        c.name, found, page.m_pTableLog->model()->rowCount(), ms, page.pageCount());
+                        c.name, found, named<QTableView>(page, "m_pTableLog")->model()->rowCount(), ms, page.pageCount());
             std::fflush(stdout);
         }
         if (!parser.isSet(noBackupOption))

@@ -2,6 +2,8 @@
 
 #include "alarms/kx_channel_alarm_config.h"
 #include "alarms/video/alarm_linkage.h"
+#include "app/model_app_config.h"
+#include "widgets/model_msg_helper.h"
 
 // The state the linkage engine keeps per channel: a row without actions leaves none behind, however
 // many alarms its channels raise; a row with an action keeps its channel's.
@@ -32,7 +34,12 @@ private slots:
         QFETCH(bool, popup);
         QFETCH(bool, sound);
         QFETCH(int, kept);
-        AlarmLinkageEngine *engine = AlarmLinkageEngine::install();
+        // No tree, alarm list or downloads: the channels here have no device, and the linkage
+        // keeps or drops its state by the row alone.
+        AlarmLinkageEngine::Services services;
+        services.config = &Model_AppConfig::instance();
+        services.notices = Model_MsgHelper::instance();
+        AlarmLinkageEngine *engine = AlarmLinkageEngine::install(services);
         QVERIFY(engine);
         KXChannelAlarmConfig row;
         row.TriggerCapture = capture;
