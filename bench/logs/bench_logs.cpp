@@ -233,7 +233,8 @@ int main(int argc, char **argv)
             qint64 ms = 0;
             const int found = search(page, c.begin, kLast, &ms);
             std::printf("%-15s %8d rows found, first page of %d shown after %lld ms (page count %d)\n",
-                        c.name, found, named<QTableView>(page, "m_pTableLog")->model()->rowCount(), ms, page.pageCount());
+                        c.name, found, named<QTableView>(page, "m_pTableLog")->model()->rowCount(), ms,
+                        page.pageCount());
             std::fflush(stdout);
         }
         if (!parser.isSet(noBackupOption))
