@@ -68,6 +68,18 @@ class TstViewEditor : public QObject {
     std::unique_ptr<KXView> m_view;
     std::unique_ptr<AddCruiseTaskDialog> m_dialog;
 
+    // The editor reports through the notices its context hands it: the test's own, whichever helper
+    // the process registered first (every class of this program is made before the first runs).
+    AppContext context()
+    {
+        return AppContext(Model_AppConfig::instance(), m_notices, *KXLog::instance(), DataBaseWrap::instance(),
+                          kxTreeModel::instance());
+    }
+    QString lastNotice()
+    {
+        Widget_Popup *p = m_notices.popup();
+        return p ? p->contentText() : QString();
+    }
     KXViewScreen *screen() const { return m_dialog->viewScreen(); }
     KXViewFrame *frame(int i) const { return screen()->frames().at(i); }
     QString caption(int i) const { return frame(i)->caption()->text(); }
@@ -80,7 +92,7 @@ class TstViewEditor : public QObject {
 
     void openEditor(bool groupMode = false)
     {
-        m_dialog.reset(new AddCruiseTaskDialog(panetest::context(), m_view.get()));
+        m_dialog.reset(new AddCruiseTaskDialog(context(), m_view.get()));
         if (groupMode)
             m_dialog->hideTaskTime();
         m_dialog->show();
@@ -271,7 +283,7 @@ private slots:
         QCOMPARE(channelIn(0), -1);
         QVERIFY(dropRow(2000, frameCentre(0)));
         // A frame of another screen, a serial that is not the source's, and garbage.
-        KXViewScreen other(panetest::context());
+        KXViewScreen other(context());
         other.setScreenLayout(KXVideoScreenLayoutManager::instance()->layoutAt(1));
         QMimeData foreign;
         foreign.setData(KXViewFrame::kMimeType, PaneDrag::encode(other.frames().at(0)->serial()));
