@@ -72,8 +72,8 @@ class TstViewEditor : public QObject {
     // the process registered first (every class of this program is made before the first runs).
     AppContext context()
     {
-        return AppContext(Model_AppConfig::instance(), m_notices, *KXLog::instance(), DataBaseWrap::instance(),
-                          kxTreeModel::instance());
+        return AppContext(Model_AppConfig::instance(), m_notices, *KXLog::instance(),
+                          DataBaseWrap::instance(), kxTreeModel::instance());
     }
     QString lastNotice()
     {
