@@ -80,8 +80,9 @@ private slots:
             m_recorder->channels.append(DevChannelInfo{n, QStringLiteral("CH%1").arg(n + 1), 1, 0});
         list()->clearAllAlarms();
         list()->runLinkage = nullptr;
-        m_panel =
-            std::make_unique<alarm_widget>(kxtest::appContext(), list(), Model_Events::instance()->model());
+        m_panel = std::make_unique<alarm_widget>(
+            AppContext(Model_AppConfig::instance(), m_notices, *KXLog::instance()), list(),
+            Model_Events::instance()->model());
         m_panel->resize(1200, 230);
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
