@@ -57,9 +57,9 @@ void rowTable(QTableView *table, int rowHeight)
     table->setFocusPolicy(Qt::NoFocus);
 }
 
-KXFacePlaybackWidget *smallPlayer(QWidget *parent)
+KXFacePlaybackWidget *smallPlayer(const AppContext &context, QWidget *parent)
 {
-    auto *player = new KXFacePlaybackWidget(parent);
+    auto *player = new KXFacePlaybackWidget(context, parent);
     player->setObjectName(QStringLiteral("m_pVideo"));
     player->setMinimumSize(320, 240);
     return player;

@@ -4,6 +4,7 @@
 // owned by the parent handed in.
 #pragma once
 
+class AppContext;
 class KXFacePlaybackWidget;
 class QFrame;
 class QHBoxLayout;
@@ -33,7 +34,7 @@ void zeroWhenEmpty(QLineEdit *edit);
 void rowTable(QTableView *table, int rowHeight);
 
 // The small player that plays the recording of a chosen snapshot.
-KXFacePlaybackWidget *smallPlayer(QWidget *parent);
+KXFacePlaybackWidget *smallPlayer(const AppContext &context, QWidget *parent);
 
 // Adds the first and previous page buttons (the skin's pictures), the page field (pageWidth wide,
 // pages 0..99999), the page count label (countText) and the next and last page buttons to the

@@ -412,7 +412,7 @@ QFrame *KXAttendance::buildResultColumn()
     lowerLayout->addLayout(legend);
     // The small player of the appearance chosen in the day time lines beside it.
     auto *chartRow = new QHBoxLayout;
-    m_pVideo = attendanceform::smallPlayer(lower);
+    m_pVideo = attendanceform::smallPlayer(m_context, lower);
     // Its own Play starts the last span again: the right is asked there too.
     m_pVideo->setPlayGuard([this] { return mayPlay(m_playChannel); });
     chartRow->addWidget(m_pVideo, 1);

@@ -163,7 +163,7 @@ QRect KXRepeatVisitors::infoMarkRect(const QRect &card)
 }
 
 KXRepeatVisitors::KXRepeatVisitors(const AppContext &context, QWidget *parent)
-    : QFrame(parent), m_notices(context.notices()), m_pTreeModel(context.tree())
+    : QFrame(parent), m_context(context), m_notices(context.notices()), m_pTreeModel(context.tree())
 {
     setObjectName(QStringLiteral("Repeat_Visitors"));
     m_search = new RepeatVisitorSearch(this);
@@ -443,7 +443,7 @@ QFrame *KXRepeatVisitors::buildResultColumn()
     attendanceform::rowTable(m_pSnapInfoTable, 30);
     for (int c = 0; c < 4; ++c)
         m_pSnapInfoTable->setColumnWidth(c, QList<int>{50, 100, 160, 160}.at(c));
-    m_pVideo = attendanceform::smallPlayer(lower);
+    m_pVideo = attendanceform::smallPlayer(m_context, lower);
     lower->addWidget(m_pSnapInfoTable);
     lower->addWidget(m_pVideo);
     lower->setStretchFactor(0, 1);
@@ -882,7 +882,7 @@ void KXRepeatVisitors::OnFullScreenRsp()
     }
     if (m_pVideo->isPlaying())
         m_pVideo->OnStopBtnClick();
-    auto *window = new KXFacePlaybackWidget;
+    auto *window = new KXFacePlaybackWidget(m_context);
     window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
     window->setMinimumSize(1027, 768);
     window->setAttendancePlaybackParam(device, m_PlayChannel, from, m_PlayEnd, false);

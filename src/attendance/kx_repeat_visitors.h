@@ -9,6 +9,7 @@
 // visitors' (or, in the detail view, the ticked snapshots') pictures can be exported.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "attendance/repeat_visitor_search.h"
 
@@ -41,7 +42,6 @@ class QTreeView;
 class kxTreeModel;
 class kxTreeModelProxy;
 
-class AppContext;
 class Model_MsgHelper;
 
 class KXRepeatVisitors : public QFrame {
@@ -139,6 +139,7 @@ private:
     // The pictures of the cards on the page shown, by visitor: while a search runs the page is
     // drawn again after every visitor found, and mostly shows the same visitors.
     QHash<qint64, QIcon> m_cardIcons;
+    AppContext m_context;  // handed to the face player it makes
     Model_MsgHelper &m_notices;
     kxTreeModel *m_pTreeModel = nullptr;
     kxTreeModelProxy *m_pProxy = nullptr;

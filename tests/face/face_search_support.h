@@ -2,11 +2,13 @@
 // shown, the channels ticked in the page's tree and the wait for a search's result page.
 #pragma once
 
+#include "app_context_fixture.h"
 #include "face_page_support.h"
 
 #include "face/search/face_snapshot_search.h"
 #include "face/search/kx_face_id.h"
 #include "face/search/kx_search_pic_widget.h"
+#include "tree/kx_tree_model.h"
 
 #include <QTreeWidget>
 
@@ -36,7 +38,7 @@ inline bool loginRecorders(DeviceListHooks &hooks, std::initializer_list<WorldRe
 // The face search page at that size, shown, with the devices of the hooks in its tree.
 inline std::unique_ptr<KXFaceID> showSearchPage(const QSize &size)
 {
-    auto page = std::make_unique<KXFaceID>();
+    auto page = std::make_unique<KXFaceID>(kxtest::appContext(nullptr, kxTreeModel::instance()));
     page->resize(size);
     page->show();
     if (!QTest::qWaitForWindowExposed(page.get()))

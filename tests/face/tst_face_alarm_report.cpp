@@ -1,10 +1,12 @@
 // The face-alarm strip as the operator uses it: unpinned it asks to be hidden 3000 ms after the mouse
 // left it, unless the mouse came back; pinned it never does.
+#include "app_context_fixture.h"
 #include "kx_test.h"
 #include "real_input_blocker.h"
 
 #include "face/strip/kx_face_alarm_report.h"
 #include "face/strip/preview_face_list.h"
+#include "tree/kx_tree_model.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QApplication>
@@ -37,7 +39,7 @@ private slots:
     {
         m_window.reset(new QWidget);
         m_window->resize(600, 400);
-        m_strip = new KXFaceAlarmReport(m_window.get());
+        m_strip = new KXFaceAlarmReport(kxtest::appContext(nullptr, kxTreeModel::instance()), m_window.get());
         m_strip->setGeometry(0, 0, 266, 400);
         kxtest::RealInputBlocker::install(m_strip);
         m_window->show();

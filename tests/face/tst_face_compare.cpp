@@ -257,7 +257,7 @@ private slots:
 
     void compareGridNumbersAndPictures()
     {
-        KXComparePicWidget grid;
+        KXComparePicWidget grid(m_notices);
         QSignalSpy finished(&grid, &KXComparePicWidget::addPicFinish);
         grid.addPics({}, true);
         QCOMPARE(finished.count(), 1);
@@ -316,7 +316,7 @@ private slots:
         QFETCH(QList<bool>, ticked);
         QFETCH(bool, clearFirst);
         QFETCH(int, count);
-        KXComparePicWidget grid;
+        KXComparePicWidget grid(m_notices);
         QCOMPARE(grid.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
         QCOMPARE(grid.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
         grid.addPics({QJsonObject{{"UIid", 90}, {"bSelOnUi", true}}}, true);
@@ -332,7 +332,7 @@ private slots:
 
     void picturesOnlyCardsHaveNoBox()
     {
-        KXComparePicWidget grid;
+        KXComparePicWidget grid(m_notices);
         QCOMPARE(grid.cardMode(), KXComparePicWidget::kCompareCardMode);
         grid.addPics({QJsonObject{{"UIid", 1}}}, true);
         grid.setCardMode(KXComparePicWidget::kPictureOnlyCardMode);
@@ -668,7 +668,7 @@ private slots:
 
     void humansAndVehiclesOfTheDay()
     {
-        KXFaceID page;
+        KXFaceID page(kxtest::appContext(nullptr, kxTreeModel::instance()));
         page.setSearchMode(false);
         page.resize(1400, 860);
         page.show();
@@ -719,7 +719,7 @@ private slots:
 
     void aiSearchPageOpensADevicesOwnPage()
     {
-        KXFaceIDEx stack;
+        KXFaceIDEx stack(kxtest::appContext(nullptr, kxTreeModel::instance()));
         stack.resize(1300, 860);
         stack.show();
         QVERIFY(QTest::qWaitForWindowExposed(&stack));

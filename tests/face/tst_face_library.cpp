@@ -6,6 +6,7 @@
 #include "kx_test.h"
 
 #include "face_page_support.h"
+#include "app_context_fixture.h"
 #include "modal_answer.h"
 
 #include "app/language_text_table.h"
@@ -226,7 +227,7 @@ private slots:
             m_hooks.login(w.id, QString::fromLatin1(w.name), QString::fromLatin1(w.address));
         DeviceIteminfo *missing = m_hooks.waitForFaceSessions(kWaitMs);
         QVERIFY2(!missing, qPrintable(missing ? missing->Name : QString()));
-        m_page = std::make_unique<KXFaceConfig>();
+        m_page = std::make_unique<KXFaceConfig>(kxtest::appContext());
         m_page->resize(1360, 700);
         m_page->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -492,7 +493,7 @@ private slots:
             QTest::mouseClick(dialog->pictureStrip()->addCard(), Qt::LeftButton);
             saveShot(dialog->window(), "face-add.png");
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-            KXApplyToDeviceModel *rows = KXApplyToDeviceModel::instance();
+            KXApplyToDeviceModel *rows = m_page->applyModel();
             waited = QTest::qWaitFor(
                 [&] {
                     return rows->row(rows->rowOfDevice(7)).status == "Adding complete" &&
@@ -537,7 +538,7 @@ private slots:
     {
         QVERIFY(chooseDevice(0));
         QCOMPARE(shownNames().at(2), QString("Clara Berg 3"));
-        const qint64 id = FaceOperateObj::idValue(KXFaceConfigModel::instance()->face(2).value("Id"));
+        const qint64 id = FaceOperateObj::idValue(m_page->faceModel()->face(2).value("Id"));
         bool saved = false;
         int pictures = -1;
         kxtest::whenModal<KXFaceConfigAddFaceDialog>([&](KXFaceConfigAddFaceDialog *dialog) {
@@ -548,7 +549,7 @@ private slots:
             dialog->field("Name")->clear();
             QTest::keyClicks(dialog->field("Name"), "Clara Lind");
             QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-            KXApplyToDeviceModel *rows = KXApplyToDeviceModel::instance();
+            KXApplyToDeviceModel *rows = m_page->applyModel();
             saved = QTest::qWaitFor(
                 [&] { return rows->row(rows->rowOfDevice(7)).status == "Editing complete"; }, kWaitMs);
             pictures = dialog->pictureStrip()->pictureCount();
@@ -573,7 +574,7 @@ private slots:
     void personPictureStripAsks()
     {
         QVERIFY(chooseDevice(0));
-        const qint64 id = FaceOperateObj::idValue(KXFaceConfigModel::instance()->face(2).value("Id"));
+        const qint64 id = FaceOperateObj::idValue(m_page->faceModel()->face(2).value("Id"));
         const QString extra = writePicture(m_dir, "extra.png", QColor(60, 160, 90));
         auto extras = [id] {
             const kxsim::FacePerson *p = library("nvr-ai").person(id);
@@ -666,7 +667,7 @@ private slots:
         QVERIFY(pageIdle());
         QVERIFY(QTest::qWaitFor([&] { return !shownNames().contains(ticked.first()); }, kWaitMs));
         // The same row positions of the new page are not ticked.
-        QCOMPARE(KXFaceConfigModel::instance()->checkedRows(), QList<int>());
+        QCOMPARE(m_page->faceModel()->checkedRows(), QList<int>());
         QCOMPARE(m_page->headerBox()->checkState(), Qt::Unchecked);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, checkPoint(view, 7));
         ticked << shownNames().at(7);
@@ -675,7 +676,7 @@ private slots:
             if (!dialog)
                 return;
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
-            KXApplyToDeviceModel *rows = KXApplyToDeviceModel::instance();
+            KXApplyToDeviceModel *rows = m_page->applyModel();
             done = QTest::qWaitFor(
                 [&] { return rows->row(rows->rowOfDevice(7)).status == "Delete complete"; }, kWaitMs);
             saveShot(dialog->window(), "face-delete.png");
@@ -733,7 +734,7 @@ private slots:
                 closeFrame(dialog);
         });
         // The second recorder's row: the device with the same name, found by its identifier.
-        QCOMPARE(KXFaceConfigDateBaseModel::instance()->row(1).deviceId, 8);
+        QCOMPARE(m_page->dataModel()->row(1).deviceId, 8);
         QTest::mouseClick(data->viewport(), Qt::LeftButton, {},
                           buttonPoint(data, 1, KXFaceConfigDateBaseModel::OperationColumn, 0));
         QVERIFY(imported);
@@ -794,7 +795,7 @@ private slots:
         QTableView *data = m_page->dataView();
         int row = -1;
         for (int r = 0; r < data->model()->rowCount(); ++r)
-            if (KXFaceConfigDateBaseModel::instance()->row(r).deviceId == 10)
+            if (m_page->dataModel()->row(r).deviceId == 10)
                 row = r;
         QVERIFY(row >= 0);
         QVERIFY(library("nvr-empty").persons.isEmpty());
@@ -898,7 +899,7 @@ private slots:
     {
         QVERIFY(chooseDevice(0));
         // Nothing ticked: the page asks for a tick (not for faces to delete) and opens nothing.
-        KXFaceConfigModel::instance()->headerViewStateToTable(Qt::Unchecked);
+        m_page->faceModel()->headerViewStateToTable(Qt::Unchecked);
         bool opened = false;
         kxtest::whenModal<KXExportFacePicDlg>(
             [&](KXExportFacePicDlg *dialog) {
@@ -930,7 +931,7 @@ private slots:
         }();
         // Every face of the page shown.
         QTest::mouseClick(m_page->headerBox(), Qt::LeftButton);
-        QCOMPARE(KXFaceConfigModel::instance()->checkedFaces().size(), 20);
+        QCOMPARE(m_page->faceModel()->checkedFaces().size(), 20);
         answerFileDialogs({out.filePath("faces.jpg")});
         int saved = -1;
         kxtest::whenModal<KXExportFacePicDlg>([&](KXExportFacePicDlg *dialog) {
@@ -959,7 +960,7 @@ private slots:
         QCOMPARE(files.size(), 21);
         QVERIFY(files.contains("faces_1.jpg") && files.contains("faces_20.jpg"));
         QVERIFY(!QImage(out.filePath("faces_20.jpg")).isNull());
-        KXFaceConfigModel::instance()->headerViewStateToTable(Qt::Unchecked);
+        m_page->faceModel()->headerViewStateToTable(Qt::Unchecked);
     }
 
     // Cancel stops the export before its next picture: the pictures saved so far stay, the dialog

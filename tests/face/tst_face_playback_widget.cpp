@@ -3,6 +3,7 @@
 // said and leave the player ready; pause, speeds and single-frame step follow the speed table; the
 // relay limit of short "KXV" identifiers ends a playback after five minutes but never a later one;
 // a logout of the device stops it.
+#include "app_context_fixture.h"
 #include "face_fixture.h"
 #include "kx_test.h"
 
@@ -10,6 +11,7 @@
 #include "face/strip/kx_face_playback_widget.h"
 #include "device/dev_base.h"
 #include "device/events/q_dev_data_event.h"
+#include "tree/kx_tree_model.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
@@ -97,7 +99,7 @@ private slots:
     {
         kxsim::WorldControl::instance().clearFailures();
         recorder()->relayMode = 0;
-        m_player.reset(new KXFacePlaybackWidget);
+        m_player.reset(new KXFacePlaybackWidget(kxtest::appContext(nullptr, kxTreeModel::instance())));
         m_player->resize(480, 320);
         m_player->show();
     }

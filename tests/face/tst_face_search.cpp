@@ -584,7 +584,7 @@ private slots:
 
     void aChannelTheDeviceLacksPlaysNothing()
     {
-        KXFacePlaybackWidget player;
+        KXFacePlaybackWidget player(kxtest::appContext(nullptr, kxTreeModel::instance()));
         DeviceIteminfo *recorder = m_hooks.items.front().get();
         player.setPlaybackParam(recorder, 9, QDateTime::currentDateTimeUtc().addSecs(-60), QDateTime(),
                                 QByteArray());
@@ -683,7 +683,7 @@ private slots:
 
     void anotherDetectionKindClosesTheObjectTabs()
     {
-        KXFaceID objects;
+        KXFaceID objects(kxtest::appContext(nullptr, kxTreeModel::instance()));
         objects.setSearchMode(false);
         objects.resize(1400, 820);
         objects.show();

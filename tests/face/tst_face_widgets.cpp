@@ -11,6 +11,7 @@
 
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
+#include "face/library/face_device_models.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/widgets/add_face_to_grp_widget.h"
@@ -628,7 +629,8 @@ private slots:
 
     void addFaceDialogTakesACapturedHeadPicture()
     {
-        KXFaceConfigAddFaceDialog dialog(nullptr, device());
+        KXApplyToDeviceModel devices;
+        KXFaceConfigAddFaceDialog dialog(nullptr, device(), devices);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QString picked;
@@ -811,7 +813,7 @@ private slots:
         QJsonObject record = strangerRecord();
         for (auto it = changes.begin(); it != changes.end(); ++it)
             record.insert(it.key(), it.value());
-        FaceItemInfo editor(FaceItemInfo::ShowFaceMode, device(), record);
+        FaceItemInfo editor(m_notices, FaceItemInfo::ShowFaceMode, device(), record);
         editor.showSnapshotInfo(false);
         editor.show();
         QCOMPARE(editor.findChild<QLabel *>(field)->text(), shown);
@@ -847,7 +849,7 @@ private slots:
             });
             QTest::mouseClick(picker->addButton(), Qt::LeftButton);
         });
-        auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), strangerRecord());
+        auto *show = new FaceItemInfo(m_notices, FaceItemInfo::ShowFaceMode, device(), strangerRecord());
         show->showSnapshotInfo(false);
         Dialog_Base frame(show, textById(Text::Details));
         frame.show();
@@ -875,7 +877,7 @@ private slots:
         record.insert("GrpId", 1);
         record.insert("Similarity", 93);
         // The matched face as shown: the person's details and pictures come from the device.
-        auto *show = new FaceItemInfo(FaceItemInfo::ShowFaceMode, device(), record);
+        auto *show = new FaceItemInfo(m_notices, FaceItemInfo::ShowFaceMode, device(), record);
         show->showSnapshotInfo(true);
         Dialog_Base frame(show, textById(Text::Details));
         frame.resize(1100, 640);
@@ -948,7 +950,7 @@ private slots:
     {
         const qint64 faceId = kFirstFaceId + 2;
         // A group the device does not have: the device refuses the add and the editor stays open.
-        FaceItemInfo add(FaceItemInfo::AddMode, device(), strangerRecord());
+        FaceItemInfo add(m_notices, FaceItemInfo::AddMode, device(), strangerRecord());
         add.buildAddFaceRequest(77);
         add.show();
         QTest::keyClicks(parts(&add).name, "Nobody");
@@ -959,7 +961,7 @@ private slots:
         QCOMPARE(done.count(), 0);
         QCOMPARE(parts(&add).name->text(), QStringLiteral("Nobody"));
 
-        FaceItemInfo edit(FaceItemInfo::ModifyMode, device(),
+        FaceItemInfo edit(m_notices, FaceItemInfo::ModifyMode, device(),
                           QJsonObject{{"Id", FaceOperateObj::idJson(faceId)}});
         edit.prepareModify();
         edit.show();

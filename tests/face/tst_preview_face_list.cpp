@@ -1,6 +1,7 @@
 // The live face-alarm list as the operator sees it: each recognised face or snapped object of a
 // configured device becomes a card on top, coloured by its group, raising the channel alarm on its
 // device; at most 200 cards; a device that goes away takes its cards along.
+#include "app_context_fixture.h"
 #include "face_fixture.h"
 #include "kx_test.h"
 #include "modal_answer.h"
@@ -13,6 +14,7 @@
 #include "face/strip/preview_face_list_item.h"
 #include "face/widgets/add_face_to_grp_widget.h"
 #include "face/widgets/face_item_info.h"
+#include "tree/kx_tree_model.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
@@ -95,7 +97,7 @@ private slots:
 
     void init()
     {
-        m_list.reset(new PreViewFaceList);
+        m_list.reset(new PreViewFaceList(kxtest::appContext(nullptr, kxTreeModel::instance())));
         m_list->resize(262, 600);
         m_list->show();
     }

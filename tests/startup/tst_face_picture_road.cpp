@@ -97,7 +97,7 @@ private slots:
                     });
                     userstest::click(dialog->changeHeadButton());
                     userstest::click(dialog->saveButton());
-                    KXApplyToDeviceModel *rows = KXApplyToDeviceModel::instance();
+                    KXApplyToDeviceModel *rows = page->applyModel();
                     const qint64 id = deviceNamed(kRecorder)->ID;
                     (void)QTest::qWaitFor(
                         [&] {

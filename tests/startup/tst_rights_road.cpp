@@ -19,6 +19,7 @@
 #include "emap/page/widget_emap_move_panel.h"
 #include "emap/page/widget_emap_object.h"
 #include "emap/page/kx_emap_page.h"
+#include "face/library/face_device_models.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/library/kx_face_config_device_dialog.h"
 #include "face/library/kx_pic_sel_widget.h"
@@ -331,10 +332,11 @@ private slots:
             std::unique_ptr<widget_channel_modify> channelDialog(
                 new widget_channel_modify(context, recordedChannel));
             devicedialog::find<QLineEdit>(channelDialog, "m_plinedit")->setText(QStringLiteral("Renamed"));
+            KXApplyToDeviceModel faceDeviceRows;
             std::unique_ptr<KXFaceConfigAddFaceDialog> faceDialog(
-                new KXFaceConfigAddFaceDialog(nullptr, lobby));
+                new KXFaceConfigAddFaceDialog(nullptr, lobby, faceDeviceRows));
             std::unique_ptr<KXFaceConfigDeviceDialog> faceDevices(
-                new KXFaceConfigDeviceDialog(nullptr, lobby));
+                new KXFaceConfigDeviceDialog(nullptr, lobby, faceDeviceRows, &context.notices()));
             kxPicSelwidget pictures;
             const QString facePicture = files.filePath(QStringLiteral("face.jpg"));
             QImage(120, 160, QImage::Format_RGB32).save(facePicture);

@@ -89,12 +89,6 @@ KXApplyToDeviceModel::KXApplyToDeviceModel(QObject *parent)
 {
 }
 
-KXApplyToDeviceModel *KXApplyToDeviceModel::instance()
-{
-    static KXApplyToDeviceModel model;
-    return &model;
-}
-
 QVariant KXApplyToDeviceModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= m_deviceRows.size())
@@ -243,12 +237,6 @@ KXFaceConfigDateBaseModel::KXFaceConfigDateBaseModel(QObject *parent)
           {textById(Text::No), textById(Text::Device), textById(Text::Status), textById(Text::Operation)},
           parent)
 {
-}
-
-KXFaceConfigDateBaseModel *KXFaceConfigDateBaseModel::instance()
-{
-    static KXFaceConfigDateBaseModel model;
-    return &model;
 }
 
 QVariant KXFaceConfigDateBaseModel::data(const QModelIndex &index, int role) const

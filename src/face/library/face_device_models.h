@@ -45,7 +45,6 @@ public:
     enum Column { NoColumn, NameColumn, OnlineColumn, StatusColumn };
 
     explicit KXApplyToDeviceModel(QObject *parent = nullptr);
-    static KXApplyToDeviceModel *instance();
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -86,7 +85,6 @@ public:
     enum Column { NoColumn, NameColumn, OnlineColumn, OperationColumn };
 
     explicit KXFaceConfigDateBaseModel(QObject *parent = nullptr);
-    static KXFaceConfigDateBaseModel *instance();
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

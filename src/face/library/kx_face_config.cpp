@@ -90,11 +90,13 @@ QJsonArray personGroupIds(const DeviceIteminfo &device)
 
 }  // namespace
 
-KXFaceConfig::KXFaceConfig(QWidget *parent)
+KXFaceConfig::KXFaceConfig(const AppContext &context, QWidget *parent)
     : QFrame(parent),
+      m_context(context),
       m_wait(new FaceWait(this)),
-      m_faceModel(KXFaceConfigModel::instance()),
-      m_dbModel(KXFaceConfigDateBaseModel::instance())
+      m_faceModel(new KXFaceConfigModel(this)),
+      m_dbModel(new KXFaceConfigDateBaseModel(this)),
+      m_applyModel(new KXApplyToDeviceModel(this))
 {
     setObjectName(QStringLiteral("KXFaceConfig"));
     resize(925, 596);
@@ -480,7 +482,7 @@ void KXFaceConfig::OnBtnAddClick()
         notice(Text::TheDeviceHasNoFaceGroups);
         return;
     }
-    auto *dialog = new KXFaceConfigAddFaceDialog(this, m_faceDevice);
+    auto *dialog = new KXFaceConfigAddFaceDialog(this, m_faceDevice, *m_applyModel);
     dialog->setMode(KXFaceConfigAddFaceDialog::AddMode);
     runFramed(dialog, Text::Add);
     requestFaceIds();
@@ -494,7 +496,7 @@ void KXFaceConfig::OnEditInfo(int row)
         notice(Text::PleaseChooseADevice);
         return;
     }
-    auto *dialog = new KXFaceConfigAddFaceDialog(this, m_faceDevice);
+    auto *dialog = new KXFaceConfigAddFaceDialog(this, m_faceDevice, *m_applyModel);
     dialog->setMode(KXFaceConfigAddFaceDialog::EditMode);
     dialog->loadFace(m_faceModel->face(row));
     runFramed(dialog, Text::EditFace);
@@ -529,10 +531,10 @@ void KXFaceConfig::deleteFaces(const QList<QJsonObject> &faces)
         notice(Text::PleaseChooseADevice);
         return;
     }
-    auto *dialog = new KXFaceConfigDeviceDialog(this, m_faceDevice);
+    auto *dialog = new KXFaceConfigDeviceDialog(this, m_faceDevice, *m_applyModel, &m_context.notices());
     dialog->setFaces(faces);
     runFramed(dialog, Text::Delete);
-    KXApplyToDeviceModel::instance()->clearCheckedRows();
+    m_applyModel->clearCheckedRows();
     m_headerBox->setCheckState(Qt::Unchecked);
     m_faceModel->clearCheckedRows();
     requestFaceIds();

@@ -5,12 +5,15 @@
 // face request object and acts only on the replies to its own requests of the chosen device.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
 
 class DeviceIteminfo;
+class KXApplyToDeviceModel;
 class FaceWait;
 class KXFaceConfigDataBaseDelegate;
 class KXFaceConfigDateBaseModel;
@@ -32,7 +35,8 @@ class KXFaceConfig : public QFrame {
 public:
     static constexpr int kPageSize = 20;
 
-    explicit KXFaceConfig(QWidget *parent = nullptr);
+    // The page makes its own table models and hands the device table's to the dialogs it opens.
+    explicit KXFaceConfig(const AppContext &context, QWidget *parent = nullptr);
     ~KXFaceConfig() override;
 
     DeviceIteminfo *faceDevice() const;
@@ -45,6 +49,10 @@ public:
     QTableView *faceView() const { return m_faceView; }
     QTableView *dataView() const { return m_dataView; }
     QCheckBox *headerBox() const { return m_headerBox; }
+    KXFaceConfigModel *faceModel() const { return m_faceModel; }
+    KXFaceConfigDateBaseModel *dataModel() const { return m_dbModel; }
+    // The device table the add and delete dialogs show.
+    KXApplyToDeviceModel *applyModel() const { return m_applyModel; }
 
 signals:
     void headerViewStateChange(int state);
@@ -84,6 +92,7 @@ private:
     void queryBackupFaces();
     void watchDevices();
 
+    AppContext m_context;
     int m_faceTotal = -1;
     int m_curPage = 1;
     QJsonArray m_faceIds;
@@ -98,6 +107,7 @@ private:
     KXFaceConfigDelegate *m_faceDelegate;
     KXFaceConfigDateBaseModel *m_dbModel;
     KXFaceConfigDataBaseDelegate *m_dbDelegate;
+    KXApplyToDeviceModel *m_applyModel;
 
     KXFaceDevBtn *m_facePageBtn;
     KXFaceDevBtn *m_dataPageBtn;

@@ -52,11 +52,9 @@ const FieldSpec kFields[] = {
 
 }  // namespace
 
-KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceIteminfo *device)
-    : Widget_DialogBase(parent),
-      m_pageDevice(device),
-      m_wait(new FaceWait(this)),
-      m_devModel(KXApplyToDeviceModel::instance())
+KXFaceConfigAddFaceDialog::KXFaceConfigAddFaceDialog(QWidget *parent, DeviceIteminfo *device,
+                                                     KXApplyToDeviceModel &devices)
+    : Widget_DialogBase(parent), m_pageDevice(device), m_wait(new FaceWait(this)), m_devModel(&devices)
 {
     setObjectName(QStringLiteral("KXFaceConfigAddFaceDialog"));
     resize(762, 755);

@@ -26,7 +26,8 @@ class KXFaceConfigAddFaceDialog : public Widget_DialogBase {
 public:
     enum Mode { AddMode = 0, EditMode = 1 };
 
-    KXFaceConfigAddFaceDialog(QWidget *parent, DeviceIteminfo *device);
+    // The device table belongs to the page that opens the dialog.
+    KXFaceConfigAddFaceDialog(QWidget *parent, DeviceIteminfo *device, KXApplyToDeviceModel &devices);
     ~KXFaceConfigAddFaceDialog() override;
 
     void setMode(int mode) { m_mode = mode; }

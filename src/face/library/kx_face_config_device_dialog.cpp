@@ -17,11 +17,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-KXFaceConfigDeviceDialog::KXFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *pageDevice)
+KXFaceConfigDeviceDialog::KXFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *pageDevice,
+                                                   KXApplyToDeviceModel &devices, Model_MsgHelper *notices)
     : Widget_DialogBase(parent),
       m_pageDevice(pageDevice),
       m_wait(new FaceWait(this)),
-      m_model(KXApplyToDeviceModel::instance())
+      m_model(&devices),
+      m_notices(notices)
 {
     setObjectName(QStringLiteral("KXFaceConfigDeviceDialog"));
     resize(600, 254);
@@ -122,8 +124,8 @@ void KXFaceConfigDeviceDialog::OnFaceConfigFaceReq(const QJsonObject &reply, QOb
         ok = ok && v.toInt(-1) == 0;
     m_model->setStatus(m_model->rowOfDevice(device->ID),
                        ok ? QStringLiteral("Delete complete") : QStringLiteral("Delete failed"));
-    if (!ok && Model_MsgHelper::instance())
-        Model_MsgHelper::instance()->showNoticeOf(Text::TheDeviceRefusedTheFaceRequest);
+    if (!ok && m_notices)
+        m_notices->showNoticeOf(Text::TheDeviceRefusedTheFaceRequest);
     m_wait->stop();
 }
 

@@ -11,6 +11,7 @@
 class DeviceIteminfo;
 class FaceWait;
 class KXApplyToDeviceModel;
+class Model_MsgHelper;
 class QCheckBox;
 class QPushButton;
 class QTableView;
@@ -18,7 +19,10 @@ class QTableView;
 class KXFaceConfigDeviceDialog : public Widget_DialogBase {
     Q_OBJECT
 public:
-    KXFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *pageDevice);
+    // The device table belongs to the page that opens the dialog; a refused delete is told through
+    // the notices (none: not told).
+    KXFaceConfigDeviceDialog(QWidget *parent, DeviceIteminfo *pageDevice, KXApplyToDeviceModel &devices,
+                             Model_MsgHelper *notices);
     ~KXFaceConfigDeviceDialog() override;
 
     void setFaces(const QList<QJsonObject> &faces) { m_faces = faces; }
@@ -41,6 +45,7 @@ private:
     QPointer<DeviceIteminfo> m_pageDevice;
     FaceWait *m_wait;
     KXApplyToDeviceModel *m_model;
+    Model_MsgHelper *m_notices;
     QTableView *m_table;
     QCheckBox *m_headerBox;
     QPushButton *m_okBtn;

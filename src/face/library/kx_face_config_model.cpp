@@ -71,12 +71,6 @@ KXFaceConfigModel::KXFaceConfigModel(QObject *parent) : QAbstractTableModel(pare
                  << textById(Text::Phone) << textById(Text::Operation);
 }
 
-KXFaceConfigModel *KXFaceConfigModel::instance()
-{
-    static KXFaceConfigModel model;
-    return &model;
-}
-
 int KXFaceConfigModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_faceList.size();

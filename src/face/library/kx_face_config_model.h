@@ -19,7 +19,6 @@ public:
 
     explicit KXFaceConfigModel(QObject *parent = nullptr);
     // The process-wide model of the face library page (never deleted by its users).
-    static KXFaceConfigModel *instance();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

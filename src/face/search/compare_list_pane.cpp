@@ -49,11 +49,12 @@ QMap<qint64, bool> selectableGroups(const DeviceIteminfo *device)
 
 }  // namespace
 
-CompareListPane::CompareListPane(QWidget *page, QWidget *parent, FaceWait *wait,
+CompareListPane::CompareListPane(QWidget *page, QWidget *parent, FaceWait *wait, Model_MsgHelper &notices,
                                  std::function<TickedChannels()> tickedChannels,
                                  std::function<DeviceIteminfo *()> shownDevice)
     : m_page(page),
       m_wait(wait),
+      m_notices(notices),
       m_tickedChannels(std::move(tickedChannels)),
       m_shownDevice(std::move(shownDevice))
 {
@@ -85,7 +86,7 @@ CompareListPane::CompareListPane(QWidget *page, QWidget *parent, FaceWait *wait,
     connect(m_delBtn, &QToolButton::clicked, this, &CompareListPane::removeChecked);
     head->addWidget(m_delBtn);
     compare->addLayout(head);
-    m_comparePic = new KXComparePicWidget(frame);
+    m_comparePic = new KXComparePicWidget(notices, frame);
     m_comparePic->setObjectName(QStringLiteral("m_pComparePic"));
     compare->addWidget(m_comparePic);
     connect(m_chkAll, &QCheckBox::clicked, this, [this](bool checked) {
@@ -155,7 +156,7 @@ QList<DeviceIteminfo *> CompareListPane::tickedDevices() const
 bool CompareListPane::addLocalFacePics(const QStringList &files, int maxPictures)
 {
     if (files.isEmpty() || files.size() > maxPictures) {
-        searchNotice(Text::PleaseChooseOneReadablePictureOf);
+        searchNotice(m_notices, Text::PleaseChooseOneReadablePictureOf);
         return false;
     }
     QList<QByteArray> pictures;
@@ -165,7 +166,7 @@ bool CompareListPane::addLocalFacePics(const QStringList &files, int maxPictures
         // One unreadable file refuses the choice: nothing half-read is ever sent.
         if (jpeg.isEmpty()) {
             qDebug() << "compare picture refused:" << why;
-            searchNotice(Text::PleaseChooseOneReadablePictureOf);
+            searchNotice(m_notices, Text::PleaseChooseOneReadablePictureOf);
             return false;
         }
         pictures << jpeg;
@@ -184,7 +185,7 @@ void CompareListPane::addPictures()
 {
     const TickedChannels wanted = m_tickedChannels();
     if (wanted.isEmpty()) {
-        searchNotice(Text::ChooseAtLeastOneChannel);
+        searchNotice(m_notices, Text::ChooseAtLeastOneChannel);
         return;
     }
     // Pictures of files, or pictures the device of the tab shown (else of the first ticked channel)
@@ -364,7 +365,7 @@ void CompareListPane::addFacesByGroups()
 {
     const TickedChannels wanted = m_tickedChannels();
     if (wanted.isEmpty()) {
-        searchNotice(Text::ChooseAtLeastOneChannel);
+        searchNotice(m_notices, Text::ChooseAtLeastOneChannel);
         return;
     }
     // Devices whose face groups are not known yet are asked first; the chooser opens with the answers.
@@ -401,7 +402,7 @@ void CompareListPane::addFacesByGroups()
     }
     m_devGroups = selection;
     if (m_devGroups.isEmpty()) {
-        searchNotice(Text::TheDeviceHasNoFaceService);
+        searchNotice(m_notices, Text::TheDeviceHasNoFaceService);
         return;
     }
     if (!m_devGroups.contains(m_grpDev))

@@ -21,6 +21,7 @@
 class DeviceIteminfo;
 class FaceWait;
 class KXComparePicWidget;
+class Model_MsgHelper;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -34,9 +35,10 @@ class CompareListPane : public QObject {
 public:
     using TickedChannels = QList<QPair<DeviceIteminfo *, QList<int>>>;
     // The pane's widgets are built under parent; page is the face search page (the dialogs' parent),
-    // wait its waiting plate. tickedChannels tells the channels ticked in the page's tree by device,
-    // shownDevice the device of the result tab shown (null without one).
-    CompareListPane(QWidget *page, QWidget *parent, FaceWait *wait,
+    // wait its waiting plate, notices what tells the person what could not be done. tickedChannels tells the
+    // channels ticked in the page's tree by device, shownDevice the device of the result tab shown (null
+    // without one).
+    CompareListPane(QWidget *page, QWidget *parent, FaceWait *wait, Model_MsgHelper &notices,
                     std::function<TickedChannels()> tickedChannels,
                     std::function<DeviceIteminfo *()> shownDevice);
 
@@ -78,6 +80,7 @@ private:
 
     QWidget *m_page;
     FaceWait *m_wait;
+    Model_MsgHelper &m_notices;
     std::function<TickedChannels()> m_tickedChannels;
     std::function<DeviceIteminfo *()> m_shownDevice;
     QPushButton *m_groupBtn = nullptr;

@@ -149,7 +149,8 @@ bool KXComparePicCard::canBeTicked() const
     return !m_check->isHidden();
 }
 
-KXComparePicWidget::KXComparePicWidget(QWidget *parent) : QFrame(parent)
+KXComparePicWidget::KXComparePicWidget(Model_MsgHelper &notices, QWidget *parent)
+    : QFrame(parent), m_notices(notices)
 {
     setObjectName(QStringLiteral("KXComparePicWidget"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -197,8 +198,7 @@ void KXComparePicWidget::addPics(const QList<QJsonObject> &records, bool clearFi
     }
     for (const QJsonObject &record : records) {
         if (m_cards.size() >= kManyCards)
-            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showNoticeOf(Text::TheCompareListHoldsMoreThan);
+            m_notices.showNoticeOf(Text::TheCompareListHoldsMoreThan);
         auto *card = new KXComparePicCard(record, m_cardMode, this);
         if (!card->isUploaded())
             card->installEventFilter(this);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 
+class Model_MsgHelper;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -61,7 +62,8 @@ public:
     static constexpr int kCompareCardMode = 0;
     static constexpr int kPictureOnlyCardMode = 5;
 
-    explicit KXComparePicWidget(QWidget *parent = nullptr);
+    // The notices tell when the list grows past its comfortable size.
+    explicit KXComparePicWidget(Model_MsgHelper &notices, QWidget *parent = nullptr);
 
     // Adds a card per record; the box of a record with "bSelOnUi" true starts ticked.
     void addPics(const QList<QJsonObject> &records, bool clearFirst);
@@ -95,6 +97,7 @@ protected:
 private:
     void place();
 
+    Model_MsgHelper &m_notices;
     QList<KXComparePicCard *> m_cards;
     int m_cardMode = kCompareCardMode;
     QMenu *m_menu = nullptr;

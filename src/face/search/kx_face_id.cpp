@@ -95,13 +95,13 @@ QByteArray base64Of(const QJsonObject &record, const char *key)
 
 }  // namespace
 
-KXFaceID::KXFaceID(QWidget *parent) : QFrame(parent)
+KXFaceID::KXFaceID(const AppContext &context, QWidget *parent) : QFrame(parent), m_context(context)
 {
     build();
 }
 
-KXFaceID::KXFaceID(DeviceIteminfo *device, QWidget *parent)
-    : QFrame(parent), m_fixedDevice(device ? device->ID : 0)
+KXFaceID::KXFaceID(const AppContext &context, DeviceIteminfo *device, QWidget *parent)
+    : QFrame(parent), m_context(context), m_fixedDevice(device ? device->ID : 0)
 {
     build();
 }
@@ -147,14 +147,14 @@ void KXFaceID::build()
             if (shown >= 0) {
                 const QSignalBlocker block(m_tabs);
                 m_tabs->setCurrentIndex(shown);
-                searchNotice(Text::StopThePlaybackFirst);
+                searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
                 return;
             }
         }
         showSearch(m_searches.value(id));
     });
     // A device taken out of the client takes its tab along.
-    if (kxTreeModel *tree = kxTreeModel::instance())
+    if (kxTreeModel *tree = m_context.tree())
         connect(tree, &kxTreeModel::delDevByIDSig, this,
                 [this](qulonglong id) { closeTabRespond(tabOfDevice(qint64(id))); });
     top->addWidget(m_tabs, 1);
@@ -224,11 +224,11 @@ void KXFaceID::build()
         bool ok = false;
         const int typed = m_pageEdit->text().toInt(&ok);
         if (!ok || typed < 1) {
-            searchNotice(Text::EnterAPageNumberFrom1);
+            searchNotice(m_context.notices(), Text::EnterAPageNumberFrom1);
             return;
         }
         if (m_player->isPlaying()) {
-            searchNotice(Text::StopThePlaybackFirst);
+            searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
             return;
         }
         goToPage(typed - 1);
@@ -389,7 +389,7 @@ QWidget *KXFaceID::buildComparePane(QWidget *parent)
     connect(m_attributesBtn, &QPushButton::clicked, this, &KXFaceID::OnAttributesClick);
     filters->addWidget(m_attributesBtn);
     m_comparePane = std::make_unique<CompareListPane>(
-        this, pane, m_wait, [this] { return tickedChannels(); },
+        this, pane, m_wait, m_context.notices(), [this] { return tickedChannels(); },
         [this]() -> DeviceIteminfo * {
             FaceSnapshotSearch *search = currentSearch();
             return search ? search->device() : nullptr;
@@ -494,7 +494,7 @@ void KXFaceID::buildDetails(QWidget *panel)
     m_infoStack->addWidget(object);
     layout->addWidget(m_infoStack);
 
-    m_player = new KXFacePlaybackWidget(panel);
+    m_player = new KXFacePlaybackWidget(m_context, panel);
     m_player->setObjectName(QStringLiteral("m_pVideo"));
     connect(m_player, &KXFacePlaybackWidget::OnFullScreenReq, this, &KXFaceID::OnFullScreenRsp);
     layout->addWidget(m_player);
@@ -573,7 +573,7 @@ void KXFaceID::showDeviceMenu()
     for (const auto &entry : tickedChannels())
         m_menuDevices.append(entry.first);
     if (m_menuDevices.isEmpty()) {
-        searchNotice(Text::PleaseChooseADevice);
+        searchNotice(m_context.notices(), Text::PleaseChooseADevice);
         return;
     }
     m_devMenu->clear();
@@ -680,7 +680,7 @@ QString KXFaceID::similarityText(double similarity)
 void KXFaceID::OnSearchBtnClick()
 {
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch::Filter filter;
@@ -696,15 +696,15 @@ void KXFaceID::OnSearchBtnClick()
 void KXFaceID::OnHVSearchBtnClick()
 {
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     if (tickedChannels().isEmpty()) {
-        searchNotice(Text::ChooseAtLeastOneChannel);
+        searchNotice(m_context.notices(), Text::ChooseAtLeastOneChannel);
         return;
     }
     if (!m_chkHuman->isChecked() && !m_chkVehicle->isChecked()) {
-        searchNotice(Text::ChoosePersonsVehiclesOrBoth);
+        searchNotice(m_context.notices(), Text::ChoosePersonsVehiclesOrBoth);
         return;
     }
     FaceSnapshotSearch::Filter filter;
@@ -717,13 +717,13 @@ void KXFaceID::startSearches(FaceSnapshotSearch::Filter filter, FaceSnapshotSear
 {
     const QList<QPair<DeviceIteminfo *, QList<int>>> wanted = tickedChannels();
     if (wanted.isEmpty()) {
-        searchNotice(Text::ChooseAtLeastOneChannel);
+        searchNotice(m_context.notices(), Text::ChooseAtLeastOneChannel);
         return;
     }
     filter.start = m_start->dateTime();
     filter.end = m_end->dateTime();
     if (filter.start.msecsTo(filter.end) < 0) {
-        searchNotice(Text::TheDateRangeIsNotValid);
+        searchNotice(m_context.notices(), Text::TheDateRangeIsNotValid);
         return;
     }
     // The earlier searches and their tabs go; each device searched gets a tab.
@@ -887,7 +887,7 @@ void KXFaceID::goToPage(int page)
 void KXFaceID::OnPageBtnClick()
 {
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -908,7 +908,7 @@ void KXFaceID::OnSortComboBoxChanged(int)
     if (search->pageCount() == 0)
         return;
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst_625);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst_625);
         return;
     }
     goToPage(search->currentPage());
@@ -929,7 +929,7 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
 {
     // The hit that plays stays on the pane until its playback is stopped.
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -977,7 +977,7 @@ void KXFaceID::picClickRsp(const QVariant &uuid)
 void KXFaceID::OnFullScreenRsp()
 {
     if (m_fullScreen) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -1003,7 +1003,7 @@ void KXFaceID::OnFullScreenRsp()
     if (m_player->isPlaying())
         m_player->OnStopBtnClick();
 
-    auto *window = new KXFacePlaybackWidget;
+    auto *window = new KXFacePlaybackWidget(m_context);
     window->setObjectName(QStringLiteral("m_pFullScreenPlayer"));
     window->setMinimumSize(1027, 768);
     QByteArray still = base64Of(m_picked, "Background");
@@ -1032,7 +1032,7 @@ void KXFaceID::exportCheckedResults()
 {
     const QList<QJsonObject> records = m_grid->checkedRecords();
     if (records.isEmpty()) {
-        searchNotice(Text::TickAtLeastOneResultFirst);
+        searchNotice(m_context.notices(), Text::TickAtLeastOneResultFirst);
         return;
     }
     auto *body = new KXExportFacePicDlg(records);
@@ -1072,7 +1072,7 @@ bool KXFaceID::eventFilter(QObject *watched, QEvent *event)
 void KXFaceID::OnMCompareBtnClick()
 {
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     const QList<QJsonObject> checked = m_grid->checkedRecords();
@@ -1110,7 +1110,7 @@ void KXFaceID::OnswitchSearchType()
 void KXFaceID::QuickCompareRsp(const QVariant &uuid)
 {
     if (m_player->isPlaying()) {
-        searchNotice(Text::StopThePlaybackFirst);
+        searchNotice(m_context.notices(), Text::StopThePlaybackFirst);
         return;
     }
     FaceSnapshotSearch *search = currentSearch();
@@ -1137,9 +1137,9 @@ KX_REGISTER_PAGE(5, KXFaceID)
 
 namespace {
 
-QWidget *createObjectSearchPage(QWidget *parent)
+QWidget *createObjectSearchPage(const AppContext &context, QWidget *parent)
 {
-    auto *page = new KXFaceID(parent);
+    auto *page = new KXFaceID(context, parent);
     page->setSearchMode(false);
     return page;
 }

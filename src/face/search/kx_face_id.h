@@ -8,6 +8,7 @@
 // Built for one device (the device page stack), the page offers only that device and a way back.
 #pragma once
 
+#include "app/app_context.h"
 #include "face/search/compare_list_pane.h"
 #include "face/search/face_compare_list.h"
 #include "face/search/face_snapshot_search.h"
@@ -53,9 +54,10 @@ public:
     // Most pictures taken from files at once.
     static constexpr int kMaxLocalPictures = 30;
 
-    explicit KXFaceID(QWidget *parent = nullptr);
+    // The context's tree tells of devices taken out; its notices, log and tree go to the players.
+    explicit KXFaceID(const AppContext &context, QWidget *parent = nullptr);
     // A page of one device (the device page stack): only that device's channels are offered.
-    explicit KXFaceID(DeviceIteminfo *device, QWidget *parent = nullptr);
+    KXFaceID(const AppContext &context, DeviceIteminfo *device, QWidget *parent = nullptr);
     ~KXFaceID() override;
 
     // true: snapped faces; false: snapped humans and vehicles.
@@ -172,6 +174,7 @@ private:
     void compareWith(const QList<qint64> &keys);
 
     bool m_faceMode = true;
+    AppContext m_context;
     qint64 m_fixedDevice = 0;
     QTreeWidget *m_tree = nullptr;
     QLineEdit *m_filterEdit = nullptr;

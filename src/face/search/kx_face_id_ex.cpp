@@ -164,7 +164,7 @@ bool KXFaceDevWidget::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
-KXFaceIDEx::KXFaceIDEx(QWidget *parent) : QFrame(parent)
+KXFaceIDEx::KXFaceIDEx(const AppContext &context, QWidget *parent) : QFrame(parent), m_context(context)
 {
     setObjectName(QStringLiteral("KXFaceIDEx"));
     auto *layout = new QVBoxLayout(this);
@@ -239,7 +239,7 @@ void KXFaceIDEx::openDevice(qulonglong id)
     if (qint64(id) != m_device || !m_page) {
         dropPage();
         m_device = qint64(id);
-        auto *page = new KXFaceID(device, m_stack);
+        auto *page = new KXFaceID(m_context, device, m_stack);
         connect(page, &KXFaceID::goBackMainWidget, this, &KXFaceIDEx::goBackMainRsp);
         m_stack->addWidget(page);
         m_page = page;

@@ -4,6 +4,8 @@
 // and go with the device.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QFrame>
 #include <QMap>
 #include <QPointer>
@@ -58,7 +60,8 @@ class KXFaceIDEx : public QFrame {
 public:
     static constexpr int kSlideMs = 800;
 
-    explicit KXFaceIDEx(QWidget *parent = nullptr);
+    // The context goes to the search page of each device it opens.
+    explicit KXFaceIDEx(const AppContext &context, QWidget *parent = nullptr);
 
     KXFaceDevWidget *deviceWall() const { return m_wall; }
     KXFaceID *facePage() const { return m_page.data(); }
@@ -81,6 +84,7 @@ private:
     void slide(QWidget *from, QWidget *to, int direction);
     void dropPage();
 
+    AppContext m_context;
     QStackedWidget *m_stack = nullptr;
     QWidget *m_devPage = nullptr;
     KXFaceDevWidget *m_wall = nullptr;

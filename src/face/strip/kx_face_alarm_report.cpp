@@ -22,7 +22,7 @@ QIcon pinIcon(bool pinned)
 
 }  // namespace
 
-KXFaceAlarmReport::KXFaceAlarmReport(QWidget *parent) : QWidget(parent)
+KXFaceAlarmReport::KXFaceAlarmReport(const AppContext &context, QWidget *parent) : QWidget(parent)
 {
     m_pHideTimer = new QTimer(this);
     setObjectName(QStringLiteral("KXFaceAlarmReport"));
@@ -46,7 +46,7 @@ KXFaceAlarmReport::KXFaceAlarmReport(QWidget *parent) : QWidget(parent)
     row->addWidget(m_pbtnFix);
     row->addItem(new QSpacerItem(68, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     column->addLayout(row);
-    m_list = new PreViewFaceList(this);
+    m_list = new PreViewFaceList(context, this);
     m_list->setObjectName(QStringLiteral("listWidget"));
     m_list->setFixedWidth(262);
     m_list->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);

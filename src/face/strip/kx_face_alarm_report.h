@@ -3,6 +3,8 @@
 // pinned, the grid docks it beside the panes. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QWidget>
 
 class PreViewFaceList;
@@ -14,7 +16,8 @@ class KXFaceAlarmReport : public QWidget {
 public:
     static constexpr int kHideDelayMs = 3000;
 
-    explicit KXFaceAlarmReport(QWidget *parent = nullptr);
+    // The context goes to the list of cards.
+    explicit KXFaceAlarmReport(const AppContext &context, QWidget *parent = nullptr);
 
     bool isFixed() const { return m_bFixed != 0; }
     PreViewFaceList *faceList() const { return m_list; }

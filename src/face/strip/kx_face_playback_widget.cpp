@@ -36,12 +36,6 @@ namespace {
 
 const char *const kPlayerTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
-void playerNotice(Text::Id text)
-{
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(text);
-}
-
 SSToolButton *spriteButton(QWidget *parent, const char *name, const char *sprite, int frameSize = 32)
 {
     auto *b = new SSToolButton(parent);
@@ -59,7 +53,8 @@ void setSprite(SSToolButton *b, const char *sprite)
 
 }  // namespace
 
-KXFacePlaybackWidget::KXFacePlaybackWidget(QWidget *parent) : QWidget(parent)
+KXFacePlaybackWidget::KXFacePlaybackWidget(const AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("KXFacePlaybackWidget"));
     resize(400, 232);
@@ -352,20 +347,20 @@ void KXFacePlaybackWidget::customEvent(QEvent *event)
     if (e->context != this && e->context)
         return;
     if (error.error != QJsonParseError::NoError || o.isEmpty()) {
-        playerNotice(Text::NoRecordingWasFoundForThis);
+        notice(Text::NoRecordingWasFoundForThis);
         return;
     }
     const QString status = o.value(QStringLiteral("status")).toString();
     if (status == QLatin1String("file play end"))
         OnStopBtnClick();
     else if (status == QLatin1String("device playback"))
-        playerNotice(Text::TheDeviceIsPlayingBackThis);
+        notice(Text::TheDeviceIsPlayingBackThis);
 }
 
 void KXFacePlaybackWidget::nothingFound()
 {
     if (!m_quietSearch)
-        playerNotice(Text::NoRecordingWasFoundForThis);
+        notice(Text::NoRecordingWasFoundForThis);
     emit searchFinished(false);
 }
 
@@ -439,7 +434,7 @@ bool KXFacePlaybackWidget::startPlayback(const QDateTime &begin, const QDateTime
     m_session = dev->startPlayback(r);
     if (!m_session) {
         // A refused start is said, and the player is back where it was.
-        playerNotice(Text::TheOperationFailed);
+        notice(Text::TheOperationFailed);
         OnStopBtnClick();
         return false;
     }
@@ -454,20 +449,24 @@ bool KXFacePlaybackWidget::relayLimited() const
     return id.size() < 20 && id.startsWith(QLatin1String("KXV"), Qt::CaseInsensitive);
 }
 
+void KXFacePlaybackWidget::notice(Text::Id text) const
+{
+    m_context.notices().showNoticeOf(text);
+}
+
 void KXFacePlaybackWidget::limitReached()
 {
     if (!m_session)
         return;
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(Text::TheRelayTimeLimitHasEnded);
+    notice(Text::TheRelayTimeLimitHasEnded);
     OnStopBtnClick();
 }
 
 void KXFacePlaybackWidget::writePlaybackLog(bool started)
 {
-    KXLog *log = KXLog::instance();
-    kxTreeModel *tree = kxTreeModel::instance();
-    if (!log || !tree || !m_device)
+    KXLog &log = m_context.log();
+    kxTreeModel *tree = m_context.tree();
+    if (!tree || !m_device)
         return;
     QList<kxChannelData *> channels;
     tree->findDeviceChannels(quint64(m_device->ID), channels, m_channel);
@@ -479,9 +478,9 @@ void KXFacePlaybackWidget::writePlaybackLog(bool started)
     l.deviceId = qint64(channels.first()->m_nDevId);
     l.name = channels.first()->name();
     if (started)
-        log->logPlaybackStart(&l);
+        log.logPlaybackStart(&l);
     else
-        log->logPlaybackStop(&l);
+        log.logPlaybackStop(&l);
 }
 
 int KXFacePlaybackWidget::playControl(const QString &operation)

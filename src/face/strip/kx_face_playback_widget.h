@@ -7,6 +7,8 @@
 // GUI thread only; the device layer posts its search and status events to it.
 #pragma once
 
+#include "app/app_context.h"
+#include "app/text_ids.h"
 #include "device/device_iteminfo.h"
 
 #include <QDateTime>
@@ -30,7 +32,9 @@ public:
     static constexpr int kNormalSpeed = 5;
     static constexpr int kRelayLimitMs = 300000;
 
-    explicit KXFacePlaybackWidget(QWidget *parent = nullptr);
+    // The notices tell what the player could not do; the log records each playback started and
+    // stopped on a channel of the context's tree (no tree: not recorded).
+    explicit KXFacePlaybackWidget(const AppContext &context, QWidget *parent = nullptr);
     ~KXFacePlaybackWidget() override;
 
     // The hit to play: its device and channel number (none: null device), its span and picture.
@@ -113,7 +117,9 @@ private:
     void setPictureVisible(bool still);
 
     void nothingFound();
+    void notice(Text::Id text) const;
 
+    AppContext m_context;
     QPointer<DeviceIteminfo> m_device;
     std::function<bool()> m_playGuard;
     bool m_quietSearch = false;

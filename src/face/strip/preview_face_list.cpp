@@ -36,7 +36,8 @@ QDateTime alarmSeconds(const QJsonObject &json, const char *key)
 
 }  // namespace
 
-PreViewFaceList::PreViewFaceList(QWidget *parent) : QListWidget(parent)
+PreViewFaceList::PreViewFaceList(const AppContext &context, QWidget *parent)
+    : QListWidget(parent), m_context(context)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setContentsMargins(8, 0, 8, 0);
@@ -48,7 +49,7 @@ PreViewFaceList::PreViewFaceList(QWidget *parent) : QListWidget(parent)
     m_addAction = new QAction(textById(Text::Add), this);
     m_showInfoAction = new QAction(textById(Text::AttendanceDetails), this);
     m_menu->addActions({m_playbackAction, m_modifyAction, m_addAction, m_showInfoAction});
-    if (kxTreeModel *tree = kxTreeModel::instance())
+    if (kxTreeModel *tree = m_context.tree())
         connect(tree, &kxTreeModel::removeFaceList, this, &PreViewFaceList::removeFaceListByDev);
     FaceOperateObj *faces = FaceOperateObj::shared();
     connect(faces, &FaceOperateObj::previewFaceAlarm, this, &PreViewFaceList::receiveFaceAlarm);
@@ -60,8 +61,7 @@ PreViewFaceList::~PreViewFaceList() = default;
 
 void PreViewFaceList::notice(Text::Id text) const
 {
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-        helper->showNoticeOf(text);
+    m_context.notices().showNoticeOf(text);
 }
 
 void PreViewFaceList::mousePressEvent(QMouseEvent *event)
@@ -124,7 +124,7 @@ void PreViewFaceList::playAroundAlarm()
     const int channel = m_subject.value(QStringLiteral("Chn")).toInt(-1);
     bool known = false;
     if (device && channel >= 0) {
-        if (kxTreeModel *tree = kxTreeModel::instance()) {
+        if (kxTreeModel *tree = m_context.tree()) {
             QList<kxChannelData *> channels;
             tree->findDeviceChannels(quint64(device->ID), channels, channel);
             known = !channels.isEmpty();
@@ -147,7 +147,7 @@ void PreViewFaceList::playAroundAlarm()
         m_playerFrame->close();
     else if (m_player)
         m_player->deleteLater();
-    auto *player = new KXFacePlaybackWidget;
+    auto *player = new KXFacePlaybackWidget(m_context);
     player->setFixedSize(1027, 768);
     // The frame is the player's own large window: there is no further full screen to ask for.
     player->fullScreenButton()->hide();
@@ -179,7 +179,7 @@ void PreViewFaceList::slotAdd()
     if (DeviceIteminfo *device = m_subjectDevice) {
         const qint64 group = AddFaceToGrpWidget::pickGroup(device);
         if (group != -1 && m_subjectDevice)
-            FaceItemInfo::runEditor(FaceItemInfo::AddMode, device, m_subject, group);
+            FaceItemInfo::runEditor(m_context.notices(), FaceItemInfo::AddMode, device, m_subject, group);
     }
     emit mouseMoveoutList();
 }
@@ -187,7 +187,7 @@ void PreViewFaceList::slotAdd()
 void PreViewFaceList::slotModifyInfo()
 {
     if (DeviceIteminfo *device = m_subjectDevice)
-        FaceItemInfo::runEditor(FaceItemInfo::ModifyMode, device, m_subject);
+        FaceItemInfo::runEditor(m_context.notices(), FaceItemInfo::ModifyMode, device, m_subject);
     emit mouseMoveoutList();
 }
 
@@ -195,7 +195,8 @@ void PreViewFaceList::slotShowInfo()
 {
     if (DeviceIteminfo *device = m_subjectDevice) {
         const bool object = m_subjectKind == PreViewFaceListItem::SnappedObject;
-        FaceItemInfo::runEditor(object ? FaceItemInfo::ShowObjectMode : FaceItemInfo::ShowFaceMode, device,
+        FaceItemInfo::runEditor(m_context.notices(),
+                                object ? FaceItemInfo::ShowObjectMode : FaceItemInfo::ShowFaceMode, device,
                                 m_subject, -1, m_subjectKind == PreViewFaceListItem::MatchedFace);
     } else {
         notice(Text::TheDeviceOfThisChannelIs);

@@ -5,6 +5,7 @@
 // unrecognised face to a face group, show the snapshot's details. GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
 #include "face/strip/kx_face_playback_widget.h"
@@ -26,7 +27,9 @@ class PreViewFaceList : public QListWidget {
 public:
     static constexpr int kMaxCards = 200;
 
-    explicit PreViewFaceList(QWidget *parent = nullptr);
+    // The context's tree tells of devices taken out and finds an alarm's channel; its notices tell
+    // what a card's action could not do.
+    explicit PreViewFaceList(const AppContext &context, QWidget *parent = nullptr);
     ~PreViewFaceList() override;
 
     PreViewFaceListItem *cardAt(int row) const;
@@ -78,6 +81,7 @@ private:
     void notice(Text::Id text) const;
 
     QPointer<PreViewFaceListItem> m_current;
+    AppContext m_context;
     QJsonObject m_subject;
     QPointer<DeviceIteminfo> m_subjectDevice;
     int m_subjectKind = 0;

@@ -70,8 +70,9 @@ QString utcText(const QJsonValue &seconds)
 
 }  // namespace
 
-FaceItemInfo::FaceItemInfo(int mode, DeviceIteminfo *device, const QJsonObject &record, QWidget *parent)
-    : Widget_DialogBase(parent), m_FaceRecord(record), m_pDevice(device), m_Mode(mode)
+FaceItemInfo::FaceItemInfo(Model_MsgHelper &notices, int mode, DeviceIteminfo *device,
+                           const QJsonObject &record, QWidget *parent)
+    : Widget_DialogBase(parent), m_notices(notices), m_FaceRecord(record), m_pDevice(device), m_Mode(mode)
 {
     buildForm();
     initForm();
@@ -532,8 +533,7 @@ void FaceItemInfo::AddExtraResp(const QJsonObject &data)
                 m_ExtraFaces << m_AddPics.at(i);
         }
         if (failed > 0) {
-            if (Model_MsgHelper *helper = Model_MsgHelper::instance())
-                helper->showNotice(textById(Text::T1PictureSWereRefusedBy).arg(failed), NoticeKind::Error);
+            m_notices.showNotice(textById(Text::T1PictureSWereRefusedBy).arg(failed), NoticeKind::Error);
             // What the device did keep is shown as the device reports it.
             if (failed < m_AddPics.size())
                 requestExtraFaces();
@@ -664,25 +664,25 @@ void FaceItemInfo::OnBtnAddToClicked()
     const qint64 group = AddFaceToGrpWidget::pickGroup(m_pDevice);
     if (group < 0 || !m_pDevice)
         return;
-    runEditor(AddMode, m_pDevice, m_FaceRecord, group);
+    runEditor(m_notices, AddMode, m_pDevice, m_FaceRecord, group);
 }
 
 void FaceItemInfo::OnBtnModifyClicked()
 {
     if (!m_pDevice)
         return;
-    runEditor(ModifyMode, m_pDevice, m_FaceRecord);
+    runEditor(m_notices, ModifyMode, m_pDevice, m_FaceRecord);
     // The shown face may have changed: ask for it again.
     requestExtraFaces();
     requestFaceById(FaceOperateObj::idValue(m_FaceRecord.value(QStringLiteral("Id"))));
 }
 
-int FaceItemInfo::runEditor(int mode, DeviceIteminfo *device, const QJsonObject &record, qint64 groupId,
-                            bool matched)
+int FaceItemInfo::runEditor(Model_MsgHelper &notices, int mode, DeviceIteminfo *device,
+                            const QJsonObject &record, qint64 groupId, bool matched)
 {
     if (!device)
         return -1;
-    auto *editor = new FaceItemInfo(mode, device, record);
+    auto *editor = new FaceItemInfo(notices, mode, device, record);
     QString title;
     switch (mode) {
         case ModifyMode:

@@ -15,6 +15,7 @@
 class FacePickGrid;
 class FacePicView;
 class KXXPComboBox;
+class Model_MsgHelper;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,7 +26,9 @@ class FaceItemInfo : public Widget_DialogBase {
 public:
     enum Mode { ModifyMode = 0, AddMode = 1, ShowFaceMode = 2, ShowObjectMode = 3 };
 
-    FaceItemInfo(int mode, DeviceIteminfo *device, const QJsonObject &record, QWidget *parent = nullptr);
+    // The notices tell what the device refused.
+    FaceItemInfo(Model_MsgHelper &notices, int mode, DeviceIteminfo *device, const QJsonObject &record,
+                 QWidget *parent = nullptr);
 
     void buildAddFaceRequest(qint64 groupId);
     void prepareModify();
@@ -33,8 +36,8 @@ public:
 
     // Runs an editor of the mode for the device and record in its frame (title by mode) and shows
     // the success notice of an add or modify; answers the frame's result.
-    static int runEditor(int mode, DeviceIteminfo *device, const QJsonObject &record, qint64 groupId = -1,
-                         bool matched = false);
+    static int runEditor(Model_MsgHelper &notices, int mode, DeviceIteminfo *device,
+                         const QJsonObject &record, qint64 groupId = -1, bool matched = false);
 
     int mode() const { return m_Mode; }
     QJsonObject faceRecord() const { return m_FaceRecord; }
@@ -76,6 +79,7 @@ private:
     QJsonObject personFields() const;
     QList<QLineEdit *> personEdits() const;
 
+    Model_MsgHelper &m_notices;
     QJsonObject m_FaceRecord;
     QPointer<DeviceIteminfo> m_pDevice;
     QList<QJsonObject> m_ExtraFaces;

@@ -58,7 +58,7 @@ KXVideoScreen::KXVideoScreen(const AppContext &context, KXVideoScreenLayoutManag
         emit sendHideFinished();
     });
     buildMenu();
-    m_faceStrip = new KXFaceAlarmReport(this);
+    m_faceStrip = new KXFaceAlarmReport(m_context, this);
     m_faceStrip->hide();
     connect(m_faceStrip, &KXFaceAlarmReport::Adjustlayout, this, &KXVideoScreen::AdjustFaceLayout);
     connect(m_faceStrip, &KXFaceAlarmReport::HideFaceReport, this, [this] {
