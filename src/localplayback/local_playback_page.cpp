@@ -337,7 +337,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScr
     // and four. Else the menu offers the layouts of at most the page's panes.
     layout->setVisible(m_paneCount >= 5);
     if (m_paneCount >= 5) {
-        m_layoutMenu = new KXVideoScreenLayoutMenu;
+        m_layoutMenu = new KXVideoScreenLayoutMenu(m_notices, m_layouts.data());
         m_layoutMenu->setObjectName(QStringLiteral("m_pLayoutMenu"));
         m_layoutMenu->limitLayouts(m_paneCount);
         m_layoutMenu->hide();
