@@ -93,7 +93,7 @@ void Widget_Playback::createChildren()
     // The page's ground follows the edition's colour scheme (dark, light grey or the default).
     KXStyleSheet::fillSchemeBackground(this, m_context.config());
     m_ui.setGrid(new Widget_Playback_Videos(m_context.config().fisheyeEnabled));
-    m_ui.setTimeLine(new Widget_Playback_TimeCtrl);
+    m_ui.setTimeLine(new Widget_Playback_TimeCtrl(m_context.config()));
     m_ui.setControlBar(new Widget_Playback_Controlbar(m_ui.grid()));
     m_ui.controlBar()->setGrid(m_ui.grid());
     m_ui.setSpeedBar(new Widget_Playback_PlayControl(this));
