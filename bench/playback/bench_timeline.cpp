@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     const int segments = qMax(1, p.value("segments").toInt());
     const int paints = qMax(1, p.value("paints").toInt());
     maxPlaybackChannels() = qMax(maxPlaybackChannels(), p.value("rows").toInt());
-    Widget_Playback_TimeCtrl line;
+    Widget_Playback_TimeCtrl line{Model_AppConfig::instance()};
     const int rows = qBound(1, p.value("rows").toInt(), line.rowCount());
     line.resize(qMax(400, p.value("width").toInt()), line.height());
     const quint32 types[] = {1, 2, 4, 8, 16, 256};

@@ -158,6 +158,7 @@ widget_channel_add::widget_channel_add(const AppContext &context, QWidget *paren
     m_destProxy->setDynamicSortFilter(true);
     m_destProxy->refreshFilter();
     DestTree->setTreeModel(tree);
+    DestTree->setNotices(&m_context.notices());
     DestTree->setModel(m_destProxy);
     DestTree->setProxyModel(m_destProxy);
     DestTree->setItemDelegate(new TreeViewLineDelegate(tree ? tree->lineMetrics() : nullptr, DestTree));

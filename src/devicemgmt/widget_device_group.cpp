@@ -104,6 +104,7 @@ widget_device_group::widget_device_group(const AppContext &context, QWidget *par
     m_proxy->setDynamicSortFilter(true);
     m_proxy->refreshFilter();
     m_pTreeView->setTreeModel(tree);
+    m_pTreeView->setNotices(&m_context.notices());
     m_pTreeView->setModel(m_proxy);
     m_pTreeView->setProxyModel(m_proxy);
     m_pTreeView->setItemDelegate(new TreeViewLineDelegate(tree ? tree->lineMetrics() : nullptr, m_pTreeView));

@@ -490,7 +490,7 @@ void widget_device_table::RemoteSetting(int row)
     // ONVIF cameras have no configuration web page of their own: they get the native dialog.
     DeviceIteminfo *item = m_model->deviceAt(row);
     if (item->FactoryType == DeviceKind::Onvif)
-        openRemoteParameterSetting(item);
+        openRemoteParameterSetting(item, m_context.notices());
     else
         m_roster->openWebConfig(item);
 }

@@ -66,7 +66,8 @@ QString levelSpriteOf(int level)
 
 }  // namespace
 
-Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(KXLog *log, QWidget *parent)
+Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(const Model_AppConfig &edition, KXLog *log,
+                                                           QWidget *parent)
     : Widget_DialogBase(parent)
 {
     setObjectName(QStringLiteral("Widget_LocalPlayback_Fisheye"));
@@ -110,7 +111,7 @@ Widget_LocalPlayback_Fisheye::Widget_LocalPlayback_Fisheye(KXLog *log, QWidget *
     bar->addWidget(speed);
     bar->addStretch();
     outer->addWidget(m_controlBar);
-    m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);
+    m_timeLine = new Widget_LocalPlayback_TimeCtrl(edition, this);
     m_timeLine->setObjectName(QStringLiteral("timeCtrl"));
     m_timeLine->setPaneLayout(1);
     outer->addWidget(m_timeLine);

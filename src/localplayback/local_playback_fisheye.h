@@ -7,6 +7,7 @@
 
 class KXFisheyeModeWidget;
 class KXLog;
+class Model_AppConfig;
 class QFrame;
 class SSToolButton;
 class Widget_LocalPlayback_TimeCtrl;
@@ -20,8 +21,8 @@ class Widget_LocalPlayback_Video;
 class Widget_LocalPlayback_Fisheye : public Widget_DialogBase {
     Q_OBJECT
 public:
-    // Its pane logs to the log.
-    explicit Widget_LocalPlayback_Fisheye(KXLog *log, QWidget *parent = nullptr);
+    // Its pane logs to the log; its time line takes the edition's colours.
+    Widget_LocalPlayback_Fisheye(const Model_AppConfig &edition, KXLog *log, QWidget *parent = nullptr);
     ~Widget_LocalPlayback_Fisheye() override;
 
     // Plays the page pane's files from its played time; the page pane is stopped by the page.

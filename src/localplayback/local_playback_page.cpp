@@ -183,7 +183,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScr
     m_videoStack->setObjectName(QStringLiteral("m_pVideosStackedWidget"));
     m_gridHost = new Widget_LocalPlayback_Videos(m_config.fisheyeEnabled, m_videoStack);
     m_videoStack->addWidget(m_gridHost);
-    m_fisheye = new Widget_LocalPlayback_Fisheye(&context.log(), m_videoStack);
+    m_fisheye = new Widget_LocalPlayback_Fisheye(context.config(), &context.log(), m_videoStack);
     m_videoStack->addWidget(m_fisheye);
     m_videoStack->setCurrentWidget(m_gridHost);
     right->addWidget(m_videoStack, 1);
@@ -287,7 +287,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScr
     barLayout->addWidget(layout);
     barLayout->addWidget(fullScreen);
     right->addWidget(bar);
-    m_timeLine = new Widget_LocalPlayback_TimeCtrl(this);
+    m_timeLine = new Widget_LocalPlayback_TimeCtrl(m_config, this);
     right->addWidget(m_timeLine);
     page->addLayout(right, 4);
 
@@ -337,7 +337,7 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScr
     // and four. Else the menu offers the layouts of at most the page's panes.
     layout->setVisible(m_paneCount >= 5);
     if (m_paneCount >= 5) {
-        m_layoutMenu = new KXVideoScreenLayoutMenu;
+        m_layoutMenu = new KXVideoScreenLayoutMenu(m_notices, m_layouts.data());
         m_layoutMenu->setObjectName(QStringLiteral("m_pLayoutMenu"));
         m_layoutMenu->limitLayouts(m_paneCount);
         m_layoutMenu->hide();

@@ -8,8 +8,8 @@ constexpr quint32 kBarType = 1;
 
 }  // namespace
 
-Widget_LocalPlayback_TimeCtrl::Widget_LocalPlayback_TimeCtrl(QWidget *parent)
-    : Widget_Playback_TimeCtrl(parent)
+Widget_LocalPlayback_TimeCtrl::Widget_LocalPlayback_TimeCtrl(const Model_AppConfig &edition, QWidget *parent)
+    : Widget_Playback_TimeCtrl(edition, parent)
 {
     setObjectName(QStringLiteral("Widget_LocalPlayback_TimeCtrl"));
     m_day = QDate::currentDate();

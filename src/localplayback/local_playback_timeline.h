@@ -17,7 +17,7 @@ class Widget_LocalPlayback_TimeCtrl : public Widget_Playback_TimeCtrl {
 public:
     using Span = QPair<QDateTime, QDateTime>;
 
-    explicit Widget_LocalPlayback_TimeCtrl(QWidget *parent = nullptr);
+    explicit Widget_LocalPlayback_TimeCtrl(const Model_AppConfig &edition, QWidget *parent = nullptr);
 
     void setDay(const QDate &day);
     QDate day() const { return m_day; }

@@ -10,17 +10,18 @@ namespace pbhooks {
 
 namespace {
 
-void runFileDialog(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent)
+void runFileDialog(const Model_AppConfig &config, kxChannelData *channel, PlaybackRecordList *records,
+                   QWidget *parent)
 {
-    auto *body = new Widget_Playback_DownloadRecord_File;
+    auto *body = new Widget_Playback_DownloadRecord_File(config);
     body->setRecords(channel, records);
     Dialog_Base frame(body, textById(Text::Download), parent);
     frame.exec();
 }
 
-void runTimeDialog(const QList<ClipRange> &clips, QWidget *parent)
+void runTimeDialog(const Model_AppConfig &config, const QList<ClipRange> &clips, QWidget *parent)
 {
-    auto *body = new Widget_Playback_DownloadRecord_Cut;
+    auto *body = new Widget_Playback_DownloadRecord_Cut(config);
     for (const ClipRange &clip : clips)
         body->addClip(clip);
     if (clips.isEmpty()) {
@@ -32,15 +33,16 @@ void runTimeDialog(const QList<ClipRange> &clips, QWidget *parent)
     frame.exec();
 }
 
+// A test's own dialogs; none means the real ones.
 FileDownloadDialog &fileDialog()
 {
-    static FileDownloadDialog dialog = runFileDialog;
+    static FileDownloadDialog dialog;
     return dialog;
 }
 
 TimeDownloadDialog &timeDialog()
 {
-    static TimeDownloadDialog dialog = runTimeDialog;
+    static TimeDownloadDialog dialog;
     return dialog;
 }
 
@@ -63,12 +65,12 @@ AreaCaptureViewer &viewer()
 
 void setFileDownloadDialog(FileDownloadDialog dialog)
 {
-    fileDialog() = dialog ? std::move(dialog) : FileDownloadDialog(runFileDialog);
+    fileDialog() = std::move(dialog);
 }
 
 void setTimeDownloadDialog(TimeDownloadDialog dialog)
 {
-    timeDialog() = dialog ? std::move(dialog) : TimeDownloadDialog(runTimeDialog);
+    timeDialog() = std::move(dialog);
 }
 
 void setAreaCaptureViewer(AreaCaptureViewer v)
@@ -76,26 +78,32 @@ void setAreaCaptureViewer(AreaCaptureViewer v)
     viewer() = v ? std::move(v) : AreaCaptureViewer(runCaptureViewer);
 }
 
+// A test's own dialog or the real one: there always is one.
 bool hasFileDownloadDialog()
 {
-    return bool(fileDialog());
+    return true;
 }
 
 bool hasTimeDownloadDialog()
 {
-    return bool(timeDialog());
+    return true;
 }
 
-void runFileDownload(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent)
+void runFileDownload(const Model_AppConfig &config, kxChannelData *channel, PlaybackRecordList *records,
+                     QWidget *parent)
 {
     if (fileDialog())
         fileDialog()(channel, records, parent);
+    else
+        runFileDialog(config, channel, records, parent);
 }
 
-void runTimeDownload(const QList<ClipRange> &clips, QWidget *parent)
+void runTimeDownload(const Model_AppConfig &config, const QList<ClipRange> &clips, QWidget *parent)
 {
     if (timeDialog())
         timeDialog()(clips, parent);
+    else
+        runTimeDialog(config, clips, parent);
 }
 
 bool showAreaCapture(const QPixmap &picture, QWidget *parent)

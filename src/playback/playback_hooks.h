@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class Model_AppConfig;
 class QPixmap;
 class QWidget;
 class kxChannelData;
@@ -41,8 +42,10 @@ void setAreaCaptureViewer(AreaCaptureViewer viewer);
 bool hasFileDownloadDialog();
 bool hasTimeDownloadDialog();
 
-void runFileDownload(kxChannelData *channel, PlaybackRecordList *records, QWidget *parent);
-void runTimeDownload(const QList<ClipRange> &clips, QWidget *parent);
+// The real dialogs take the download folder from the configuration.
+void runFileDownload(const Model_AppConfig &config, kxChannelData *channel, PlaybackRecordList *records,
+                     QWidget *parent);
+void runTimeDownload(const Model_AppConfig &config, const QList<ClipRange> &clips, QWidget *parent);
 // Shows the captured area in the snapshot viewer (or a test's own); true when it is to be saved.
 bool showAreaCapture(const QPixmap &picture, QWidget *parent);
 

@@ -51,6 +51,7 @@
 Widget_Playback::Widget_Playback(const AppContext &context, QWidget *parent)
     : QFrame(parent),
       m_context(context),
+      m_layouts(KXVideoScreenLayoutManager::instance()),
       m_control(m_ui, *this, this, [this](const QString &label) { emit updateSyncSpeed(label); }),
       m_searches(context, m_ui, *this, m_control, this, [this] { leaveClipMode(); })
 {
@@ -92,7 +93,7 @@ void Widget_Playback::createChildren()
     // The page's ground follows the edition's colour scheme (dark, light grey or the default).
     KXStyleSheet::fillSchemeBackground(this, m_context.config());
     m_ui.setGrid(new Widget_Playback_Videos(m_context.config().fisheyeEnabled));
-    m_ui.setTimeLine(new Widget_Playback_TimeCtrl);
+    m_ui.setTimeLine(new Widget_Playback_TimeCtrl(m_context.config()));
     m_ui.setControlBar(new Widget_Playback_Controlbar(m_ui.grid()));
     m_ui.controlBar()->setGrid(m_ui.grid());
     m_ui.setSpeedBar(new Widget_Playback_PlayControl(this));
@@ -124,7 +125,7 @@ void Widget_Playback::createChildren()
     if (m_ui.paneCount < 5) {
         layoutButton->hide();
     } else {
-        m_ui.setLayoutMenu(new KXVideoScreenLayoutMenu);
+        m_ui.setLayoutMenu(new KXVideoScreenLayoutMenu(m_context.notices(), m_layouts));
         m_ui.layoutMenu()->limitLayouts(m_ui.paneCount);
         m_ui.layoutMenu()->hide();
         connect(layoutButton, &QToolButton::clicked, this, &Widget_Playback::showLayoutMenu);
@@ -285,7 +286,7 @@ void Widget_Playback::initControls()
     // panes; the channel tree and the calendar stay for choosing them.
     m_ui.radioVideo()->setText(textById(Text::Record));
     m_ui.radioImage()->setText(textById(Text::Picture));
-    m_ui.setPictures(new Widget_Playback_Pictures);
+    m_ui.setPictures(new Widget_Playback_Pictures(m_context));
     m_ui.showStack()->addWidget(m_ui.pictures());
     connect(m_ui.radioVideo(), &QRadioButton::clicked, this, [this] { m_searches.showPictureMode(false); });
     connect(m_ui.radioImage(), &QRadioButton::clicked, this, [this] { m_searches.showPictureMode(true); });
@@ -302,6 +303,7 @@ void Widget_Playback::initControls()
         m_ui.proxy()->setDynamicSortFilter(true);
         if (kxTreeModel *model = m_context.tree())
             m_ui.proxy()->setSourceModel(model);
+        m_ui.tree()->setTreeModel(m_context.tree());
         m_ui.tree()->setModel(m_ui.proxy());
         m_ui.tree()->setProxyModel(m_ui.proxy());
         m_ui.tree()->setItemDelegate(new KXPlayBackModelDelege(1, m_ui.tree()));
@@ -495,7 +497,7 @@ void Widget_Playback::applyLayout(int layout)
 {
     if (layout == m_currentLayout && layout != 0)
         return;
-    KXVideoScreenLayout *shape = KXVideoScreenLayoutManager::instance()->layoutAt(layout);
+    KXVideoScreenLayout *shape = m_layouts->layoutAt(layout);
     if (!shape)
         return;
     m_ui.timeLine()->setRowMode(layout == 1 ? 4 : 1);

@@ -34,6 +34,7 @@
 #include <utility>
 
 class DeviceIteminfo;
+class KXVideoScreenLayoutManager;
 class KXVideoScreenLayoutMenu;
 class KxCalendar;
 class KxTreeView;
@@ -195,6 +196,8 @@ private:
 
     // ---- parts and state -----------------------------------------------------------------------
     AppContext m_context;
+    // The process's layouts: the panes take their places from them, the layout menu its custom ones.
+    KXVideoScreenLayoutManager *m_layouts;
     PlaybackPageForm m_ui;
     PlaybackControl m_control;
     PlaybackSearches m_searches;

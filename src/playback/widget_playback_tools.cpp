@@ -97,7 +97,7 @@ void Widget_Playback::onBtnClipVideoClicked()
         }
     }
     if (!clips.isEmpty())
-        pbhooks::runTimeDownload(clips, this);
+        pbhooks::runTimeDownload(m_context.config(), clips, this);
     leaveClipMode();
 }
 
@@ -110,7 +110,8 @@ void Widget_Playback::onBtnDownloadClicked()
         return pbui::notice(Text::NoRecordingsWereFoundForThis);
     if (!pbchannel::may(pane->channel(), pbchannel::Right::Download))
         return pbui::notice(Text::YouDoNotHavePermissionFor);
-    pbhooks::runFileDownload(pane->channel(), m_ui.timeLine()->rowRecords(pane->windowIndex()), this);
+    pbhooks::runFileDownload(m_context.config(), pane->channel(),
+                             m_ui.timeLine()->rowRecords(pane->windowIndex()), this);
 }
 
 // The current pane's channel, records and play position move into the one-channel player.

@@ -414,12 +414,6 @@ void kxRemoteParameterSetting::disablebtnSlot(bool b)
         btn->setEnabled(!b);
 }
 
-void openRemoteParameterSetting(DeviceIteminfo *item)
-{
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        openRemoteParameterSetting(item, *notices);
-}
-
 void openRemoteParameterSetting(DeviceIteminfo *item, Model_MsgHelper &notices)
 {
     if (!item)

@@ -70,5 +70,3 @@ private:
 // Opens the remote parameter dialog of an ONVIF device modally (the device management page's
 // remote-setting action); other devices get the embedded configuration page instead.
 void openRemoteParameterSetting(DeviceIteminfo *item, Model_MsgHelper &notices);
-// The same with the process's notices, for a caller that was not handed its own.
-void openRemoteParameterSetting(DeviceIteminfo *item);

@@ -153,7 +153,7 @@ int runWithServices(const SessionSetup &setup)
     kxAccountTableModel *accounts = usersservices::createSingletons(&locator, &log);
     usersservices::installShellHooks();
     // Device items ask the person at the screen through these dialogs.
-    kxdevicedialogs::install();
+    kxdevicedialogs::install(notices);
     // The device login names an identifier's P2P type as the device list does.
     Widget_UserLogin::p2pClassifier() = [](const QString &identifier) {
         bool isAddress = true;
@@ -169,7 +169,7 @@ int runWithServices(const SessionSetup &setup)
     // The first-run wizard and the login fix the session mode before the shared models exist; a
     // cancelled login ends the program with 0.
     if (usersservices::runStartupLogin(*accounts, notices)) {
-        kxTreeModel *tree = createSharedModels(&locator, accounts);
+        kxTreeModel *tree = createSharedModels(&locator, accounts, notices);
         if (setup.registerPages)
             setup.registerPages();
         const QStringList crashReports = crashreports::takeNewReports();

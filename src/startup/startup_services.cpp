@@ -204,7 +204,7 @@ void installRightsChannels(const QPointer<kxTreeModel> &tree)
 
 }  // namespace
 
-kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts)
+kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts, Model_MsgHelper &notices)
 {
     const bool account = deviceLoginMode() == 0;
     DeviceRoster *devices = nullptr;
@@ -213,6 +213,8 @@ kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts)
     treeservices::createSharedModels(parent, false);
     // The session's tree, fetched once and handed to what the start-up links to it.
     const QPointer<kxTreeModel> tree = kxTreeModel::instance();
+    if (tree)
+        tree->setNotices(&notices);
     if (account) {
         devices = ensure<DeviceRoster>(parent);
         ensure<KXEMapsModel>(parent);

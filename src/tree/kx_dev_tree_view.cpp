@@ -35,7 +35,7 @@ kxDevTreeView::kxDevTreeView(QWidget *parent) : QTreeView(parent)
 
 kxTreeModel *kxDevTreeView::treeModel() const
 {
-    return m_treeModel ? m_treeModel : kxTreeModel::instance();
+    return m_treeModel ? m_treeModel : kxTreeModel::behind(model());
 }
 
 QModelIndex kxDevTreeView::toSource(const QModelIndex &viewIndex) const
@@ -84,8 +84,8 @@ bool kxDevTreeView::confirm(Text::Id textId)
 // Without a chosen group the client's own notice says what to do first.
 void kxDevTreeView::askForAGroup()
 {
-    if (Model_MsgHelper *notices = Model_MsgHelper::instance())
-        notices->showNotice(textById(Text::PleaseSelectAGroupFirst), NoticeKind::Warning);
+    if (m_notices)
+        m_notices->showNotice(textById(Text::PleaseSelectAGroupFirst), NoticeKind::Warning);
 }
 
 void kxDevTreeView::addChildGroup()

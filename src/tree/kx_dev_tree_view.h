@@ -12,6 +12,7 @@ class QSortFilterProxyModel;
 class kxChannelData;
 class kxItemData;
 class kxTreeModel;
+class Model_MsgHelper;
 
 // The group tree of the device-group page: lists the channels of the clicked item, adds a child group,
 // deletes the current group with its subtree, and moves items by drag and drop inside the tree or takes
@@ -22,8 +23,11 @@ public:
     explicit kxDevTreeView(QWidget *parent = nullptr);
 
     void setProxyModel(QSortFilterProxyModel *proxy) { m_pProxy = proxy; }
+    // The tree model behind the view (unless set, the one its shown model stands on).
     void setTreeModel(kxTreeModel *model) { m_treeModel = model; }
     kxTreeModel *treeModel() const;
+    // Where the "select a group first" warning goes (none shown without).
+    void setNotices(Model_MsgHelper *notices) { m_notices = notices; }
     // Asks for a new group's name (true when given); by default a name dialog.
     void setGroupNamePrompt(const std::function<bool(QString &)> &prompt) { m_namePrompt = prompt; }
     // Asks to confirm a deletion with the text's id (true when confirmed); by default a confirm box.
@@ -69,6 +73,7 @@ private:
     bool m_bDropAllowed = false;
     QSortFilterProxyModel *m_pProxy = nullptr;
     kxTreeModel *m_treeModel = nullptr;
+    Model_MsgHelper *m_notices = nullptr;
     QList<kxChannelData *> m_shownChannels;
     std::function<bool(QString &)> m_namePrompt;
     std::function<bool(Text::Id)> m_confirmPrompt;

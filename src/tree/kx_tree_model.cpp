@@ -10,6 +10,7 @@
 #include "tree/tree_drag.h"
 #include "tree/tree_hooks.h"
 
+#include <QAbstractProxyModel>
 #include <QHash>
 #include <QPair>
 #include <QPointer>
@@ -83,6 +84,14 @@ void kxTreeModel::deleteLeavesFirst(QObject *top)
         path.pop_back();
         delete node;
     }
+}
+
+kxTreeModel *kxTreeModel::behind(const QAbstractItemModel *shown)
+{
+    const QAbstractItemModel *model = shown;
+    while (const auto *proxy = qobject_cast<const QAbstractProxyModel *>(model))
+        model = proxy->sourceModel();
+    return qobject_cast<kxTreeModel *>(const_cast<QAbstractItemModel *>(model));
 }
 
 kxTreeModel *kxTreeModel::instance()

@@ -10,12 +10,14 @@
 #include <QMap>
 #include <QSet>
 #include <QPair>
+#include <QPointer>
 #include <QVector>
 
 #include <functional>
 #include <memory>
 
 class DeviceIteminfo;
+class Model_MsgHelper;
 class kxChannelData;
 class kxGroupData;
 class kxItemData;
@@ -76,6 +78,12 @@ public:
     // The process-wide model of account mode, registered with the service locator (null in
     // device-login mode and before it is made).
     static kxTreeModel *instance();
+    // The tree model a view shows, through any proxies in between (null when it shows another).
+    static kxTreeModel *behind(const QAbstractItemModel *shown);
+    // Where the model's refusals (too many channels checked, an item that could not be removed) are
+    // told; none are shown without.
+    void setNotices(Model_MsgHelper *notices);
+    Model_MsgHelper *notices() const;
 
     // ---- Qt model ------------------------------------------------------------------------------
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -322,6 +330,7 @@ private:
     qint64 m_currentRecordPlan = kNoRecordPlan;
     bool m_singlePlaybackSelection = false;
     kxGroupData *m_root = nullptr;
+    QPointer<Model_MsgHelper> m_notices;
     // During an import: old group ID -> (new group ID, new device ID).
     QMap<quint64, QPair<quint64, quint64>> m_importIdMap;
     QHash<quint64, QList<kxGroupData *>> m_childGroupsByParent;

@@ -77,11 +77,21 @@ void kxTreeModel::detachItem(kxItemData *item, bool destroy)
         parent->deleteChildAt(row);
     } else if (parent->removeChild(item)) {
         item->setParent(nullptr);
-    } else if (Model_MsgHelper *helper = Model_MsgHelper::instance()) {
+    } else if (Model_MsgHelper *helper = m_notices) {
         helper->showNotice(textById(Text::TheItemCouldNotBeRemoved), NoticeKind::Error);
     }
     if (announce) {
         endRemoveRows();
         refreshGroupLook(parent);
     }
+}
+
+void kxTreeModel::setNotices(Model_MsgHelper *notices)
+{
+    m_notices = notices;
+}
+
+Model_MsgHelper *kxTreeModel::notices() const
+{
+    return m_notices;
 }

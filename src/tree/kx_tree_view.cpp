@@ -71,7 +71,7 @@ void KxTreeView::releasePending()
 
 kxTreeModel *KxTreeView::treeModel() const
 {
-    return m_treeModel ? m_treeModel : kxTreeModel::instance();
+    return m_treeModel ? m_treeModel : kxTreeModel::behind(model());
 }
 
 kxItemData *KxTreeView::sourceItem(const QModelIndex &viewIndex) const

@@ -28,7 +28,7 @@ public:
     void setLevel2Draggable(bool on) { m_level2Draggable = on; }
     void setLevel3Draggable(bool on) { m_level3Draggable = on; }
     void setProxyModel(QSortFilterProxyModel *proxy) { m_proxy = proxy; }
-    // The tree model behind the view (the process-wide one unless set).
+    // The tree model behind the view (unless set, the one its shown model stands on).
     void setTreeModel(kxTreeModel *model) { m_treeModel = model; }
     kxTreeModel *treeModel() const;
     QActionGroup *treeActions() const { return m_treeActions; }

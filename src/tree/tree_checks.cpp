@@ -16,9 +16,9 @@
 
 namespace {
 
-void notice(Text::Id textId)
+void notice(const kxTreeModel &tree, Text::Id textId)
 {
-    if (Model_MsgHelper *helper = Model_MsgHelper::instance())
+    if (Model_MsgHelper *helper = tree.notices())
         helper->showNotice(textById(textId), NoticeKind::Warning);
 }
 
@@ -234,11 +234,11 @@ bool TreeChecks::setPlaybackCheck(kxItemData *item, int value, int role)
     auto *channel = qobject_cast<kxChannelData *>(item);
     if (value == Qt::Checked && channel && !m_tree.m_playbackSelection.contains(channel)) {
         if (m_tree.m_singlePlaybackSelection && !m_tree.m_playbackSelection.isEmpty()) {
-            notice(Text::OnlyOneChannelCanBeSelected);
+            notice(m_tree, Text::OnlyOneChannelCanBeSelected);
             return false;
         }
         if (m_tree.m_playbackSelection.size() >= maxPlaybackChannels()) {
-            notice(Text::TheMaximumNumberOfChannelsIs);
+            notice(m_tree, Text::TheMaximumNumberOfChannelsIs);
             return false;
         }
     }
@@ -263,7 +263,7 @@ bool TreeChecks::setLocalPlaybackCheck(kxItemData *item, int value)
     if (channel) {
         if (value == Qt::Checked) {
             if (m_tree.m_localPlaybackSelection.size() >= maxPlaybackChannels()) {
-                notice(Text::TheMaximumNumberOfChannelsIs);
+                notice(m_tree, Text::TheMaximumNumberOfChannelsIs);
                 return false;
             }
             m_tree.m_localPlaybackSelection << channel;
@@ -377,13 +377,13 @@ bool TreeChecks::setFaceCheck(kxItemData *item, int value, int role)
                 break;
         }
         if (value == Qt::Checked && others >= 3) {
-            notice(Text::AtMostThreeDevicesCanBe);
+            notice(m_tree, Text::AtMostThreeDevicesCanBe);
             return false;
         }
         if (value == Qt::Checked) {
             for (kxItemData *child : group->children()) {
                 if (qobject_cast<kxGroupData *>(child)) {
-                    notice(Text::AGroupThatHoldsOtherGroups);
+                    notice(m_tree, Text::AGroupThatHoldsOtherGroups);
                     return false;
                 }
             }
@@ -393,7 +393,7 @@ bool TreeChecks::setFaceCheck(kxItemData *item, int value, int role)
         for (kxChannelData *c : qAsConst(list))
             devices.insert(c->m_nDevId);
         if (devices.size() == 3 && !devices.contains(channel->m_nDevId)) {
-            notice(Text::ChannelsOfAtMostThreeDevices);
+            notice(m_tree, Text::ChannelsOfAtMostThreeDevices);
             return false;
         }
         if (value == Qt::Checked)

@@ -12,6 +12,7 @@
 #include "device/device_prompts.h"
 #include "device/dialogs/device_dialogs.h"
 #include "logs/log_query.h"
+#include "widgets/model_msg_helper.h"
 #include "world_control.h"
 #include "wrapper_test_support.h"
 
@@ -55,7 +56,7 @@ private slots:
         m_dialog = new Dialog_Alarm(QStringLiteral("urgent"), m_window.get());
         m_dialog->hide();
         setUrgentAlarmDialog(m_dialog);
-        kxdevicedialogs::install();
+        kxdevicedialogs::install(*Model_MsgHelper::instance());
         m_sounds.clear();
         DeviceIteminfo::deviceExceptionSound() = [this](const QString &file) { m_sounds << file; };
     }
@@ -204,7 +205,7 @@ private slots:
         setDevicePrompts(nullptr);
         item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}});
         QVERIFY(m_dialog->entries().isEmpty());
-        kxdevicedialogs::install();
+        kxdevicedialogs::install(*Model_MsgHelper::instance());
         m_window.reset();
         item->addHddAlarm(QJsonObject{{"HddSN", "SN-7"}, {"HddStatus", 4}});
         item->showHddNotice(4);

@@ -263,7 +263,7 @@ private slots:
     {
         QFETCH(QList<int>, kinds);
         QFETCH(int, turns);
-        Widget_LocalPlayback_Fisheye window(nullptr);
+        Widget_LocalPlayback_Fisheye window(Model_AppConfig::instance(), nullptr);
         Widget_LocalPlayback_Video grid(0, nullptr);
         QSignalSpy told(window.pane(), &Widget_LocalPlayback_Video::fisheyeFrameShown);
         QSignalSpy gridTold(&grid, &Widget_LocalPlayback_Video::fisheyeFrameShown);

@@ -122,7 +122,7 @@ private slots:
         QVERIFY(recordFile(m_store->dir.path(), channel, QDateTime(QDate::currentDate(), QTime(3, 0)), 60));
         QVERIFY(showPage(m_page));
         QVERIFY(dropChannel(m_page.get(), 0, channel));
-        Widget_LocalPlayback_Fisheye window(nullptr);
+        Widget_LocalPlayback_Fisheye window(Model_AppConfig::instance(), nullptr);
         Widget_LocalPlayback_Video *big = window.pane();
         window.takeOverPane(m_page->pane(0), QDateTime(QDate::currentDate(), QTime(3, 0, 10)));
         QVERIFY(big->session() != 0);

@@ -4,6 +4,7 @@
 #include "kx_test.h"
 #include "widget_test_support.h"
 
+#include "app/model_app_config.h"
 #include "localplayback/local_playback_timeline.h"
 #include "widgets/ss_tool_button.h"
 
@@ -39,7 +40,7 @@ private slots:
         QFETCH(QDateTime, end);
         QFETCH(QTime, shownBegin);
         QFETCH(QTime, shownEnd);
-        Widget_LocalPlayback_TimeCtrl line;
+        Widget_LocalPlayback_TimeCtrl line{Model_AppConfig::instance()};
         line.setDay(m_day);
         line.setRow(1, {qMakePair(at(1, 0), at(2, 0)), qMakePair(begin, end)});
         const auto spans = line.spans(1);
@@ -65,7 +66,7 @@ private slots:
         QFETCH(int, levels);
         QFETCH(QTime, pointer);
         QFETCH(QTime, viewStart);
-        Widget_LocalPlayback_TimeCtrl line;
+        Widget_LocalPlayback_TimeCtrl line{Model_AppConfig::instance()};
         line.resize(1640, line.height());
         line.show();
         QVERIFY(QTest::qWaitForWindowExposed(&line));
@@ -94,7 +95,7 @@ private slots:
     {
         QFETCH(QTime, clicked);
         QFETCH(bool, asked);
-        Widget_LocalPlayback_TimeCtrl line;
+        Widget_LocalPlayback_TimeCtrl line{Model_AppConfig::instance()};
         line.resize(1640, line.height());
         line.show();
         QVERIFY(QTest::qWaitForWindowExposed(&line));

@@ -141,7 +141,7 @@ private slots:
 
     void timeLineRows()
     {
-        Widget_Playback_TimeCtrl line;
+        Widget_Playback_TimeCtrl line{Model_AppConfig::instance()};
         QCOMPARE(line.rowCount(), maxPlaybackChannels());
         line.addRecord(2, record(QTime(8, 0), QTime(9, 0)), 1);
         line.addRecord(2, record(QTime(10, 0), QTime(10, 30), 4), 4);
@@ -160,7 +160,7 @@ private slots:
     // With stop at record end, a pointer time at or after the last record's end second is refused.
     void pointerStopsAtTheLastRecord()
     {
-        Widget_Playback_TimeCtrl line;
+        Widget_Playback_TimeCtrl line{Model_AppConfig::instance()};
         line.addRecord(0, record(QTime(8, 0), QTime(8, 30, 20)), 1);
         line.setStopAtRecordEnd(true);
         QSignalSpy out(&line, &Widget_Playback_TimeCtrl::RecfileOutOfBounds);
@@ -176,7 +176,7 @@ private slots:
     // A click in a row asks for the time under the mouse in that row's window.
     void clickAsksForASeek()
     {
-        Widget_Playback_TimeCtrl line;
+        Widget_Playback_TimeCtrl line{Model_AppConfig::instance()};
         line.resize(392 + 200, 200);
         line.show();
         QVERIFY(QTest::qWaitForWindowExposed(&line));
@@ -195,7 +195,7 @@ private slots:
 
     void divisionWidth()
     {
-        Widget_Playback_TimeCtrl line;
+        Widget_Playback_TimeCtrl line{Model_AppConfig::instance()};
         line.resize(392, 200);
         line.show();
         QVERIFY(QTest::qWaitForWindowExposed(&line));

@@ -230,7 +230,7 @@ private slots:
         range.channel = record(1, 0);
         range.records = records;
         range.streamIndex = QStringLiteral("0");
-        Widget_Playback_DownloadRecord_Cut dialog;
+        Widget_Playback_DownloadRecord_Cut dialog(Model_AppConfig::instance());
         dialog.addClip(range);
         dialog.prepareClips();
         dialog.show();
@@ -284,7 +284,7 @@ private slots:
         range.channel = record(1, 0);
         range.records = m_page->timeLine()->rowRecords(0);
         range.streamIndex = QStringLiteral("0");
-        Widget_Playback_DownloadRecord_Cut dialog;
+        Widget_Playback_DownloadRecord_Cut dialog(Model_AppConfig::instance());
         dialog.addClip(range);
         dialog.prepareClips();
         dialog.show();

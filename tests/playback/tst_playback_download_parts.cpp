@@ -143,7 +143,7 @@ private slots:
     void delegateClicks()
     {
         PlaybackRecordList records = dltest::threeFiles();
-        Widget_Playback_DownloadRecord_File dialog;
+        Widget_Playback_DownloadRecord_File dialog(Model_AppConfig::instance());
         dialog.setRecords(nullptr, &records);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -178,7 +178,7 @@ private slots:
     void downloadRefusals()
     {
         PlaybackRecordList records = dltest::threeFiles();
-        Widget_Playback_DownloadRecord_File dialog;
+        Widget_Playback_DownloadRecord_File dialog(Model_AppConfig::instance());
         dialog.setRecords(nullptr, &records);
         m_notices.showMessage(QStringLiteral("none"));
         QTest::mouseClick(dialog.downloadButton(), Qt::LeftButton);
@@ -246,8 +246,8 @@ private slots:
     // names each text by its id).
     void folderCaptionIsATableText()
     {
-        Widget_Playback_DownloadRecord_File byFile;
-        Widget_Playback_DownloadRecord_Cut byClip;
+        Widget_Playback_DownloadRecord_File byFile(Model_AppConfig::instance());
+        Widget_Playback_DownloadRecord_Cut byClip(Model_AppConfig::instance());
         for (QWidget *dialog : {static_cast<QWidget *>(&byFile), static_cast<QWidget *>(&byClip)}) {
             auto *caption = dialog->findChild<QLabel *>(QStringLiteral("m_pLabDownload"));
             QVERIFY(caption);
@@ -263,7 +263,7 @@ private slots:
         range.begin = packedFromDateTime(QDateTime(dltest::kDay, QTime(10, 5)));
         range.end = packedFromDateTime(QDateTime(dltest::kDay, QTime(10, 20)));
         range.records = &records;
-        Widget_Playback_DownloadRecord_Cut dialog;
+        Widget_Playback_DownloadRecord_Cut dialog(Model_AppConfig::instance());
         dialog.addClip(range);
         dialog.prepareClips();
         QVERIFY(!dialog.groupBox(0)->isHidden());
@@ -284,7 +284,7 @@ private slots:
     void twoClipsShowTheirOwnBoxes()
     {
         PlaybackRecordList records{dltest::item(QTime(10, 0), QTime(10, 10), 600)};
-        Widget_Playback_DownloadRecord_Cut dialog;
+        Widget_Playback_DownloadRecord_Cut dialog(Model_AppConfig::instance());
         for (int window : {0, 3}) {
             ClipRange range;
             range.windowIndex = window;

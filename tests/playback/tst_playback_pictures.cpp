@@ -1,5 +1,6 @@
 // Picture playback: the picture query and its replies, the picture widgets, and the page's picture
 // mode against the simulated AI recorder (a picture of each channel every 20 minutes).
+#include "app_context_fixture.h"
 #include "edition_guard.h"
 #include "kx_test.h"
 
@@ -138,7 +139,7 @@ private slots:
     // A picture shows its time, its channel counted from 1, and takes the selection on a left press.
     void pictureWidget()
     {
-        KXPicPlayBackWidget grid;
+        KXPicPlayBackWidget grid(kxtest::appContext());
         QJsonObject first{{"Image", QString::fromLatin1(pictest::jpeg(Qt::red).toBase64())},
                           {"Channel", 0},
                           {"Time", QJsonArray{26, 12, 15, 8, 5, 9}}};
@@ -193,7 +194,7 @@ private slots:
         kxtest::EditionGuard edition;
         for (EditionFlag f : {EditionFlag::GreenSchemeA, EditionFlag::GreenSchemeB, EditionFlag::DarkRed})
             Model_AppConfig::instance().setEditionFlag(f, int(f) == flag);
-        KXPicPlayBackWidget grid;
+        KXPicPlayBackWidget grid(kxtest::appContext());
         const QJsonObject picture{{"Image", QString::fromLatin1(pictest::jpeg(Qt::red).toBase64())},
                                   {"Channel", 0},
                                   {"Time", QJsonArray{26, 12, 15, 8, 5, 9}}};
@@ -213,7 +214,8 @@ private slots:
         QTemporaryDir dir;
         Model_AppConfig::settings().setValue("file/picture", dir.path());
         storetest::loadNumberedTexts(dir.path());
-        KXPlayBackImageWidget good(pictest::jpeg(Qt::blue), 2, QJsonArray{26, 12, 15, 8, 5, 9});
+        KXPlayBackImageWidget good(kxtest::appContext(), pictest::jpeg(Qt::blue), 2,
+                                   QJsonArray{26, 12, 15, 8, 5, 9});
         good.DownLoadPic();
         const QString firstPath = good.lastSavedPath();
         QTest::qWait(5);
@@ -224,7 +226,8 @@ private slots:
         QCOMPARE(folder.entryList(QDir::Files).size(), 2);
         QVERIFY(QFileInfo(firstPath).fileName().startsWith(QStringLiteral("2026_12_15_08_05_09_")));
         QVERIFY(!QImage(firstPath).isNull());
-        KXPlayBackImageWidget bad(QByteArray("broken"), 0, QJsonArray{26, 12, 15, 8, 5, 9});
+        KXPlayBackImageWidget bad(kxtest::appContext(), QByteArray("broken"), 0,
+                                  QJsonArray{26, 12, 15, 8, 5, 9});
         bad.DownLoadPic();
         QVERIFY(bad.lastSavedPath().isEmpty());
         QCOMPARE(folder.entryList(QDir::Files).size(), 2);

@@ -41,7 +41,7 @@ PlaybackRecordItem record(QTime begin, QTime end, quint32 type = 1)
 
 // Width 592: twelve divisions of 32 pixels from x 120.
 struct Line {
-    Widget_Playback_TimeCtrl w;
+    Widget_Playback_TimeCtrl w{Model_AppConfig::instance()};
     Line()
     {
         w.resize(592, 130);

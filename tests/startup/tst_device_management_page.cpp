@@ -18,6 +18,7 @@
 #include "tree/kx_tree_model.h"
 #include "widgets/kx_table_view.h"
 #include "widgets/kxxp_combo_box.h"
+#include "widgets/model_msg_helper.h"
 #include "world_control.h"
 
 #include <QCheckBox>
@@ -303,7 +304,7 @@ private slots:
     void newerFirmwareIsOffered()
     {
         // The client's session installs the dialogs through which a device asks the person.
-        kxdevicedialogs::install();
+        kxdevicedialogs::install(*Model_MsgHelper::instance());
         showLanTab();
         QVERIFY(searched());
         clickCheckBox(lan()->tableView(), rowOf(found(), "Lobby NVR"));

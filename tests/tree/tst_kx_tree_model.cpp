@@ -46,6 +46,8 @@ private slots:
         QVERIFY(m_store->ok);
         m_hooks.reset(new FakeHooks);
         m_model.reset(new kxTreeModel);
+        // Its refusals go to the notices of this run, as the start-up hands the session's in.
+        m_model->setNotices(m_notices.get());
         maxPlaybackChannels() = 16;
     }
     void cleanup()

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeView>
@@ -61,6 +62,30 @@ private slots:
         m_model.reset();
         m_hooks.reset();
         m_store.reset();
+    }
+
+    // A view that was handed no tree model works on the one its shown proxies stand on; a view that
+    // shows another model has none.
+    void viewFindsTheTreeBehindItsProxies()
+    {
+        KxTreeView channels;
+        kxDevTreeView groups;
+        QCOMPARE(channels.treeModel(), nullptr);
+        channels.setModel(m_proxy.get());
+        groups.setModel(m_proxy.get());
+        QCOMPARE(channels.treeModel(), m_model.get());
+        QCOMPARE(groups.treeModel(), m_model.get());
+        QSortFilterProxyModel outer;
+        outer.setSourceModel(m_proxy.get());
+        channels.setModel(&outer);
+        QCOMPARE(channels.treeModel(), m_model.get());
+        QStandardItemModel other;
+        channels.setModel(&other);
+        QCOMPARE(channels.treeModel(), nullptr);
+        // What the maker hands in wins.
+        kxTreeModel handed;
+        channels.setTreeModel(&handed);
+        QCOMPARE(channels.treeModel(), &handed);
     }
 
     void channelDragCarriesIds()

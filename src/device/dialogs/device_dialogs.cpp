@@ -65,19 +65,23 @@ public:
 
     void faceAlarmSupported() override
     {
-        if (Model_MsgHelper *notices = Model_MsgHelper::instance())
+        if (Model_MsgHelper *notices = m_notices)
             notices->supportFaceAlarmResp();
     }
 
+    void setNotices(Model_MsgHelper *notices) { m_notices = notices; }
+
 private:
+    QPointer<Model_MsgHelper> m_notices;
     QHash<const DeviceIteminfo *, QPointer<WaitingDialog>> m_waiting;
 };
 
 }  // namespace
 
-void install()
+void install(Model_MsgHelper &notices)
 {
     static DeviceDialogs dialogs;
+    dialogs.setNotices(&notices);
     setDevicePrompts(&dialogs);
 }
 

@@ -4,9 +4,12 @@
 // the firmware upgrade prompt, the waiting dialog, the urgent alarm dialog of the main window, the
 // alarm sound, the face-alarm news for the notice service.
 
+class Model_MsgHelper;
+
 namespace kxdevicedialogs {
 
-// Installs the dialogs for every device item of the process (once; later calls do nothing).
-void install();
+// Installs the dialogs for every device item of the process (once; a later call only changes where
+// the face-alarm news goes).
+void install(Model_MsgHelper &notices);
 
 }  // namespace kxdevicedialogs

@@ -114,6 +114,7 @@ Widget_FileManagement::Widget_FileManagement(const AppContext &context, QWidget 
         m_proxy->setMode(1);
         m_proxy->setSourceModel(tree);
         m_proxy->setDynamicSortFilter(true);
+        m_tree->setTreeModel(tree);
         m_tree->setModel(m_proxy);
         m_tree->setProxyModel(m_proxy);
     }

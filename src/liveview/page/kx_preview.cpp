@@ -98,7 +98,7 @@ KXPreview::KXPreview(const AppContext &context, KXVideoScreenLayoutManager &layo
     setObjectName(QStringLiteral("Mainview"));
     KXStyleSheet::fillSchemeBackground(this, m_context.config());
     m_channels = new LiveChannelCache(m_context.tree(), this);
-    m_layoutMenu = new KXVideoScreenLayoutMenu(m_context.notices(), nullptr);
+    m_layoutMenu = new KXVideoScreenLayoutMenu(m_context.notices(), m_layouts, nullptr);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

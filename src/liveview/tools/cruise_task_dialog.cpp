@@ -47,9 +47,14 @@ QList<QPair<quint64, qint64>> paneSequence(const QMap<qint64, ViewChannelInfo> &
     return out;
 }
 
+KXVideoScreenLayoutManager *layoutManager()
+{
+    return KXVideoScreenLayoutManager::instance();
+}
+
 KXVideoScreenLayout *layoutAt(int index)
 {
-    KXVideoScreenLayoutManager *layouts = KXVideoScreenLayoutManager::instance();
+    KXVideoScreenLayoutManager *layouts = layoutManager();
     return layouts ? layouts->layoutAt(index) : nullptr;
 }
 
@@ -155,7 +160,7 @@ void AddCruiseTaskDialog::Init()
     // Digits only, at most 666666666; the save decides on small values.
     m_pEditTime->setValidator(new QIntValidator(5, 666666666, m_pEditTime));
 
-    m_layoutMenu = new KXVideoScreenLayoutMenu(m_context.notices(), this);
+    m_layoutMenu = new KXVideoScreenLayoutMenu(m_context.notices(), layoutManager(), this);
     connect(m_pTreeView->mainStreamAllAction, &QAction::triggered, this, &AddCruiseTaskDialog::mainStreamAll);
     connect(m_pTreeView->subStreamAllAction, &QAction::triggered, this, &AddCruiseTaskDialog::subStreamAll);
     connect(m_pBtnLayout, &QToolButton::clicked, this, &AddCruiseTaskDialog::showLayoutMenu);

@@ -44,13 +44,9 @@ QToolButton *makeButton(const QString &text, const QString &icon, QWidget *paren
 
 }  // namespace
 
-KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(QWidget *parent)
-    : KXVideoScreenLayoutMenu(*Model_MsgHelper::instance(), parent)
-{
-}
-
-KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(Model_MsgHelper &notices, QWidget *parent)
-    : QFrame(parent), m_notices(&notices)
+KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(Model_MsgHelper &notices,
+                                                 KXVideoScreenLayoutManager *layouts, QWidget *parent)
+    : QFrame(parent), m_notices(&notices), m_layouts(layouts)
 {
     setObjectName(QStringLiteral("KXVideoScreenLayoutMenu"));
     resize(270, 132);
@@ -134,8 +130,7 @@ void KXVideoScreenLayoutMenu::customClicked(int index)
     const auto &records = customScreenList();
     if (index >= records.size())
         return;
-    if (KXVideoScreenLayout *layout =
-            KXVideoScreenLayoutManager::instance()->layoutAt(kFirstCustomIndex + index)) {
+    if (KXVideoScreenLayout *layout = m_layouts ? m_layouts->layoutAt(kFirstCustomIndex + index) : nullptr) {
         int rows = 0;
         int cols = 0;
         records.at(index)->gridSize(rows, cols);

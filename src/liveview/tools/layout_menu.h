@@ -7,16 +7,17 @@
 #include <QList>
 #include <QMap>
 
+class KXVideoScreenLayoutManager;
 class Model_MsgHelper;
 class QToolButton;
 
 class KXVideoScreenLayoutMenu : public QFrame {
     Q_OBJECT
 public:
-    // A custom layout that could not be stored is told through the notices given.
-    explicit KXVideoScreenLayoutMenu(Model_MsgHelper &notices, QWidget *parent = nullptr);
-    // The same with the process's notices, for the playback pages that do not hand theirs in yet.
-    explicit KXVideoScreenLayoutMenu(QWidget *parent = nullptr);
+    // A custom layout that could not be stored is told through the notices given; a chosen custom
+    // layout puts its cells into the manager's layout of its index (none: only the index is told).
+    KXVideoScreenLayoutMenu(Model_MsgHelper &notices, KXVideoScreenLayoutManager *layouts,
+                            QWidget *parent = nullptr);
 
     // Hides the predefined buttons of more panes than maxPanes (they are never shown again) and
     // sizes the pop-up.
@@ -42,6 +43,7 @@ private:
     void customClicked(int index);
 
     Model_MsgHelper *m_notices;
+    KXVideoScreenLayoutManager *m_layouts;
     QMap<QToolButton *, int> m_paneCounts;
     QMap<int, QToolButton *> m_buttons;
     QList<QToolButton *> m_custom;

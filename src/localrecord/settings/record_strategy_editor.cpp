@@ -104,6 +104,7 @@ localrecordscheduleWidget::localrecordscheduleWidget(const AppContext &context,
         m_proxy->setSourceModel(tree);
         m_proxy->setDynamicSortFilter(true);
         m_proxy->refreshFilter();
+        m_tree->setTreeModel(tree);
         m_tree->setProxyModel(m_proxy);
         m_tree->setModel(m_proxy);
     }

@@ -88,7 +88,8 @@ double Widget_Playback_DownloadRecord_Cut::estimateClipSize(const PlaybackRecord
     return double(total) / (1024.0 * 1024.0);
 }
 
-Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *parent)
+Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(const Model_AppConfig &config,
+                                                                       QWidget *parent)
     : Widget_DialogBase(parent), m_stall(new QTimer(this))
 {
     setObjectName(QStringLiteral("Widget_Playback_DownloadRecord_Cut"));
@@ -165,7 +166,7 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(QWidget *
     });
     for (int i = 0; i < kWindows; ++i)
         m_paths << QString();
-    m_folder = Model_AppConfig::instance().videoDirectory();
+    m_folder = config.videoDirectory();
     showDownloadFolder(m_pLineEditDownload, m_folder);
     updateFreeSpace();
 }

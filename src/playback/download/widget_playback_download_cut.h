@@ -13,6 +13,7 @@
 
 #include <array>
 
+class Model_AppConfig;
 class DeviceIteminfo;
 class RecordConversion;
 class QGroupBox;
@@ -28,7 +29,8 @@ class Widget_Playback_DownloadRecord_Cut : public Widget_DialogBase {
 public:
     static constexpr int kWindows = 4;
 
-    explicit Widget_Playback_DownloadRecord_Cut(QWidget *parent = nullptr);
+    // The download folder starts as the configuration's video folder.
+    explicit Widget_Playback_DownloadRecord_Cut(const Model_AppConfig &config, QWidget *parent = nullptr);
     ~Widget_Playback_DownloadRecord_Cut() override;
 
     void addClip(const ClipRange &range);

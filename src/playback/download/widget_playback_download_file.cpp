@@ -62,7 +62,8 @@ QString Widget_Playback_DownloadRecord_File::freeSpaceText(quint64 mib)
     return downloadSizeText(double(mib), 1000, SizeForm::Whole, SizeForm::Whole);
 }
 
-Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget *parent)
+Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(const Model_AppConfig &config,
+                                                                         QWidget *parent)
     : Widget_DialogBase(parent),
       m_model(new KXPBDownloadFileModel(this)),
       m_delegate(new KXPBDownloadFileDelegate(this)),
@@ -149,7 +150,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
             &Widget_Playback_DownloadRecord_File::selectCustomDirectory);
     m_pBtnStop->setEnabled(false);
     m_pBtnDownload->setEnabled(true);
-    m_folder = Model_AppConfig::instance().videoDirectory();
+    m_folder = config.videoDirectory();
     showDownloadFolder(m_pLineEditDownload, m_folder);
     updateFreeSpace();
 }

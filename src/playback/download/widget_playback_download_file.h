@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+class Model_AppConfig;
 class DeviceIteminfo;
 class RecordConversion;
 class QCheckBox;
@@ -23,7 +24,8 @@ class kxChannelData;
 class Widget_Playback_DownloadRecord_File : public Widget_DialogBase {
     Q_OBJECT
 public:
-    explicit Widget_Playback_DownloadRecord_File(QWidget *parent = nullptr);
+    // The download folder starts as the configuration's video folder.
+    explicit Widget_Playback_DownloadRecord_File(const Model_AppConfig &config, QWidget *parent = nullptr);
     ~Widget_Playback_DownloadRecord_File() override;
 
     void setRecords(kxChannelData *channel, PlaybackRecordList *records);

@@ -138,7 +138,7 @@ Widget_Playback_Fisheye::Widget_Playback_Fisheye(const AppContext &context, QWid
     bar->addWidget(speed);
     bar->addStretch();
     outer->addWidget(m_controlBar);
-    m_timeLine = new Widget_Playback_TimeCtrl(this);
+    m_timeLine = new Widget_Playback_TimeCtrl(context.config(), this);
     m_timeLine->setObjectName(QStringLiteral("timeCtrl"));
     outer->addWidget(m_timeLine);
 

@@ -31,15 +31,19 @@ QPointer<KXPlayBackImageWidget> &selectedImage()
     return image;
 }
 
-QString selectedBorder()
+}  // namespace
+
+QString KXPlayBackImageWidget::selectedBorder() const
 {
-    const Model_AppConfig &config = Model_AppConfig::instance();
+    const Model_AppConfig &config = m_context.config();
     if (config.editionFlag(EditionFlag::DarkRed))
         return QStringLiteral("KXPlayBackImageWidget {border:2px solid #1b2026;}");
     if (config.editionFlag(EditionFlag::GreenSchemeA) || config.editionFlag(EditionFlag::GreenSchemeB))
         return QStringLiteral("KXPlayBackImageWidget {border:2px solid #00b450;}");
     return QStringLiteral("KXPlayBackImageWidget {border:2px solid #336ed3;}");
 }
+
+namespace {
 
 void runViewer(const QByteArray &picture, const QString &title)
 {
@@ -57,9 +61,9 @@ KXPlayBackImageWidget::Viewer &viewer()
 
 }  // namespace
 
-KXPlayBackImageWidget::KXPlayBackImageWidget(const QByteArray &picture, int channel, const QJsonArray &time,
-                                             QWidget *parent)
-    : QFrame(parent), m_picture(picture), m_channel(channel)
+KXPlayBackImageWidget::KXPlayBackImageWidget(const AppContext &context, const QByteArray &picture,
+                                             int channel, const QJsonArray &time, QWidget *parent)
+    : QFrame(parent), m_context(context), m_picture(picture), m_channel(channel)
 {
     setObjectName(QStringLiteral("KXPlayBackImageWidget"));
     setWindowTitle(QStringLiteral("Frame"));
@@ -164,20 +168,20 @@ void KXPlayBackImageWidget::DownLoadPic()
     select();
     m_lastSaved.clear();
     const QImage pixmap = kxmedia::decodePicture(m_picture);
-    const QString folder =
-        Model_AppConfig::instance().pictureDirectory() + QStringLiteral("/Download Capture");
+    const QString folder = m_context.config().pictureDirectory() + QStringLiteral("/Download Capture");
     const QString path = folder + QLatin1Char('/') + m_time.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
                          QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch()) +
                          captureFileExtension();
     if (pixmap.isNull() || !QDir().mkpath(folder) || !pixmap.save(path)) {
-        Model_MsgHelper::instance()->showNoticeOf(Text::ThePictureCouldNotBeSaved);
+        m_context.notices().showNoticeOf(Text::ThePictureCouldNotBeSaved);
         return;
     }
     m_lastSaved = path;
-    Model_MsgHelper::instance()->showTypedMessage(path, 1, true, false, 3000, false);
+    m_context.notices().showTypedMessage(path, 1, true, false, 3000, false);
 }
 
-KXPicPlayBackWidget::KXPicPlayBackWidget(QWidget *parent) : QWidget(parent)
+KXPicPlayBackWidget::KXPicPlayBackWidget(const AppContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("KXPicPlayBackWidget"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -194,7 +198,7 @@ void KXPicPlayBackWidget::showPictures(const QList<QJsonObject> &pictures)
     m_records.clear();
     for (const QJsonObject &record : pictures) {
         const QByteArray picture = QByteArray::fromBase64(record.value("Image").toString().toLatin1());
-        auto *w = new KXPlayBackImageWidget(picture, record.value("Channel").toInt(),
+        auto *w = new KXPlayBackImageWidget(m_context, picture, record.value("Channel").toInt(),
                                             record.value("Time").toArray(), this);
         connect(w, &KXPlayBackImageWidget::sendImageChkStatus, this, &KXPicPlayBackWidget::picSelImageReq);
         if (m_order.isEmpty())

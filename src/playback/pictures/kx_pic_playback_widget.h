@@ -4,6 +4,8 @@
 // the picture folder's "Download Capture". GUI thread only.
 #pragma once
 
+#include "app/app_context.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFrame>
@@ -23,8 +25,9 @@ class SSToolButton;
 class KXPlayBackImageWidget : public QFrame {
     Q_OBJECT
 public:
-    KXPlayBackImageWidget(const QByteArray &picture, int channel, const QJsonArray &time,
-                          QWidget *parent = nullptr);
+    // The context gives the edition's colours, the picture folder and the notices of a download.
+    KXPlayBackImageWidget(const AppContext &context, const QByteArray &picture, int channel,
+                          const QJsonArray &time, QWidget *parent = nullptr);
     ~KXPlayBackImageWidget() override;
 
     // Makes this the selected picture; the one selected before loses its border.
@@ -58,6 +61,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
+    QString selectedBorder() const;
+
+    AppContext m_context;
     QByteArray m_picture;
     int m_channel = 0;
     QDateTime m_time;
@@ -72,7 +78,7 @@ private:
 class KXPicPlayBackWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit KXPicPlayBackWidget(QWidget *parent = nullptr);
+    explicit KXPicPlayBackWidget(const AppContext &context, QWidget *parent = nullptr);
 
     // Replaces the shown page; the first picture becomes the selected one.
     void showPictures(const QList<QJsonObject> &pictures);
@@ -86,6 +92,7 @@ signals:
     void picSelImageReq(int state);
 
 private:
+    AppContext m_context;
     KXFlowlayout *m_layout;
     QList<KXPlayBackImageWidget *> m_order;
     QMap<KXPlayBackImageWidget *, QJsonObject> m_records;

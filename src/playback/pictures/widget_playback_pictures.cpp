@@ -35,7 +35,7 @@ int &Widget_Playback_Pictures::replyTimeoutMs()
     return ms;
 }
 
-Widget_Playback_Pictures::Widget_Playback_Pictures(QWidget *parent)
+Widget_Playback_Pictures::Widget_Playback_Pictures(const AppContext &context, QWidget *parent)
     : QWidget(parent), m_pictures(KXPicOperateObj::shared())
 {
     setObjectName(QStringLiteral("m_pPicWidget"));
@@ -49,7 +49,7 @@ Widget_Playback_Pictures::Widget_Playback_Pictures(QWidget *parent)
     contents->setObjectName(QStringLiteral("scrollAreaWidgetContents_3"));
     auto *contentsLayout = new QVBoxLayout(contents);
     contentsLayout->setObjectName(QStringLiteral("verticalLayout_7"));
-    m_grid = new KXPicPlayBackWidget(contents);
+    m_grid = new KXPicPlayBackWidget(context, contents);
     m_grid->setObjectName(QStringLiteral("m_pSearchPlayBackPic"));
     contentsLayout->addWidget(m_grid);
     m_scroll->setWidget(contents);

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QWidget>
 
+class AppContext;
 class DeviceIteminfo;
 class KXPicOperateObj;
 class KXPicPlayBackWidget;
@@ -23,7 +24,7 @@ public:
     // A search that has no answer after this long ends with the "no pictures" notice.
     static int &replyTimeoutMs();
 
-    explicit Widget_Playback_Pictures(QWidget *parent = nullptr);
+    explicit Widget_Playback_Pictures(const AppContext &context, QWidget *parent = nullptr);
 
     // Asks the device for the first page of the span's pictures of the channels (numbers, 0 first);
     // false, with a notice shown, when it cannot ask.

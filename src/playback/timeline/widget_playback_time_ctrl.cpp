@@ -82,7 +82,8 @@ Widget_Playback_TimeCtrl::ClipTimeEditor &Widget_Playback_TimeCtrl::clipTimeEdit
     return editor;
 }
 
-Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(parent)
+Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(const Model_AppConfig &edition, QWidget *parent)
+    : QWidget(parent), m_edition(edition)
 {
     setObjectName(QStringLiteral("Widget_Playback_TimeCtrl"));
     m_rows.resize(qMax(1, maxPlaybackChannels()));
@@ -91,7 +92,7 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget *parent) : QWidget(pa
     setMinimumHeight(55);
     // The dark scheme puts the scale and the labels on grey; the division labels then take a light
     // grey, and on the light ground a darker one than the scheme's, so that they read.
-    const bool dark = Model_AppConfig::instance().editionFlag(EditionFlag::DarkRed);
+    const bool dark = m_edition.editionFlag(EditionFlag::DarkRed);
     m_backColour = dark ? QColor(119, 119, 119) : QColor(245, 247, 248);
     m_divisionLabelColour = dark ? QColor(175, 188, 195) : QColor(68, 80, 88);
     auto makeButton = [this](const char *name, const char *sprite, Text::Id tip) {
@@ -769,9 +770,9 @@ void Widget_Playback_TimeCtrl::drawPointer(QPainter &p, int x, int y, int length
 }
 
 // The ground of the rows' bars follows the edition's colour scheme.
-QColor Widget_Playback_TimeCtrl::rowGround()
+QColor Widget_Playback_TimeCtrl::rowGround() const
 {
-    const Model_AppConfig &edition = Model_AppConfig::instance();
+    const Model_AppConfig &edition = m_edition;
     if (edition.editionFlag(EditionFlag::GreenSchemeA) || edition.editionFlag(EditionFlag::GreenSchemeB))
         return QColor(211, 229, 218);
     if (edition.editionFlag(EditionFlag::DarkRed))

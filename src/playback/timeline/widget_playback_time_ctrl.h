@@ -20,6 +20,7 @@
 #include <functional>
 
 class KxToolButton;
+class Model_AppConfig;
 class QPainter;
 class SSToolButton;
 class Widget_Playback_TimeCtrl_Popup_Menu;
@@ -47,7 +48,8 @@ public:
     static constexpr int kDivisions = 12;
     static constexpr int kMaxZoom = 5;
 
-    explicit Widget_Playback_TimeCtrl(QWidget *parent = nullptr);
+    // The edition's colour scheme gives the ground of the scale and of the rows.
+    explicit Widget_Playback_TimeCtrl(const Model_AppConfig &edition, QWidget *parent = nullptr);
     ~Widget_Playback_TimeCtrl() override;
 
     int rowCount() const { return m_rows.size(); }
@@ -126,7 +128,7 @@ public:
     // The pointer drawn on a row (a line under a small head).
     static void drawPointer(QPainter &p, int x, int y, int length, const QColor &colour);
     // The ground of the rows' bars in the edition's colour scheme.
-    static QColor rowGround();
+    QColor rowGround() const;
 
 public slots:
     void btnZoomIn();
@@ -153,6 +155,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    const Model_AppConfig &m_edition;
     bool validRow(int row) const { return row >= 0 && row < m_rows.size(); }
     // The data row drawn at a drawn position.
     int dataRowAt(int position) const;

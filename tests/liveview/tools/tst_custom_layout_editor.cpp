@@ -8,6 +8,7 @@
 #include "liveview/tools/custom_layout_editor.h"
 #include "liveview/tools/layout_menu.h"
 #include "widgets/kxxp_combo_box.h"
+#include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
 #include <QFile>
@@ -287,7 +288,7 @@ private slots:
     void chooserEditWritesTheFile()
     {
         customScreenList() << plainRecord("A", 3) << plainRecord("B", 4) << plainRecord("C", 5);
-        KXVideoScreenLayoutMenu menu;
+        KXVideoScreenLayoutMenu menu(*Model_MsgHelper::instance(), KXVideoScreenLayoutManager::instance());
         QVERIFY(!menu.editButton()->isVisibleTo(&menu));
         menu.limitLayouts(128);
         menu.showCustomLayouts();
