@@ -7,6 +7,7 @@
 #include "shell/c_single_app.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "app/opengl_on_demand.h"
 #include "database/password_cipher.h"
 #include "app/scale_factor.h"
 #include "os/crash_mini_dumper.h"
@@ -72,6 +73,7 @@ int main(int argc, char **argv)
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    kxgl::deferOpenGL();
     applyScaleFactor(argc, argv);
 
     MiniDumper dumper(KX_APP_VERSION);

@@ -16,6 +16,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "app/opengl_on_demand.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_data_base.h"
 #include "device/alarm_cache.h"
@@ -839,6 +840,7 @@ int main(int argc, char **argv)
     qputenv("XDG_CACHE_HOME", (home.path() + QStringLiteral("/.cache")).toLocal8Bit());
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    kxgl::deferOpenGL();
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOptions({{"devices", "devices", "n", "1000"},

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "app/opengl_on_demand.h"
 #include "app/resource_path.h"
 #include "device/dev_base.h"
 #include "device/device_iteminfo.h"
@@ -38,6 +39,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <QWebChannel>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -133,6 +135,8 @@ kxWebPage::kxWebPage(Model_AppConfig &config, Model_MsgHelper &notices, QWidget 
     setWindowTitle(QStringLiteral("Form"));
 
     m_created.start();
+    // The view draws through OpenGL, which the session leaves unloaded until now.
+    kxgl::enableOpenGL();
     m_view = new kxWebView(this);
     m_webView = new QWebEngineView(this);
     int width = 1024;
@@ -534,6 +538,24 @@ bool kxWebPage::saveFileRequest(int message, Json::Value &request, QString &text
 
 // The device layer's threads post the answers of the parameter, command, test, upgrade and direct
 // query requests.
+void kxWebPage::showEvent(QShowEvent *event)
+{
+    // In a window made before OpenGL was wanted (the main window's remote-setting tab) the view's
+    // pictures cannot be shown: the page takes a native window of its own that can, and leaves its
+    // parents and the pages beside it as they are.
+    QWidget *top = window();
+    QWindow *handle = top->windowHandle();
+    if (top != this && !internalWinId() && handle && !handle->supportsOpenGL()) {
+        const bool siblings = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+        setAttribute(Qt::WA_DontCreateNativeAncestors);
+        setAttribute(Qt::WA_NativeWindow);
+        winId();
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblings);
+    }
+    QWidget::showEvent(event);
+}
+
 void kxWebPage::customEvent(QEvent *event)
 {
     const int type = int(event->type());

@@ -22,6 +22,7 @@ class Model_AppConfig;
 class Model_MsgHelper;
 class QDevDataEvent;
 class QGridLayout;
+class QShowEvent;
 class QTimer;
 class QWebChannel;
 class QWebEngineView;
@@ -94,6 +95,7 @@ public slots:
 
 protected:
     void customEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool deviceUsable() const;

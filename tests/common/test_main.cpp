@@ -1,5 +1,6 @@
 #include "kx_test.h"
 #include "kx_test_paths.h"
+#include "app/opengl_on_demand.h"
 #include "base/session_end.h"
 #include "playview/play_surface.h"
 #include "window_pixels.h"
@@ -125,6 +126,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    // Windows without OpenGL until a page needs it, as in the client.
+    kxgl::deferOpenGL();
     QApplication app(argc, argv);
     // Players given a window show their pictures in it, as in the client.
     kxplay::installPlaySurfaces();

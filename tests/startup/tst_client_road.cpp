@@ -3,13 +3,15 @@
 #include "readability_check.h"
 
 #include "alarms/video/alarm_widget.h"
-
+#include "app/opengl_on_demand.h"
 #include "device/dialogs/kx_device_update_widget.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/panes/preview_tree.h"
 #include "liveview/tools/cruise_task_widget.h"
+
+#include <QWindow>
 
 namespace roadtest {
 
@@ -250,6 +252,11 @@ private slots:
         double treeContrast = 0;
         QStringList namesAtLogin;
         QStringList namesAtQuit;
+        // No page of this road needs OpenGL: the session never loads it (unless an earlier class of
+        // this process opened a web page).
+        const bool openGLAtStart = kxgl::openGLEnabled();
+        int liveWindowSurface = -1;
+        bool openGLAfterLive = true;
         RunGuard guard(kRunBoundMs);
         guard.step(QStringLiteral("first start: wizard, login and main window"));
         whenReady(
@@ -280,6 +287,8 @@ private slots:
                 liveFailure = openTwoChannels(live);
                 if (liveFailure.isEmpty())
                     livePlayed = twoPanesPlay(live);
+                liveWindowSurface = int(window->windowHandle()->surfaceType());
+                openGLAfterLive = kxgl::openGLEnabled();
                 firstChannels = shownChannels(live);
                 treeContrast = worstTreeContrast(live);
                 userstest::saveShot(window, QStringLiteral("road-live.png"));
@@ -316,6 +325,10 @@ private slots:
         QCOMPARE(alarmRow.value(2), textById(Text::MotionDetection_148));
         QVERIFY2(liveFailure.isEmpty(), qPrintable(liveFailure));
         QVERIFY2(livePlayed, "the two panes did not both play different moving pictures");
+        if (!openGLAtStart) {
+            QCOMPARE(liveWindowSurface, int(QSurface::RasterSurface));
+            QVERIFY(!openGLAfterLive);
+        }
         QVERIFY2(viewFailure.isEmpty(), qPrintable(viewFailure));
         QVERIFY(!firstChannels.contains(0));
         QVERIFY(paneAlarm);

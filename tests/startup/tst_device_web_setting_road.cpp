@@ -5,9 +5,14 @@
 #include "webconfig/kx_web_page.h"
 #include "webconfig/kx_web_view.h"
 #include "webconfig/web_config_install.h"
+#include "window_pixels.h"
+
+#include "app/opengl_on_demand.h"
 
 #include <QJsonDocument>
+#include <QSet>
 #include <QWebEngineView>
+#include <QWindow>
 
 namespace websettingroad {
 
@@ -22,6 +27,18 @@ QVariant runJs(kxWebPage *page, const QString &script)
     if (!QTest::qWaitFor([&] { return done; }, 20000))
         return QStringLiteral("<no answer>");
     return result;
+}
+
+// How many colours the widget's area of its window shows (a page drawn shows text and lines on
+// its background; a view whose pictures never reach the window shows one grey).
+int coloursShown(QWidget *w)
+{
+    const QImage image = kxtest::windowPixels(w);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
 }
 
 }  // namespace websettingroad
@@ -55,6 +72,11 @@ private slots:
         QSize knownAfterResize;
         QString shownUser;
         QString pageInfo;
+        int windowSurface = -1;
+        int pageSurface = -1;
+        bool pageNative = false;
+        int windowSurfaceAfter = -1;
+        int colours = 0;
         whenReady(
             [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
             [&] {
@@ -68,6 +90,7 @@ private slots:
                     for (int i = 0; i < bar->tabCount(); ++i)
                         if (bar->tabData(i).value<QObject *>() == tab)
                             userstest::click(bar->tabAt(i));
+                    windowSurface = int(window->windowHandle()->surfaceType());
                     kxWebPage *page = tab->webPage();
                     QVERIFY(page);
                     if (!QTest::qWaitFor([&] { return page->isPageLoaded() && page->isWebLoggedIn(); },
@@ -117,6 +140,10 @@ private slots:
                         },
                         20000);
                     QTest::qWait(500);
+                    pageNative = page->internalWinId() != 0;
+                    pageSurface = page->windowHandle() ? int(page->windowHandle()->surfaceType()) : -1;
+                    windowSurfaceAfter = int(window->windowHandle()->surfaceType());
+                    colours = websettingroad::coloursShown(page->view());
                     userstest::saveShot(window, QStringLiteral("road-device-web-setting.png"));
                     problem.clear();
                 }();
@@ -128,6 +155,15 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(shownUser.contains(QLatin1String("admin")), qPrintable(shownUser));
+        // The remote-setting tab is the window's first page: the page is made with the window,
+        // which is then made able to show its view (no window of its own for the page).
+        QCOMPARE(windowSurface, int(QSurface::RasterGLSurface));
+        QCOMPARE(windowSurfaceAfter, int(QSurface::RasterGLSurface));
+        QVERIFY(!pageNative);
+        QCOMPARE(pageSurface, -1);
+        QVERIFY(kxgl::openGLEnabled());
+        // The view's pictures reach the window.
+        QVERIFY2(colours > 8, qPrintable(QString::number(colours)));
         // The page knows the window's page area: its width less 2, its height less 88.
         QVERIFY(pageArea.width() > 0 && pageArea.height() > 0);
         QCOMPARE(knownAtFirst, pageArea);
