@@ -46,8 +46,9 @@ private slots:
         // A plain page of one colour in the page's view (the page's own opens only its resources).
         page->view()->setPage(new QWebEnginePage(page->view()));
         QSignalSpy loaded(page->view(), &QWebEngineView::loadFinished);
-        page->view()->setHtml(QStringLiteral(
-            "<html><body style='margin:0;background:#c81e1e'><h1 style='color:#ffffff'>Settings</h1></body></html>"));
+        page->view()->setHtml(
+            QStringLiteral("<html><body style='margin:0;background:#c81e1e'><h1 "
+                           "style='color:#ffffff'>Settings</h1></body></html>"));
         page->show();
         QVERIFY(loaded.wait(30000) || loaded.count() > 0);
 
