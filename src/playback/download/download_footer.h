@@ -10,7 +10,7 @@ class QWidget;
 
 // The foot both download dialogs share: the selected and free sizes, the download folder with its
 // chooser button, and the Download and Stop buttons, appended to the dialog's layout when made. The
-// dialog takes the widgets it works with into its own members.
+// dialog keeps the foot and reaches those widgets through it.
 class DownloadFooter {
 public:
     DownloadFooter(QWidget *dialog, QBoxLayout *layout);

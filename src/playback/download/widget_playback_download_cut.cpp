@@ -142,20 +142,14 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(const Mod
         m_conversions[size_t(i)] = conversion;
     }
     layout->addStretch();
-    const DownloadFooter foot(this, layout);
-    m_pLabSelectSize = foot.selectSize();
-    m_pLabFree = foot.freeCaption();
-    m_pLabFreeSize = foot.freeSize();
-    m_pLineEditDownload = foot.folder();
-    m_pBtnDownloadDir = foot.folderButton();
-    m_pBtnDownload = foot.download();
-    m_pBtnStop = foot.stop();
-    m_pBtnDownloadDir->setFixedSize(50, 25);
-    m_pBtnStop->setEnabled(false);
-    m_pBtnDownload->setEnabled(true);
-    connect(m_pBtnStop, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::stopDownload);
-    connect(m_pBtnDownload, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::downloadFile);
-    connect(m_pBtnDownloadDir, &QToolButton::clicked, this,
+    m_foot.emplace(this, layout);
+    m_foot->folderButton()->setFixedSize(50, 25);
+    m_foot->stop()->setEnabled(false);
+    m_foot->download()->setEnabled(true);
+    connect(m_foot->stop(), &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_Cut::stopDownload);
+    connect(m_foot->download(), &QToolButton::clicked, this,
+            &Widget_Playback_DownloadRecord_Cut::downloadFile);
+    connect(m_foot->folderButton(), &QToolButton::clicked, this,
             &Widget_Playback_DownloadRecord_Cut::selectCustomDirectory);
     m_stall->setSingleShot(true);
     connect(m_stall, &QTimer::timeout, this, [this] {
@@ -167,7 +161,7 @@ Widget_Playback_DownloadRecord_Cut::Widget_Playback_DownloadRecord_Cut(const Mod
     for (int i = 0; i < kWindows; ++i)
         m_paths << QString();
     m_folder = config.videoDirectory();
-    showDownloadFolder(m_pLineEditDownload, m_folder);
+    showDownloadFolder(m_foot->folder(), m_folder);
     updateFreeSpace();
 }
 
@@ -218,15 +212,15 @@ void Widget_Playback_DownloadRecord_Cut::showClipSummary(const ClipRange &range,
 {
     m_pLabStartTime->setText(packedToDateTime(range.begin).toString(QLatin1String(kCutTimeFormat)));
     m_pLabEndTime->setText(packedToDateTime(range.end).toString(QLatin1String(kCutTimeFormat)));
-    m_pLabSelectSize->setText(sizeText(mib));
+    m_foot->selectSize()->setText(sizeText(mib));
 }
 
 void Widget_Playback_DownloadRecord_Cut::updateFreeSpace()
 {
     m_freeSpace = KXLocalDiskInfo::diskFreeSpace(m_folder);
-    m_pLabFreeSize->setText(freeSpaceText(m_freeSpace));
-    m_pLabFree->setVisible(m_freeSpace != 0);
-    m_pLabFreeSize->setVisible(m_freeSpace != 0);
+    m_foot->freeSize()->setText(freeSpaceText(m_freeSpace));
+    m_foot->freeCaption()->setVisible(m_freeSpace != 0);
+    m_foot->freeSize()->setVisible(m_freeSpace != 0);
 }
 
 void Widget_Playback_DownloadRecord_Cut::selectCustomDirectory()
@@ -238,16 +232,16 @@ void Widget_Playback_DownloadRecord_Cut::selectCustomDirectory()
     if (dialog.selectedFiles.isEmpty())
         return;
     m_folder = dialog.selectedFiles.first();
-    showDownloadFolder(m_pLineEditDownload, m_folder);
+    showDownloadFolder(m_foot->folder(), m_folder);
     updateFreeSpace();
 }
 
 void Widget_Playback_DownloadRecord_Cut::setRunningLook(bool running)
 {
-    m_pBtnStop->setEnabled(running);
-    m_pBtnDownload->setEnabled(!running);
-    m_pBtnDownloadDir->setEnabled(!running);
-    m_pLineEditDownload->setEnabled(!running);
+    m_foot->stop()->setEnabled(running);
+    m_foot->download()->setEnabled(!running);
+    m_foot->folderButton()->setEnabled(!running);
+    m_foot->folder()->setEnabled(!running);
     for (QGroupBox *box : m_boxes)
         box->setEnabled(!running);
 }

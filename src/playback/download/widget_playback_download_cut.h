@@ -5,6 +5,7 @@
 #pragma once
 
 #include "device/dev_base.h"
+#include "playback/download/download_footer.h"
 #include "playback/playback_hooks.h"
 #include "widgets/widget_dialog_base.h"
 
@@ -12,6 +13,7 @@
 #include <QVector>
 
 #include <array>
+#include <optional>
 
 class Model_AppConfig;
 class DeviceIteminfo;
@@ -47,11 +49,11 @@ public:
     QGroupBox *groupBox(int window) const { return m_boxes.at(size_t(window)); }
     QProgressBar *progressBar(int window) const { return m_bars.at(size_t(window)); }
     QPushButton *openButton(int window) const { return m_openButtons.at(size_t(window)); }
-    QToolButton *downloadButton() const { return m_pBtnDownload; }
-    QToolButton *stopButton() const { return m_pBtnStop; }
-    QLineEdit *folderEdit() const { return m_pLineEditDownload; }
-    QLabel *sizeLabel() const { return m_pLabSelectSize; }
-    QLabel *freeSizeLabel() const { return m_pLabFreeSize; }
+    QToolButton *downloadButton() const { return m_foot->download(); }
+    QToolButton *stopButton() const { return m_foot->stop(); }
+    QLineEdit *folderEdit() const { return m_foot->folder(); }
+    QLabel *sizeLabel() const { return m_foot->selectSize(); }
+    QLabel *freeSizeLabel() const { return m_foot->freeSize(); }
     QString filePath(int window) const { return m_paths.value(window); }
     double estimatedSize() const { return m_estimatedSize; }
     bool isRunning() const { return !m_started.isEmpty(); }
@@ -96,13 +98,8 @@ private:
     std::array<QPushButton *, kWindows> m_openButtons{};
     QLabel *m_pLabStartTime;
     QLabel *m_pLabEndTime;
-    QLabel *m_pLabSelectSize;
-    QLabel *m_pLabFree;
-    QLabel *m_pLabFreeSize;
-    QLineEdit *m_pLineEditDownload;
-    QToolButton *m_pBtnDownloadDir;
-    QToolButton *m_pBtnDownload;
-    QToolButton *m_pBtnStop;
+    // The foot's widgets (sizes, folder, Download and Stop), made with the dialog's layout.
+    std::optional<DownloadFooter> m_foot;
     QTimer *m_stall;
     std::array<RecordConversion *, kWindows> m_conversions{};
 };

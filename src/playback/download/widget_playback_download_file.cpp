@@ -109,16 +109,9 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(const M
     m_headerBox->setMinimumSize(20, 20);
     m_headerBox->move(6, 6);
 
-    const DownloadFooter foot(this, layout);
-    m_pLabSelectSize = foot.selectSize();
-    m_pLabFree = foot.freeCaption();
-    m_pLabFreeSize = foot.freeSize();
-    m_pLineEditDownload = foot.folder();
-    m_pBtnDownloadDir = foot.folderButton();
-    m_pBtnDownload = foot.download();
-    m_pBtnStop = foot.stop();
-    m_pLabSelectSize->setText(QStringLiteral("0M"));
-    m_pBtnDownloadDir->setMinimumSize(75, 25);
+    m_foot.emplace(this, layout);
+    m_foot->selectSize()->setText(QStringLiteral("0M"));
+    m_foot->folderButton()->setMinimumSize(75, 25);
 
     m_tick->setInterval(500);
     m_stall->setSingleShot(true);
@@ -138,20 +131,21 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(const M
         updateFreeSpace();
     });
     connect(m_headerBox, &QCheckBox::clicked, this, &Widget_Playback_DownloadRecord_File::headerCheckBoxRsp);
-    connect(m_pBtnStop, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_File::stopDownload);
-    connect(m_pBtnDownload, &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_File::downloadFile);
+    connect(m_foot->stop(), &QToolButton::clicked, this, &Widget_Playback_DownloadRecord_File::stopDownload);
+    connect(m_foot->download(), &QToolButton::clicked, this,
+            &Widget_Playback_DownloadRecord_File::downloadFile);
     connect(m_model, &KXPBDownloadFileModel::checkStateToHeaderView, this,
             &Widget_Playback_DownloadRecord_File::tableItemChangedRsp);
     connect(this, &Widget_Playback_DownloadRecord_File::headerViewStateChange, m_model,
             &KXPBDownloadFileModel::headerViewStateToTable);
     connect(m_model, &KXPBDownloadFileModel::updateSelectFileSizeReq, this,
             &Widget_Playback_DownloadRecord_File::updateSelectFileSizeRes);
-    connect(m_pBtnDownloadDir, &QToolButton::clicked, this,
+    connect(m_foot->folderButton(), &QToolButton::clicked, this,
             &Widget_Playback_DownloadRecord_File::selectCustomDirectory);
-    m_pBtnStop->setEnabled(false);
-    m_pBtnDownload->setEnabled(true);
+    m_foot->stop()->setEnabled(false);
+    m_foot->download()->setEnabled(true);
     m_folder = config.videoDirectory();
-    showDownloadFolder(m_pLineEditDownload, m_folder);
+    showDownloadFolder(m_foot->folder(), m_folder);
     updateFreeSpace();
 }
 
@@ -190,15 +184,15 @@ bool Widget_Playback_DownloadRecord_File::isConverting() const
 void Widget_Playback_DownloadRecord_File::updateFreeSpace()
 {
     m_freeSpace = KXLocalDiskInfo::diskFreeSpace(m_folder);
-    m_pLabFreeSize->setText(freeSpaceText(m_freeSpace));
-    m_pLabFree->setVisible(m_freeSpace != 0);
-    m_pLabFreeSize->setVisible(m_freeSpace != 0);
+    m_foot->freeSize()->setText(freeSpaceText(m_freeSpace));
+    m_foot->freeCaption()->setVisible(m_freeSpace != 0);
+    m_foot->freeSize()->setVisible(m_freeSpace != 0);
 }
 
 void Widget_Playback_DownloadRecord_File::showSelectedSize(double mib)
 {
     m_selectedSize = mib;
-    m_pLabSelectSize->setText(selectedSizeText(mib));
+    m_foot->selectSize()->setText(selectedSizeText(mib));
 }
 
 void Widget_Playback_DownloadRecord_File::headerCheckBoxRsp()
@@ -242,16 +236,16 @@ void Widget_Playback_DownloadRecord_File::selectCustomDirectory()
     if (dialog.selectedFiles.isEmpty())
         return;
     m_folder = dialog.selectedFiles.first();
-    showDownloadFolder(m_pLineEditDownload, m_folder);
+    showDownloadFolder(m_foot->folder(), m_folder);
     updateFreeSpace();
 }
 
 void Widget_Playback_DownloadRecord_File::setIdle(bool idle)
 {
-    m_pBtnStop->setEnabled(!idle);
-    m_pBtnDownload->setEnabled(idle);
-    m_pBtnDownloadDir->setEnabled(idle);
-    m_pLineEditDownload->setEnabled(idle);
+    m_foot->stop()->setEnabled(!idle);
+    m_foot->download()->setEnabled(idle);
+    m_foot->folderButton()->setEnabled(idle);
+    m_foot->folder()->setEnabled(idle);
 }
 
 void Widget_Playback_DownloadRecord_File::downloadFile()

@@ -5,10 +5,13 @@
 #pragma once
 
 #include "device/dev_base.h"
+#include "playback/download/download_footer.h"
 #include "playback/download/kxpb_download_file_model.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPointer>
+
+#include <optional>
 
 class Model_AppConfig;
 class DeviceIteminfo;
@@ -34,11 +37,11 @@ public:
     KXPBDownloadFileModel *model() const { return m_model; }
     QTableView *table() const { return m_table; }
     QCheckBox *headerCheckBox() const { return m_headerBox; }
-    QToolButton *downloadButton() const { return m_pBtnDownload; }
-    QToolButton *stopButton() const { return m_pBtnStop; }
-    QLineEdit *folderEdit() const { return m_pLineEditDownload; }
-    QLabel *selectedSizeLabel() const { return m_pLabSelectSize; }
-    QLabel *freeSizeLabel() const { return m_pLabFreeSize; }
+    QToolButton *downloadButton() const { return m_foot->download(); }
+    QToolButton *stopButton() const { return m_foot->stop(); }
+    QLineEdit *folderEdit() const { return m_foot->folder(); }
+    QLabel *selectedSizeLabel() const { return m_foot->selectSize(); }
+    QLabel *freeSizeLabel() const { return m_foot->freeSize(); }
     bool isRunning() const;
     bool isConverting() const;
     int currentRow() const { return m_currentRow; }
@@ -83,13 +86,8 @@ private:
     QTimer *m_tick;
     QTimer *m_stall;
     QLabel *m_pLabTitle;
-    QLabel *m_pLabSelectSize;
-    QLabel *m_pLabFree;
-    QLabel *m_pLabFreeSize;
-    QLineEdit *m_pLineEditDownload;
-    QToolButton *m_pBtnDownloadDir;
-    QToolButton *m_pBtnDownload;
-    QToolButton *m_pBtnStop;
+    // The foot's widgets (sizes, folder, Download and Stop), made with the dialog's layout.
+    std::optional<DownloadFooter> m_foot;
     QString m_folder;
     quint64 m_freeSpace = 0;
     double m_selectedSize = 0;
