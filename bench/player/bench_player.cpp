@@ -15,7 +15,7 @@
 // costly (tens of microseconds a page here), and the first seconds of 80 decoders are spent on
 // it, which says nothing about the cost of showing video.
 //
-// A round starts once fewer pictures than streams wait to be decoded and ends once every picture fed
+// A round starts once no more pictures than streams wait to be decoded and ends once every picture fed
 // in it is decoded; one that does not (its counts would hold another round's pictures) is flagged,
 // its backlog printed, and played again.
 //
@@ -633,7 +633,7 @@ struct PlayerRun {
     double video = 0;        // seconds of video they make
     int backlogStart = 0;    // pictures fed and not yet decoded when it started
     int backlogEnd = 0;      // pictures fed in it and not yet decoded when it ended
-    bool caughtUp = true;    // fewer pictures than streams waited at its start
+    bool caughtUp = true;    // no more pictures than streams waited at its start
     bool drained = true;     // every picture fed in it was decoded by its end
     int repeats = 0;         // rounds before it that were flagged and played again
     int decodedVisible = 0;  // pictures decoded for the panes on the screen
@@ -1106,7 +1106,7 @@ void report(const Options &o, const std::vector<std::unique_ptr<Stream>> &stream
             "late, on the GUI thread), %d refused\n",
             r.fed, r.decoded, r.video, r.converted, r.convertedLate, r.refused);
         std::printf(
-            "    backlog: %d pictures waiting at the start, %d at the end (fewer than %d: %s)%s\n",
+            "    backlog: %d pictures waiting at the start, %d at the end (at most %d: %s)%s\n",
             r.backlogStart, r.backlogEnd, n,
             r.caughtUp && r.drained ? "a clean round" : "FLAGGED, the round counts another's pictures",
             r.repeats ? qPrintable(QStringLiteral("; played again after %1 flagged round(s)").arg(r.repeats))

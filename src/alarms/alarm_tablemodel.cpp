@@ -24,8 +24,9 @@ namespace {
 
 // An alarm open this long is ended by the 16 s job.
 constexpr qint64 kStaleAfterMs = 32000;
-// One slice of that job ends at most this many alarms and, once one is ended, stops after this much
-// of the GUI thread's time; the next slice follows on the next turn of the event loop.
+// One slice of that job ends at most this many alarms and stops after this much of the GUI thread's
+// time, counting the openings it passes over too (ended since, or of a channel no longer found); the
+// next slice follows on the next turn of the event loop.
 constexpr int kStaleSliceAlarms = 100;
 constexpr qint64 kStaleSliceNs = 2000000;
 
@@ -621,10 +622,12 @@ void alarm_tablemodel::endStaleSlice()
     took.start();
     QVector<SqlStatement> statements;
     int ended = 0;
+    int looked = 0;
     beginRowBatch();
     while (!m_openedQueue.empty() && m_openedQueue.front().receivedMs <= m_staleCutoffMs) {
-        if (ended >= kStaleSliceAlarms || (ended > 0 && took.nsecsElapsed() >= kStaleSliceNs))
+        if (ended >= kStaleSliceAlarms || (looked > 0 && took.nsecsElapsed() >= kStaleSliceNs))
             break;
+        ++looked;
         const Opened opened = m_openedQueue.front();
         m_openedQueue.pop_front();
         const auto open = m_openAlarms.constFind(opened.key);
