@@ -51,8 +51,8 @@ endif()
 # valid (-Winvalid-pch, an error with -Werror, says when it is not).
 # KX_PCH off: the same sets of modules, no precompiled header. A precompiled header holds the
 # absolute paths of the tree it was built in, so the compiler cache can not share a compilation that
-# uses one between two checkouts; scripts/env.sh turns it off when the cache is there.
-option(KX_PCH "Shared precompiled headers" ON)
+# uses one between two checkouts: off unless asked for (KX_PCH=ON), the same on every machine.
+option(KX_PCH "Shared precompiled headers" OFF)
 function(kx_setup_pch)
     set(dir ${CMAKE_BINARY_DIR}/kx_pch)
     file(MAKE_DIRECTORY ${dir})

@@ -9,7 +9,10 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 # Two checkouts share the cache: the compiler's working folder is not part of a result (paths are
 # relative to CCACHE_BASEDIR), and no precompiled header, which would carry the checkout's path.
 export CCACHE_NOHASHDIR=1
-KX_PCH="${KX_PCH:-$(command -v ccache >/dev/null && echo OFF || echo ON)}"
+# One build mode on every machine, whatever was installed before the first run: the compiler cache
+# (scripts/deps.sh installs it, and the configuration finds it only after that step), no precompiled
+# headers. A developer may still ask for them with KX_PCH=ON.
+KX_PCH="${KX_PCH:-OFF}"
 KX_JOBS="${KX_JOBS:-$(nproc)}"
 
 # kx_configure_and_build [target ...]
