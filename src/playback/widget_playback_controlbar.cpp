@@ -85,7 +85,7 @@ SSToolButton *Widget_Playback_Controlbar::makeButton(Text::Id tip, const char *s
 
 void Widget_Playback_Controlbar::createButtons()
 {
-    m_snapshot = makeButton(Text::Snapshot, "preview/CtrBar_snap", false, 6);
+    m_snapshot = makeButton(Text::Capture, "preview/CtrBar_snap", false, 6);
     m_capture = makeButton(Text::Snapshot, "playback/ShotScreen", true, 7);
     m_sound = makeButton(Text::Sound_256, "playback/Controlbar_mute", true, 6);
     m_record = makeButton(Text::Record, "playback/Controlbar_record", false, 6);

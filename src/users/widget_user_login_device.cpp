@@ -17,6 +17,7 @@
 #include "users/p2p_id_exchange.h"
 #include "users/widget_change_pwd.h"
 #include "widgets/input_checks.h"
+#include "widgets/widget_cpu.h"
 #include "widgets/kx_combo_box.h"
 
 #include <QCheckBox>
@@ -236,6 +237,10 @@ void Widget_UserLogin::recvDevConnectStatus(int status, bool secondLogin, int Lo
         KXCurUserRight::ensureCurrent();
         KXCurUserRight::setDeviceAccountAdmin(item &&
                                               item->loginInfo.value(QStringLiteral("ISAdmin")).toInt() != 0);
+        // The main window's clock names this device and its login time when hovered.
+        if (item)
+            Widget_Cpu::setLoginDevice(item->LoginType != 0 ? item->P2PID : item->Address,
+                                       int(item->deviceType), item->lastLoginTime);
         rememberDeviceLogin(Logintype);
         emit doneRequest(1, nullptr);
         return;

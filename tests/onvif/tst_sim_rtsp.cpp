@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -229,16 +230,14 @@ private slots:
             QVERIFY2(
                 dts[i] > dts[i - 1],
                 qPrintable(QStringLiteral("packet %1 goes back in time:\n").arg(i + 1) + packets.left(600)));
-        // The frame period by least squares over the packets: the advertised rate, not a slower one.
-        double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        const int n = dts.size();
-        for (int i = 0; i < n; ++i) {
-            sx += i;
-            sy += dts[i];
-            sxx += double(i) * i;
-            sxy += i * dts[i];
-        }
-        const double period = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+        // The frames are stamped one advertised period apart: the median step between packets. The
+        // camera moves its schedule on when the machine stalls it (a gap, never a burst), so the
+        // span over all packets also holds the stalls of a busy machine; each step does not.
+        QVector<double> steps;
+        for (int i = 1; i < dts.size(); ++i)
+            steps.append(dts[i] - dts[i - 1]);
+        std::sort(steps.begin(), steps.end());
+        const double period = steps[steps.size() / 2];
         QVERIFY2(qAbs(period * fps - 1.0) < 0.01,
                  qPrintable(QStringLiteral("frame period %1 s").arg(period)));
     }

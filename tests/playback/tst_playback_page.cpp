@@ -186,7 +186,8 @@ private slots:
         QCOMPARE(m_page->currentLayout(), 1);
     }
 
-    // A picture taken from the pane's bar lands in the picture folder.
+    // A picture taken from the pane's bar lands in the picture folder. The bar's two picture buttons
+    // are told apart by their tool tips: the whole picture and the area capture.
     void snapshotFromThePaneBar()
     {
         Widget_Playback_Video *pane = playInFirstPane(2);
@@ -198,6 +199,8 @@ private slots:
         Widget_Playback_Controlbar *bar = m_page->paneControlBar();
         QVERIFY(QTest::qWaitFor([bar] { return bar->hoverBar()->isVisible(); }, 5000));
         QCOMPARE(bar->hoveredPane(), pane);
+        QCOMPARE(bar->snapshotButton()->toolTip(), textById(Text::Capture));
+        QCOMPARE(bar->areaCaptureButton()->toolTip(), textById(Text::Snapshot));
         QVERIFY(bar->snapshotButton()->isEnabled());
         click(bar->snapshotButton());
         const QString folder = m_files.filePath("pictures");

@@ -10,6 +10,7 @@
 #include "emap/page/kx_emap_page.h"
 #include "liveview/panes/preview_tree.h"
 #include "liveview/tools/cruise_task_widget.h"
+#include "widgets/widget_cpu.h"
 
 #include <QWindow>
 
@@ -433,6 +434,7 @@ private slots:
             bool ioFilterShown = false;
             bool pirFilterShown = true;
             QString upgradeRoad = QStringLiteral("not tried");
+            QString clockDevice, clockTime;
             int sessionMode = -1;
             whenReady(
                 [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
@@ -457,6 +459,19 @@ private slots:
                         pirFilterShown = !tables->filterRow()->box(Text::PIRAlarm_189)->isHidden();
                         panelOpened = tables->isVisible();
                     }
+                    // The clock's hover panel names the device and when it was logged in to.
+                    if (auto *clock = window->findChild<Widget_Cpu *>()) {
+                        QTest::mouseMove(clock);
+                        QEvent enter(QEvent::Enter);
+                        QApplication::sendEvent(clock, &enter);
+                        if (auto *v =
+                                clock->toolTipPanel()->findChild<QLabel *>(QStringLiteral("firstValue")))
+                            clockDevice = v->text();
+                        if (auto *t = clock->toolTipPanel()->findChild<QLabel *>(QStringLiteral("time")))
+                            clockTime = t->text();
+                        QEvent leave(QEvent::Leave);
+                        QApplication::sendEvent(clock, &leave);
+                    }
                     if (start == 0) {
                         userstest::saveShot(window, QStringLiteral("road-device-login.png"));
                         upgradeRoad = upgradeFromTitleBar(window);
@@ -477,6 +492,9 @@ private slots:
             if (start == 0)
                 QVERIFY2(upgradeRoad.isEmpty(), qPrintable(upgradeRoad));
             QCOMPARE(sessionMode, 1);
+            QCOMPARE(clockDevice, QStringLiteral("192.168.1.64"));
+            QVERIFY2(QDateTime::fromString(clockTime, QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid(),
+                     qPrintable(clockTime));
             // The session's end leaves the device-login mode: the next start begins in account mode.
             QCOMPARE(deviceLoginMode(), 0);
         }
