@@ -162,6 +162,12 @@ kxRemoteParameterSettingGeneral::kxRemoteParameterSettingGeneral(QWidget *parent
     connect(m_clockTimer, &QTimer::timeout, this, &kxRemoteParameterSettingGeneral::tick);
     connect(m_pRdBtnNTP, &QRadioButton::clicked, this, [this](bool checked) { setNtpMode(checked); });
     connect(m_pRdBtnManual, &QRadioButton::clicked, this, [this](bool checked) { setNtpMode(!checked); });
+    const auto edited = [this] {
+        if (!m_showingClock)
+            m_clockEdited = true;
+    };
+    connect(m_pDTedDate, &QDateTimeEdit::dateTimeChanged, this, edited);
+    connect(m_pTedTime, &QDateTimeEdit::dateTimeChanged, this, edited);
 }
 
 kxRemoteParameterSettingGeneral::~kxRemoteParameterSettingGeneral() = default;
@@ -230,10 +236,9 @@ void kxRemoteParameterSettingGeneral::buildTime()
     const QTime time(m_param->Hour, m_param->Minute, m_param->Second);
     m_clock = QDateTime(date, time);
     qDebug() << "kxRemoteParameterSettingGeneral::buildTime" << 122 << m_clock;
-    if (m_clock.isValid()) {
-        m_pDTedDate->setDate(m_clock.date());
-        m_pTedTime->setTime(m_clock.time());
-    }
+    // A fresh answer of the device: the editors follow its clock again.
+    m_clockEdited = false;
+    showClock();
     m_clockTimer->start();
 }
 
@@ -242,8 +247,17 @@ void kxRemoteParameterSettingGeneral::tick()
     if (!m_clock.isValid())
         return;
     m_clock = m_clock.addSecs(1);
+    showClock();
+}
+
+void kxRemoteParameterSettingGeneral::showClock()
+{
+    if (!m_clock.isValid() || m_clockEdited)
+        return;
+    m_showingClock = true;
     m_pDTedDate->setDate(m_clock.date());
     m_pTedTime->setTime(m_clock.time());
+    m_showingClock = false;
 }
 
 // ---- network

@@ -66,7 +66,14 @@ private:
 
     void tick();
 
+    // Puts the device clock into the two editors, which the person's own typing then does not see as
+    // an edit.
+    void showClock();
+
     QDateTime m_clock;
+    // The person typed a date or time: the clock no longer writes over it, and Save sends it.
+    bool m_clockEdited = false;
+    bool m_showingClock = false;
     std::unique_ptr<RemoteGeneralParam> m_param;
     QTimer *m_clockTimer;
 };

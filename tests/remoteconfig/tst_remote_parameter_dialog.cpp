@@ -15,9 +15,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QtEndian>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 // The ONVIF camera of the default world configured through its remote parameter dialog, opened from
@@ -247,6 +250,39 @@ private slots:
                      QString("CST+5:45"));
             QVERIFY(remoteparam::field<QCheckBox>(dialog, "m_pChkDayLight")->isChecked());
         });
+    }
+
+    // In manual mode the date the person types stays while the device clock ticks on, and Save sends it.
+    void savesTheDateTypedInManualMode()
+    {
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(remoteparam::nav(dialog, "m_pBtnGeneral"));
+            auto *general = remoteparam::page<kxRemoteParameterSettingGeneral>(dialog);
+            QVERIFY(general->isVisible());
+            userstest::click(remoteparam::field<QRadioButton>(general, "m_pRdBtnManual"));
+            auto *date = remoteparam::field<QDateTimeEdit>(general, "m_pDTedDate");
+            QVERIFY(date->isEnabled());
+            QCOMPARE(date->date().year(), QDate::currentDate().year());
+            date->setFocus();
+            // The year stepped down to 2020 with the arrow key.
+            QTest::keyClick(date, Qt::Key_Home);
+            const int years = QDate::currentDate().year() - 2020;
+            for (int i = 0; i < years; ++i)
+                QTest::keyClick(date, Qt::Key_Down);
+            QCOMPARE(date->date().year(), 2020);
+            // Two ticks of the page's clock pass.
+            QTest::qWait(2200);
+            QCOMPARE(date->date().year(), 2020);
+            userstest::click(remoteparam::button(dialog, Text::Save_224));
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        const auto time = kxsim::WorldControl::instance().journal("time");
+        QCOMPARE(time.size(), 1);
+        QCOMPARE(time.first().detail.value("type").toString(), QString("Manual"));
+        // The record the camera got: the year at byte 20, little-endian.
+        const QByteArray sent = time.first().data;
+        QVERIFY(sent.size() >= 24);
+        QCOMPARE(qFromLittleEndian<quint32>(sent.constData() + 20), quint32(2020));
     }
 
     void aGeneralPageThatWasNotReadIsNotSaved()
