@@ -64,11 +64,6 @@ int kxDevSearch::start(const char *json)
     return vendorSearchDevStart(m_kind, json, &onSearchResult, devreg::idToUser(m_searchId));
 }
 
-int kxDevSearch::modifyDevice(const char *json)
-{
-    return DeviceKind(m_kind) == DeviceKind::Own ? vendorModifyDevice(m_kind, json) : kDevFail;
-}
-
 int kxDevSearch::stop()
 {
     return vendorSearchDevStop(m_kind);
@@ -94,14 +89,7 @@ void destroyDeviceSearch(kxDevSearch **search)
     *search = nullptr;
 }
 
-int modifyDeviceNetwork(kxDevSearch *search, const char *json)
+int modifyDeviceNetwork(DeviceKind kind, const char *json)
 {
-    if (!search)
-        return kDevFail;
-    std::lock_guard<std::mutex> lock(searchMutex());
-    for (const auto &entry : searches()) {
-        if (entry.second == search)
-            return search->modifyDevice(json);
-    }
-    return kDevFail;
+    return kind == DeviceKind::Own ? vendorModifyDevice(int(kind), json) : kDevFail;
 }

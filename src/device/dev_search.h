@@ -22,7 +22,6 @@ public:
     searchBase(const SearchRequest &request, QObject *parent = nullptr);
 
     virtual int start(const char *json) = 0;
-    virtual int modifyDevice(const char *json) = 0;
     virtual int stop() = 0;
     // Posts the result to the receiver (nothing when there is none).
     virtual void onResult(const char *text);
@@ -46,12 +45,13 @@ class kxDevSearch : public searchBase {
 public:
     using searchBase::searchBase;
     int start(const char *json) override;
-    int modifyDevice(const char *json) override;
     int stop() override;
 };
 
 kxDevSearch *createDeviceSearch(const SearchRequest &request);
 // Stops and deletes the search and sets *search to null; null and *null do nothing.
 void destroyDeviceSearch(kxDevSearch **search);
-// -1 for a search that is not registered.
-int modifyDeviceNetwork(kxDevSearch *search, const char *json);
+// Sends new network settings to a device found by a search of that kind. The change goes to the
+// device's address and needs no search running: the list outlives the search that filled it.
+// -1 where the kind has no such change.
+int modifyDeviceNetwork(DeviceKind kind, const char *json);

@@ -411,7 +411,7 @@ void Widget_Device_Online::ModifyOnlineDevRespone(DEV_INFO_S *record)
     QByteArray json = QJsonDocument(change).toJson(QJsonDocument::Compact);
     json.chop(1);
     json += ",\"device type ull\":" + QByteArray::number(record->deviceType) + '}';
-    const int answer = modifyDeviceNetwork(m_deviceSearch, json.constData());
+    const int answer = modifyDeviceNetwork(DeviceKind(record->deviceKind), json.constData());
     json.fill('\0');
     if (answer < 0) {
         // The device kept its settings: so does the list, and the dialog stays open to try again.

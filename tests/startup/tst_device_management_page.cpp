@@ -238,15 +238,22 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("right password") << "admin123" << true;
-        QTest::newRow("wrong password") << "nope" << false;
+        QTest::addColumn<bool>("searchEnded");
+        QTest::newRow("right password") << "admin123" << true << false;
+        QTest::newRow("wrong password") << "nope" << false << false;
+        // The search ends 10 s after its last result; the list stays, and so does the way to change
+        // a listed device.
+        QTest::newRow("after the search ended") << "admin123" << true << true;
     }
     void networkChangeReachesTheDevice()
     {
         QFETCH(QString, password);
         QFETCH(bool, accepted);
+        QFETCH(bool, searchEnded);
         showLanTab();
         QVERIFY(searched());
+        if (searchEnded)
+            QVERIFY(QTest::qWaitFor([&] { return !lan()->searchRunning(); }, 20000));
         bool changed = false;
         bool stayedOpen = false;
         userstest::whenModal<widget_device_modify_new>([&](widget_device_modify_new *dialog) {
