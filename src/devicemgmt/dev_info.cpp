@@ -25,6 +25,13 @@ quint16 port16(const QJsonValue &value)
     return (port >= 0 && port <= 65535) ? quint16(port) : 0;
 }
 
+// A text under the search's own key, else under the key the Dahua adapter reports it with.
+QString textOf(const QJsonObject &o, const char *key, const char *dahuaKey)
+{
+    const QJsonValue own = o.value(QLatin1String(key));
+    return own.isString() ? own.toString() : o.value(QLatin1String(dahuaKey)).toString();
+}
+
 }  // namespace
 
 DEV_INFO_S DEV_INFO_S::fromSearchResult(const QByteArray &json)
@@ -34,12 +41,12 @@ DEV_INFO_S DEV_INFO_S::fromSearchResult(const QByteArray &json)
     info.ip = o.value("ip").toString();
     info.originalIp = o.value("original ip").toString();
     info.p2pId = o.value("p2p id").toString();
-    info.macAddress = o.value("mac addr").toString();
+    info.macAddress = textOf(o, "mac addr", "MacAddr");
     info.dns1 = o.value("dns1").toString();
     info.dns2 = o.value("dns2").toString();
-    info.deviceVersion = o.value("device version").toString();
-    info.deviceName = o.value("device name").toString();
-    info.netmask = o.value("netmask").toString();
+    info.deviceVersion = textOf(o, "device version", "DevVer");
+    info.deviceName = textOf(o, "device name", "DeviceName");
+    info.netmask = textOf(o, "netmask", "NetMask");
     info.gateway = o.value("gateway").toString();
     info.userName = o.value("user").toString();
     info.password = o.value("password").toString();

@@ -234,6 +234,31 @@ private slots:
         QVERIFY(searched());
     }
 
+    // A Dahua recorder found on the LAN shows its own name, MAC address and version.
+    void aDahuaSearchShowsTheDevicesNameAndMac()
+    {
+        showLanTab();
+        QVERIFY(searched());
+        KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan(), "m_pComDevType");
+        kinds->setFocus();
+        int steps = 0;
+        for (QTest::keyClick(kinds, Qt::Key_Home);
+             kinds->currentData().toInt() != 2 && steps < kinds->count(); ++steps)
+            QTest::keyClick(kinds, Qt::Key_Down);
+        QCOMPARE(kinds->currentData().toInt(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return found()->rowCount() > 0 && !m_page->waitingDialog(); }, 30000));
+        const int row = rowOf(found(), "Dahua NVR");
+        QVERIFY(row >= 0);
+        QCOMPARE(found()->index(row, KXOnlineDevicesModel::MacColumn).data().toString(),
+                 QStringLiteral("00:4B:58:10:01:08"));
+        QCOMPARE(found()->index(row, KXOnlineDevicesModel::VersionColumn).data().toString(),
+                 QStringLiteral("4.0.1"));
+        QCOMPARE(found()->index(row, KXOnlineDevicesModel::AddressColumn).data().toString(),
+                 QStringLiteral("192.168.1.108"));
+        QTest::keyClick(kinds, Qt::Key_Home);
+        QVERIFY(searched());
+    }
+
     void networkChangeReachesTheDevice_data()
     {
         QTest::addColumn<QString>("password");
