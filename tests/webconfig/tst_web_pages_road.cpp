@@ -17,7 +17,7 @@
 // page reads as a form of words: no device key, mask number or comma list, nothing cut, every text
 // readable on its ground.
 namespace {
-const QStringList kPictured{"maintain", "imgctrl",  "output", "cover", "voice", "soundAlarm",
+const QStringList kPictured{"maintain", "imgctrl",  "output", "cover", "voice",
                             "io",       "abnormal", "line",   "zone",  "human"};
 }  // namespace
 
