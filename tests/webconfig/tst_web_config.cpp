@@ -1126,6 +1126,23 @@ private slots:
         js("document.querySelector('#ipChannelTable input.pick[data-ch=\"6\"]').click();"
            "document.getElementById('btnIpDelete').click()");
         QVERIFY(saidBeside("The ticked channels are free."));
+        // The freed channel's camera is found again and, one of the recorder's own, readdressed by it.
+        js("document.getElementById('btnIpSearch').click()");
+        QVERIFY(
+            waitJs("Array.prototype.some.call(document.querySelectorAll('#ipFoundTable td'),"
+                   " function (c) { return c.textContent === '192.168.1.107'; })"));
+        tick("192.168.1.107");
+        js("document.getElementById('btnIpNetwork').click()");
+        QVERIFY(waitJs("!!document.getElementById('f_netIp')"));
+        setField("f_netIp", "192.168.1.117");
+        js("document.getElementById('btnNetSave').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return js("Array.prototype.some.call(document.querySelectorAll('#ipFoundTable td'),"
+                          " function (c) { return c.textContent === '192.168.1.117'; })")
+                    .toBool();
+            },
+            20000));
         js("document.querySelector('#ipChannelTable tr[data-ch=\"6\"] td:nth-child(2)').click()");
         QVERIFY(waitJs("!!document.getElementById('f_ip')"));
         QCOMPARE(js("document.getElementById('btnSave').textContent").toString(), QString("Add camera"));
