@@ -600,15 +600,18 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("shows");
-        QTest::newRow("maintenance on") << "maintain"
-                                        << "f_automaintain"
-                                        << "1";
-        QTest::newRow("maintenance hour") << "maintain"
-                                          << "f_time_0"
-                                          << "3";
-        QTest::newRow("maintenance account") << "maintain"
-                                             << "f_UserName_0"
-                                             << "admin";
+        QTest::newRow("restart period") << "maintain"
+                                        << "f_maintainperiod1"
+                                        << "Every day";
+        QTest::newRow("restart time") << "maintain"
+                                      << "f_time_0"
+                                      << "03:00";
+        QTest::newRow("default account") << "maintain"
+                                         << "f_defaultuserid"
+                                         << "admin";
+        QTest::newRow("infrared light") << "maintain"
+                                        << "f_IRLed"
+                                        << "Automatic";
         QTest::newRow("disk size") << "disks"
                                    << "f_HddTotalSize"
                                    << "1863 GB";
@@ -618,30 +621,54 @@ private slots:
         QTest::newRow("channel name") << "chninfo"
                                       << "f_ChnAlias"
                                       << "Lobby";
+        QTest::newRow("channel state") << "chninfo"
+                                       << "f_ChnStatus"
+                                       << "Online";
         QTest::newRow("channel main stream") << "chninfo"
                                              << "f_Mainstream"
-                                             << "1280 x 720,25Fps,2048Kbps";
+                                             << "1280 x 720, 25 frames/s, 2048 kbit/s";
         QTest::newRow("channel sub stream") << "chninfo"
                                             << "f_Substream"
-                                            << "352 x 288,15Fps,256Kbps";
+                                            << "352 x 288, 15 frames/s, 256 kbit/s";
+        QTest::newRow("channel mobile stream") << "chninfo"
+                                               << "f_Mobilestream"
+                                               << "Not available";
         QTest::newRow("noise reduction") << "imgctrl"
                                          << "f_R3dnrThreshTarget"
                                          << "50";
-        QTest::newRow("day begins") << "imgctrl"
-                                    << "f_StartTime_Hour"
-                                    << "6";
+        QTest::newRow("colour from") << "imgctrl"
+                                     << "f_StartTime"
+                                     << "06:00";
+        QTest::newRow("black and white from") << "imgctrl"
+                                              << "f_EndTime"
+                                              << "18:00";
+        QTest::newRow("mains") << "imgctrl"
+                               << "f_FlickerCtrl"
+                               << "50 Hz";
+        QTest::newRow("output size") << "output"
+                                     << "f_resolution_0"
+                                     << "1920 x 1080";
+        QTest::newRow("output split") << "output"
+                                      << "f_SeqSplitMode_0"
+                                      << "4 panes";
         QTest::newRow("output paging") << "output"
-                                       << "f_AutoSEQTime"
-                                       << "5,5,5,5";
+                                       << "f_AutoSEQTime_0"
+                                       << "5";
         QTest::newRow("privacy masks") << "cover"
                                        << "f_VideoCoverNum"
                                        << "4";
         QTest::newRow("privacy mask picture") << "cover"
                                               << "f_resWidth"
-                                              << "1280";
+                                              << "1280 x 720";
+        QTest::newRow("mosaic") << "cover"
+                                << "f_mosaicLevel"
+                                << "High";
         QTest::newRow("microphone") << "voice"
                                     << "f_MicInVolume"
                                     << "5";
+        QTest::newRow("audio codec") << "voice"
+                                     << "f_AdecEncoding"
+                                     << "G.711 A-law";
         QTest::newRow("sound level") << "soundAlarm"
                                      << "f_SoundIntensity"
                                      << "60";
@@ -651,12 +678,12 @@ private slots:
         QTest::newRow("pre-recording") << "recconfig"
                                        << "f_PreRecordTime"
                                        << "5";
-        QTest::newRow("recorded sizes") << "recconfig"
-                                        << "f_ResolutionWidth"
-                                        << "1280,704,352,0,0,0,0,0";
-        QTest::newRow("channel recorded") << "recconfig"
-                                          << "f_ChnCloseOrOpen"
-                                          << "1";
+        QTest::newRow("recorded size") << "recconfig"
+                                       << "f_ResolutionIndex"
+                                       << "1280 x 720";
+        QTest::newRow("recorded stream") << "recconfig"
+                                         << "f_RecordStreamMode"
+                                         << "Main stream";
         QTest::newRow("motion sensitivity") << "motion"
                                             << "f_Sensitivity"
                                             << "4";
@@ -666,9 +693,21 @@ private slots:
         QTest::newRow("input recording") << "io"
                                          << "f_RecordDelayTime"
                                          << "30";
-        QTest::newRow("abnormal event") << "abnormal"
-                                        << "f_Enable"
-                                        << "1";
+        QTest::newRow("input contact") << "io"
+                                       << "f_AlarmIO"
+                                       << "Normally open";
+        QTest::newRow("abnormal event output") << "abnormal"
+                                               << "f_AlarmOutTime"
+                                               << "10";
+        QTest::newRow("line sensitivity") << "line"
+                                          << "f_Sensitive"
+                                          << "50";
+        QTest::newRow("zone sensitivity") << "zone"
+                                          << "f_Sensitive"
+                                          << "50";
+        QTest::newRow("human sensitivity") << "human"
+                                           << "f_Sensitive"
+                                           << "50";
     }
     void showsTheRecordersOwnValuesOnEveryPage()
     {
@@ -840,7 +879,6 @@ private slots:
         js("document.getElementById('btnSave').click()");
         QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
         QCOMPARE(setsOf(530), before + 1);
-        shot(QStringLiteral("web-config-ip-channels.png"));
         PageReader reader;
         const QJsonArray channels = reader.read(m_nvr, 530).toArray();
         QCOMPARE(channels.at(1).toObject().value("Port").toInt(), 9100);
@@ -890,6 +928,236 @@ private slots:
         QCOMPARE(int(restoreRecord.at(6)), 1);
         QCOMPARE(int(restoreRecord.at(4)), 0);
         QCOMPARE(int(restoreRecord.at(9)), 0);
+    }
+
+    // Channel information is what the recorder reports: no Save that could only fail, no field to change.
+    void channelInformationIsReportedOnly()
+    {
+        QVERIFY(openPage("chninfo", "!!document.getElementById('f_ChnAlias')"));
+        QVERIFY(js("!!document.getElementById('btnRefresh')").toBool());
+        QVERIFY(!js("!!document.getElementById('btnSave')").toBool());
+        QCOMPARE(
+            js("Array.prototype.every.call(document.querySelectorAll('#paramForm input, #paramForm select'),"
+               " function (e) { return e.readOnly || e.disabled; })")
+                .toBool(),
+            true);
+        QCOMPARE(setsOf(701), 0);
+    }
+
+    // A channel mask is ticks of channels and a time of day a time: a person ticks and types them, and
+    // the recorder gets exactly the bits and fields changed.
+    void masksAreTicksAndTimesAreTimes()
+    {
+        QVERIFY(openPage("io", "!!document.getElementById('f_RecordChannel')"));
+        QCOMPARE(js("document.querySelector('label.channel span').textContent").toString(),
+                 QString("Alarm input"));
+        setField("channelSelect", "2");
+        QVERIFY(
+            waitJs("document.getElementById('channelSelect').value === '2' &&"
+                   " !!document.querySelector('#f_RecordChannel input[data-bit=\"4\"]')"));
+        const QString ticked =
+            "Array.prototype.filter.call(document.querySelectorAll('#f_RecordChannel input'),"
+            " function (b) { return b.checked; }).map(function (b) {"
+            " return b.nextSibling.textContent; }).join(',')";
+        QCOMPARE(js(ticked).toString(), QString("3"));
+        QCOMPARE(js("document.querySelectorAll('#f_RecordChannel input').length").toInt(), 8);
+        js("document.querySelector('#f_RecordChannel input[data-bit=\"4\"]').click()");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        const QJsonArray inputs = reader.read(m_nvr, 518).toArray();
+        QCOMPARE(inputs.at(2).toObject().value("RecordChannel").toDouble(), 4.0 + 16.0);
+        QCOMPARE(inputs.at(0).toObject().value("RecordChannel").toDouble(), 1.0);
+
+        QVERIFY(openPage("imgctrl", "!!document.getElementById('f_StartTime')"));
+        setField("channelSelect", "0");
+        QVERIFY(
+            waitJs("document.getElementById('channelSelect').value === '0' &&"
+                   " !!document.getElementById('f_StartTime')"));
+        QCOMPARE(labelOf("f_StartTime"), QString("Colour from"));
+        const int before = setsOf(587);
+        setField("f_StartTime", "25:00");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] { return saveMessage() == QLatin1String("Not saved: check the value of Colour from"); },
+            20000));
+        QCOMPARE(setsOf(587), before);
+        setField("f_StartTime", "07:30");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        const QJsonObject start =
+            reader.read(m_nvr, 587).toArray().at(0).toObject().value("StartTime").toObject();
+        QCOMPARE(start.value("Hour").toInt(), 7);
+        QCOMPARE(start.value("Minute").toInt(), 30);
+        QCOMPARE(start.value("Second").toInt(), 0);
+    }
+
+    // The file length is the recorder's, one for all channels: set while another channel is shown, it
+    // is what the recorder keeps.
+    void aSettingForAllChannelsSavesFromAnyChannel()
+    {
+        QVERIFY(openPage("recconfig", "!!document.getElementById('f_PackTime')"));
+        setField("channelSelect", "3");
+        QVERIFY(
+            waitJs("document.getElementById('channelSelect').value === '3' &&"
+                   " !!document.getElementById('f_PackTime')"));
+        setField("f_PackTime", "30");
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        const QJsonArray channels = reader.read(m_nvr, 519).toArray();
+        QVERIFY(!channels.isEmpty());
+        for (const QJsonValue &c : channels)
+            QCOMPARE(c.toObject().value("PackTime").toInt(), 30);
+    }
+
+    // The sound alarm's armed times are the week's half hours, painted like any schedule.
+    void theSoundAlarmIsArmedOnAWeekGrid()
+    {
+        QVERIFY(openPage("soundAlarm", "!!document.getElementById('f_Sound')"));
+        setField("channelSelect", "0");
+        QVERIFY(
+            waitJs("document.getElementById('channelSelect').value === '0' &&"
+                   " !!document.getElementById('f_Sound')"));
+        QCOMPARE(js("document.querySelectorAll('#f_Sound td.on').length").toInt(), 7 * 48);
+        js("(function(){var c=document.querySelector('#f_Sound td[data-day=\"1\"][data-slot=\"40\"]');"
+           "c.dispatchEvent(new MouseEvent('mousedown', {bubbles: true}));"
+           "document.dispatchEvent(new MouseEvent('mouseup', {bubbles: true})); return true;})()");
+        QCOMPARE(js("document.querySelectorAll('#f_Sound td.on').length").toInt(), 7 * 48 - 1);
+        shot(QStringLiteral("web-config-sound-alarm.png"));
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        PageReader reader;
+        const QJsonArray days = reader.read(m_nvr, 861).toArray().at(0).toObject().value("Sound").toArray();
+        QCOMPARE(days.size(), 7);
+        QCOMPARE(days.at(1).toObject().value("SoundHi").toDouble(), double(0xFFFF & ~(1 << 8)));
+        QCOMPARE(days.at(0).toObject().value("SoundHi").toDouble(), double(0xFFFF));
+    }
+
+    // The recorder's IP channels as a person manages them: a channel is freed, the recorder's search
+    // finds the cameras without a channel, a found camera is added to the free channel or given a new
+    // address, and a camera typed in is given to a free channel. What the recorder refuses, and what
+    // the page refuses before asking, is said beside the buttons.
+    void managesTheIpChannelsThroughTheSearch()
+    {
+        PageReader reader;
+        const auto saidBeside = [&](const char *text) {
+            return QTest::qWaitFor([&] { return saveMessage() == QLatin1String(text); }, 20000);
+        };
+        QVERIFY(
+            openPage("ipchannels", "document.querySelectorAll('#ipChannelTable tr[data-ch]').length === 8"));
+        int before = setsOf(530);
+        js("document.getElementById('btnIpDelete').click()");
+        QVERIFY(saidBeside("Tick the channels to free first."));
+        QCOMPARE(setsOf(530), before);
+        js("document.querySelector('#ipChannelTable input.pick[data-ch=\"7\"]').click();"
+           "document.getElementById('btnIpDelete').click()");
+        QVERIFY(saidBeside("The ticked channels are free."));
+        QVERIFY(js("document.querySelector('#ipChannelTable tr[data-ch=\"7\"]').innerText")
+                    .toString()
+                    .contains("Not used"));
+        QCOMPARE(reader.read(m_nvr, 530).toArray().at(7).toObject().value("Enable").toInt(), 0);
+
+        js("document.getElementById('btnIpSearch').click()");
+        QVERIFY(waitJs("document.querySelectorAll('#ipFoundTable tr[data-found]').length > 0"));
+        const QString found =
+            js("Array.prototype.map.call(document.querySelectorAll('#ipFoundTable tr[data-found]'),"
+               " function (r) { return r.children[1].textContent; }).join(' ')")
+                .toString();
+        for (const char *address : {"192.168.1.108", "192.168.1.65", "192.168.1.66", "192.168.1.90"})
+            QVERIFY2(found.contains(QLatin1String(address)), qPrintable(found));
+        QVERIFY2(!found.contains("192.168.1.101"), qPrintable(found));
+        const auto tick = [&](const QString &address) {
+            js(QStringLiteral(
+                   "Array.prototype.forEach.call(document.querySelectorAll('#ipFoundTable tr[data-found]'),"
+                   " function (r) { if (r.children[1].textContent === '%1') {"
+                   " r.querySelector('input').click(); } }); true")
+                   .arg(address));
+        };
+        before = setsOf(530);
+        js("document.getElementById('btnIpAdd').click()");
+        QVERIFY(saidBeside("Tick the cameras to add first."));
+        tick("192.168.1.65");
+        tick("192.168.1.66");
+        js("document.getElementById('btnIpAdd').click()");
+        QVERIFY(saidBeside("Not enough free channels for the ticked cameras; free channels: 1"));
+        js("document.getElementById('btnIpNetwork').click()");
+        QVERIFY(saidBeside("Tick one camera first."));
+        QCOMPARE(setsOf(530), before);
+        tick("192.168.1.65");
+        tick("192.168.1.66");
+        tick("192.168.1.108");
+        shot(QStringLiteral("web-config-ip-channel-search.png"));
+        js("document.getElementById('btnIpAdd').click()");
+        QVERIFY(saidBeside("The camera was added."));
+        QJsonObject eighth = reader.read(m_nvr, 530).toArray().at(7).toObject();
+        QCOMPARE(eighth.value("Enable").toInt(), 1);
+        QCOMPARE(eighth.value("sIPAddr").toString(), QString("192.168.1.108"));
+        QVERIFY(js("document.querySelector('#ipChannelTable tr[data-ch=\"7\"]').innerText")
+                    .toString()
+                    .contains("192.168.1.108"));
+
+        // A found camera's own address, changed through the recorder with the camera's account.
+        js("document.getElementById('btnIpSearch').click()");
+        QVERIFY(waitJs("document.querySelectorAll('#ipFoundTable tr[data-found]').length > 0"));
+        tick("192.168.1.66");
+        js("document.getElementById('btnIpNetwork').click()");
+        QVERIFY(waitJs("!!document.getElementById('f_netIp')"));
+        QCOMPARE(value("f_netMask"), QString("255.255.255.0"));
+        setField("f_netIp", "192.168.1.67");
+        setField("f_netPassword", "wrong");
+        js("document.getElementById('btnNetSave').click()");
+        QVERIFY(saidBeside("The device did not accept the settings."));
+        setField("f_netPassword", "admin123");
+        js("document.getElementById('btnNetSave').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return js("Array.prototype.some.call(document.querySelectorAll('#ipFoundTable td'),"
+                          " function (c) { return c.textContent === '192.168.1.67'; })")
+                    .toBool();
+            },
+            20000));
+        QString moved;
+        kxsim::WorldControl::instance().withDevice(QStringLiteral("ipc-fisheye"),
+                                                   [&](const kxsim::Device &d) { moved = d.address; });
+        QCOMPARE(moved, QString("192.168.1.67"));
+
+        // A camera typed in for a free channel: the channel is given it.
+        js("document.querySelector('#ipChannelTable input.pick[data-ch=\"6\"]').click();"
+           "document.getElementById('btnIpDelete').click()");
+        QVERIFY(saidBeside("The ticked channels are free."));
+        // The freed channel's camera is found again and, one of the recorder's own, readdressed by it.
+        js("document.getElementById('btnIpSearch').click()");
+        QVERIFY(
+            waitJs("Array.prototype.some.call(document.querySelectorAll('#ipFoundTable td'),"
+                   " function (c) { return c.textContent === '192.168.1.107'; })"));
+        tick("192.168.1.107");
+        js("document.getElementById('btnIpNetwork').click()");
+        QVERIFY(waitJs("!!document.getElementById('f_netIp')"));
+        setField("f_netIp", "192.168.1.117");
+        js("document.getElementById('btnNetSave').click()");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return js("Array.prototype.some.call(document.querySelectorAll('#ipFoundTable td'),"
+                          " function (c) { return c.textContent === '192.168.1.117'; })")
+                    .toBool();
+            },
+            20000));
+        js("document.querySelector('#ipChannelTable tr[data-ch=\"6\"] td:nth-child(2)').click()");
+        QVERIFY(waitJs("!!document.getElementById('f_ip')"));
+        QCOMPARE(js("document.getElementById('btnSave').textContent").toString(), QString("Add camera"));
+        setField("f_ip", "192.168.1.90");
+        setField("f_port", "80");
+        setField("f_protocol", "1");
+        setField("f_password", "admin");
+        shot(QStringLiteral("web-config-ip-channels.png"));
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(saidBeside("The camera was added."));
+        const QJsonObject seventh = reader.read(m_nvr, 530).toArray().at(6).toObject();
+        QCOMPARE(seventh.value("Enable").toInt(), 1);
+        QCOMPARE(seventh.value("sIPAddr").toString(), QString("192.168.1.90"));
+        QCOMPARE(seventh.value("Port").toInt(), 80);
+        QCOMPARE(seventh.value("Protocol").toInt(), 1);
     }
 
     // The page stays open when its user changes; what it sends then needs the device right of the

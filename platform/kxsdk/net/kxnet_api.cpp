@@ -5,6 +5,7 @@
 
 #include "net_engine.h"
 #include "net_info_page.h"
+#include "net_ip_cameras.h"
 #include "net_setting_pages.h"
 #include "net_records.h"
 #include "net_user_records.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -27,7 +29,8 @@ using kxsim::WorldControl;
 
 namespace {
 
-constexpr uint32_t kApiMaxRecord = 1U << 20;  // no parameter record is near this size
+constexpr uint32_t kApiMaxRecord = 1U << 20;
+constexpr int32_t kIpChannelPageCode = 530;  // no parameter record is near this size
 // Entries per reply of a device log query on the JSON channel.
 constexpr int kJsonLogPartSize = 4;
 
@@ -629,6 +632,68 @@ int32_t KXNetQueryDefaultParamEx(KXNetHandle connection, const KXNetParamRequest
     return apiQuery(connection, request, true, true);
 }
 
+namespace {
+
+// The devices of the world as they are now, copied out of its lock.
+QVector<kxsim::Device> apiWorldDevices()
+{
+    QVector<kxsim::Device> devices;
+    WorldControl::instance().forEachDevice([&](const kxsim::Device &d) { devices << d; });
+    return devices;
+}
+
+// A network change of one camera the recorder's search finds: a world camera takes its new address,
+// one of the recorder's own keeps the change in the recorder. Refused for an address no camera has,
+// for an account the camera does not know, and for a new address another device of the network holds.
+int32_t apiCameraNetworkChange(const Session &s, const QVector<QByteArray> &list)
+{
+    kxnetimpl::CameraNetworkChange change;
+    if (list.size() != 1 || !kxnetimpl::readCameraNetworkChange(list.first(), &change))
+        return KXNET_PARAM_FAIL;
+    const QVector<kxsim::Device> world = apiWorldDevices();
+    QVector<kxnetimpl::LanCamera> cameras;
+    for (const kxsim::Device &d : world)
+        if (d.id == s.device)
+            cameras = kxnetimpl::lanCameras(d, world);
+    const kxnetimpl::LanCamera *camera = nullptr;
+    for (const kxnetimpl::LanCamera &c : cameras) {
+        if (c.address == change.oldAddress)
+            camera = &c;
+        else if (c.address == change.address)
+            return KXNET_PARAM_FAIL;
+    }
+    for (const kxsim::Device &d : world)
+        if (d.address == change.address && d.address != change.oldAddress)
+            return KXNET_PARAM_FAIL;
+    if (!camera || camera->user != change.user ||
+        (!camera->worldId.isEmpty() && camera->password != change.password))
+        return KXNET_PARAM_FAIL;
+    WorldControl &wc = WorldControl::instance();
+    if (camera->worldId.isEmpty()) {
+        wc.modifyDevice(s.device, [&](kxsim::Device &d) {
+            d.params[kxnetimpl::kCameraNetworkCode].list.append(list.first());
+        });
+    } else {
+        wc.modifyDevice(camera->worldId, [&](kxsim::Device &d) {
+            d.address = change.address;
+            d.netmask = change.netmask;
+            d.gateway = change.gateway;
+        });
+    }
+    kxsim::JournalEntry e;
+    e.device = s.device;
+    e.kind = QStringLiteral("camera network");
+    e.detail = QJsonObject{{"old ip", change.oldAddress},
+                           {"new ip", change.address},
+                           {"netmask", change.netmask},
+                           {"gateway", change.gateway},
+                           {"camera", camera->worldId}};
+    wc.record(e);
+    return KXNET_PARAM_OK;
+}
+
+}  // namespace
+
 int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
 {
     Session s;
@@ -667,18 +732,27 @@ int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
     }
     if (lead.isEmpty() && list.isEmpty())
         return KXNET_PARAM_FAIL;
+    if (request->pageCode == kxnetimpl::kCameraNetworkCode)
+        return apiCameraNetworkChange(s, list);
     if (!lead.isEmpty())
         page.lead = lead;
-    if (list.size() == 1 && page.list.size() > 1 && apiRecordChannel(list[0]) >= 0) {
-        bool replaced = false;
-        for (QByteArray &r : page.list) {
-            if (apiRecordChannel(r) == apiRecordChannel(list[0])) {
-                r = list[0];
-                replaced = true;
+    // One channel's record replaces that channel's; so do the IP channel records of an add or a
+    // delete, which name only the channels they change.
+    const bool byChannel =
+        (list.size() == 1 || request->pageCode == kIpChannelPageCode) && page.list.size() > 1 &&
+        std::all_of(list.begin(), list.end(), [](const QByteArray &r) { return apiRecordChannel(r) >= 0; });
+    if (byChannel) {
+        for (const QByteArray &sent : list) {
+            bool replaced = false;
+            for (QByteArray &r : page.list) {
+                if (apiRecordChannel(r) == apiRecordChannel(sent)) {
+                    r = sent;
+                    replaced = true;
+                }
             }
+            if (!replaced)
+                page.list.append(sent);
         }
-        if (!replaced)
-            page.list.append(list[0]);
     } else if (!list.isEmpty()) {
         page.list = list;
     }
@@ -699,11 +773,33 @@ int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
     return KXNET_PARAM_OK;
 }
 
+// A recorder's camera search: every camera of its network that the search reaches, one record each.
 int32_t KXNetQueryTemporaryParam(KXNetHandle connection, const KXNetTemporaryParamRequest *request)
 {
     Session s;
     if (!request || !sessionOf(connection, &s))
         return 0;
+    if (request->code != kxnetimpl::kCameraSearchCode)
+        return 1;
+    const int forced = WorldControl::instance().takeFailure(kxsim::Call::ParamQuery);
+    if (forced != WorldControl::kNoFailure)
+        return forced;
+    if (!s.account.params)
+        return KXNET_PARAM_NO_RIGHT;
+    if (request->recordSize != kxnetimpl::kCameraSearchSize)
+        return 0;
+    const QVector<kxsim::Device> world = apiWorldDevices();
+    QVector<kxnetimpl::LanCamera> cameras;
+    for (const kxsim::Device &d : world)
+        if (d.id == s.device)
+            cameras = kxnetimpl::lanCameras(d, world);
+    if (request->callback) {
+        // A search that found nothing answers one empty record, as the recorder does.
+        if (cameras.isEmpty())
+            request->callback(QByteArray(kxnetimpl::kCameraSearchSize, '\0').constData(), request->context);
+        for (const kxnetimpl::LanCamera &c : cameras)
+            request->callback(kxnetimpl::cameraSearchRecord(c).constData(), request->context);
+    }
     return 1;
 }
 

@@ -276,7 +276,8 @@ kxsim::ParamPage motionPage(const kxsim::Device &d)
     return page;
 }
 
-// Page 518: one alarm input per channel of a recorder, normally open, recording its channel.
+// Pages 518 and 531: one alarm input per channel of a recorder (518) or the camera's one (531),
+// normally open, recording its channel.
 kxsim::ParamPage alarmInputPage(const kxsim::Device &d)
 {
     kxsim::ParamPage page;
@@ -360,6 +361,12 @@ bool featurePageOf(const kxsim::Device &device, int32_t code, kxsim::ParamPage *
             return true;
         case 518:
             if (!recorder(device))
+                return false;
+            *page = alarmInputPage(device);
+            return true;
+        case 531:
+            // A camera's own alarm input.
+            if (recorder(device))
                 return false;
             *page = alarmInputPage(device);
             return true;

@@ -16,16 +16,16 @@
             {id: 'ieee8021x', code: 819}]},
         {id: 'users', pages: [{id: 'userlist', code: 505, item: 'user'}]},
         {id: 'storage', pages: [{id: 'disks', code: 503, item: 'disk'}]},
-        {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels'}, {id: 'chninfo', code: 701},
+        {id: 'channels', pages: [{id: 'ipchannels', code: 530, tool: 'ipchannels', recorder: true}, {id: 'chninfo', code: 701},
             {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
         {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
         {id: 'image', pages: [{id: 'videoset', code: 508}, {id: 'imgctrl', code: 587}]},
-        {id: 'display', pages: [{id: 'output', code: 807}, {id: 'cover', code: 509}]},
+        {id: 'display', pages: [{id: 'output', code: 807, recorder: true}, {id: 'cover', code: 509}]},
         {id: 'audio', pages: [{id: 'voice', code: 581}, {id: 'soundAlarm', code: 861}]},
         {id: 'recording', pages: [{id: 'recconfig', code: 519}]},
         {id: 'schedules', pages: [{id: 'recplan', code: 520, tool: 'schedule'},
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
-        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518}, {id: 'abnormal', code: 517, item: 'event'}]},
+        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518, item: 'alarmInput'}, {id: 'abnormal', code: 517, item: 'event'}]},
         {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705}]},
         {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
     ];
@@ -60,11 +60,7 @@
         m.className = kind || '';
     }
 
-    function channelCount() {
-        var d = KX.device || {};
-        var n = parseInt(d.ChannelNum || d.channelNum || d.ChnNum, 10);
-        return isNaN(n) || n <= 0 ? 1 : n;
-    }
+    function channelCount() { return window.KXForms.channelCount(); }
 
     // ---- generic parameter forms -------------------------------------------------------------------
 
@@ -240,8 +236,11 @@
             }
         }
         b.appendChild(form);
+        // A page the device only reports has nothing to save.
+        var readOnly = window.KXForms.page(page.id).readOnly;
         var buttons = el('div', {class: 'buttons'}, [
-            el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () { save(page); }}),
+            readOnly ? null : el('button', {id: 'btnSave', type: 'button', text: t('save'),
+                onclick: function () { save(page); }}),
             el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }}),
             el('span', {id: 'saveMsg'})
         ]);
@@ -272,6 +271,19 @@
             }
         } else if (form) {
             collect(form, element());
+        }
+        // Settings the device keeps once for all channels go with every channel's entry, so whichever
+        // entry it reads them from holds what the person set.
+        var shared = window.KXForms.page(page.id).shared || [];
+        if (Array.isArray(App.answer) && shared.length) {
+            var from = element();
+            App.answer.forEach(function (entry) {
+                shared.forEach(function (key) {
+                    if (from[key] !== undefined && entry && typeof entry === 'object') {
+                        entry[key] = from[key];
+                    }
+                });
+            });
         }
         if (page.beforeSave) {
             page.beforeSave();
@@ -391,17 +403,18 @@
         }, function () {});
     };
 
-    // A day is 48 half hours: bits 0..31 of the low word, then bits 0..15 of the high word.
-    function slotOn(day, lo, hi, slot) {
-        return slot < 32 ? !!((day[lo] >>> slot) & 1) : !!((day[hi] >>> (slot - 32)) & 1);
+    function scheduleKinds(obj) {
+        return Object.keys(obj || {}).filter(function (k) { return window.KXForms.isWeek(obj[k]); });
     }
 
-    function scheduleKinds(obj) {
-        return Object.keys(obj || {}).filter(function (k) {
-            var v = obj[k];
-            return Array.isArray(v) && v.length === 7 && v[0] && typeof v[0] === 'object' &&
-                Object.keys(v[0]).some(function (x) { return /Lo$/.test(x); });
-        });
+    // The name of a kind of recording or alarm the schedule arms.
+    function kindName(k) {
+        var names = t('scheduleKinds');
+        if (names[k]) {
+            return names[k];
+        }
+        var m = /^Alarm(\d+)$/.exec(k);
+        return m ? t('alarmKind') + ' ' + m[1] : k;
     }
 
     TOOLS.schedule = function (page) {
@@ -422,54 +435,11 @@
         }
         App.kind = kinds.indexOf(App.kind) >= 0 ? App.kind : (kinds.indexOf('Motion') >= 0 ? 'Motion' : kinds[0]);
         var select = el('select', {id: 'kindSelect'});
-        kinds.forEach(function (k) { select.appendChild(el('option', {value: k, text: k})); });
+        kinds.forEach(function (k) { select.appendChild(el('option', {value: k, text: kindName(k)})); });
         select.value = App.kind;
         select.addEventListener('change', function () { App.kind = select.value; renderSchedule(page); });
         b.appendChild(el('label', {class: 'field channel'}, [el('span', {text: t('kind')}), select]));
-        var days = obj[App.kind];
-        var keys = Object.keys(days[0]);
-        var lo = keys.filter(function (x) { return /Lo$/.test(x); })[0];
-        var hi = keys.filter(function (x) { return /Hi$/.test(x); })[0];
-        var grid = el('table', {class: 'schedule', id: 'scheduleGrid'});
-        var head = el('tr', {}, [el('th', {})]);
-        for (var h = 0; h < 24; ++h) {
-            head.appendChild(el('th', {colspan: '2', text: String(h)}));
-        }
-        grid.appendChild(head);
-        var painting = null;
-        days.forEach(function (day, d) {
-            var row = el('tr', {}, [el('th', {text: t('days')[d]})]);
-            for (var s = 0; s < 48; ++s) {
-                var cell = el('td', {'data-day': String(d), 'data-slot': String(s)});
-                if (slotOn(day, lo, hi, s)) {
-                    cell.className = 'on';
-                }
-                row.appendChild(cell);
-            }
-            grid.appendChild(row);
-        });
-        function toggle(cell, on) {
-            var d = parseInt(cell.getAttribute('data-day'), 10);
-            var s = parseInt(cell.getAttribute('data-slot'), 10);
-            var key = s < 32 ? lo : hi;
-            var bit = (1 << (s < 32 ? s : s - 32)) >>> 0;
-            days[d][key] = on ? (days[d][key] | bit) >>> 0 : (days[d][key] & ~bit) >>> 0;
-            cell.className = on ? 'on' : '';
-        }
-        grid.addEventListener('mousedown', function (e) {
-            if (e.target.tagName !== 'TD') {
-                return;
-            }
-            painting = e.target.className !== 'on';
-            toggle(e.target, painting);
-            e.preventDefault();
-        });
-        grid.addEventListener('mouseover', function (e) {
-            if (painting !== null && e.target.tagName === 'TD') {
-                toggle(e.target, painting);
-            }
-        });
-        document.addEventListener('mouseup', function () { painting = null; });
+        var grid = window.KXForms.weekGrid(obj[App.kind], 'scheduleGrid');
         b.appendChild(grid);
         b.appendChild(el('div', {class: 'buttons'}, [
             el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () { save(page); }}),
@@ -669,9 +639,12 @@
         start();
     };
 
-    // The recorder's IP channels: the camera behind each channel and its state; one channel's camera
-    // is changed at a time (the recorder keeps the rest of its record).
+    // The recorder's IP channels: the camera behind each channel and its state. A used channel's camera
+    // is changed in place; a free channel is given a camera (typed in, or ticked among those the
+    // recorder's search found); ticked channels are freed; a found camera's own address is changed
+    // through the recorder. Every change is made on the list last read, which is read again after it.
     TOOLS.ipchannels = function (page) {
+        App.found = null;
         load(page).then(function () { renderIpChannels(page); }, function () {});
     };
 
@@ -679,85 +652,287 @@
         return ch.sIPAddr || [ch.IP0, ch.IP1, ch.IP2, ch.IP3].join('.');
     }
 
+    function protocolName(n) {
+        var names = t('protocols');
+        return names[n] !== undefined ? names[n] : t('otherValue') + ' (' + n + ')';
+    }
+
+    function addressValid(text) {
+        var m = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(String(text).trim());
+        return !!m && m.slice(1).every(function (x) { return Number(x) <= 255; });
+    }
+
+    function addressBytes(text) { return String(text).trim().split('.').map(Number); }
+
+    // What a refused change says: the device's refusal for lack of rights, or that it did not take it.
+    function setRefused(result) {
+        saveMessage(result && result.result === 2 ? t('noRight') : t('saveFailed'), 'error');
+    }
+
+    function freeChannels() {
+        var list = Array.isArray(App.answer) ? App.answer : [];
+        return list.map(function (ch, i) { return ch.Enable ? -1 : i; }).filter(function (i) { return i >= 0; });
+    }
+
+    // Reads the list again after a change and shows it with the change's result.
+    function reloadIpChannels(page, text, kind) {
+        return load(page).then(function () {
+            renderIpChannels(page);
+            saveMessage(text, kind);
+        }, function () {});
+    }
+
+    function ipButtons(page) {
+        return el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnIpDelete', type: 'button', text: t('deleteChannels'), onclick: function () {
+                var chosen = Array.prototype.map.call(document.querySelectorAll('#ipChannelTable input.pick:checked'),
+                    function (box) { return Number(box.getAttribute('data-ch')); });
+                if (!chosen.length) {
+                    saveMessage(t('chooseChannels'), 'error');
+                    return;
+                }
+                saveMessage(t('saving'));
+                KX.set(page.code, 2000, {type: 2, data: chosen.map(function (i) { return {deleteindex: i}; })})
+                    .then(function () { reloadIpChannels(page, t('channelsDeleted'), 'ok'); }, setRefused);
+            }}),
+            el('button', {id: 'btnIpSearch', type: 'button', text: t('searchCameras'), onclick: function () {
+                searchCameras(page);
+            }}),
+            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }}),
+            el('span', {id: 'saveMsg'})]);
+    }
+
     function renderIpChannels(page) {
         var b = body();
         b.innerHTML = '';
         var list = Array.isArray(App.answer) ? App.answer : [];
         var table = el('table', {class: 'info list', id: 'ipChannelTable'});
-        table.appendChild(el('tr', {}, ['channel', 'camera', 'ipAddress', 'port', 'protocol', 'state'].map(function (k) {
-            return el('th', {text: t(k)});
-        })));
+        table.appendChild(el('tr', {}, [el('th', {})].concat(['channel', 'camera', 'ipAddress', 'port', 'protocol',
+            'state'].map(function (k) { return el('th', {text: t(k)}); }))));
         list.forEach(function (ch, i) {
-            var row = el('tr', {'data-ch': String(i)}, [
-                el('td', {text: String(i + 1)}), el('td', {text: ch.DevAlias || ch.IpcName || ''}),
+            var pick = ch.Enable ? el('input', {type: 'checkbox', class: 'pick', 'data-ch': String(i),
+                title: t('chooseForDelete')}) : null;
+            var row = el('tr', {'data-ch': String(i)}, [el('td', {}, [pick]),
+                el('td', {text: String(i + 1)}), el('td', {text: ch.Enable ? ch.DevAlias || ch.IpcName || '' : ''}),
                 el('td', {text: ch.Enable ? ipOf(ch) : ''}), el('td', {text: ch.Enable ? String(ch.Port) : ''}),
-                el('td', {text: ch.Enable ? t('protocols')[ch.Protocol] || String(ch.Protocol) : ''}),
-                el('td', {class: ch.IPChnStatus ? 'online' : 'offline',
+                el('td', {text: ch.Enable ? protocolName(ch.Protocol) : ''}),
+                el('td', {class: !ch.Enable ? 'unused' : (ch.IPChnStatus ? 'online' : 'offline'),
                     text: !ch.Enable ? t('unused') : (ch.IPChnStatus ? t('online') : t('offline'))})]);
-            row.addEventListener('click', function () { editIpChannel(page, i); });
+            row.addEventListener('click', function (e) {
+                if (e.target !== pick) {
+                    editIpChannel(page, i);
+                }
+            });
             table.appendChild(row);
         });
         b.appendChild(table);
+        table.addEventListener('change', function () { saveMessage(''); });
+        b.appendChild(ipButtons(page));
+        b.appendChild(el('div', {id: 'ipFound'}));
         b.appendChild(el('div', {id: 'ipChannelEdit'}));
+        if (App.found) {
+            renderFound(page);
+        }
     }
 
+    // The recorder searches its network; the cameras not bound to a channel are listed to be added.
+    function searchCameras(page) {
+        saveMessage(t('searching'));
+        KX.get(page.code, 1100).then(function (answer) {
+            if (App.current !== page) {
+                return;
+            }
+            if (!Array.isArray(answer)) {
+                saveMessage(answer === 'no_right' ? t('noRight') : t('searchFailed'), 'error');
+                return;
+            }
+            App.found = answer;
+            renderFound(page);
+            saveMessage(answer.length ? '' : t('noCameraFound'), answer.length ? '' : 'error');
+        }, function () { saveMessage(t('searchFailed'), 'error'); });
+    }
+
+    function chosenFound() {
+        return Array.prototype.map.call(document.querySelectorAll('#ipFoundTable input.pick:checked'),
+            function (box) { return App.found[Number(box.getAttribute('data-found'))]; });
+    }
+
+    function renderFound(page) {
+        var box = document.getElementById('ipFound');
+        box.innerHTML = '';
+        var table = el('table', {class: 'info list', id: 'ipFoundTable'});
+        table.appendChild(el('tr', {}, [el('th', {})].concat(['ipAddress', 'port', 'protocol', 'model', 'macAddress']
+            .map(function (k) { return el('th', {text: t(k)}); }))));
+        App.found.forEach(function (cam, i) {
+            table.appendChild(el('tr', {'data-found': String(i)}, [
+                el('td', {}, [el('input', {type: 'checkbox', class: 'pick', 'data-found': String(i)})]),
+                el('td', {text: cam.IPAddr}), el('td', {text: String(cam.port)}),
+                el('td', {text: protocolName(cam.Protocol)}), el('td', {text: cam.devtype || ''}),
+                el('td', {text: cam.MacAddr || ''})]));
+        });
+        box.appendChild(el('h3', {text: t('foundCameras')}));
+        box.appendChild(table);
+        // A refusal said for the earlier ticks no longer holds once the ticks change.
+        table.addEventListener('change', function () { saveMessage(''); });
+        box.appendChild(el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnIpAdd', type: 'button', text: t('addCameras'), onclick: function () {
+                addFound(page, chosenFound());
+            }}),
+            el('button', {id: 'btnIpNetwork', type: 'button', text: t('changeNetwork'), onclick: function () {
+                var chosen = chosenFound();
+                if (chosen.length !== 1) {
+                    saveMessage(t('chooseOneCamera'), 'error');
+                    return;
+                }
+                editCameraNetwork(page, chosen[0]);
+            }})]));
+    }
+
+    // The ticked cameras go to the free channels in their order, each as the search found it.
+    function addFound(page, cameras) {
+        var free = freeChannels();
+        if (!cameras.length) {
+            saveMessage(t('chooseCameras'), 'error');
+            return;
+        }
+        if (cameras.length > free.length) {
+            saveMessage(free.length ? t('notEnoughChannels') + ' ' + free.length : t('noFreeChannel'), 'error');
+            return;
+        }
+        var shared = ['port', 'Ipv6Addr', 'manufacturer', 'softversion', 'devtype', 'chnmax', 'WebPort', 'Version',
+            'switchflag', 'portnum', 'MulChannel', 'DevTypeULLlo', 'DevTypeULLhi', 'Netmask_0', 'Dns1_0', 'Dns1_1',
+            'Dns1_2', 'Dns1_3', 'Dns2_0', 'Dns2_1', 'Dns2_2', 'Dns2_3', 'GateWay_0', 'GateWay_1', 'GateWay_2',
+            'GateWay_3'];
+        var data = cameras.map(function (cam, k) {
+            var entry = {boundchannel: free[k], ip: cam.IPAddr, protocol: cam.Protocol, username: cam.UserName || '',
+                password: cam.UserPW, mac: cam.MacAddr || '', netMode: cam.NetWorekMode || 0, Enable: 1};
+            shared.forEach(function (key) {
+                if (cam[key] !== undefined) {
+                    entry[key] = cam[key];
+                }
+            });
+            if (Array.isArray(cam.Netmask)) {
+                cam.Netmask.forEach(function (v, i) { entry['mask_' + i] = v; });
+            }
+            return entry;
+        });
+        saveMessage(t('saving'));
+        KX.set(page.code, 2000, {type: 0, data: data}).then(function () {
+            App.found = App.found.filter(function (cam) { return cameras.indexOf(cam) < 0; });
+            reloadIpChannels(page, t('camerasAdded'), 'ok');
+        }, setRefused);
+    }
+
+    function formRow(label, input, unit) {
+        return el('label', {class: 'field', 'for': input.id}, [el('span', {class: 'name', text: t(label)}), input,
+            unit ? el('span', {class: 'unit', text: unit}) : null]);
+    }
+
+    function textInput(id, value, max, type) {
+        var input = el('input', {type: type || 'text', id: id, maxlength: String(max)});
+        input.value = value === undefined || value === null ? '' : String(value);
+        return input;
+    }
+
+    // A found camera's own network settings, changed through the recorder with the camera's account.
+    function editCameraNetwork(page, cam) {
+        var box = document.getElementById('ipChannelEdit');
+        box.innerHTML = '';
+        var ip = textInput('f_netIp', cam.IPAddr, 15);
+        var mask = textInput('f_netMask', (cam.Netmask || []).join('.'), 15);
+        var gateway = textInput('f_netGateway', (cam.GateWay || []).join('.'), 15);
+        var user = textInput('f_netUser', cam.UserName, 31);
+        var password = textInput('f_netPassword', '', 31, 'password');
+        box.appendChild(el('form', {id: 'paramForm'}, [el('fieldset', {class: 'group'}, [
+            el('legend', {text: t('cameraNetwork') + ' ' + cam.IPAddr}),
+            el('div', {class: 'grid'}, [formRow('ipAddress', ip), formRow('netmask', mask), formRow('gateway', gateway),
+                formRow('userName', user), formRow('password', password)])])]));
+        box.appendChild(el('div', {class: 'buttons'}, [el('button', {id: 'btnNetSave', type: 'button', text: t('save'),
+            onclick: function () {
+                var bad = [[ip, 'ipAddress'], [mask, 'netmask'], [gateway, 'gateway']].filter(function (f) {
+                    var wrong = !addressValid(f[0].value);
+                    f[0].classList.toggle('invalid', wrong);
+                    return wrong;
+                });
+                if (bad.length) {
+                    saveMessage(t('checkValue') + ' ' + t(bad[0][1]), 'error');
+                    return;
+                }
+                var data = {ChannelMask: 0, httpPort: cam.WebPort || 0, mediaPort: cam.port, Protocol: cam.Protocol,
+                    Version: cam.Version || 0, netMode: cam.NetWorekMode || 0, DevType: cam.devtype || '',
+                    Manufacturer: cam.manufacturer || '', DevVersion: cam.softversion || '',
+                    oldIPAddr: addressBytes(cam.IPAddr), ipaddr: addressBytes(ip.value), submask: addressBytes(mask.value),
+                    gateway: addressBytes(gateway.value), macaddr: cam.MacAddr || '', dns1: cam.Dns1 || [0, 0, 0, 0],
+                    dns2: cam.Dns2 || [0, 0, 0, 0], UserName: user.value, Password: password.value,
+                    DevTypeULL_Low: cam.DevTypeULLlo || 0, DevTypeULL_High: cam.DevTypeULLhi || 0};
+                if (cam.Ipv6Addr) {
+                    data.Ipv6Addr = cam.Ipv6Addr;
+                }
+                saveMessage(t('saving'));
+                KX.set(page.code, 2000, {type: 3, data: data}).then(function () {
+                    box.innerHTML = '';
+                    saveMessage(t('networkChanged'), 'ok');
+                    searchCameras(page);
+                }, setRefused);
+            }})]));
+    }
+
+    // One channel's camera: a used channel's is changed in place, a free channel is given one.
     function editIpChannel(page, i) {
         var ch = App.answer[i];
+        var used = !!ch.Enable;
         var box = document.getElementById('ipChannelEdit');
         box.innerHTML = '';
         document.querySelectorAll('#ipChannelTable tr').forEach(function (r) {
             r.classList.toggle('selected', r.getAttribute('data-ch') === String(i));
         });
-        var form = el('form', {id: 'paramForm'});
-        var ip = el('input', {type: 'text', id: 'f_ip', maxlength: '15'});
-        ip.value = ipOf(ch);
+        var ip = textInput('f_ip', used ? ipOf(ch) : '', 15);
         var port = el('input', {type: 'number', id: 'f_port', min: '1', max: '65535'});
-        port.value = String(ch.Port);
-        var user = el('input', {type: 'text', id: 'f_username', maxlength: '35'});
-        user.value = ch.UserName || '';
+        port.value = used ? String(ch.Port) : '9000';
+        var user = textInput('f_username', used ? ch.UserName : 'admin', 35);
+        // The recorder never shows the camera's password; left empty, a used channel keeps it.
+        var password = textInput('f_password', '', 35, 'password');
+        password.placeholder = used ? t('unchanged') : '';
         var protocol = el('select', {id: 'f_protocol'});
         t('protocols').forEach(function (name, k) { protocol.appendChild(el('option', {value: String(k), text: name})); });
-        protocol.value = String(ch.Protocol);
-        function row(label, input, unit) {
-            return el('label', {class: 'field'}, [el('span', {class: 'name', text: t(label)}), input,
-                unit ? el('span', {class: 'unit', text: unit}) : null]);
-        }
-        var set = el('fieldset', {class: 'group'}, [el('legend', {text: t('channel') + ' ' + (i + 1)}),
-            el('div', {class: 'grid'}, [row('ipAddress', ip), row('port', port, '(1 - 65535)'), row('userName', user),
-                row('protocol', protocol)])]);
-        form.appendChild(set);
+        protocol.value = String(used ? ch.Protocol : 0);
+        var form = el('form', {id: 'paramForm'}, [el('fieldset', {class: 'group'}, [
+            el('legend', {text: t('channel') + ' ' + (i + 1) + (used ? '' : ' (' + t('unused') + ')')}),
+            el('div', {class: 'grid'}, [formRow('ipAddress', ip), formRow('port', port, '(1 - 65535)'),
+                formRow('userName', user), formRow('password', password), formRow('protocol', protocol)])])]);
         box.appendChild(form);
         var buttons = el('div', {class: 'buttons'}, [
-            el('button', {id: 'btnSave', type: 'button', text: t('save'), onclick: function () {
-                var address = /^(\d{1,3})\.(\d{1,3})\.(\d{1,3})\.(\d{1,3})$/.exec(ip.value.trim());
+            el('button', {id: 'btnSave', type: 'button', text: used ? t('save') : t('addCamera'), onclick: function () {
                 var p = Number(port.value);
-                ip.classList.toggle('invalid', !address || address.slice(1).some(function (x) { return Number(x) > 255; }));
+                ip.classList.toggle('invalid', !addressValid(ip.value));
                 port.classList.toggle('invalid', !(p >= 1 && p <= 65535 && p % 1 === 0));
                 if (ip.classList.contains('invalid') || port.classList.contains('invalid')) {
                     saveMessage(t('checkValue') + ' ' + t(ip.classList.contains('invalid') ? 'ipAddress' : 'port'), 'error');
                     return;
                 }
-                var mask = (ch.mask || '255.255.255.0').split('.');
-                var gateway = ch.GateWay || [0, 0, 0, 0];
-                var data = {boundchannel: i, ip: ip.value.trim(), port: p, protocol: Number(protocol.value),
-                    username: user.value, devalias: ch.DevAlias || '', aliaspos: ch.AliasPos || 0,
-                    poeflag: ch.poeflag || 0, netMode: ch.netMode || 0, poePhyMode: ch.poePhyMode || 0,
-                    netmask_0: Number(mask[0]), netmask_1: Number(mask[1]), netmask_2: Number(mask[2]),
-                    netmask_3: Number(mask[3]), GateWay_0: gateway[0], GateWay_1: gateway[1],
-                    GateWay_2: gateway[2], GateWay_3: gateway[3]};
+                var request;
+                if (used) {
+                    var mask = (ch.mask || '255.255.255.0').split('.');
+                    var gateway = ch.GateWay || [0, 0, 0, 0];
+                    var data = {boundchannel: i, ip: ip.value.trim(), port: p, protocol: Number(protocol.value),
+                        username: user.value, devalias: ch.DevAlias || '', aliaspos: ch.AliasPos || 0,
+                        poeflag: ch.poeflag || 0, netMode: ch.netMode || 0, poePhyMode: ch.poePhyMode || 0,
+                        netmask_0: Number(mask[0]), netmask_1: Number(mask[1]), netmask_2: Number(mask[2]),
+                        netmask_3: Number(mask[3]), GateWay_0: gateway[0], GateWay_1: gateway[1],
+                        GateWay_2: gateway[2], GateWay_3: gateway[3]};
+                    if (password.value) {
+                        data.password = password.value;
+                    }
+                    request = {type: 1, data: data};
+                } else {
+                    request = {type: 0, data: [{boundchannel: i, ip: ip.value.trim(), port: p,
+                        protocol: Number(protocol.value), username: user.value, password: password.value, Enable: 1}]};
+                }
                 saveMessage(t('saving'));
-                KX.set(page.code, 2000, {type: 1, data: data}).then(function () {
-                    ch.sIPAddr = data.ip;
-                    ch.Port = p;
-                    ch.Protocol = data.protocol;
-                    ch.UserName = data.username;
-                    renderIpChannels(page);
-                    editIpChannel(page, i);
-                    saveMessage(t('saved'), 'ok');
-                }, function () { saveMessage(t('saveFailed'), 'error'); });
-            }}),
-            el('button', {id: 'btnRefresh', type: 'button', text: t('refresh'), onclick: function () { open(page); }}),
-            el('span', {id: 'saveMsg'})]);
+                KX.set(page.code, 2000, request).then(function () {
+                    reloadIpChannels(page, used ? t('saved') : t('camerasAdded'), 'ok');
+                }, setRefused);
+            }})]);
         box.appendChild(buttons);
     }
 
@@ -852,8 +1027,34 @@
         });
     }
 
+    // A camera (kind 4 in its device type word) has no IP channels and no monitor output of its own.
+    function isCamera() {
+        var high = parseInt((KX.device || {}).HighType, 10);
+        return !isNaN(high) && ((high >>> 8) & 0xF) === 4;
+    }
+
+    function fitNavToDevice() {
+        var camera = isCamera();
+        SECTIONS.forEach(function (section) {
+            var shown = 0;
+            section.pages.forEach(function (page) {
+                var link = document.querySelector('#nav a[data-page="' + page.id + '"]');
+                var hide = camera && !!page.recorder;
+                if (link) {
+                    link.parentNode.style.display = hide ? 'none' : '';
+                }
+                shown += hide ? 0 : 1;
+            });
+            var block = document.querySelector('#nav .section[data-section="' + section.id + '"]');
+            if (block) {
+                block.style.display = shown ? '' : 'none';
+            }
+        });
+    }
+
     function showLoggedIn() {
         var d = KX.device || {};
+        fitNavToDevice();
         document.getElementById('deviceName').textContent = d.DeviceName || d.DevName || d.Name || '';
         document.getElementById('userName').textContent = t('loggedInAs') + ' ' + ((KX.info && KX.info.user) || '');
         document.body.classList.add('logged-in');

@@ -24,14 +24,17 @@
         return list.map(function (o, i) { return Array.isArray(o) ? o : [i, o]; });
     }
 
+    // One entry of a device list: {"item": n} or the bare value.
+    function itemOf(v) { return v && typeof v === 'object' ? v.item : v; }
+
     // The sizes a stream may take, from the device's capability entries.
     function resolutions(obj) {
         var w = obj.ResolutionWidth || [];
         var h = obj.ResolutionHight || [];
         var list = [];
         for (var i = 0; i < w.length; ++i) {
-            var width = w[i] && w[i].item;
-            var height = h[i] && h[i].item;
+            var width = itemOf(w[i]);
+            var height = itemOf(h[i]);
             if (width > 0 && height > 0) {
                 list.push([i, width + ' x ' + height]);
             }
@@ -41,14 +44,106 @@
 
     function frameRange(obj) {
         var i = obj.ResolutionsetIndex || 0;
-        var min = obj.FrameRateMin && obj.FrameRateMin[i] ? obj.FrameRateMin[i].item : 0;
-        var max = obj.FrameRateMax && obj.FrameRateMax[i] ? obj.FrameRateMax[i].item : 0;
+        var min = obj.FrameRateMin ? itemOf(obj.FrameRateMin[i]) || 0 : 0;
+        var max = obj.FrameRateMax ? itemOf(obj.FrameRateMax[i]) || 0 : 0;
         return [min > 0 ? min : 1, max > 0 ? max : 30];
     }
 
     // A size the device gives in KiB, in whole gigabytes.
     function gigabytes(kib) {
         return typeof kib === 'number' ? Math.floor(kib / 1048576) + ' GB' : '';
+    }
+
+    // What the device says of itself at the login: its channels and alarm outputs.
+    function deviceCount(keys, fallback) {
+        var d = (window.KX && window.KX.device) || {};
+        for (var i = 0; i < keys.length; ++i) {
+            var n = parseInt(d[keys[i]], 10);
+            if (!isNaN(n) && n >= 0) {
+                return n;
+            }
+        }
+        return fallback;
+    }
+    function channelCount() { return Math.max(1, deviceCount(['ChannelNum', 'channelNum', 'ChnNum'], 1)); }
+    function alarmOutputCount() { return deviceCount(['AlarmOutNum', 'alarmOutNum'], 0); }
+
+    var LEVELS = function () { return options([t('low'), t('middle'), t('high')]); };
+    // The monitor output sizes and split modes by their bit in the device's masks.
+    var OUTPUT_SIZES = ['1024 x 768', '1280 x 1024', '1920 x 1080', '1280 x 720', '1440 x 900', '2560 x 1440',
+        '3840 x 2160'];
+    var SPLITS = [1, 4, 8, 9, 16, 25, 32, 36, 64];
+
+    // The entries of a table whose bit is set in the device's mask.
+    function fromMask(names, mask) {
+        var list = [];
+        names.forEach(function (name, i) {
+            if (i < 32 && ((mask >>> i) & 1)) {
+                list.push([i, name]);
+            }
+        });
+        return list;
+    }
+
+    function onOffText(v) { return v ? t('on') : t('off'); }
+
+    // "1280 x 720,25Fps,2048Kbps" as the device reports a stream, in words; 0 for a stream it lacks.
+    function streamText(v) {
+        var m = /^(\d+) x (\d+),(\d+)Fps,(\d+)Kbps$/.exec(String(v));
+        if (!m) {
+            return v ? String(v) : t('notAvailable');
+        }
+        return m[1] + ' x ' + m[2] + ', ' + m[3] + ' ' + t('fps') + ', ' + m[4] + ' kbit/s';
+    }
+
+    function restartDays(obj) {
+        if (obj.maintainperiod1 === 3) {
+            return [[0, t('firstDay')]].concat(range(1, 31).map(function (d) { return [d, String(d)]; }));
+        }
+        return options(t('days'));
+    }
+
+    // The device's accounts by their number, for the account it uses after a restart.
+    function accountNames(obj) {
+        var list = [];
+        for (var i = 0; i < 7; ++i) {
+            var name = obj['UserName_' + i];
+            if (name) {
+                list.push([i, name]);
+            }
+        }
+        return list;
+    }
+
+    // What an alarm does: the same switches on every alarm page, each shown where the device has it.
+    var ACTIONS = [
+        {path: 'Record', label: 'actionRecord', kind: 'bool'},
+        {path: 'RecordSwitch', label: 'actionRecord', kind: 'bool'},
+        {path: 'RecordChannel', label: 'recordChannels', kind: 'mask', count: channelCount},
+        {path: 'RecordDelayTime', label: 'recordDelay', kind: 'number', range: [0, 255], unit: 's'},
+        {path: 'Snapshot', label: 'actionSnapshot', kind: 'bool'},
+        {path: 'SendEmail', label: 'actionEmail', kind: 'bool'},
+        {path: 'EmailLink', label: 'actionEmail', kind: 'bool'},
+        {path: 'ShowMessage', label: 'actionMessage', kind: 'bool'},
+        {path: 'FullScreen', label: 'actionFullScreen', kind: 'bool'},
+        {path: 'BuzzerMooTime', label: 'buzzerTime', kind: 'number', range: [0, 255], unit: 's'},
+        {path: 'AlarmOut', label: 'actionAlarmOut', kind: 'bool'},
+        {path: 'AlarmOutManager', label: 'alarmOutputs', kind: 'flags', count: alarmOutputCount},
+        {path: 'AlarmOutTime', label: 'alarmOutTime', kind: 'number', range: [0, 255], unit: 's'},
+        {path: 'PushSwitch', label: 'actionPush', kind: 'bool'},
+        {path: 'FtpLink', label: 'actionFtp', kind: 'bool'},
+        {path: 'FtpUploadSwitch', label: 'actionFtp', kind: 'bool'}
+    ];
+
+    // An analytics rule of a channel with what its alarm does.
+    function rule(legend, extra) {
+        return [
+            {legend: legend, fields: [
+                {path: 'ChnSwitch', label: 'analyticsOn', kind: 'bool'},
+                {path: 'RuleSwitch', label: 'ruleOn', kind: 'bool'},
+                {path: 'Sensitive', label: 'sensitivity', kind: 'number', range: [0, 100]}].concat(extra)},
+            {legend: 'ruleActions', fields: ACTIONS}
+        ];
     }
 
     var encoding = function (sub) {
@@ -181,19 +276,163 @@
                 {path: 'ChnSwitch', label: 'motionOnSwitch', kind: 'bool'},
                 {path: 'Sensitivity', label: 'sensitivity', kind: 'number', range: [0, 255]},
                 {path: 'AlarmDurationTime', label: 'alarmDuration', kind: 'number', range: [0, 255], unit: 's'}]},
-            {legend: 'motionActions', fields: [
-                {path: 'Record', label: 'actionRecord', kind: 'bool'},
-                {path: 'RecordDelayTime', label: 'recordDelay', kind: 'number', range: [0, 255], unit: 's'},
-                {path: 'Snapshot', label: 'actionSnapshot', kind: 'bool'},
-                {path: 'SendEmail', label: 'actionEmail', kind: 'bool'},
-                {path: 'ShowMessage', label: 'actionMessage', kind: 'bool'},
-                {path: 'FullScreen', label: 'actionFullScreen', kind: 'bool'},
-                {path: 'BuzzerMooTime', label: 'buzzerTime', kind: 'number', range: [0, 255], unit: 's'},
-                {path: 'AlarmOut', label: 'actionAlarmOut', kind: 'bool'},
-                {path: 'AlarmOutTime', label: 'alarmOutTime', kind: 'number', range: [0, 255], unit: 's'},
-                {path: 'PushSwitch', label: 'actionPush', kind: 'bool'},
-                {path: 'FtpLink', label: 'actionFtp', kind: 'bool'}]}
+            {legend: 'motionActions', fields: ACTIONS}
         ],
+        // The restart schedule; the account names are the device's, offered as the choice of default user.
+        maintain: [
+            {legend: 'autoRestart', fields: [
+                {path: 'automaintain', label: 'autoRestartOn', kind: 'bool'},
+                {path: 'maintainperiod1', label: 'restartEvery', kind: 'select',
+                    options: function () { return [[1, t('everyDay')], [2, t('everyWeek')], [3, t('everyMonth')]]; }},
+                {path: 'maintainperiod2', label: 'restartDay', kind: 'select', options: restartDays,
+                    dependsOn: 'maintainperiod1',
+                    enabled: function (obj) { return obj.maintainperiod1 === 2 || obj.maintainperiod1 === 3; }},
+                {path: 'time_0', parts: ['time_0', 'time_1', 'time_2'], label: 'restartAt', kind: 'time'}]},
+            {legend: 'deviceUse', fields: [
+                {path: 'defaultuserid', label: 'defaultUser', kind: 'select', options: accountNames},
+                {path: 'IRLed', label: 'infraredLight', kind: 'select',
+                    options: function () { return options([t('off'), t('automatic'), t('on')]); }}]}
+        ],
+        // What each channel is; the device reports it and takes no changes.
+        chninfo: [
+            {legend: 'channelLegend', fields: [
+                {path: 'ChnAlias', label: 'channelName', kind: 'info'},
+                {path: 'ChnStatus', label: 'state', kind: 'info',
+                    show: function (v) { return v ? t('online') : t('offline'); }},
+                {path: 'MotionDetection', label: 'motion', kind: 'info', show: onOffText},
+                {path: 'PrivacyZone', label: 'cover', kind: 'info', show: onOffText}]},
+            {legend: 'streams', fields: [
+                {path: 'Mainstream', label: 'mainStream', kind: 'info', show: streamText},
+                {path: 'Substream', label: 'subStream', kind: 'info', show: streamText},
+                {path: 'Mobilestream', label: 'mobileStream', kind: 'info', show: streamText}]}
+        ],
+        imgctrl: [
+            {legend: 'dayNight', fields: [
+                {path: 'IRCutMode', label: 'dayNightMode', kind: 'select',
+                    options: function () { return options([t('automatic'), t('alwaysDay'), t('alwaysNight'), t('bySchedule')]); }},
+                {path: 'StartTime', parts: ['StartTime.Hour', 'StartTime.Minute', 'StartTime.Second'], label: 'dayBegins',
+                    kind: 'time'},
+                {path: 'EndTime', parts: ['EndTime.Hour', 'EndTime.Minute', 'EndTime.Second'], label: 'nightBegins',
+                    kind: 'time'},
+                {path: 'IRCutDelay', label: 'switchDelay', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'IRCutSensitive', label: 'switchSensitivity', kind: 'select', options: LEVELS},
+                {path: 'LEDEnable', label: 'infraredOn', kind: 'bool'}]},
+            {legend: 'orientation', fields: [
+                {path: 'Mirror', label: 'mirror', kind: 'bool'},
+                {path: 'Flip', label: 'flip', kind: 'bool'}]},
+            {legend: 'lightHelpers', fields: [
+                {path: 'BackLightMode', label: 'backLight', kind: 'bool'},
+                {path: 'BackLightLevel', label: 'backLightLevel', kind: 'number', range: [0, 255]},
+                {path: 'DwdrMode', label: 'wdr', kind: 'bool'},
+                {path: 'DwdrStrength', label: 'wdrStrength', kind: 'number', range: [0, 100]},
+                {path: 'HLCSwitch', label: 'hlc', kind: 'bool'},
+                {path: 'HLCStrength', label: 'hlcStrength', kind: 'number', range: [0, 100]},
+                {path: 'R3dnrMode', label: 'noiseReduction', kind: 'bool'},
+                {path: 'R3dnrThreshTarget', label: 'noiseStrength', kind: 'number', range: [0, 100]},
+                {path: 'DefogMode', label: 'defog', kind: 'bool'},
+                {path: 'DefogStrength', label: 'defogStrength', kind: 'number', range: [0, 100]},
+                {path: 'AntiShakeEnable', label: 'antiShake', kind: 'bool'},
+                {path: 'AntiShakeLevel', label: 'antiShakeLevel', kind: 'number', range: [0, 255]}]},
+            {legend: 'exposure', fields: [
+                {path: 'FlickerCtrl', label: 'mains', kind: 'select',
+                    options: function () { return options([t('off'), '50 Hz', '60 Hz']); }},
+                {path: 'ShutterMode', label: 'shutterMode', kind: 'select',
+                    options: function () { return options([t('automatic'), t('manual')]); }},
+                {path: 'eShutterSpeed', label: 'shutterTime', kind: 'number', range: [1, 100000], unit: 'perSecond'},
+                {path: 'WBMode', label: 'whiteBalance', kind: 'select',
+                    options: function () { return options([t('automatic'), t('manual')]); }},
+                {path: 'Rgain', label: 'redGain', kind: 'number', range: [0, 255]},
+                {path: 'Ggain', label: 'greenGain', kind: 'number', range: [0, 255]},
+                {path: 'Bgain', label: 'blueGain', kind: 'number', range: [0, 255]}]}
+        ],
+        // The recorder's monitor outputs: those in use, each with its own settings.
+        output: [0, 1, 2, 3].map(function (i) {
+            var inUse = function (obj) { return !!(obj.UseMask && itemOf(obj.UseMask[i])); };
+            return {legend: function () { return t('monitorOutput') + ' ' + (i + 1); }, when: inUse, fields: [
+                {path: 'resolution.' + i, label: 'resolution', kind: 'select',
+                    options: function (obj) { return fromMask(OUTPUT_SIZES, obj.ResolutionMask && itemOf(obj.ResolutionMask[i])); }},
+                {path: 'SeqSplitMode.' + i, label: 'splitMode', kind: 'select',
+                    options: function (obj) {
+                        return fromMask(SPLITS.map(function (n) { return n + ' ' + t(n === 1 ? 'pane' : 'panes'); }),
+                            obj.SplitModeMask && itemOf(obj.SplitModeMask[i]));
+                    }},
+                {path: 'AutoSEQTime.' + i, label: 'pageTurn', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'transparency.' + i, label: 'transparency', kind: 'number', range: [0, 255]}]};
+        }).concat([{legend: 'hdmi', fields: [{path: 'HDMIOverscan', label: 'overscan', kind: 'bool'}]}]),
+        // Masks drawn as rectangles of the picture named by the device; as many as the camera offers.
+        cover: [
+            {legend: 'coverLegend', fields: [
+                {path: 'VideoCoverSwitch', label: 'coverOn', kind: 'bool'},
+                {path: 'VideoCoverNum', label: 'coverCount', kind: 'info'},
+                {path: 'resWidth', label: 'coverPicture', kind: 'info',
+                    show: function (v, obj) { return v + ' x ' + obj.resHeight; }},
+                {path: 'mosaicLevel', label: 'mosaicLevel', kind: 'select', options: LEVELS}]}
+        ].concat([0, 1, 2, 3, 4, 5, 6, 7].map(function (i) {
+            var shown = function (obj) {
+                return Array.isArray(obj.VideoCoverArea) && i < obj.VideoCoverArea.length && i < (obj.VideoCoverNum || 0);
+            };
+            var side = function (key) { return function (obj) { return [0, key === 'x' || key === 'w' ? obj.resWidth : obj.resHeight]; }; };
+            var at = 'VideoCoverArea.' + i + '.';
+            return {legend: function () { return t('coverArea') + ' ' + (i + 1); }, when: shown, fields: [
+                {path: at + 'CoverSwitch', label: 'coverAreaOn', kind: 'bool'},
+                {path: at + 'x', label: 'left', kind: 'number', range: side('x'), unit: 'px'},
+                {path: at + 'y', label: 'top', kind: 'number', range: side('y'), unit: 'px'},
+                {path: at + 'w', label: 'width', kind: 'number', range: side('w'), unit: 'px'},
+                {path: at + 'h', label: 'height', kind: 'number', range: side('h'), unit: 'px'}]};
+        })),
+        voice: [
+            {legend: 'audioLegend', fields: [
+                {path: 'VoiceCtrl', label: 'audioOn', kind: 'bool'},
+                {path: 'MicInVolume', label: 'micVolume', kind: 'number', range: [0, 10]},
+                {path: 'LineOutVolume', label: 'lineOutVolume', kind: 'number', range: [0, 10]},
+                {path: 'AdecEncoding', label: 'audioCodec', kind: 'select',
+                    options: options(['G.711 A-law', 'G.711 \u00b5-law', 'G.726', 'AAC'])},
+                {path: 'AudioSampleRate', label: 'sampleRate', kind: 'select',
+                    options: options(['8 kHz', '16 kHz', '32 kHz', '44.1 kHz', '48 kHz'])}]}
+        ],
+        soundAlarm: [
+            {legend: 'soundRule', fields: [
+                {path: 'AudioAlarmSwitch', label: 'soundAlarmOn', kind: 'bool'},
+                {path: 'AudioInputEnable', label: 'audioInputOn', kind: 'bool'},
+                {path: 'SoundIntensity', label: 'soundLevel', kind: 'number', range: [0, 120], unit: 'dB'},
+                {path: 'RiseSwitch', label: 'soundRises', kind: 'bool'},
+                {path: 'RiseSensitivity', label: 'riseSensitivity', kind: 'number', range: [0, 100]},
+                {path: 'DeclineSwitch', label: 'soundFalls', kind: 'bool'},
+                {path: 'DeclineSensitivity', label: 'fallSensitivity', kind: 'number', range: [0, 100]}]},
+            {legend: 'soundActions', fields: ACTIONS},
+            {legend: 'armedTimes', fields: [{path: 'Sound', label: 'armedTimes', kind: 'week'}]}
+        ],
+        // The channel's recording and, for all channels alike, the files the recorder writes.
+        recconfig: [
+            {legend: 'recordChannel', fields: [
+                {path: 'ChnCloseOrOpen', label: 'recordThisChannel', kind: 'bool'},
+                {path: 'RecordStreamMode', label: 'recordStream', kind: 'select',
+                    options: function () { return options([t('mainStream'), t('subStream')]); }},
+                {path: 'ResolutionIndex', label: 'resolution', kind: 'select', options: resolutions},
+                {path: 'RecordAudioEnable', label: 'recordAudio', kind: 'bool'},
+                {path: 'PreRecSwitch', label: 'preRecord', kind: 'bool'},
+                {path: 'OffLineRecSwitch', label: 'offlineRecord', kind: 'bool'}]},
+            {legend: 'recordFiles', fields: [
+                {path: 'RecordMode', label: 'recordMode', kind: 'select',
+                    options: function () { return options([t('bySchedule'), t('manual'), t('off')]); }},
+                {path: 'PackTime', label: 'fileLength', kind: 'number', range: [1, 120], unit: 'min'},
+                {path: 'PreRecordTime', label: 'preRecordTime', kind: 'number', range: [0, 30], unit: 's'},
+                {path: 'RedundanceRec', label: 'redundantRecord', kind: 'bool'}]}
+        ],
+        io: [
+            {legend: 'alarmInputLegend', fields: [
+                {path: 'IoAlarmSet', label: 'alarmInputOn', kind: 'bool'},
+                {path: 'AlarmIO', label: 'contactType', kind: 'select',
+                    options: function () { return options([t('normallyOpen'), t('normallyClosed')]); }}]},
+            {legend: 'inputActions', fields: ACTIONS}
+        ],
+        abnormal: [
+            {legend: 'eventLegend', fields: [{path: 'Enable', label: 'eventOn', kind: 'bool'}]},
+            {legend: 'eventActions', fields: ACTIONS}
+        ],
+        line: rule('lineRule', [{path: 'LineTwoWay', label: 'bothWays', kind: 'bool'}]),
+        zone: rule('zoneRule', []),
+        human: rule('humanRule', []),
         // One disk at a time (the page's selector); the switches are the recorder's, shown with each disk.
         disks: [
             {legend: 'diskLegend', fields: [
@@ -268,10 +507,104 @@
         return e;
     }
 
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+
+    // A time of day from its hour, minute and (where the device has them) second fields.
+    function timeText(f, obj) {
+        var v = f.parts.map(function (p) { return getAt(obj, p); });
+        if (v.some(function (x) { return typeof x !== 'number'; })) {
+            return '';
+        }
+        return v.slice(0, v.length > 2 && v[2] ? 3 : 2).map(two).join(':');
+    }
+
+    function timeValue(text) {
+        var m = /^(\d{1,2}):(\d{2})(?::(\d{2}))?$/.exec(text.trim());
+        if (!m || Number(m[1]) > 23 || Number(m[2]) > 59 || (m[3] !== undefined && Number(m[3]) > 59)) {
+            return null;
+        }
+        return [Number(m[1]), Number(m[2]), m[3] === undefined ? 0 : Number(m[3])];
+    }
+
+    // A bit mask of channels, as one word or as words of 32 channels each.
+    function maskBit(v, k) {
+        var word = Array.isArray(v) ? itemOf(v[k >> 5]) : (k < 32 ? v : 0);
+        return !!((word >>> (k & 31)) & 1);
+    }
+
+    function maskRoom(v) { return Array.isArray(v) ? v.length * 32 : 32; }
+
+    function ticks(count, checked, name) {
+        var box = el('span', {class: 'ticks'});
+        for (var k = 0; k < count; ++k) {
+            var tick = el('input', {type: 'checkbox', 'data-bit': String(k)});
+            tick.checked = checked(k);
+            box.appendChild(el('label', {class: 'tick'}, [tick, el('span', {text: name(k)})]));
+        }
+        return box;
+    }
+
+    // One week of half-hour slots: seven day objects, each with the day's slots 0..31 in its "...Lo" word
+    // and 32..47 in its "...Hi" word. Pressing a slot and moving over others paints them alike; the
+    // days given are changed in place.
+    var painting = null;
+    document.addEventListener('mouseup', function () { painting = null; });
+
+    function weekKeys(days) {
+        var keys = Object.keys((days && days[0]) || {});
+        return {lo: keys.filter(function (x) { return /Lo$/.test(x); })[0],
+            hi: keys.filter(function (x) { return /Hi$/.test(x); })[0]};
+    }
+
+    function isWeek(v) {
+        return Array.isArray(v) && v.length === 7 && !!v[0] && typeof v[0] === 'object' && !!weekKeys(v).lo;
+    }
+
+    function weekGrid(days, id) {
+        var k = weekKeys(days);
+        var grid = el('table', {class: 'schedule', id: id});
+        var head = el('tr', {}, [el('th', {})]);
+        for (var h = 0; h < 24; ++h) {
+            head.appendChild(el('th', {colspan: '2', text: String(h)}));
+        }
+        grid.appendChild(head);
+        days.forEach(function (day, d) {
+            var row = el('tr', {}, [el('th', {text: t('days')[d]})]);
+            for (var s = 0; s < 48; ++s) {
+                var on = s < 32 ? (day[k.lo] >>> s) & 1 : (day[k.hi] >>> (s - 32)) & 1;
+                row.appendChild(el('td', {'data-day': String(d), 'data-slot': String(s), class: on ? 'on' : ''}));
+            }
+            grid.appendChild(row);
+        });
+        function toggle(cell, on) {
+            var d = parseInt(cell.getAttribute('data-day'), 10);
+            var s = parseInt(cell.getAttribute('data-slot'), 10);
+            var key = s < 32 ? k.lo : k.hi;
+            var bit = (1 << (s < 32 ? s : s - 32)) >>> 0;
+            days[d][key] = on ? (days[d][key] | bit) >>> 0 : (days[d][key] & ~bit) >>> 0;
+            cell.className = on ? 'on' : '';
+        }
+        grid.addEventListener('mousedown', function (e) {
+            if (e.target.tagName !== 'TD') {
+                return;
+            }
+            painting = e.target.className !== 'on';
+            toggle(e.target, painting);
+            e.preventDefault();
+        });
+        grid.addEventListener('mouseover', function (e) {
+            if (painting !== null && e.target.tagName === 'TD') {
+                toggle(e.target, painting);
+            }
+        });
+        return grid;
+    }
+
     function fieldRow(f, obj) {
         var value = getAt(obj, f.path);
         var input;
         var hint = '';
+        var multi = false;
         if (f.kind === 'select') {
             input = el('select', {});
             var list = resolve(f.options, obj) || [];
@@ -281,20 +614,39 @@
                 known = known || o[0] === value;
             });
             if (!known && value !== undefined) {
-                // A value the device reports outside the table is shown as it is, not changed.
-                input.appendChild(el('option', {value: String(value), text: String(value)}));
+                // A value the device reports outside the table is kept as it is, not changed, and named so.
+                input.appendChild(el('option', {value: String(value), text: t('otherValue') + ' (' + value + ')'}));
             }
             input.value = String(value);
         } else if (f.kind === 'info') {
             // A fact of the device, not a setting: shown, never sent back changed.
             input = el('input', {type: 'text', readonly: 'readonly', class: 'info'});
-            input.value = f.show ? f.show(value) : String(value);
+            input.value = f.show ? f.show(value, obj) : String(value);
+            if (input.value.length > 18) {
+                input.style.width = Math.min(input.value.length + 4, 48) + 'ch';
+            }
         } else if (f.kind === 'bool') {
             input = el('input', {type: 'checkbox'});
             input.checked = !!value;
         } else if (f.kind === 'ip') {
             input = el('input', {type: 'text', maxlength: '15', placeholder: '0.0.0.0'});
             input.value = ipText(value);
+        } else if (f.kind === 'time') {
+            input = el('input', {type: 'text', maxlength: '8', placeholder: 'hh:mm'});
+            input.value = timeText(f, obj);
+        } else if (f.kind === 'mask') {
+            multi = true;
+            input = ticks(Math.min(f.count(), maskRoom(value)), function (k) { return maskBit(value, k); },
+                function (k) { return String(k + 1); });
+        } else if (f.kind === 'flags') {
+            multi = true;
+            input = ticks(Math.min(f.count(), value.length), function (k) { return !!itemOf(value[k]); },
+                function (k) { return String(k + 1); });
+        } else if (f.kind === 'week') {
+            multi = true;
+            var week = JSON.parse(JSON.stringify(value));
+            input = weekGrid(week, idOf(f.path));
+            input.days = week;
         } else if (f.kind === 'number') {
             var r = resolve(f.range, obj);
             input = el('input', {type: 'number', min: String(r[0]), max: String(r[1])});
@@ -309,17 +661,43 @@
         input.setAttribute('data-kind', f.kind);
         if (f.enabled && !f.enabled(obj)) {
             input.disabled = true;
+            input.querySelectorAll('input').forEach(function (i) { i.disabled = true; });
         }
         var unit = [f.unit ? t(f.unit) : '', hint ? '(' + hint + ')' : ''].filter(Boolean).join(' ');
-        return el('label', {class: 'field', 'for': input.id}, [el('span', {class: 'name', text: t(f.label)}), input,
+        var name = el('span', {class: 'name', text: t(f.label)});
+        if (f.kind === 'week') {
+            // The week takes the group's whole width; the group's heading names it.
+            return el('div', {class: 'field multi wide', 'data-for': input.id}, [input]);
+        }
+        if (multi) {
+            // Several ticks: no one control the name belongs to.
+            return el('div', {class: 'field multi', 'data-for': input.id}, [name, input]);
+        }
+        return el('label', {class: 'field', 'for': input.id}, [name, input,
             unit ? el('span', {class: 'unit', text: unit}) : null]);
     }
 
-    // Fields whose form differs from the stored record: present in the answer only.
-    function present(f, obj) { return getAt(obj, f.path) !== undefined; }
+    // Fields whose form differs from the stored record: present in the answer only, and in the shape the
+    // form expects.
+    function present(f, obj) {
+        var v = getAt(obj, f.path);
+        if (v === undefined || v === null) {
+            return false;
+        }
+        if (f.kind === 'flags') {
+            return Array.isArray(v) && v.length > 0 && f.count() > 0;
+        }
+        if (f.kind === 'mask') {
+            return typeof v === 'number' || (Array.isArray(v) && v.length > 0);
+        }
+        if (f.kind === 'week') {
+            return isWeek(v);
+        }
+        return true;
+    }
 
     function build(pageId, obj, form) {
-        var groups = FORMS[pageId];
+        var groups = FORMS[pageId].filter(function (g) { return !g.when || g.when(obj); });
         groups.forEach(function (g) {
             var fields = g.fields.filter(function (f) { return present(f, obj); });
             if (!fields.length) {
@@ -327,11 +705,15 @@
             }
             var grid = el('div', {class: 'grid'});
             fields.forEach(function (f) { grid.appendChild(fieldRow(f, obj)); });
-            form.appendChild(el('fieldset', {class: 'group'}, [el('legend', {text: t(g.legend)}), grid]));
+            var legend = typeof g.legend === 'function' ? g.legend(obj) : t(g.legend);
+            form.appendChild(el('fieldset', {class: 'group'}, [el('legend', {text: legend}), grid]));
         });
         // Address fields that the automatic address makes the device's own.
         groups.forEach(function (g) {
             g.fields.forEach(function (f) {
+                if (f.dependsOn) {
+                    followField(f, obj);
+                }
                 if (!f.off) {
                     return;
                 }
@@ -346,6 +728,77 @@
         });
     }
 
+    // A field whose choices and use follow another field of the form: drawn again when that one changes,
+    // keeping what it holds.
+    function followField(f, obj) {
+        var src = document.getElementById(idOf(f.dependsOn));
+        if (!src) {
+            return;
+        }
+        src.addEventListener('change', function () {
+            var input = document.getElementById(idOf(f.path));
+            if (!input) {
+                return;
+            }
+            var view = JSON.parse(JSON.stringify(obj));
+            setAt(view, f.dependsOn, src.type === 'checkbox' ? (src.checked ? 1 : 0) : Number(src.value));
+            setAt(view, f.path, Number(input.value));
+            var row = input.parentNode;
+            row.parentNode.replaceChild(fieldRow(f, view), row);
+        });
+    }
+
+    // The value of one field as the form holds it, in the device's shape; null when it is refused.
+    function fieldValue(f, input, obj) {
+        var old = getAt(obj, f.path);
+        var value;
+        if (f.kind === 'bool') {
+            value = typeof old === 'boolean' ? input.checked : (input.checked ? 1 : 0);
+        } else if (f.kind === 'select') {
+            value = typeof old === 'string' ? input.value : Number(input.value);
+        } else if (f.kind === 'ip') {
+            value = ipValue(input.value, old);
+        } else if (f.kind === 'time') {
+            value = timeValue(input.value);
+        } else if (f.kind === 'mask') {
+            // Only the channels shown change; the device's other bits stay as they were.
+            value = Array.isArray(old) ? old.map(function (w) { return itemOf(w) >>> 0; }) : old >>> 0;
+            input.querySelectorAll('input[data-bit]').forEach(function (tick) {
+                var k = Number(tick.getAttribute('data-bit'));
+                var bit = (1 << (k & 31)) >>> 0;
+                var word = Array.isArray(value) ? value[k >> 5] : value;
+                word = tick.checked ? (word | bit) >>> 0 : (word & ~bit) >>> 0;
+                if (Array.isArray(value)) {
+                    value[k >> 5] = word;
+                } else {
+                    value = word;
+                }
+            });
+            if (Array.isArray(value)) {
+                value = value.map(function (w, i) { return old[i] && typeof old[i] === 'object' ? {item: w} : w; });
+            }
+        } else if (f.kind === 'flags') {
+            value = old.slice();
+            input.querySelectorAll('input[data-bit]').forEach(function (tick) {
+                var k = Number(tick.getAttribute('data-bit'));
+                var on = tick.checked ? 1 : 0;
+                value[k] = old[k] && typeof old[k] === 'object' ? {item: on} : on;
+            });
+        } else if (f.kind === 'number') {
+            var r = resolve(f.range, obj);
+            value = input.value.trim() === '' ? NaN : Number(input.value);
+            if (isNaN(value) || value % 1 !== 0 || value < r[0] || value > r[1]) {
+                value = null;
+            }
+        } else {
+            value = input.value;
+            if (value.length > (f.max || 63)) {
+                value = null;
+            }
+        }
+        return value;
+    }
+
     // Reads the form into obj; the label of the first refused field, or '' when all were taken.
     function collect(pageId, form, obj) {
         var fields = {};
@@ -354,33 +807,26 @@
         var values = [];
         form.querySelectorAll('[data-path]').forEach(function (input) {
             var f = fields[input.getAttribute('data-path')];
-            if (!f || f.kind === 'info') {
+            if (!f || f.kind === 'info' || input.disabled) {
                 return;
             }
-            var old = getAt(obj, f.path);
-            var value;
             input.classList.remove('invalid');
-            if (f.kind === 'bool') {
-                value = typeof old === 'boolean' ? input.checked : (input.checked ? 1 : 0);
-            } else if (f.kind === 'select') {
-                value = typeof old === 'string' ? input.value : Number(input.value);
-            } else if (f.kind === 'ip') {
-                value = ipValue(input.value, old);
-            } else if (f.kind === 'number') {
-                var r = resolve(f.range, obj);
-                value = input.value.trim() === '' ? NaN : Number(input.value);
-                if (isNaN(value) || value % 1 !== 0 || value < r[0] || value > r[1]) {
-                    value = null;
-                }
-            } else {
-                value = input.value;
-                if (value.length > (f.max || 63)) {
-                    value = null;
-                }
+            if (f.kind === 'week') {
+                // The grid changed its own copy of the week.
+                values.push([f.path, input.days]);
+                return;
             }
+            var value = fieldValue(f, input, obj);
             if (value === null) {
                 input.classList.add('invalid');
                 refused = refused || t(f.label);
+                return;
+            }
+            if (f.kind === 'time') {
+                f.parts.forEach(function (p, i) {
+                    // A second the form does not show keeps the device's value.
+                    values.push([p, i === 2 && input.value.split(':').length < 3 ? getAt(obj, p) : value[i]]);
+                });
                 return;
             }
             values.push([f.path, value]);
@@ -391,10 +837,21 @@
         return refused;
     }
 
+    // Page-wide properties: a page the device only reports (no Save) and the keys that a recorder keeps
+    // once for all channels although each channel's entry carries them.
+    var PAGES = {
+        chninfo: {readOnly: true},
+        recconfig: {shared: ['RecordMode', 'PackTime', 'PreRecordTime', 'RedundanceRec']}
+    };
+
     window.KXForms = {
         has: function (pageId) { return !!FORMS[pageId]; },
+        page: function (pageId) { return PAGES[pageId] || {}; },
         build: build,
         collect: collect,
+        weekGrid: weekGrid,
+        isWeek: isWeek,
+        channelCount: channelCount,
         bitrates: BITRATES,
         zones: ZONES
     };

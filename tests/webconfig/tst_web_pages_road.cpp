@@ -1,0 +1,171 @@
+#include "kx_test.h"
+#include "devicemgmt_fixture.h"
+#include "users_fixture.h"
+#include "web_page_checks.h"
+
+#include "app/model_app_config.h"
+#include "users/users_services.h"
+#include "webconfig/kx_web_page.h"
+#include "webconfig/web_config_install.h"
+#include "widgets/model_msg_helper.h"
+#include "world_control.h"
+
+#include <QWebEngineView>
+
+// Every page of the web configuration of each kind of device of the world, reached as a person does:
+// the device's settings from its row in device management, then each entry of the page's menu. Each
+// page reads as a form of words: no device key, mask number or comma list, nothing cut, every text
+// readable on its ground.
+namespace {
+const QStringList kPictured{"maintain", "imgctrl",  "output", "cover", "voice",
+                            "io",       "abnormal", "line",   "zone",  "human"};
+}  // namespace
+
+class TstWebPagesRoad : public QObject {
+    Q_OBJECT
+    QObject m_services;
+    std::unique_ptr<devtest::Devices> m_devices;
+    QStringList m_opened;
+    QMap<QString, QStringList> m_menus;
+
+private slots:
+    void initTestCase()
+    {
+        kxtest::useSoftwareWebEngine();
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadFile(
+                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
+                 qPrintable(error));
+        usersservices::startWorldWebService(&m_services);
+        m_devices.reset(new devtest::Devices);
+        QVERIFY(m_devices->load({"'Lobby NVR', '192.168.1.64', 9000, 0, 'NVR', 'KX', ''",
+                                 "'AI NVR', '192.168.1.80', 9000, 0, 'NVR', 'KX', ''",
+                                 "'Shop DVR', '192.168.1.70', 9000, 0, 'DVR', 'KX', ''",
+                                 "'Gate camera', '192.168.1.65', 9000, 0, 'IPC', 'KX', ''"}));
+        for (int row = 0; row < m_devices->model->rowCount(); ++row) {
+            DeviceIteminfo *item = m_devices->model->deviceAt(row);
+            item->User = QStringLiteral("admin");
+            item->Password = QStringLiteral("admin123");
+            item->login(true);
+            QVERIFY(QTest::qWaitFor([&] { return item->loginState == DeviceIteminfo::Success; }, 20000));
+        }
+        kxwebconfig::install(Model_ServiceLocator::service<DeviceRoster>(), Model_AppConfig::instance(),
+                             *Model_MsgHelper::instance());
+    }
+
+    void cleanupTestCase() { m_devices.reset(); }
+
+    // One device of each kind, by its row of the device table.
+    void everyPageReadsAsAForm_data()
+    {
+        QTest::addColumn<int>("row");
+        for (int row = 0; row < 4; ++row)
+            QTest::newRow(qPrintable(QStringLiteral("row %1").arg(row + 1))) << row;
+    }
+
+    void everyPageReadsAsAForm()
+    {
+        QFETCH(int, row);
+        QString device;
+        widget_device_table table(devtest::context());
+        table.resize(1000, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QStringList problems;
+        QStringList visited;
+        bool loggedIn = false;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QWebEngineView *view = page->view();
+                loggedIn = QTest::qWaitFor([&] { return page->isPageLoaded(); }, 60000) &&
+                           webchecks::waitJs(view, QStringLiteral("window.KXApp && KXApp.loggedIn === true"));
+                if (loggedIn) {
+                    const int before = webchecks::runJs(view, QStringLiteral("window.innerWidth")).toInt();
+                    page->window()->resize(1280, 860);
+                    // The page takes the new size (a window already at that size keeps its own).
+                    (void)QTest::qWaitFor(
+                        [&] {
+                            return webchecks::runJs(view, QStringLiteral("window.innerWidth")).toInt() !=
+                                   before;
+                        },
+                        3000);
+                    device = webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
+                    m_opened << device;
+                    const QStringList pages =
+                        webchecks::runJs(
+                            view, QStringLiteral("Array.prototype.map.call("
+                                                 "document.querySelectorAll('#nav a[data-page]'),"
+                                                 " function (a) { return a; }).filter(function (a) {"
+                                                 " return a.offsetParent !== null; }).map("
+                                                 " function (a) { return a.getAttribute('data-page'); })"))
+                            .toStringList();
+                    m_menus[device] = pages;
+                    for (const QString &id : pages) {
+                        // As a person: the menu entry is clicked and the page is read once it is drawn.
+                        webchecks::runJs(
+                            view,
+                            QStringLiteral("document.querySelector('#nav a[data-page=\"%1\"]').click(); true")
+                                .arg(id));
+                        const bool drawn = webchecks::waitJs(
+                            view,
+                            QStringLiteral("KXApp.current && KXApp.current.id === '%1' &&"
+                                           " document.getElementById('pageMsg').textContent !== '%2' &&"
+                                           " (document.getElementById('pageBody').children.length > 0 ||"
+                                           " document.getElementById('pageMsg').className === 'error')")
+                                .arg(id, QStringLiteral("Loading...")));
+                        visited << id;
+                        if (!drawn) {
+                            problems << QStringLiteral("%1 %2: not drawn").arg(device, id);
+                            continue;
+                        }
+                        QTest::qWait(100);
+                        const QString failed =
+                            webchecks::runJs(view,
+                                             QStringLiteral("document.getElementById('pageMsg').className ==="
+                                                            " 'error' ? document.getElementById('pageMsg')"
+                                                            ".textContent : ''"))
+                                .toString();
+                        if (!failed.isEmpty())
+                            problems << QStringLiteral("%1 %2: %3").arg(device, id, failed);
+                        for (const QString &raw : webchecks::rawTexts(view))
+                            problems << QStringLiteral("%1 %2: %3").arg(device, id, raw);
+                        for (const QString &cut : webchecks::cutTexts(view))
+                            problems << QStringLiteral("%1 %2: cut %3").arg(device, id, cut);
+                        for (const readability::Fault &f : webchecks::contrastFaults(page, view, id))
+                            problems << QStringLiteral("%1 %2: \"%3\" %4").arg(device, id, f.text, f.problem);
+                        // Pictures of the recorder's settings pages.
+                        if (device == QLatin1String("Lobby NVR") && kPictured.contains(id))
+                            userstest::saveShot(page, QStringLiteral("web-config-%1.png").arg(id));
+                    }
+                }
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            600000);
+        devtest::clickRowButton(table, row, 1);
+        QVERIFY2(loggedIn, "the device's settings did not open logged in");
+        QVERIFY2(visited.size() >= 20, qPrintable(visited.join(' ')));
+        problems.removeDuplicates();
+        for (const QString &p : qAsConst(problems))
+            qWarning().noquote() << p;
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("%1 problems, first: %2")
+                                                    .arg(problems.size())
+                                                    .arg(problems.mid(0, 12).join('\n'))));
+    }
+
+    // The four rows opened the four devices: a recorder, an AI recorder, a DVR and a camera. A camera's
+    // menu has no IP channels and no monitor output; a recorder's has both.
+    void everyKindWasOpened()
+    {
+        QStringList opened = m_opened;
+        opened.sort();
+        QCOMPARE(opened, (QStringList{"Gate camera", "Lobby NVR", "Reception AI NVR", "Shop DVR"}));
+        for (const QString &device : qAsConst(opened)) {
+            const bool camera = device == QLatin1String("Gate camera");
+            QCOMPARE(m_menus.value(device).contains("ipchannels"), !camera);
+            QCOMPARE(m_menus.value(device).contains("output"), !camera);
+            QVERIFY(m_menus.value(device).contains("io"));
+        }
+    }
+};
+KX_TEST(TstWebPagesRoad)
+#include "tst_web_pages_road.moc"
