@@ -219,10 +219,8 @@ private slots:
             found += e.hasData ? 1 : 0;
         }
         QCOMPARE(found, 3);
-        kxDevSearch *stale = search;
         destroyDeviceSearch(&search);
         QVERIFY(!search);
-        QCOMPARE(modifyDeviceNetwork(stale, "{}"), -1);
         destroyDeviceSearch(&search);
     }
 
@@ -243,7 +241,8 @@ private slots:
         SearchRequest request{DeviceKind::Hikvision, &sink, nullptr, "{}"};
         kxDevSearch *search = createDeviceSearch(request);
         QCOMPARE(search->stop(), -1);
-        QCOMPARE(modifyDeviceNetwork(search, "{}"), -1);
+        // Only our own devices take a network change from the search list.
+        QCOMPARE(modifyDeviceNetwork(DeviceKind::Hikvision, "{}"), -1);
         QTest::qWait(100);
         QCOMPARE(sink.seen.size(), 0);
         destroyDeviceSearch(&search);
