@@ -28,6 +28,7 @@
 #include "startup/login_upgrade_notice.h"
 #include "startup/startup_loader.h"
 #include "tree/kx_tree_model.h"
+#include "tree/tree_device_link.h"
 #include "tree/tree_services.h"
 #include "tree/kx_item_data.h"
 #include "users/device_login_items.h"
@@ -222,7 +223,12 @@ kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts, 
             StartupTreeSteps &steps = startupTreeSteps();
             steps.loadGroups = [model](QObject *receiver) { model->loadFromDatabase(receiver); };
             steps.importGroups = [model] { model->onGroupsLoaded(); };
-            steps.onChannelsLoaded = [model] { model->onChannelsLoaded(); };
+            steps.onChannelsLoaded = [model] {
+                model->onChannelsLoaded();
+                // The device items' restored channel lists take the stored names.
+                if (TreeDeviceLink *link = deviceTreeLink())
+                    link->takeStoredNames();
+            };
             steps.rebuildTree = [model] { model->rebuildTree(); };
             wireDevicesToTree(devices, model);
         }
