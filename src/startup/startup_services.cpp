@@ -53,6 +53,7 @@
 #include <QPointer>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <limits>
 
 namespace kxstartup {
@@ -153,14 +154,19 @@ void reloadCustomLayouts()
 }
 
 // A user switch while live video plays asks first; once confirmed, the outgoing user's panes stop and
-// forget their channels.
+// forget their channels. A pane that a hidden live page holds suspended is the outgoing user's live
+// video too: its page would start it again for the new user.
 bool confirmUserSwitch(kxTreeModel *tree)
 {
     QList<kxChannelData *> playing;
     if (tree) {
         for (kxChannelData *channel : tree->channelMap()) {
             const int status = channel->m_nPreviewStatus;
-            if (status == 2 || status == 3 || status == 5)
+            const QList<PreviewVideo *> panes = previewPanesOfChannel(channel);
+            const bool suspended = std::any_of(panes.cbegin(), panes.cend(), [](const PreviewVideo *pane) {
+                return pane && pane->isSuspended() && pane->frame();
+            });
+            if (status == 2 || status == 3 || status == 5 || suspended)
                 playing << channel;
         }
     }

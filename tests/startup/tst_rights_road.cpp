@@ -28,6 +28,7 @@
 #include "liveview/page/kx_preview.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane_frame.h"
 #include "liveview/panes/preview_video_setting.h"
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/local_record_pages.h"
@@ -292,8 +293,12 @@ private slots:
                              open.contains(QStringLiteral("Face_Config"));
 
             guard.step(QStringLiteral("switching to the clerk"));
-            userstest::whenModal<Widget_UserLogin>(
-                [](Widget_UserLogin *login) { loginWith(login, kClerk, kClerkPassword); });
+            // The live page, hidden behind the other pages, holds the administrator's video: asked.
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
+                userstest::whenModal<Widget_ConfirmBox>(
+                    [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+                loginWith(login, kClerk, kClerkPassword);
+            });
             window->titleBar()->switchUserAction()->trigger();
             QVERIFY(QTest::qWaitFor(
                 [] {
@@ -409,6 +414,12 @@ private slots:
                                   accounts.get(), settings.get()})
                 page->show();
 
+            const auto staleChannelInFirstPane = [&](KXPreview *live) {
+                PreviewVideoFrame *frame = live->grid()->frames().at(0);
+                if (!frame->channel())
+                    frame->setChannel(LiveChannel::of(recordedChannel, lobby), false);
+                live->grid()->setSelectedVideo(frame);
+            };
             struct Case {
                 const char *change;
                 std::function<void()> make;
@@ -503,17 +514,21 @@ private slots:
                 {"channel add dialog's add", [&] { channelAdd->addChildChannels(); }},
                 {"lens set",
                  [&] {
-                     // The recorder's channel in the live page's first pane, its lens modes chosen.
+                     // The recorder's channel in the live page's first pane (as a stale pane holds it:
+                     // he may not watch it), its lens modes chosen.
                      KXPreview *live = showLivePage(window);
                      if (!live)
                          return;
+                     staleChannelInFirstPane(live);
                      QTest::mouseClick(live->grid()->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
                      live->setPTZJsonSlot(1, 0, 0);
                  }},
                 {"lens page set",
                  [&] {
-                     if (KXPreview *live = showLivePage(window))
+                     if (KXPreview *live = showLivePage(window)) {
+                         staleChannelInFirstPane(live);
                          live->setPTZconSlot(QStringLiteral("{\"AFMode\": 1}"));
+                     }
                  }},
                 {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
                 {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
