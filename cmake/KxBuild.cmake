@@ -146,12 +146,14 @@ function(kx_add_tests area)
     if(NOT A_TIMEOUT)
         set(A_TIMEOUT 120)
     endif()
+    # The simulated devices' clock stands at the end of the day: today's recordings are whole,
+    # whatever the hour a test runs (a test about the clock sets its own, kxsim::stopDeviceClockAt).
     foreach(src ${A_SOURCES})
         get_filename_component(base ${src} NAME_WE)
         if(base MATCHES "^tst_")
             add_test(NAME ${area}.${base} COMMAND ${exe} ${base})
             set_tests_properties(${area}.${base} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${area};${A_LABELS}"
-                ENVIRONMENT "KX_SOURCE_DIR=${PROJECT_SOURCE_DIR};KX_BUILD_DIR=${PROJECT_BINARY_DIR}")
+                ENVIRONMENT "KX_SOURCE_DIR=${PROJECT_SOURCE_DIR};KX_BUILD_DIR=${PROJECT_BINARY_DIR};KX_SIM_DEVICE_CLOCK=day-end")
         endif()
     endforeach()
 endfunction()

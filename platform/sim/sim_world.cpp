@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 
 // World file layout (all keys optional unless noted):
 // {
@@ -219,6 +220,38 @@ QString alarmKindName(AlarmKind kind)
     return QString();
 }
 
+namespace {
+
+// The test environment may start the devices' clock stopped at the end of the day
+// (KX_SIM_DEVICE_CLOCK=day-end): a test that plays today's recordings at fixed hours then finds them
+// whatever the hour it runs.
+int64_t startingClock()
+{
+    if (qgetenv("KX_SIM_DEVICE_CLOCK") != "day-end")
+        return 0;
+    return QDateTime(QDateTime::currentDateTimeUtc().date().addDays(1), QTime(0, 0), Qt::UTC)
+        .toMSecsSinceEpoch();
+}
+
+std::atomic<int64_t> &stoppedClock()
+{
+    static std::atomic<int64_t> stopped{startingClock()};
+    return stopped;
+}
+
+}  // namespace
+
+int64_t deviceClockMs()
+{
+    const int64_t stopped = stoppedClock().load();
+    return stopped != 0 ? stopped : QDateTime::currentMSecsSinceEpoch();
+}
+
+void stopDeviceClockAt(int64_t ms)
+{
+    stoppedClock().store(ms);
+}
+
 QVector<DaySpan> Channel::spansOn(const QDate &day, const QDate &today) const
 {
     QVector<DaySpan> spans = recordDays.value(day);
@@ -230,11 +263,14 @@ QVector<DaySpan> Channel::spansOn(const QDate &day, const QDate &today) const
     return spans;
 }
 
-QVector<RecordSpan> Channel::spansBetween(int64_t fromMs, int64_t toMs, const QDate &today) const
+QVector<RecordSpan> Channel::spansBetween(int64_t fromMs, int64_t toMs, int64_t nowMs) const
 {
     QVector<RecordSpan> out;
+    toMs = std::min(toMs, nowMs);
     if (toMs <= fromMs)
         return out;
+    // The day of the last moment recorded (a clock at midnight has recorded the day before it).
+    const QDate today = QDateTime::fromMSecsSinceEpoch(nowMs - 1, Qt::UTC).date();
     QDate day = QDateTime::fromMSecsSinceEpoch(fromMs, Qt::UTC).date();
     const QDate last = QDateTime::fromMSecsSinceEpoch(toMs - 1, Qt::UTC).date();
     for (int guard = 0; day <= last && guard < 400; day = day.addDays(1), ++guard) {

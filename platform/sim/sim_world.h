@@ -90,6 +90,12 @@ struct RecordSpan {
     QRect area;
 };
 
+// The devices' clock, ms since the epoch (UTC): the machine's, unless a test stopped it at an
+// instant (0 lets it run again), so that what a device has recorded by now does not depend on the
+// hour a test runs. Any thread.
+int64_t deviceClockMs();
+void stopDeviceClockAt(int64_t ms);
+
 struct Channel {
     QString name;
     bool online = true;
@@ -115,8 +121,9 @@ struct Channel {
     int dailyDaysBack = -1;                    // days before today that the daily spans cover; -1 none
 
     QVector<DaySpan> spansOn(const QDate &day, const QDate &today) const;
-    // Spans overlapping [fromMs, toMs), clipped to it, in time order.
-    QVector<RecordSpan> spansBetween(int64_t fromMs, int64_t toMs, const QDate &today) const;
+    // Spans overlapping [fromMs, toMs), clipped to it, in time order. Nothing is recorded later than
+    // the device's clock (nowMs): a span running at that moment ends there, later ones are left out.
+    QVector<RecordSpan> spansBetween(int64_t fromMs, int64_t toMs, int64_t nowMs) const;
 };
 
 // Parameter records of one page code, as bytes.

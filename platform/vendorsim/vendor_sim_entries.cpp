@@ -482,7 +482,7 @@ QVector<kxsim::RecordSpan> spansOf(const QString &deviceId, int index, int64_t f
     QVector<kxsim::RecordSpan> spans;
     kxsim::WorldControl::instance().withDevice(deviceId, [&](const kxsim::Device &d) {
         if (index >= 0 && index < d.channels.size())
-            spans = d.channels[index].spansBetween(fromMs, toMs, QDateTime::currentDateTimeUtc().date());
+            spans = d.channels[index].spansBetween(fromMs, toMs, kxsim::deviceClockMs());
     });
     return spans;
 }

@@ -454,6 +454,11 @@ void DeviceIteminfo::handleSuccess()
         previewLimitFromDevice = m_capabilities->previewChannelCount(&previewLimit);
     bool changed = false;
     if (count == ChannelNum && analog == AnalogNum) {
+        // The count is the stored one, but the list may lack channels (a device read from a device
+        // list file, or one whose list was not restored): the channels come before the device's
+        // information is asked for.
+        if (channels.size() != count)
+            rebuildChannels(count, analog);
         queryDevInfo(changed);
     } else {
         changed = true;

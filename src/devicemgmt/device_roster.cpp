@@ -2,6 +2,7 @@
 
 #include "base/device_kind.h"
 #include "app/language_text_table.h"
+#include "app/model_app_config.h"
 #include "device/dev_base.h"
 #include "device/dev_search.h"
 #include "device/device_iteminfo.h"
@@ -107,6 +108,30 @@ KXDeviceRecord deviceRecord(const DeviceIteminfo &item)
     return r;
 }
 
+namespace {
+
+// A stored device's channel list before its first login: every page that lists a device's channels
+// reads it, from the first paint on. The stored number of channels under made-up names, which the
+// names the tree stored replace as its channels load; nothing is announced (the tree is not loaded
+// yet) and a list already there stays.
+void restoreStoredChannels(DeviceIteminfo &item)
+{
+    if (!item.channels.isEmpty() || item.ChannelNum <= 0)
+        return;
+    const int stream = Model_AppConfig::instance().readIntSetting(AppSetting::LiveDefaultStream) == 1 ? 1 : 0;
+    item.channels.reserve(item.ChannelNum);
+    for (int n = 0; n < item.ChannelNum; ++n) {
+        DevChannelInfo c;
+        c.number = n;
+        c.name = QStringLiteral("%1_%2").arg(defaultChannelName(n, item.AnalogNum), item.Name);
+        c.defaultName = true;
+        c.streamType = stream;
+        item.channels << c;
+    }
+}
+
+}  // namespace
+
 void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
 {
     item.ID = r.id;
@@ -191,6 +216,7 @@ void DeviceRoster::createDeviceItems()
     for (const KXDeviceRecord &record : qAsConst(*rows)) {
         auto *item = new DeviceIteminfo(true, nullptr);
         applyDeviceRecord(*item, record);
+        restoreStoredChannels(*item);
         adopt(item);
     }
 }

@@ -406,9 +406,9 @@ void PlaybackSearches::onDayAnswer(const SearchContext *context, const char *dat
     }
     const QDate *selected = m_ui.calendar()->firstSelectedDate();
     const QDate day = selected ? *selected : m_ui.calendar()->currentDate();
-    if (!pbpage::clipRecordToRange(a.begin, a.end, day,
-                                   QTime::fromString(m_searchBeginTime, QStringLiteral("hh:mm:ss")),
-                                   QTime::fromString(m_searchEndTime, QStringLiteral("hh:mm:ss"))))
+    if (!pbpage::clipRecordToRange(
+            a.begin, a.end, day, QTime::fromString(m_searchBeginTime, QStringLiteral("hh:mm:ss")),
+            QTime::fromString(m_searchEndTime, QStringLiteral("hh:mm:ss")), pbpage::recordingClock()))
         return;
     PlaybackRecordItem item;
     item.index = a.index;

@@ -211,11 +211,33 @@ MonthAnswer readMonthAnswer(const char *data, int length)
     return a;
 }
 
+namespace {
+
+QDateTime &stoppedRecordingClock()
+{
+    static QDateTime stopped;
+    return stopped;
+}
+
+}  // namespace
+
+QDateTime recordingClock()
+{
+    return stoppedRecordingClock().isValid() ? stoppedRecordingClock() : QDateTime::currentDateTime();
+}
+
+void stopRecordingClockAt(const QDateTime &at)
+{
+    stoppedRecordingClock() = at;
+}
+
 bool clipRecordToRange(QDateTime &begin, QDateTime &end, const QDate &day, const QTime &rangeBegin,
-                       const QTime &rangeEnd)
+                       const QTime &rangeEnd, const QDateTime &now)
 {
     const QDateTime from(day, rangeBegin.isValid() ? rangeBegin : QTime(0, 0));
-    const QDateTime to(day, rangeEnd.isValid() ? rangeEnd : QTime(23, 59, 59));
+    QDateTime to(day, rangeEnd.isValid() ? rangeEnd : QTime(23, 59, 59));
+    if (now.isValid() && now < to)
+        to = now;
     if (!begin.isValid() || !end.isValid() || end < from || begin > to || end < begin)
         return false;
     if (begin < from)

@@ -64,11 +64,17 @@ struct MonthAnswer {
 // An empty object (also a missing or unreadable text) ends the channel's search.
 MonthAnswer readMonthAnswer(const char *data, int length);
 
-// Cuts a found record to the searched range of the day. False when the record lies wholly outside
-// the range (nothing of it is shown); a record that crosses midnight into the day starts at the
-// range's begin, one that runs past the range's end stops there.
+// The clock the time line draws recordings up to: the machine's, unless a test stopped it at an
+// instant (an invalid time lets it run again). GUI thread.
+QDateTime recordingClock();
+void stopRecordingClockAt(const QDateTime &at);
+
+// Cuts a found record to the searched range of the day and to what has been recorded by now. False
+// when the record lies wholly outside the range or begins after now (nothing of it is shown); a
+// record that crosses midnight into the day starts at the range's begin, one that runs past the
+// range's end or past now stops there.
 bool clipRecordToRange(QDateTime &begin, QDateTime &end, const QDate &day, const QTime &rangeBegin,
-                       const QTime &rangeEnd);
+                       const QTime &rangeEnd, const QDateTime &now);
 
 // The channels a day search was refused for. Any channel number a device names is kept (a set, so
 // numbers of any size have a place); negative numbers are not channels and are dropped.

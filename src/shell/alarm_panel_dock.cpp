@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "shell/shell_hooks.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 
@@ -217,6 +218,11 @@ void Widget_StatusBar::showSwitches()
 
 void Widget_StatusBar::btnAlarmSoundClicked()
 {
+    // Refused, the switch shows the stored state again (the click has turned the button).
+    if (!kxshell::alarmSettingsAllowed()) {
+        showSwitches();
+        return;
+    }
     m_soundOn = !m_soundOn;
     showSwitches();
     m_context.config().writeSetting(AppSetting::AlarmSound, m_soundOn);
@@ -225,6 +231,10 @@ void Widget_StatusBar::btnAlarmSoundClicked()
 
 void Widget_StatusBar::btnAlarmPopupClicked()
 {
+    if (!kxshell::alarmSettingsAllowed()) {
+        showSwitches();
+        return;
+    }
     m_popupOn = !m_popupOn;
     showSwitches();
     m_context.config().writeSetting(AppSetting::AlarmPopup, m_popupOn);

@@ -25,6 +25,9 @@ struct ShellHooks {
     // Whether the logged-in user may change the local settings; tells him when not. Left empty, he
     // may.
     std::function<bool()> checkLocalSettingsRight;
+    // Whether the logged-in user may change the alarm settings (the alarm panel's alarm sound and
+    // pop-up video switches); tells him when not. Left empty, he may.
+    std::function<bool()> checkAlarmSettingsRight;
 };
 
 ShellHooks &hooks();
@@ -37,6 +40,11 @@ inline bool pageAllowed(int pageId)
 inline bool localSettingsAllowed()
 {
     return !hooks().checkLocalSettingsRight || hooks().checkLocalSettingsRight();
+}
+
+inline bool alarmSettingsAllowed()
+{
+    return !hooks().checkAlarmSettingsRight || hooks().checkAlarmSettingsRight();
 }
 
 // Set by a log-out: the program starts itself again after it has closed.

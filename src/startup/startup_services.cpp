@@ -28,6 +28,7 @@
 #include "startup/login_upgrade_notice.h"
 #include "startup/startup_loader.h"
 #include "tree/kx_tree_model.h"
+#include "tree/tree_device_link.h"
 #include "tree/tree_services.h"
 #include "tree/kx_item_data.h"
 #include "users/device_login_items.h"
@@ -52,6 +53,7 @@
 #include <QPointer>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <limits>
 
 namespace kxstartup {
@@ -152,14 +154,19 @@ void reloadCustomLayouts()
 }
 
 // A user switch while live video plays asks first; once confirmed, the outgoing user's panes stop and
-// forget their channels.
+// forget their channels. A pane that a hidden live page holds suspended is the outgoing user's live
+// video too: its page would start it again for the new user.
 bool confirmUserSwitch(kxTreeModel *tree)
 {
     QList<kxChannelData *> playing;
     if (tree) {
         for (kxChannelData *channel : tree->channelMap()) {
             const int status = channel->m_nPreviewStatus;
-            if (status == 2 || status == 3 || status == 5)
+            const QList<PreviewVideo *> panes = previewPanesOfChannel(channel);
+            const bool suspended = std::any_of(panes.cbegin(), panes.cend(), [](const PreviewVideo *pane) {
+                return pane && pane->isSuspended() && pane->frame();
+            });
+            if (status == 2 || status == 3 || status == 5 || suspended)
                 playing << channel;
         }
     }
@@ -222,7 +229,12 @@ kxTreeModel *createSharedModels(QObject *parent, kxAccountTableModel *accounts, 
             StartupTreeSteps &steps = startupTreeSteps();
             steps.loadGroups = [model](QObject *receiver) { model->loadFromDatabase(receiver); };
             steps.importGroups = [model] { model->onGroupsLoaded(); };
-            steps.onChannelsLoaded = [model] { model->onChannelsLoaded(); };
+            steps.onChannelsLoaded = [model] {
+                model->onChannelsLoaded();
+                // The device items' restored channel lists take the stored names.
+                if (TreeDeviceLink *link = deviceTreeLink())
+                    link->takeStoredNames();
+            };
             steps.rebuildTree = [model] { model->rebuildTree(); };
             wireDevicesToTree(devices, model);
         }

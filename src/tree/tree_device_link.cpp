@@ -153,6 +153,24 @@ void TreeDeviceLink::detach(DeviceIteminfo *device)
     DevMsgDistributor::purgeDevice(device);
 }
 
+void TreeDeviceLink::takeStoredNames()
+{
+    if (!m_model)
+        return;
+    for (DeviceIteminfo *device : qAsConst(m_linked)) {
+        for (DevChannelInfo &info : device->channels) {
+            if (!info.defaultName)
+                continue;
+            QList<kxChannelData *> stored;
+            m_model->findDeviceChannels(quint64(device->ID), stored, info.number);
+            if (stored.isEmpty() || stored.first()->name().isEmpty())
+                continue;
+            info.name = stored.first()->name();
+            info.defaultName = false;
+        }
+    }
+}
+
 void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
 {
     if (!m_model || !device)

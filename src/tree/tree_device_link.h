@@ -23,6 +23,9 @@ public:
     void detach(DeviceIteminfo *device);
     // Brings the tree's channels of the device to the device item's channel list.
     void syncChannels(DeviceIteminfo *device);
+    // The followed devices' channels that still carry made-up names take the names the tree stored
+    // for them (at start-up the device items are listed before the tree's channels load).
+    void takeStoredNames();
 
 signals:
     // The new channel rows of a device are stored (ok false when one failed) and in the tree.

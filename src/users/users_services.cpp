@@ -176,6 +176,8 @@ void installShellHooks()
     userrights::setSessionActive(true);
     h.mayOpenPage = &userrights::mayOpenPage;
     h.checkLocalSettingsRight = [] { return userrights::check(userrights::Feature::LocalSettings); };
+    // The alarm sound and pop-up video are the alarms' linkage: the alarm configuration right.
+    h.checkAlarmSettingsRight = [] { return userrights::check(userrights::Feature::AlarmConfig); };
     // A switched user finds the home tiles and the open pages of his own rights.
     if (kxAccountTableModel *accounts = kxAccountTableModel::instance()) {
         QObject::connect(accounts, &kxAccountTableModel::curUserChangeSingal, accounts, [] {

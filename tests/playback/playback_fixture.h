@@ -5,6 +5,7 @@
 // channels, and the page, driven with the mouse as a person uses it.
 #pragma once
 
+#include "playback/playback_support.h"
 #include "app_context_fixture.h"
 #include "pane_fixture.h"
 #include "widget_test_support.h"
@@ -227,6 +228,9 @@ protected:
         else
             widgettest::loadEnglishTexts();
         panetest::useAdministrator();
+        // Today's recordings are drawn whole, whatever the hour the test runs (the simulated devices'
+        // clock stands at the day's end in the tests).
+        pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
         m_world.reset(new panetest::World);
         return startWorld(*m_world, logins, json);
     }

@@ -1,5 +1,6 @@
 // The playback page after a device login: one box per channel of the device instead of the tree,
 // at most as many boxes as panes, and a ticked channel searched and played.
+#include "playback/playback_support.h"
 #include "kx_test.h"
 #include "playback_fixture.h"
 
@@ -26,6 +27,9 @@ private slots:
         storetest::loadNumberedTexts(m_files.path());
         panetest::useAdministrator();
         QVERIFY(kxsim::WorldControl::instance().loadJson(worldJson()));
+        // Today's recordings are drawn whole, whatever the hour the test runs (the simulated devices'
+        // clock stands at the day's end in the tests).
+        pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
         deviceLoginMode() = 1;
         devicelogin::setLoginDeviceParams(QStringLiteral("10.9.5.20"), 9000, QStringLiteral("admin"),
                                           QStringLiteral("s3cret-Pw!"));

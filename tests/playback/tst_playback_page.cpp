@@ -22,6 +22,8 @@
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
+#include "sim_world.h"
+#include "world_control.h"
 
 #include <QDataStream>
 #include <QDirIterator>
@@ -68,8 +70,14 @@ private slots:
         QVERIFY(start({recorder()}));
         openPage();
     }
-
-    void cleanup() { stop(); }
+    void cleanup()
+    {
+        stop();
+        // The devices' clock stands at the end of the day again, as the test environment starts it.
+        kxsim::stopDeviceClockAt(
+            QDateTime(QDateTime::currentDateTimeUtc().date().addDays(1), QTime(0, 0), Qt::UTC)
+                .toMSecsSinceEpoch());
+    }
 
     // The main window builds page 1 from this page's registration.
     void registeredAsPageOne()
@@ -133,6 +141,42 @@ private slots:
         }
         QCOMPARE(m_page->currentLayout(), 1);
         QVERIFY(button("m_pBtnPlay")->isEnabled());
+    }
+
+    // Today is recorded up to the clock: the device reports nothing later and the time line draws
+    // nothing later, a span running at that moment ending there.
+    void todayIsRecordedUpToTheClock_data()
+    {
+        QTest::addColumn<QTime>("clock");
+        QTest::addColumn<int>("records");
+        QTest::newRow("noon") << QTime(12, 0) << 3;
+        QTest::newRow("inside a motion span") << QTime(10, 2, 30) << 2;
+        QTest::newRow("just after midnight") << QTime(0, 0, 20) << 1;
+    }
+    void todayIsRecordedUpToTheClock()
+    {
+        QFETCH(QTime, clock);
+        QFETCH(int, records);
+        const QDateTime now(QDate::currentDate(), clock);
+        kxsim::stopDeviceClockAt(now.toMSecsSinceEpoch());
+        pbpage::stopRecordingClockAt(now);
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        searchToday();
+        const PlaybackRecordList *drawn = m_page->timeLine()->rowRecords(0);
+        QVERIFY(drawn);
+        QCOMPARE(drawn->size(), records);
+        QTime latest;
+        for (const PlaybackRecordItem &item : *drawn)
+            latest = qMax(latest, item.endTime().time());
+        QCOMPARE(latest, clock);
+        // The device alone, past the time line: nothing after the clock either.
+        QVERIFY(
+            kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr1"), [&](const kxsim::Device &d) {
+                for (const kxsim::RecordSpan &span : d.channels[0].spansBetween(
+                         now.addSecs(-86400).toMSecsSinceEpoch(), now.addSecs(86400).toMSecsSinceEpoch(),
+                         kxsim::deviceClockMs()))
+                    QVERIFY(span.endMs <= now.toMSecsSinceEpoch());
+            }));
     }
 
     // Smart search: the area marked over the picture gives the motion spans of that area only.

@@ -1,6 +1,7 @@
 // The search panel of a device login whose device asks for a stream choice (UiType 3): it stands
 // under the calendar, offers the record types the device can search in one combo box, and the type
 // a person picks is what the device is asked for.
+#include "playback/playback_support.h"
 #include "kx_test.h"
 #include "playback_fixture.h"
 
@@ -64,6 +65,9 @@ private slots:
         s.setValue("file/video", m_files.filePath("videos"));
         widgettest::loadEnglishTexts();
         panetest::useAdministrator();
+        // Today's recordings are drawn whole, whatever the hour the test runs (the simulated devices'
+        // clock stands at the day's end in the tests).
+        pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
         QByteArray world = worldJson();
         world.replace(R"("name": "Recorder",)", R"("name": "Recorder", "uiType": 3,)");
         QVERIFY(kxsim::WorldControl::instance().loadJson(world));

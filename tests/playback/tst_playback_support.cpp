@@ -27,28 +27,41 @@ private slots:
     {
         QTest::addColumn<QString>("begin");
         QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("now");
         QTest::addColumn<bool>("kept");
         QTest::addColumn<QString>("clippedBegin");
         QTest::addColumn<QString>("clippedEnd");
-        // The day is 2026-03-10, the range 00:00:00 to 23:59:59 unless the row says otherwise.
+        // The day is 2026-03-10, the range 00:00:00 to 23:59:59; searched two days later unless the
+        // row says otherwise.
+        const QString later = QStringLiteral("2026-03-12 09:00:00");
         QTest::newRow("crosses midnight into the day")
             << "2026-03-09 23:30:00"
-            << "2026-03-10 00:20:00" << true << "2026-03-10 00:00:00"
+            << "2026-03-10 00:20:00" << later << true << "2026-03-10 00:00:00"
             << "2026-03-10 00:20:00";
-        QTest::newRow("runs into the next day") << "2026-03-10 23:50:00"
-                                                << "2026-03-11 00:10:37" << true << "2026-03-10 23:50:00"
-                                                << "2026-03-10 23:59:59";
+        QTest::newRow("runs into the next day")
+            << "2026-03-10 23:50:00"
+            << "2026-03-11 00:10:37" << later << true << "2026-03-10 23:50:00"
+            << "2026-03-10 23:59:59";
         QTest::newRow("inside") << "2026-03-10 08:00:00"
-                                << "2026-03-10 08:30:00" << true << "2026-03-10 08:00:00"
+                                << "2026-03-10 08:30:00" << later << true << "2026-03-10 08:00:00"
                                 << "2026-03-10 08:30:00";
         QTest::newRow("the day before") << "2026-03-09 10:00:00"
-                                        << "2026-03-09 11:00:00" << false << ""
+                                        << "2026-03-09 11:00:00" << later << false << ""
                                         << "";
         QTest::newRow("the day after") << "2026-03-11 00:00:01"
-                                       << "2026-03-11 01:00:00" << false << ""
+                                       << "2026-03-11 01:00:00" << later << false << ""
                                        << "";
         QTest::newRow("end before begin") << "2026-03-10 09:00:00"
-                                          << "2026-03-10 08:00:00" << false << ""
+                                          << "2026-03-10 08:00:00" << later << false << ""
+                                          << "";
+        // Searched on the day itself: nothing later than now is drawn.
+        QTest::newRow("runs past now") << "2026-03-10 14:00:00"
+                                       << "2026-03-11 00:00:00"
+                                       << "2026-03-10 14:30:00" << true << "2026-03-10 14:00:00"
+                                       << "2026-03-10 14:30:00";
+        QTest::newRow("begins after now") << "2026-03-10 14:30:01"
+                                          << "2026-03-10 16:00:00"
+                                          << "2026-03-10 14:30:00" << false << ""
                                           << "";
     }
     void clipsToTheSearchedRange()
@@ -58,7 +71,10 @@ private slots:
         QFETCH(bool, kept);
         QDateTime b = dateTimeFromText(begin);
         QDateTime e = dateTimeFromText(end);
-        QCOMPARE(clipRecordToRange(b, e, QDate(2026, 3, 10), QTime(0, 0), QTime(23, 59, 59)), kept);
+        QFETCH(QString, now);
+        QCOMPARE(clipRecordToRange(b, e, QDate(2026, 3, 10), QTime(0, 0), QTime(23, 59, 59),
+                                   dateTimeFromText(now)),
+                 kept);
         if (!kept)
             return;
         QFETCH(QString, clippedBegin);
@@ -72,7 +88,8 @@ private slots:
     {
         QDateTime b = at("2026-03-10 11:10:00");
         QDateTime e = at("2026-03-10 12:45:33");
-        QVERIFY(clipRecordToRange(b, e, QDate(2026, 3, 10), QTime(9, 0), QTime(12, 0, 0)));
+        QVERIFY(clipRecordToRange(b, e, QDate(2026, 3, 10), QTime(9, 0), QTime(12, 0, 0),
+                                  at("2026-03-12 09:00:00")));
         QCOMPARE(e, at("2026-03-10 12:00:00"));
         QCOMPARE(b, at("2026-03-10 11:10:00"));
     }

@@ -6,6 +6,7 @@
 // wheel, a clip marked and downloaded by time, three files downloaded by file, the recorder going
 // offline mid-download, Hikvision and Dahua recorders, a guest without the playback right, the
 // fisheye player and picture playback.
+#include "playback/playback_support.h"
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "log_page_widgets.h"
@@ -1123,6 +1124,9 @@ private slots:
         const QByteArray world = pbroad::roadWorld(&error);
         QVERIFY2(!world.isEmpty(), qPrintable(error));
         QVERIFY2(kxsim::WorldControl::instance().loadJson(world, &error), qPrintable(error));
+        // Today's recordings are drawn whole, whatever the hour the test runs (the simulated devices'
+        // clock stands at the day's end in the tests).
+        pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
     }
 
     void cleanupTestCase()

@@ -6,6 +6,7 @@
 // again when it is back, and on the remote playback page a recording found, played and downloaded
 // by file (as large as the dialog lists it, and converted to .mp4) and played in the record-file
 // player, and reverse play and a clip of the time line refused as the maker's own devices' only.
+#include "playback/playback_support.h"
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
@@ -598,6 +599,9 @@ private slots:
         const QByteArray world = vendorroad::roadWorld(&error);
         QVERIFY2(!world.isEmpty(), qPrintable(error));
         QVERIFY2(kxsim::WorldControl::instance().loadJson(world, &error), qPrintable(error));
+        // Today's recordings are drawn whole, whatever the hour the test runs (the simulated devices'
+        // clock stands at the day's end in the tests).
+        pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
     }
 
     void cleanupTestCase() { roadtest::deleteMessageHelpers(); }

@@ -92,12 +92,12 @@ private slots:
             {"date": "2026-02-02", "spans": [{"begin": "00:00:00", "end": "01:00:00"}]}]}]}]})",
                                   &w, nullptr));
         const Channel &c = w.devices[0].channels[0];
-        const QDate today(2026, 6, 1);
+        const qint64 now = QDateTime(QDate(2026, 6, 1), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
         auto ms = [](int d, int h, int m) {
             return QDateTime(QDate(2026, 2, d), QTime(h, m), Qt::UTC).toMSecsSinceEpoch();
         };
         // A window across midnight joins both days, clipped to the window.
-        const QVector<kxsim::RecordSpan> spans = c.spansBetween(ms(1, 23, 30), ms(2, 0, 30), today);
+        const QVector<kxsim::RecordSpan> spans = c.spansBetween(ms(1, 23, 30), ms(2, 0, 30), now);
         QCOMPARE(spans.size(), 2);
         QCOMPARE(spans[0].beginMs, ms(1, 23, 30));
         QCOMPARE(spans[0].endMs, ms(2, 0, 0));
@@ -105,8 +105,35 @@ private slots:
         QCOMPARE(spans[1].beginMs, ms(2, 0, 0));
         QCOMPARE(spans[1].endMs, ms(2, 0, 30));
         QCOMPARE(spans[1].type, QStringLiteral("normal"));
-        QVERIFY(c.spansBetween(ms(1, 10, 0), ms(1, 12, 0), today).isEmpty());
-        QVERIFY(c.spansBetween(ms(2, 0, 30), ms(2, 0, 30), today).isEmpty());
+        QVERIFY(c.spansBetween(ms(1, 10, 0), ms(1, 12, 0), now).isEmpty());
+        QVERIFY(c.spansBetween(ms(2, 0, 30), ms(2, 0, 30), now).isEmpty());
+        // Asked at 22:30 of the first day, the device has recorded nothing later.
+        const QVector<kxsim::RecordSpan> sofar = c.spansBetween(ms(1, 0, 0), ms(3, 0, 0), ms(1, 22, 30));
+        QCOMPARE(sofar.size(), 1);
+        QCOMPARE(sofar[0].beginMs, ms(1, 22, 0));
+        QCOMPARE(sofar[0].endMs, ms(1, 22, 30));
+        QVERIFY(c.spansBetween(ms(1, 23, 0), ms(3, 0, 0), ms(1, 22, 30)).isEmpty());
+    }
+
+    // The spans repeated every day reach today only up to the device's clock.
+    void dailySpansEndAtTheDevicesClock()
+    {
+        World w;
+        QVERIFY(kxsim::parseWorld(R"({"devices": [{"id": "a", "address": "1", "channels": [{"recordings": [
+            {"daily": true, "daysBack": 3, "spans": [{"begin": "00:00:00", "end": "24:00:00"}]}]}]}]})",
+                                  &w, nullptr));
+        const Channel &c = w.devices[0].channels[0];
+        const QDateTime now(QDate(2026, 6, 10), QTime(9, 15), Qt::UTC);
+        const qint64 dayStart = QDateTime(now.date(), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+        const QVector<kxsim::RecordSpan> spans =
+            c.spansBetween(dayStart, dayStart + 86400000LL, now.toMSecsSinceEpoch());
+        QCOMPARE(spans.size(), 1);
+        QCOMPARE(spans[0].endMs, now.toMSecsSinceEpoch());
+        // Yesterday is whole.
+        const QVector<kxsim::RecordSpan> yesterday =
+            c.spansBetween(dayStart - 86400000LL, dayStart, now.toMSecsSinceEpoch());
+        QCOMPARE(yesterday.size(), 1);
+        QCOMPARE(yesterday[0].endMs, dayStart);
     }
 
     void dailySpansCoverRecentDays()

@@ -3,6 +3,7 @@
 // sound. The clip is then played with its sound on the local playback page and in the record-file
 // player, and the camera's own recording on the remote playback page: at the normal speed the tone
 // is heard, played faster nothing is.
+#include "playback/playback_support.h"
 #include "client_run.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
@@ -249,6 +250,9 @@ private slots:
     {
         roadtest::RoadTest::initTestCase();
         KX_REQUIRE_PULSEAUDIO();
+        // Today's recordings are drawn whole, whatever the hour the test runs (the simulated devices'
+        // clock stands at the day's end in the tests).
+        pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
         m_pulse = std::make_unique<kxtest::PrivatePulse>(kMicrophoneTone);
         QString why;
         QVERIFY2(m_pulse->start(&why), qPrintable(why));

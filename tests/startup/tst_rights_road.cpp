@@ -28,6 +28,7 @@
 #include "liveview/page/kx_preview.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane_frame.h"
 #include "liveview/panes/preview_video_setting.h"
 #include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/local_record_pages.h"
@@ -39,11 +40,16 @@
 #include "tree/kx_tree_model.h"
 #include "shell/widget_config.h"
 #include "users/user_secret.h"
+#include "users/widget_account_add.h"
 #include "users/widget_account_table.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "widgets/model_msg_helper.h"
 #include "webconfig/kx_web_page.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QStyleOptionButton>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QImage>
@@ -186,6 +192,24 @@ QStringList openPageNames()
     return names;
 }
 
+// The colour in the middle of a check box's box, as drawn.
+QColor indicatorColour(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    return box->grab().toImage().pixelColor(indicator.center());
+}
+
+// Presses a button of a row of the account table (0 modify, 1 delete), where the delegate draws it.
+void clickRowButton(AccountCheckBoxTableView *view, int viewRow, int button)
+{
+    const QRect cell = view->visualRect(view->model()->index(viewRow, 3));
+    const QPoint at = kxAccountTableBtnDelegate::buttonRect(cell, button).center();
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 }  // namespace rightsroad
 
 using namespace roadtest;
@@ -215,6 +239,9 @@ private slots:
         kxChannelData *recordedChannel = nullptr;
         QString currentUser;
         QStringList failures;
+        bool ownBoxesLocked = false;
+        QColor heldTick;
+        QColor missingTick;
         RunGuard guard(kRunBoundMs * 2);
         guard.step(QStringLiteral("administrator: a device and the pages"));
         whenReady(mainWindowReady, [&] {
@@ -266,8 +293,12 @@ private slots:
                              open.contains(QStringLiteral("Face_Config"));
 
             guard.step(QStringLiteral("switching to the clerk"));
-            userstest::whenModal<Widget_UserLogin>(
-                [](Widget_UserLogin *login) { loginWith(login, kClerk, kClerkPassword); });
+            // The live page, hidden behind the other pages, holds the administrator's video: asked.
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
+                userstest::whenModal<Widget_ConfirmBox>(
+                    [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+                loginWith(login, kClerk, kClerkPassword);
+            });
             window->titleBar()->switchUserAction()->trigger();
             QVERIFY(QTest::qWaitFor(
                 [] {
@@ -383,6 +414,12 @@ private slots:
                                   accounts.get(), settings.get()})
                 page->show();
 
+            const auto staleChannelInFirstPane = [&](KXPreview *live) {
+                PreviewVideoFrame *frame = live->grid()->frames().at(0);
+                if (!frame->channel())
+                    frame->setChannel(LiveChannel::of(recordedChannel, lobby), false);
+                live->grid()->setSelectedVideo(frame);
+            };
             struct Case {
                 const char *change;
                 std::function<void()> make;
@@ -455,6 +492,16 @@ private slots:
                      brightness->setValue(brightness->value() == 10 ? 20 : 10);
                      (void)QTest::qWaitFor(refusalShown, 10000);
                  }},
+                {"image settings name to the channel list",
+                 [&] {
+                     // The typed name goes to the channel list by the Name box's sync button.
+                     if (!QTest::qWaitFor([&] { return imageSettings.syncNameButton()->isEnabled(); }, 20000))
+                         return;
+                     imageSettings.nameEdit()->setText(QStringLiteral("Front door"));
+                     imageSettings.syncNameButton()->click();
+                 }},
+                {"alarm sound switch", [&] { userstest::click(window->statusBar()->soundButton()); }},
+                {"alarm pop-up video switch", [&] { window->statusBar()->popupButton()->click(); }},
                 {"web page direct query set",
                  [&] {
                      webPage.remoteTest(QJsonObject{
@@ -467,17 +514,21 @@ private slots:
                 {"channel add dialog's add", [&] { channelAdd->addChildChannels(); }},
                 {"lens set",
                  [&] {
-                     // The recorder's channel in the live page's first pane, its lens modes chosen.
+                     // The recorder's channel in the live page's first pane (as a stale pane holds it:
+                     // he may not watch it), its lens modes chosen.
                      KXPreview *live = showLivePage(window);
                      if (!live)
                          return;
+                     staleChannelInFirstPane(live);
                      QTest::mouseClick(live->grid()->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
                      live->setPTZJsonSlot(1, 0, 0);
                  }},
                 {"lens page set",
                  [&] {
-                     if (KXPreview *live = showLivePage(window))
+                     if (KXPreview *live = showLivePage(window)) {
+                         staleChannelInFirstPane(live);
                          live->setPTZconSlot(QStringLiteral("{\"AFMode\": 1}"));
+                     }
                  }},
                 {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
                 {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
@@ -539,6 +590,26 @@ private slots:
             // Nothing the refused start asked for: the channel stays stopped.
             if (recordedChannel->m_bRecordStart)
                 failures << QStringLiteral("local recording started for the clerk");
+            // The alarm panel's switches show the stored state again.
+            if (window->statusBar()->soundButton()->isChecked() != window->statusBar()->soundOn() ||
+                window->statusBar()->popupButton()->isChecked() != window->statusBar()->popupOn())
+                failures << QStringLiteral("an alarm switch shows a state that was not stored");
+
+            // His own account, opened from the account page: the rights he holds show ticked in the
+            // boxes he may not change, the others not.
+            guard.step(QStringLiteral("the clerk's own account"));
+            clearNotice();
+            userstest::whenModal<Widget_Account_Add>([&](Widget_Account_Add *own) {
+                auto *held = userstest::formChild<QCheckBox>(own, QStringLiteral("m_pChkLogOP"));
+                auto *missing = userstest::formChild<QCheckBox>(own, QStringLiteral("m_pChkFaceOP"));
+                ownBoxesLocked = !held->isEnabled() && !missing->isEnabled();
+                heldTick = indicatorColour(held);
+                missingTick = indicatorColour(missing);
+                userstest::saveShot(own->window(), QStringLiteral("account-own-rights.png"));
+                if (auto *frame = qobject_cast<Dialog_Base *>(own->window()))
+                    userstest::click(frame->titleBar()->closeButton());
+            });
+            clickRowButton(accountPage->tableView(), 0, 0);
             emapdrag::setTestSource(nullptr);
             {
                 LocalRecOperatModel *recording = LocalRecOperatModel::instance();
@@ -573,6 +644,9 @@ private slots:
         QVERIFY2(mapRefused, "the e-map page opened for a user without the e-map right");
         QVERIFY2(faceLibraryRefused, "the face library opened for a user without the face right");
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY2(ownBoxesLocked, "the clerk may change the rights boxes of his own account");
+        QVERIFY2(heldTick.isValid() && heldTick != missingTick,
+                 qPrintable(QStringLiteral("a held right draws as a missing one: %1").arg(heldTick.name())));
     }
 };
 

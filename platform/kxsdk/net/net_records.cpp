@@ -502,8 +502,7 @@ QVector<FoundRecording> findRecordings(const Device &d, int channel, int64_t fro
         return out;
     const kxsim::Channel &c = d.channels[channel];
     const int kbps = streamKind == 0 ? c.main.kbps : c.sub.kbps;
-    const QDate today = QDateTime::currentDateTimeUtc().date();
-    for (const kxsim::RecordSpan &s : c.spansBetween(fromMs, toMs, today)) {
+    for (const kxsim::RecordSpan &s : c.spansBetween(fromMs, toMs, kxsim::deviceClockMs())) {
         const uint32_t bit = recordTypeBit(d, s.type);
         if (typeMask != 0 && typeMask != 0xFFFFFFFFU && !(typeMask & bit))
             continue;

@@ -23,6 +23,7 @@
 #include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_model_proxy.h"
+#include "users/kx_cur_user_right.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "widgets/kx_style_sheet.h"
@@ -579,9 +580,15 @@ void KXPreview::pageHidden()
 
 void KXPreview::pageShown()
 {
+    // The user may have changed while the page was hidden: a channel he may not watch is let go.
+    KXCurUserRight *rights = KXCurUserRight::current();
     for (const QPointer<PreviewVideoFrame> &frame : qAsConst(m_suspended)) {
-        if (frame && frame->channel() && frame->pane())
+        if (!frame || !frame->channel() || !frame->pane())
+            continue;
+        if (rights && rights->canLiveView(frame->channel()->rightsChannel()))
             frame->pane()->startPreview();
+        else
+            frame->stopPreview(true);
     }
     m_suspended.clear();
     setSoundSuspended(false);

@@ -911,6 +911,9 @@ bool PreviewVideoSetting::eventFilter(QObject *watched, QEvent *event)
 
 void PreviewVideoSetting::modifyChannelName(const QString &name)
 {
+    // The channel list's names belong to the device settings: the device right of the user now.
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     kxChannelData *record = m_channel ? m_channel->record() : nullptr;
     kxTreeModel *model = record ? record->treeModel() : nullptr;
     if (!record) {

@@ -55,6 +55,8 @@ public:
     QLabel *infoLabel() const { return m_info; }
     QLineEdit *nameEdit() const { return m_nameEdit; }
     QPushButton *applyButton() const { return m_apply; }
+    // "Sync to the channel list": the name typed for the device's picture becomes the channel's.
+    QPushButton *syncNameButton() const { return m_sync; }
     QPushButton *defaultButton() const { return m_default; }
     QSlider *brightnessSlider() const { return m_sliders[1]; }
     QSlider *colourSlider(int row) const { return m_sliders[row]; }
