@@ -16,9 +16,9 @@
 //     "hybrid", "address", "port", "webPort", "rtspPort", "p2pId", "shortP2pId" (the short identifier the
 //     identifier service exchanges for "p2pId"), "name", "model", "firmware", "mac", "serial",
 //     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
-//     "online", "lan", "remoteLogin", "reversePlayback", "detailedSearch", "smartSearch", "getAlarmChannels",
-//     "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode", "ptzVersion",
-//     "uiType", "alarmOutputs", "upgrade": "http" | "ftp", "latestFirmware", "firmwareNote",
+//     "online", "lan", "remoteLogin", "longPasswords", "reversePlayback", "detailedSearch", "smartSearch",
+//     "getAlarmChannels", "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode",
+//     "ptzVersion", "uiType", "alarmOutputs", "upgrade": "http" | "ftp", "latestFirmware", "firmwareNote",
 //     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
@@ -434,6 +434,7 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.online = o.value("online").toBool(true);
     d.lan = o.value("lan").toBool(true);
     d.remoteLogin = o.value("remoteLogin").toBool(false);
+    d.longPasswords = o.value("longPasswords").toBool(false);
     d.reversePlayback = o.value("reversePlayback").toBool(true);
     d.detailedSearch = o.value("detailedSearch").toBool(false);
     d.smartSearch = o.value("smartSearch").toBool(false);

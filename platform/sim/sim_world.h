@@ -194,6 +194,9 @@ struct Device {
     bool online = true;
     bool lan = true;
     bool remoteLogin = false;  // P2P logins report the remote success with device JSON
+    // Keeps its accounts' passwords in the 32-byte field only (says so at login): the short 8-byte
+    // fields of its user records are ignored when they are written.
+    bool longPasswords = false;
     bool reversePlayback = true;
     bool detailedSearch = false;
     bool smartSearch = false;  // answers day searches restricted to motion in a marked area

@@ -20,6 +20,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 // An alarm open this long is ended by the 16 s job.
@@ -170,6 +172,7 @@ Text::Id alarm_modelitem::typeTextId(int type)
 void alarm_modelitem::setAlarmInfo(DeviceIteminfo *device, const AlarmCache &cache, const AlarmChannel *known)
 {
     deviceName = device ? device->Name : QString();
+    deviceId = device ? device->ID : -1;
     alarmType = cache.type;
     if (cache.type == 15) {
         const QJsonObject info = QJsonDocument::fromJson(cache.data).object().value("logInfo").toObject();
@@ -289,6 +292,45 @@ Qt::ItemFlags AlarmRowsModel::flags(const QModelIndex &index) const
     return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
 }
 
+bool AlarmRowsModel::before(const alarm_modelitem *a, const alarm_modelitem *b) const
+{
+    if (!sorted())
+        return a->serial > b->serial;
+    const int order = QString::compare(cellText(a, m_sortColumn), cellText(b, m_sortColumn));
+    if (m_sortOrder == Qt::AscendingOrder)
+        return order < 0 || (order == 0 && a->serial < b->serial);
+    return order > 0 || (order == 0 && a->serial > b->serial);
+}
+
+void AlarmRowsModel::sort(int column, Qt::SortOrder order)
+{
+    flushBatch();
+    m_sortColumn = (column >= 0 && column < m_headers.size()) ? column : -1;
+    m_sortOrder = order;
+    resort();
+}
+
+void AlarmRowsModel::resort()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    std::vector<const alarm_modelitem *> held;
+    held.reserve(size_t(persistent.size()));
+    for (const QModelIndex &index : persistent)
+        held.push_back(m_rows[size_t(index.row())]);
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [this](const alarm_modelitem *a, const alarm_modelitem *b) { return before(a, b); });
+    QHash<const alarm_modelitem *, int> rowOf;
+    for (size_t row = 0; row < m_rows.size(); ++row)
+        rowOf.insert(m_rows[row], int(row));
+    QModelIndexList moved;
+    moved.reserve(persistent.size());
+    for (int i = 0; i < persistent.size(); ++i)
+        moved << index(rowOf.value(held[size_t(i)]), persistent.at(i).column());
+    changePersistentIndexList(persistent, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void AlarmRowsModel::setHeaders(const QStringList &headers)
 {
     if (headers == m_headers)
@@ -300,6 +342,18 @@ void AlarmRowsModel::setHeaders(const QStringList &headers)
 
 void AlarmRowsModel::prepend(const alarm_modelitem *record)
 {
+    if (sorted()) {
+        // In a chosen order the row takes its place at once (a batch only gathers rows for the top).
+        flushBatch();
+        const auto at = std::upper_bound(
+            m_rows.begin(), m_rows.end(), record,
+            [this](const alarm_modelitem *a, const alarm_modelitem *b) { return before(a, b); });
+        const int row = int(at - m_rows.begin());
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.insert(m_rows.begin() + row, record);
+        endInsertRows();
+        return;
+    }
     if (m_batching) {
         m_batchTop.push_back(record);
         return;
@@ -311,7 +365,7 @@ void AlarmRowsModel::prepend(const alarm_modelitem *record)
 
 bool AlarmRowsModel::removeRecord(quint64 serial)
 {
-    if (m_batching) {
+    if (m_batching && !sorted()) {
         // The oldest rows leave first: those added in this batch only after every older row.
         const int bottom = int(m_rows.size()) - 1 - m_batchBottom;
         if (bottom >= 0 && m_rows[size_t(bottom)]->serial == serial) {
@@ -345,6 +399,9 @@ void AlarmRowsModel::setRecords(std::deque<const alarm_modelitem *> newestFirst)
     m_batchBottom = 0;
     beginResetModel();
     m_rows = std::move(newestFirst);
+    if (sorted())
+        std::stable_sort(m_rows.begin(), m_rows.end(),
+                         [this](const alarm_modelitem *a, const alarm_modelitem *b) { return before(a, b); });
     endResetModel();
 }
 
@@ -355,6 +412,9 @@ void AlarmRowsModel::recordChanged(quint64 serial)
     for (size_t row = 0; row < m_rows.size(); ++row) {
         if (m_rows[row]->serial == serial) {
             emit dataChanged(index(int(row), 0), index(int(row), columnCount() - 1));
+            // Sorted by the snapshot or recording column, the row may have to move.
+            if (m_sortColumn >= 4)
+                resort();
             return;
         }
     }
@@ -669,6 +729,30 @@ void alarm_tablemodel::clearAllAlarms()
     rebuildRows();
     emit SetTableColumnWidth();
     emit clearAllAlarmForEmap();
+}
+
+void alarm_tablemodel::removeDeviceRows(qint64 deviceId)
+{
+    if (deviceId < 0)
+        return;
+    QList<alarm_modelitem *> kept;
+    QList<alarm_modelitem *> dropped;
+    for (alarm_modelitem *record : qAsConst(m_alarms))
+        (record->deviceId == deviceId ? dropped : kept) << record;
+    if (dropped.isEmpty())
+        return;
+    m_alarms = kept;
+    for (alarm_modelitem *record : qAsConst(dropped)) {
+        if (record->serial == m_soundSerial)
+            m_soundSerial = 0;
+    }
+    // The rows go in one reset before their records are freed.
+    rebuildRows();
+    if (m_rowBatch > 0)
+        m_retired.insert(m_retired.end(), dropped.begin(), dropped.end());
+    else
+        qDeleteAll(dropped);
+    emit SetTableColumnWidth();
 }
 
 void alarm_tablemodel::setVisibleTypes(QVector<int> types)

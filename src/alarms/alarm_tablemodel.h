@@ -82,6 +82,8 @@ public:
     bool showRecordFailed = false;
     bool recorded = false;
     quint64 channelId = 0;
+    // The alarming device's ID (-1 without a device): its rows go when the device is deleted.
+    qint64 deviceId = -1;
     // For an end: the alarm time of the start it ends (invalid when the start was not seen).
     QDateTime startAlarmTime;
     // The alarm list that keeps the record (null until it is added); its row is redrawn when a
@@ -101,6 +103,10 @@ public:
 // is added at the top and the oldest leaves at the bottom without a search (a table of item objects
 // looked up every cell of the removed row from a stale position, most of the GUI thread's time in a
 // storm of 1,000 alarms a second).
+//
+// A click on a header sorts the rows by that column's text (sort()); from then on a new row takes its
+// place in that order and the rows stay sorted until the next sort. Rows that compare equal keep the
+// order they arrived in (the older first in ascending order). Column -1 is the order of arrival.
 class AlarmRowsModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
@@ -110,6 +116,9 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
     void setHeaders(const QStringList &headers);
     void prepend(const alarm_modelitem *record);
@@ -127,8 +136,15 @@ public:
 
 private:
     void flushBatch();
+    // Whether row a stands before row b in the current order.
+    bool before(const alarm_modelitem *a, const alarm_modelitem *b) const;
+    bool sorted() const { return m_sortColumn >= 0; }
+    // Puts the rows in the current order again, keeping the views' persistent indexes on their rows.
+    void resort();
 
     QStringList m_headers;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
     std::deque<const alarm_modelitem *> m_rows;
     bool m_batching = false;
     // Rows of the open batch: added at the top (oldest first), and how many bottom rows left.
@@ -156,6 +172,8 @@ public:
     QString pendingSoundKey() const;
 
     void clearAllAlarms();
+    // A deleted device's records leave the list and their rows the panel.
+    void removeDeviceRows(qint64 deviceId);
     void setVisibleTypes(QVector<int> types);
     void refreshRows();
     void rebuildRows();

@@ -136,13 +136,16 @@ QIcon emapColorIcon(int colour)
     return icon(QLatin1String(kColourNames[colour]));
 }
 
+// A pane asking before the build step (a pane outside the client's start-up) has them built then.
 QList<QImage> paneStatusImages()
 {
+    buildPictureLists();
     return pictures().paneStatus;
 }
 
 QList<QImage> alarmStateImages()
 {
+    buildPictureLists();
     return pictures().alarmState;
 }
 

@@ -131,7 +131,8 @@ void KXAlarmLogTable::queryLogs(const KXUser *user, const QList<LogChannel> &cha
         "SELECT ID, UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, Comment FROM TAlarmLog"));
     qDebug() << "sql:" << select.text;
 
-    QPointer<QObject> target(receiver);
+    // Named by its id, taken here on the receiver's thread: the SQL thread posts through the registry.
+    const ReceiverId target = KxReceivers::idOf(receiver);
     auto reader = [target](QSqlQuery *query, bool ok) {
         QList<KXAlarmLog *> rows;
         if (ok && query)

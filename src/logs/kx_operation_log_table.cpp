@@ -137,7 +137,8 @@ void KXOperationLogTable::queryLogs(const KXUser *user, const QList<LogChannel> 
         QStringLiteral("SELECT ID, UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, Comment, "
                        "UserName, GroupName, ChannelName, DeviceName FROM TOperationLog"));
 
-    QPointer<QObject> target(receiver);
+    // Named by its id, taken here on the receiver's thread: the SQL thread posts through the registry.
+    const ReceiverId target = KxReceivers::idOf(receiver);
     auto reader = [target](QSqlQuery *query, bool ok) {
         QList<KXLogBaseClass *> records;
         while (ok && query && query->next()) {

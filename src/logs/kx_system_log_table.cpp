@@ -47,7 +47,8 @@ void KXSystemLogTable::queryLogs(const KXUser *user, int type, const QDateTime &
     const SqlStatement select = conditions.statement(
         QStringLiteral("SELECT ID, UserID, HappenTime, LogType, Content, Comment FROM TSystemLog"));
 
-    QPointer<QObject> target(receiver);
+    // Named by its id, taken here on the receiver's thread: the SQL thread posts through the registry.
+    const ReceiverId target = KxReceivers::idOf(receiver);
     auto reader = [target](QSqlQuery *query, bool ok) {
         QList<KXLogBaseClass *> records;
         QList<KXSystemLog *> rows;

@@ -107,13 +107,11 @@ QString logTimeText(const QDateTime &time)
     return last.text;
 }
 
-void postLogRecords(const QPointer<QObject> &receiver, const QList<KXLogBaseClass *> &records)
+void postLogRecords(ReceiverId receiver, const QList<KXLogBaseClass *> &records)
 {
-    if (!receiver) {
-        qDeleteAll(records);
-        return;
-    }
-    postResultEvent(receiver.data(), new QlogEvent(KxEventType::LogQuery, records, receiver.data()));
+    // The registry decides under its lock whether the receiver still lives; an event it does not
+    // post is deleted, and the records with it.
+    KxReceivers::post(receiver, new QlogEvent(KxEventType::LogQuery, records, nullptr));
 }
 
 void deleteLogsBefore(const QString &table, const QDateTime &cutOff)

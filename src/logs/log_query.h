@@ -2,6 +2,7 @@
 
 #include "app/text_ids.h"
 #include "database/kx_data_base.h"
+#include "device/events/kx_receivers.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -86,8 +87,10 @@ QString logText(Text::Id textId);
 // "yyyy-MM-dd hh:mm:ss", the form every log time is stored and compared in.
 QString logTimeText(const QDateTime &time);
 
-// Posts one QlogEvent (type 1040) with the records; when the receiver is gone the records are deleted.
-void postLogRecords(const QPointer<QObject> &receiver, const QList<KXLogBaseClass *> &records);
+// Posts one QlogEvent (type 1040) with the records to the receiver named by its id (KxReceivers,
+// taken on the receiver's thread when the query was made); when the receiver is gone the records are
+// deleted. Any thread.
+void postLogRecords(ReceiverId receiver, const QList<KXLogBaseClass *> &records);
 
 // Runs "DELETE FROM <table> WHERE HappenTime <= cut-off" on the SQL worker, without waiting.
 void deleteLogsBefore(const QString &table, const QDateTime &cutOff);

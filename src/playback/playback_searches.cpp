@@ -307,7 +307,8 @@ bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bo
     if (!dev)
         return false;
     channel->stopRecordSearch(dev, 0);
-    auto *context = new SearchContext{window, channel->m_nChNo};
+    auto *context = new SearchContext{window, channel->m_nChNo,
+                                      device->isIPC() && device->FactoryType == DeviceKind::Own};
     qDebug() << "nIndex:" << window << "chno:" << channel->m_nChNo
              << "params_wrap:" << static_cast<void *>(context);
     Widget_Playback_Video *pane = m_ui.paneOfWindow(window);
@@ -412,8 +413,10 @@ void PlaybackSearches::onDayAnswer(const SearchContext *context, const char *dat
         return;
     PlaybackRecordItem item;
     item.index = a.index;
-    item.colour = m_ui.smartMode ? pbpage::smartRecordColor()
-                                 : pbpage::recordTypeColor(a.type, relayEditionSearch(m_context.config()));
+    item.colour = m_ui.smartMode
+                      ? pbpage::smartRecordColor()
+                      : pbpage::recordTypeColor(pbpage::recorderRecordType(a.type, context->ownCamera),
+                                                relayEditionSearch(m_context.config()));
     item.begin = packedFromDateTime(a.begin);
     item.end = packedFromDateTime(a.end);
     item.recordType = a.type;

@@ -58,6 +58,8 @@ private:
     struct SearchContext {
         int window = -1;
         qint64 channelKey = 0;
+        // The channel is one of our own cameras, whose record types have bits of their own.
+        bool ownCamera = false;
     };
 
     QList<kxChannelData *> checkedLoginChannels() const;

@@ -121,6 +121,28 @@ QByteArray playModeJson(const char *word)
         .toJson(QJsonDocument::Compact);
 }
 
+quint32 recorderRecordType(quint32 type, bool ownCamera)
+{
+    if (!ownCamera)
+        return type;
+    switch (type) {
+        case 0x2:
+            return 0x4;  // motion
+        case 0x4:
+            return 0x8;  // I/O
+        case 0x8:
+            return 0x80;  // smart
+        case 0x400:
+            return 0x10000;  // PIR
+        case 0x800:
+            return 0x2;  // alarm
+        case 0x1000:
+            return 0x20000;  // sound
+        default:
+            return type;
+    }
+}
+
 QColor recordTypeColor(quint32 type, bool swappedEdition)
 {
     switch (type) {

@@ -38,6 +38,10 @@ QByteArray playModeJson(const char *word);
 
 // Bar colour of a found record's type; the edition flag swaps the colours of types 2 and 8.
 QColor recordTypeColor(quint32 type, bool swappedEdition);
+// Our own cameras name their record types with other bits than recorders (motion 0x2, I/O 0x4,
+// smart 0x8, PIR 0x400, alarm 0x800, sound 0x1000): the recorder's type of the same kind, which the
+// colours and the legend are given in. Other types, and every type of another device, stay.
+quint32 recorderRecordType(quint32 type, bool ownCamera);
 // Found records of a smart search are drawn in one colour.
 QColor smartRecordColor();
 

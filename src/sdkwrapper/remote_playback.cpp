@@ -329,17 +329,38 @@ std::unique_ptr<queued_frame> remote_playback::take_queued_frame()
 
 // ---- network playback ---------------------------------------------------------------------------------
 
+std::function<void(remote_playback *)> &remote_playback::whileNetworkStarts()
+{
+    static std::function<void(remote_playback *)> hook;
+    return hook;
+}
+
 bool remote_playback::startNetwork()
 {
-    kxwrap::scoped_lock lock(m_playerLock);
-    // A second start would otherwise leave the first network playback running unreachable.
-    if (void *old = m_playHandle.exchange(nullptr))
-        KXNetStopRecordPlay(&old);
-    void *handle = KXNetStartRecordPlayEx(m_sdkHandle, &m_request);
-    ++m_networkStarts;
-    m_playHandle.store(handle);
-    m_lastNetworkMode = m_request.networkMode;
-    return handle != nullptr;
+    bool started = false;
+    {
+        kxwrap::scoped_lock lock(m_playerLock);
+        // A second start would otherwise leave the first network playback running unreachable.
+        if (void *old = m_playHandle.exchange(nullptr))
+            KXNetStopRecordPlay(&old);
+        // The stream ended (between the stop and this start of a restart): nothing more is played.
+        if (m_playerEnded.load())
+            return false;
+        void *handle = KXNetStartRecordPlayEx(m_sdkHandle, &m_request);
+        ++m_networkStarts;
+        m_playHandle.store(handle);
+        m_lastNetworkMode = m_request.networkMode;
+        started = handle != nullptr;
+        if (whileNetworkStarts())
+            whileNetworkStarts()(this);
+    }
+    // A stream end that came while this start held the player could not stop the playback it
+    // started; it is stopped here.
+    if (m_playerEnded.load()) {
+        stop_record_play();
+        return false;
+    }
+    return started;
 }
 
 int remote_playback::start_record_play()
@@ -580,12 +601,14 @@ void remote_playback::playerMessage(int message, void *context)
         return;
     }
     if (message == KXPLAY_MSG_STREAM_END) {
+        // Marked before the lock is tried: a restart holding the player sees the mark once it lets
+        // go and stops the network playback itself.
+        job->m_playerEnded.store(true);
         if (job->m_playerLock.try_lock()) {
             if (void *handle = job->m_playHandle.exchange(nullptr))
                 KXNetStopRecordPlay(&handle);
             job->m_playerLock.unlock();
         }
-        job->m_playerEnded.store(true);
         return;
     }
     job->report(remotePlayerMessageText(message));

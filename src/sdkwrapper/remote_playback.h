@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class remote_playback : public base_instance {
@@ -62,12 +63,18 @@ public:
     int lastNetworkMode() const { return m_lastNetworkMode; }
     // How often the network playback was started (start, restarts, group start).
     int networkStarts() const { return m_networkStarts.load(); }
+    // Whether a network playback runs (a stream end stops it).
+    bool networkRunning() const { return m_playHandle.load() != nullptr; }
+    // The player's message callback (on the player's thread); context is the job.
+    static void playerMessage(int message, void *context);
+    // Runs inside each start of the network playback while the start holds the player, the new
+    // playback just started; tests deliver player messages there. Empty: nothing runs.
+    static std::function<void(remote_playback *)> &whileNetworkStarts();
 
 private:
     static int32_t sdkData(const void *data, int32_t length, void *context);
     static void sdkStatus(int32_t status, void *context);
     static void sdkPassThrough(void *pointer, void *context);
-    static void playerMessage(int message, void *context);
     static void playerZoom(const KXPlayZoomInfo *zoom, void *context);
 
     void report(const char *text);

@@ -446,11 +446,23 @@ void MainWindow::dockAlarmPanel(QWidget *panel)
     emit moveAlarmBar();
 }
 
-bool MainWindow::isPopupPlaceFree(int y, int, int height)
+// y and x (the pop-up's right edge) are global: the window may stand anywhere on the screen.
+bool MainWindow::isPopupPlaceFree(int y, int x, int height)
 {
+    const int top = y - mapToGlobal(QPoint(0, 0)).y();
     const int limit = this->height() - 230 - (m_statusBar ? m_statusBar->height() : 0);
-    const bool fits = y < limit && y + height < limit;
+    const bool fits = top < limit && top + height < limit;
+    bool free = true;
     if (m_alarmDock && m_alarmDock->contentWidget() && m_alarmDock->contentWidget()->isVisible())
-        return fits;
-    return true;
+        free = fits;
+    // The live view's face-alarm strip keeps the pop-ups to its left.
+    QWidget *page = currentPage();
+    if (page && page->objectName() == QLatin1String("Mainview")) {
+        if (auto *shellPage = dynamic_cast<ShellPage *>(page)) {
+            const int stripLeft = shellPage->faceAlarmStripLeft();
+            if (stripLeft != 0 && x > stripLeft)
+                free = false;
+        }
+    }
+    return free;
 }

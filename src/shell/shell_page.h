@@ -29,6 +29,9 @@ public:
     virtual void saveViewStatus(MainviewStatus *status) { (void)status; }
     virtual void restoreViewStatus(const MainviewStatus &status) { (void)status; }
     virtual void closeDetachedScreen() {}
+    // Live-view pages: the global x of the face-alarm strip's left edge while it is shown, else 0;
+    // pop-ups of the window stay left of it.
+    virtual int faceAlarmStripLeft() const { return 0; }
     // Local recording page: the record-all hot key starts recording every open channel, or stops
     // it when all record.
     virtual void toggleRecordAll() {}

@@ -16,6 +16,7 @@ public:
     // The name row's value for an executable path: the file name without a trailing ".exe".
     static QString programName(const QString &applicationFilePath);
 
+    QLabel *iconLabel() const { return m_icon; }
     QLabel *nameLabel() const { return m_name; }
     QLabel *versionLabel() const { return m_version; }
     QLabel *emailLabel() const { return m_email; }

@@ -5,6 +5,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "app/resource_path.h"
 #include "base/session_end.h"
 #include "database/data_base_wrap.h"
 #include "devicemgmt/p2p_id_classifier.h"
@@ -25,6 +26,7 @@
 #include "device/dialogs/device_dialogs.h"
 #include "tree/kx_tree_model.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QEvent>
 #include <QFileInfo>
@@ -150,6 +152,8 @@ int runWithServices(const SessionSetup &setup)
     Model_MsgHelper &notices = *Model_MsgHelper::instance();
     KXLog &log = *KXLog::instance();
     DataBaseWrap *database = DataBaseWrap::instance();
+    // Every window of the program, the login dialog first, shows the program's picture.
+    QApplication::setWindowIcon(skinIcon(QStringLiteral("app.png")));
     kxAccountTableModel *accounts = usersservices::createSingletons(&locator, &log);
     usersservices::installShellHooks();
     // Device items ask the person at the screen through these dialogs.

@@ -380,7 +380,10 @@ void Widget_UserLogin::recieveChangepwd(QString pwd)
     m_newDevicePassword = pwd;
     QJsonObject first = m_userArray.at(0).toObject();
     if (longPasswords) {
+        // The device writes the long password only when the record says it changed (the record as
+        // read says it did not).
         first.insert(QStringLiteral("c32Password"), pwd);
+        first.insert(QStringLiteral("bChangedPsw"), 1);
     } else {
         first.insert(QStringLiteral("Password"), pwd);
         first.insert(QStringLiteral("Password2"), pwd);

@@ -116,6 +116,7 @@ private slots:
     }
     void cleanup()
     {
+        list()->itemModel()->sort(-1);
         list()->runLinkage = nullptr;
         if (m_steadyClock)
             list()->clockMs = m_steadyClock;
@@ -275,6 +276,39 @@ private slots:
         changed.clear();
         orphan.RecUpdataTab(QStringLiteral("/pictures/NVR/none.jpg"));
         QCOMPARE(changed.count(), 0);
+    }
+
+    // A click on a header sorts the rows by that column; a new row takes its place in that order, a
+    // filter change keeps it, and a deleted device's rows leave. Column -1 is the order of arrival.
+    void sortedRowsStaySorted()
+    {
+        QAbstractItemModel *rows = list()->itemModel();
+        QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const auto column = [rows](int c) {
+            QStringList texts;
+            for (int r = 0; r < rows->rowCount(); ++r)
+                texts << rows->index(r, c).data().toString();
+            return texts;
+        };
+        const QDateTime at(QDate(2026, 6, 1), QTime(9, 0));
+        add(*m_recorder, alarm(0, 2, 1, at));
+        add(*m_camera, alarm(0, 0, 1, at.addSecs(1)));
+        add(*m_recorder, alarm(0, 0, 1, at.addSecs(2)));
+        QCOMPARE(column(1), QStringList({"NVR CH1", "Cam CH1", "NVR CH3"}));
+        rows->sort(1, Qt::AscendingOrder);
+        QCOMPARE(column(1), QStringList({"Cam CH1", "NVR CH1", "NVR CH3"}));
+        add(*m_recorder, alarm(0, 1, 1, at.addSecs(3)));
+        QCOMPARE(column(1), QStringList({"Cam CH1", "NVR CH1", "NVR CH2", "NVR CH3"}));
+        rows->sort(0, Qt::AscendingOrder);
+        QCOMPARE(column(1), QStringList({"NVR CH3", "Cam CH1", "NVR CH1", "NVR CH2"}));
+        list()->setVisibleTypes({0});
+        QCOMPARE(column(1), QStringList({"NVR CH3", "Cam CH1", "NVR CH1", "NVR CH2"}));
+        list()->removeDeviceRows(m_recorder->ID);
+        QCOMPARE(column(1), QStringList({"Cam CH1"}));
+        QCOMPARE(list()->alarms().size(), 1);
+        add(*m_recorder, alarm(0, 3, 1, at.addSecs(4)));
+        rows->sort(-1, Qt::AscendingOrder);
+        QCOMPARE(column(1), QStringList({"NVR CH4", "Cam CH1"}));
     }
 
     void anAlarmWithoutDefinedStateCountsAsAStart()

@@ -13,8 +13,11 @@
 #include "logs/kx_log_type_info.h"
 #include "logs/kx_operation_log_table.h"
 #include "logs/kx_system_log_table.h"
+#include "logs/log_query.h"
 
+#include <QPointer>
 #include <QSettings>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -53,7 +56,7 @@ public:
         if (event->type() != QEvent::Type(KxEventType::LogQuery))
             return QObject::event(event);
         qDeleteAll(logs);
-        logs = static_cast<QlogEvent *>(event)->logs;
+        logs = static_cast<QlogEvent *>(event)->takeLogs();
         ++logEvents;
         return true;
     }
@@ -85,6 +88,44 @@ class TstLogTables : public QObject {
 
 private slots:
     void initTestCase() { storetest::loadNumberedTexts(m_texts.path()); }
+
+    // The SQL thread's rows reach a page that still lives; a page that went before they were posted,
+    // or after they were posted but before they came, leaves nothing behind.
+    void rowsOfAGonePageAreFreed_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("page lives") << "never";
+        QTest::newRow("page gone before the post") << "before";
+        QTest::newRow("page gone while the rows wait") << "waiting";
+    }
+    void rowsOfAGonePageAreFreed()
+    {
+        QFETCH(QString, when);
+        auto *page = new LogSink;
+        const ReceiverId id = KxReceivers::idOf(page);
+        QList<QPointer<KXLogBaseClass>> made;
+        QList<KXLogBaseClass *> rows;
+        for (int i = 0; i < 3; ++i) {
+            rows << new KXSystemLog;
+            made << rows.last();
+        }
+        if (when == QLatin1String("before"))
+            delete page;
+        // Posted from a thread of its own, as the SQL worker does.
+        std::unique_ptr<QThread> worker(QThread::create([id, rows] { postLogRecords(id, rows); }));
+        worker->start();
+        QVERIFY(worker->wait(10000));
+        if (when == QLatin1String("waiting"))
+            delete page;
+        QCoreApplication::sendPostedEvents();
+        if (when == QLatin1String("never")) {
+            QCOMPARE(page->logEvents, 1);
+            QCOMPARE(page->logs.size(), 3);
+            delete page;
+        }
+        for (const QPointer<KXLogBaseClass> &row : made)
+            QVERIFY(row.isNull());
+    }
     void init()
     {
         m_store.reset(new storetest::TempStore);

@@ -24,7 +24,7 @@ protected:
         if (int(event->type()) != KxEventType::LogQuery)
             return;
         qDeleteAll(rows);
-        rows = static_cast<QlogEvent *>(event)->logs;
+        rows = static_cast<QlogEvent *>(event)->takeLogs();
         ++deliveries;
     }
 };

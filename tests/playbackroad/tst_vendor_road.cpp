@@ -13,7 +13,9 @@
 #include "devicemgmt/kx_equipment_model.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
+#include "shown_picture.h"
 #include "window_pixels.h"
+#include "app/state_icons.h"
 
 #include "alarms/alarm_panel_table.h"
 #include "files/page/widget_menu_open_video.h"
@@ -33,6 +35,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QMimeData>
 #include <QSet>
 
@@ -326,12 +329,39 @@ public:
         userstest::click(bar->recordButton());
         if (!QTest::qWaitFor([frame] { return frame->pane()->isRecording(); }, 5000))
             return QStringLiteral("the recording of %1 did not start").arg(m_device.name);
+        // While it records, the pane shows the program's recording picture at its top right, as
+        // the panes of our own devices do.
+        PreviewVideo *pane = frame->pane();
+        const QImage recording = stateicons::paneStatusImages().value(4);
+        double difference = 255;
+        const bool badgeShown = QTest::qWaitFor(
+            [&] {
+                QLabel *badge = pane->recordBadge();
+                if (!badge || !badge->isVisible())
+                    return false;
+                const QRect at = badge->geometry();
+                difference = kxtest::pictureDifference(kxtest::windowPixels(pane), at, recording);
+                return at.right() >= pane->width() - 6 && at.top() <= 5 && difference < 24;
+            },
+            5000);
+        if (!badgeShown)
+            return QStringLiteral(
+                       "the recording pane of %1 shows no recording picture at its top right "
+                       "(differs by %2)")
+                .arg(m_device.name)
+                .arg(difference);
+        const QString recordingShot =
+            QString(m_device.shot).replace(QStringLiteral("-live"), QStringLiteral("-recording"));
+        if (!kxtest::windowPixels(m_window).save(shotPath(recordingShot), "PNG"))
+            return QStringLiteral("the picture of the recording pane was not saved");
         QTest::qWait(2500);
         overPane();
         userstest::click(bar->recordButton());
         if (!QTest::qWaitFor(
                 [&] { return !frame->pane()->isRecording() && filesUnder(videos) > videosBefore; }, 10000))
             return QStringLiteral("the recording of %1 left no file").arg(m_device.name);
+        if (pane->recordBadge() && pane->recordBadge()->isVisible())
+            return QStringLiteral("the recording picture of %1 stayed after the stop").arg(m_device.name);
         return QString();
     }
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 
 using namespace pbtest;
 
@@ -217,6 +218,39 @@ private slots:
         QCOMPARE(p.job->seek_by_time("10:20:30"), -1);
         QCOMPARE(sdkTimeText(p.job->request().begin), QString("2024-03-05 10:20:30"));
         QCOMPARE(p.job->networkStarts(), 2);
+    }
+
+    // The player reports the stream's end while a seek or a speed change holds it, restarting the
+    // network playback: the playback it restarts is stopped too, not left running until stop.
+    void aStreamEndDuringARestartStopsTheNetworkPlayback_data()
+    {
+        QTest::addColumn<QString>("restart");
+        QTest::newRow("seek") << "seek";
+        QTest::newRow("speed change") << "speed";
+    }
+    void aStreamEndDuringARestartStopsTheNetworkPlayback()
+    {
+        QFETCH(QString, restart);
+        Session s;
+        QVERIFY(login(s, kNvrKind1));
+        Playback p;
+        QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 10:30:00")));
+        QVERIFY(p.job->networkRunning());
+        // The player's thread, not the one holding the player, says the stream ended.
+        remote_playback::whileNetworkStarts() = [](remote_playback *job) {
+            std::thread player([job] { remote_playback::playerMessage(KXPLAY_MSG_STREAM_END, job); });
+            player.join();
+        };
+        if (restart == QLatin1String("seek"))
+            p.job->seek_by_time("2024-03-05 10:20:30");
+        else
+            p.job->play_control("{\"operation type\": \"16 times faster\"}");
+        remote_playback::whileNetworkStarts() = nullptr;
+        QCOMPARE(p.job->networkStarts(), 2);
+        QVERIFY(!p.job->networkRunning());
+        // Nothing restarts it afterwards.
+        QVERIFY(p.job->seek_by_time("2024-03-05 10:25:00") < 0);
+        QVERIFY(!p.job->networkRunning());
     }
 
     void switchStreamRestartsOnlyForAnotherStream()

@@ -2,6 +2,7 @@
 // and closing screens, and the device-login window.
 #include "app_context_fixture.h"
 #include "shell_test_support.h"
+#include "modal_answer.h"
 
 #include "alarms/urgent/dialog_alarm.h"
 #include "alarms/urgent/dialog_alarm_bar.h"
@@ -13,6 +14,7 @@
 #include "shell/kx_splash_screen.h"
 #include "shell/main_window.h"
 #include "shell/title_bar.h"
+#include "shell/shell_page.h"
 #include "shell/widget_about.h"
 #include "shell/widget_config.h"
 #include "shell/widget_config_general.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLayout>
@@ -35,6 +38,17 @@
 #include "shell/kx_push_button.h"
 
 #include <memory>
+
+namespace windowparts {
+
+// A live-view page as the window sees it: its face-alarm strip's left edge.
+class StripPage : public QWidget, public ShellPage {
+public:
+    int stripLeft = 0;
+    int faceAlarmStripLeft() const override { return stripLeft; }
+};
+
+}  // namespace windowparts
 
 class TstWindowParts : public QObject {
     Q_OBJECT
@@ -446,6 +460,64 @@ private slots:
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(clock, &leave);
         QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(80, 30));
+    }
+
+    // While the live view shows its face-alarm strip, a pop-up whose right edge lies right of the
+    // strip's left edge is refused; other pages, and the live view without the strip, take it.
+    void popupsStayLeftOfTheFaceAlarmStrip_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("stripLeft");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<bool>("free");
+        QTest::newRow("live view, left of the strip") << "Mainview" << 900 << 850 << true;
+        QTest::newRow("live view, at the strip's edge") << "Mainview" << 900 << 900 << true;
+        QTest::newRow("live view, over the strip") << "Mainview" << 900 << 901 << false;
+        QTest::newRow("live view without the strip") << "Mainview" << 0 << 1200 << true;
+        QTest::newRow("another page") << "Playback" << 900 << 1200 << true;
+    }
+    void popupsStayLeftOfTheFaceAlarmStrip()
+    {
+        QFETCH(QString, page);
+        QFETCH(int, stripLeft);
+        QFETCH(int, right);
+        QFETCH(bool, free);
+        MainWindow window(kxtest::appContext(), nullptr);
+        window.setMinimumSize(0, 0);
+        window.show();
+        window.setGeometry(0, 0, 1280, 1000);
+        QVERIFY(QTest::qWaitFor([&] { return window.height() == 1000; }));
+        auto *shown = new windowparts::StripPage;
+        shown->setObjectName(page);
+        shown->stripLeft = stripLeft;
+        window.addPage(shown, QString(), QString(), page);
+        QCOMPARE(window.currentPage(), shown);
+        // The alarm panel is collapsed: only the strip can refuse.
+        QCOMPARE(window.isPopupPlaceFree(500, right, 30), free);
+    }
+
+    // The program's picture is the window's icon and the About dialog's, opened from the title bar.
+    void windowAndAboutShowTheProgramPicture()
+    {
+        MainWindow window(kxtest::appContext(), nullptr);
+        window.show();
+        QVERIFY(!window.windowIcon().pixmap(32, 32).isNull());
+        QPixmap shown;
+        bool opened = false;
+        kxtest::whenModal<Widget_About>([&](Widget_About *about) {
+            if (!about)
+                return;
+            opened = true;
+            shown = about->iconLabel()->pixmap(Qt::ReturnByValue);
+            if (auto *dialog = qobject_cast<QDialog *>(about->window()))
+                dialog->reject();
+            else
+                about->window()->close();
+        });
+        window.titleBar()->aboutAction()->trigger();
+        QVERIFY(opened);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.size(), QSize(48, 48));
     }
 
     void aboutShowsNameAndVersion()

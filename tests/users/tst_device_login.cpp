@@ -42,6 +42,9 @@ const char kWorld[] = R"({
     {"id": "fresh", "type": "ipc", "address": "10.9.0.30", "port": 9000,
      "accounts": [{"user": "admin", "password": "47194719", "admin": true}],
      "channels": [{"name": "Hall"}]},
+    {"id": "freshlong", "type": "nvr", "address": "10.9.0.31", "port": 9000, "longPasswords": true,
+     "accounts": [{"user": "admin", "password": "47194719", "admin": true}],
+     "channels": [{"name": "Yard"}]},
     {"id": "p2pcam", "type": "ipc", "p2pId": "KXNEW00000000456", "shortP2pId": "KXOLD0000123",
      "remoteLogin": true, "lan": false,
      "accounts": [{"user": "admin", "password": "Cam-Pw123", "admin": true}],
@@ -577,30 +580,46 @@ private slots:
     }
 
     // The device's administrator still has the factory password: the dialog asks for a new one,
-    // writes it to the device's accounts and the operator logs in with it.
+    // writes it to the device's accounts and the operator logs in with it. A device of long
+    // passwords keeps them in their own field, which it writes only when told the password changed.
+    void forcedPasswordChangeReachesTheDevice_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("short passwords") << "10.9.0.30"
+                                         << "fresh"
+                                         << "New-Pw1";
+        QTest::newRow("long passwords") << "10.9.0.31"
+                                        << "freshlong"
+                                        << "A-much-longer-Pw-2026";
+    }
     void forcedPasswordChangeReachesTheDevice()
     {
+        QFETCH(QString, address);
+        QFETCH(QString, device);
+        QFETCH(QString, password);
         Widget_UserLogin dialog(nullptr, false);
         dialog.show();
         QSignalSpy done(&dialog, &Widget_UserLogin::doneRequest);
-        deviceLogin(&dialog, QStringLiteral("10.9.0.30"), QStringLiteral("admin"),
-                    QString::fromLatin1(kFactoryPassword));
+        deviceLogin(&dialog, address, QStringLiteral("admin"), QString::fromLatin1(kFactoryPassword));
         QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 2; }, 10000));
         QCOMPARE(done.count(), 0);
         QVERIFY(!formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnDeviceLogin"))->isEnabled());
-        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtNewPwd")), QStringLiteral("New-Pw1"));
-        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), QStringLiteral("new-pw1"));
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtNewPwd")), password);
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), password.toLower());
         click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOK")));
         QCOMPARE(formChild<QLabel>(&dialog, QStringLiteral("m_pLabTip"))->text(),
                  textById(Text::ThePasswordsAreEmptyOrDo_943));
-        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), QStringLiteral("New-Pw1"));
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConPwd")), password);
         click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOK")));
         QVERIFY(QTest::qWaitFor([&] { return dialog.stack()->currentIndex() == 1; }, 10000));
-        QCOMPARE(worldPassword(QStringLiteral("fresh"), QStringLiteral("admin")), QStringLiteral("New-Pw1"));
+        QCOMPARE(worldPassword(device, QStringLiteral("admin")), password);
+        QCOMPARE(devicelogin::loginDeviceItem()->Password, password);
         QVERIFY(!devicelogin::loginDeviceItem()->device());
         QVERIFY(formChild<QPushButton>(&dialog, QStringLiteral("m_LBtnDeviceLogin"))->isEnabled());
 
-        deviceLogin(&dialog, QStringLiteral("10.9.0.30"), QStringLiteral("admin"), QStringLiteral("New-Pw1"));
+        deviceLogin(&dialog, address, QStringLiteral("admin"), password);
         QVERIFY(QTest::qWaitFor([&] { return done.count() == 1; }, 10000));
         QCOMPARE(done.at(0).at(0).toInt(), 1);
         QVERIFY(devicelogin::loginDeviceItem()->loggedIn);

@@ -191,10 +191,33 @@ private slots:
         QCOMPARE(v["size"].asUInt64(), Json::UInt64(1500) * 1024);
         QCOMPARE(QString::fromStdString(v["time"].asString()),
                  QString("2026-12-14 08:00:00 - 2026-12-14 09:30:05"));
-        QCOMPARE(v["type"].asInt(), 2);
+        QCOMPARE(v["type"].asUInt(), 4u);
         f.sizeKb = 5000000;
         QVERIFY(kxwrap::parse_json(dhrec::foundRecordItem(f, 12), v));
         QCOMPARE(v["size"].asUInt64(), Json::UInt64(5000000) * 1024);
+    }
+
+    // The device's kinds become the record types the client colours and filters by, as the
+    // Hikvision adapter's file types do.
+    void recordKindsBecomeClientTypes_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<uint>("type");
+        QTest::newRow("normal") << int(DH_RECORD_NORMAL) << 1u;
+        QTest::newRow("alarm") << int(DH_RECORD_ALARM) << 2u;
+        QTest::newRow("motion") << int(DH_RECORD_MOTION) << 4u;
+        QTest::newRow("card") << int(DH_RECORD_CARD) << 4294967295u;
+        QTest::newRow("unknown") << 77 << 4294967295u;
+    }
+    void recordKindsBecomeClientTypes()
+    {
+        QFETCH(int, kind);
+        QFETCH(uint, type);
+        DhRecordFile f{};
+        f.kind = uint8_t(kind);
+        Json::Value v;
+        QVERIFY(kxwrap::parse_json(dhrec::foundRecordItem(f, 1), v));
+        QCOMPARE(v["type"].asUInt(), type);
     }
 
     void lanDeviceRecords()

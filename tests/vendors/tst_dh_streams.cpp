@@ -3,6 +3,7 @@
 #include "dh_test_support.h"
 
 #include "vendors/dahua/dh_jobs.h"
+#include "vendors/dahua/dh_records.h"
 
 #include "world_control.h"
 
@@ -202,8 +203,10 @@ private slots:
         QVERIFY(items[0]["index"].asInt() >= 11);
         QCOMPARE(QString::fromStdString(items[0]["time"].asString()),
                  dhtest::today() + " 08:00:00 - " + dhtest::today() + " 08:00:06");
-        QCOMPARE(items[0]["type"].asInt(), int(DH_RECORD_NORMAL));
-        QCOMPARE(items[1]["type"].asInt(), int(DH_RECORD_MOTION));
+        // The client's record types: 1 normal, 4 motion.
+        QCOMPARE(items[0]["type"].asUInt(), dhrec::itemType(DH_RECORD_NORMAL));
+        QCOMPARE(items[0]["type"].asUInt(), 1u);
+        QCOMPARE(items[1]["type"].asUInt(), 4u);
         // Kilobytes of the device as bytes.
         QVERIFY(items[0]["size"].asUInt64() % 1024 == 0);
         DhFoundRecord record{};
@@ -231,7 +234,7 @@ private slots:
         const Json::UInt64 size = items[0]["size"].asUInt64();
         QCOMPARE(size % 1024, Json::UInt64(0));
         QVERIFY2(size / 86399 >= 1024 && size / 86399 <= 1024 * 1024, qPrintable(QString::number(size)));
-        QCOMPARE(items[0]["type"].asInt(), int(DH_RECORD_ALARM));
+        QCOMPARE(items[0]["type"].asUInt(), 2u);  // alarm
         QCOMPARE(dhDestroyInstance(search), 0);
     }
 

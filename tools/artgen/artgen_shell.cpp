@@ -79,6 +79,15 @@ void drawTitleBar()
     }
     save(logo, QStringLiteral("app_name"));
 
+    // The program's picture: the emblem alone, for the windows' icon and the About dialog (48 x 48).
+    QImage program = blank(48, 48);
+    {
+        QPainter p(&program);
+        p.setRenderHint(QPainter::Antialiasing);
+        emblem(p, QPointF(24, 24), 23);
+    }
+    save(program, QStringLiteral("app"));
+
     // Window buttons: 16-pixel slices.
     sprite(QStringLiteral("home/Header/mini"), 16, [](QPainter &p, const QRectF &r, const QColor &c) {
         const Grid g(r);

@@ -291,6 +291,7 @@ constexpr size_t kIsAdmin = 173;              // uint8
 constexpr size_t kAudioNum = 174;             // uint8
 constexpr size_t kDualtalkShowTag = 185;      // uint8
 constexpr size_t kProductName = 192;          // text 24
+constexpr size_t kFlags228 = 228;             // bit 3 c32PasswordFlag (32-byte passwords)
 constexpr size_t kFlags229 = 229;             // bit 1 PtzHiddenFlag
 constexpr size_t kFlags230 = 230;             // bit 6 IntelligentAnalysis
 constexpr size_t kFlags232 = 232;             // bit 1 PtzSupported

@@ -185,6 +185,8 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
             pageControl2 |= 1U << 28;
         putU32(b, o::kPageControl2, pageControl2);
     }
+    if (d.longPasswords)
+        putU8(b, o::kFlags228, 0x08);
     const bool ptz = netAnyChannel(d, &kxsim::Channel::ptz);
     if (d.kind == DeviceKind::Ipc && !ptz)
         putU8(b, o::kFlags229, 0x02);  // PTZ hidden

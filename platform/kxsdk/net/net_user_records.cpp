@@ -81,10 +81,12 @@ void applyUserPage(kxsim::Device &device, const kxsim::ParamPage &page)
         const QByteArray current = it->password.toUtf8();
         const QByteArray full = textAt(record, kPassword, kPasswordWidth);
         const QByteArray shortForm = textAt(record, kShortPassword, kShortPasswordWidth);
-        // A device keeps the long form when it was changed, else the short one when that was.
+        // A device keeps the long form when it was changed, else the short one when that was; a
+        // device of long passwords reads the long form alone.
         if (!full.isEmpty() && full != current)
             it->password = QString::fromUtf8(full);
-        else if (!shortForm.isEmpty() && shortForm != current.left(kShortPasswordWidth))
+        else if (!device.longPasswords && !shortForm.isEmpty() &&
+                 shortForm != current.left(kShortPasswordWidth))
             it->password = QString::fromUtf8(shortForm);
     }
 }

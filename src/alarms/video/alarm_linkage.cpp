@@ -141,7 +141,8 @@ AlarmLinkageEngine::AlarmLinkageEngine(const Services &services) : m_services(se
         connect(app, &QCoreApplication::aboutToQuit, this, &AlarmLinkageEngine::stopDiskWork);
 }
 
-// Devices that go away take their linkage with them; a logout stops the device's running download.
+// Devices that go away take their linkage with them, and a deleted device its rows of the alarm
+// panel; a logout stops the device's running download.
 void AlarmLinkageEngine::watchModels()
 {
     for (const QMetaObject::Connection &connection : qAsConst(m_modelConnections))
@@ -150,6 +151,11 @@ void AlarmLinkageEngine::watchModels()
     if (auto *devices = Model_ServiceLocator::service<DeviceRoster>()) {
         m_modelConnections << connect(devices, &DeviceRoster::deviceItemRemoved, this,
                                       [this](qulonglong deviceId) { stopDeviceLinkage(qint64(deviceId)); });
+        m_modelConnections << connect(devices, &DeviceRoster::delDevForZIVOpReq, this,
+                                      [this](qulonglong deviceId) {
+                                          if (alarm_tablemodel *alarms = m_services.alarms.data())
+                                              alarms->removeDeviceRows(qint64(deviceId));
+                                      });
         m_modelConnections << connect(devices, &DeviceRoster::devConnectStatusChange, this,
                                       [this, devices](qulonglong deviceId) {
                                           DeviceIteminfo *device = devices->findDevice(qint64(deviceId));

@@ -605,6 +605,11 @@ void KXPreview::finishForShutdown()
     closeDetachedScreen();
 }
 
+int KXPreview::faceAlarmStripLeft() const
+{
+    return m_grid ? m_grid->faceStripLeft() : 0;
+}
+
 void KXPreview::saveViewStatus(MainviewStatus *status)
 {
     status->screenIndex = m_layoutIndex;

@@ -68,6 +68,7 @@ public:
     ~KXPreview() override;
 
     KXVideoScreen *grid() const { return m_grid; }
+    int faceAlarmStripLeft() const override;
     PreviewTree *groupTree() const { return m_pGroupTree; }
     // The device-login channel list (empty in account mode).
     PreviewDevList *channelList() const { return m_pListCh; }

@@ -8,6 +8,7 @@
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
+#include "shell/kx_wind_base.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
@@ -302,6 +303,12 @@ bool VideoControlBarManager::locateControlBar(PreviewVideoFrame *frame)
     m_bar->move(g.x() + 1, g.y() + frame->height() - kBarHeight - 1);
     qDebug() << "VideoControlBarManager::locateControlBar" << __LINE__ << "w =" << m_bar->width()
              << "h =" << m_bar->height() << "x =" << m_bar->x() << "y =" << m_bar->y();
+    // The main window keeps pop-ups off its open alarm panel and its face-alarm strip; a grid in
+    // another window (a detached one, the alarm video) has neither.
+    KXWindBase *window = KXWindBase::mainWindowBase();
+    if (window && frame->window() == window &&
+        !window->isPopupPlaceFree(g.y() + frame->height() - kBarHeight, g.x() + frame->width(), kBarHeight))
+        return false;
     updateButtonStatus();
     if (m_bar->isVisible())
         frame->setBarState(true, kBarHeight);

@@ -45,6 +45,8 @@ struct FisheyeModeState {
 
 // The render surface: the player draws into its native window through a child surface; while no
 // stream plays it paints the idle background, the edition's logo and the bound channel's state.
+class QLabel;
+
 class VideoScreen : public QWidget {
     Q_OBJECT
 public:
@@ -133,6 +135,9 @@ public:
     bool isZoomMode() const { return m_zoomMode; }
     bool isFirstFrameShown() const { return m_firstFrame; }
     bool isAlarmIconShown() const;
+    // The recording badge a pane of a device whose player draws no pictures of ours shows over its
+    // video while it records (null until the first recording).
+    QLabel *recordBadge() const { return m_recordBadge; }
     QString recordFilePath() const { return m_recordFile; }
     QString lastOsdTime() const { return m_lastOsdTime; }
     QRect lastZoomArea() const { return m_lastZoom; }
@@ -196,6 +201,10 @@ private:
     void updateIdleText();
     void uploadOverlayPictures();
     void syncOverlayGeometry();
+    // The recording badge: drawn by our own player into the video, or over the video by the pane
+    // for devices whose player draws nothing of ours.
+    void showRecordBadge(bool on);
+    void placeRecordBadge();
     bool zoomMouse(QEvent *event);
     bool finishZoomDrag(QMouseEvent *event);
     void sendZoom(float l, float t, float r, float b);
@@ -207,6 +216,7 @@ private:
     QPointer<PreviewVideoFrame> m_frame;
     KXVideoScreen *m_grid = nullptr;
     VideoScreen *m_surface = nullptr;
+    QLabel *m_recordBadge = nullptr;
     QPointer<LiveChannel> m_channel;
     QPointer<DeviceIteminfo> m_deviceItem;
     QPointer<devBase> m_device;

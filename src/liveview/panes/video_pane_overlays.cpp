@@ -3,58 +3,24 @@
 #include "liveview/panes/video_pane.h"
 
 #include "app/model_app_config.h"
+#include "app/state_icons.h"
 #include "device/device_iteminfo.h"
 #include "liveview/panes/live_channel.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QSet>
 
 namespace {
 
-// The status pictures in their fixed order (index = what the alarm types name).
-const char *const kStatusPictures[] = {"covered", "intelligent", "motion", "PIR", "recording", "IO",
-                                       "PID",     "LCD",         "SOD",    "PD",  "FD",        "CC"};
+// The recording picture's place in the shared pane status pictures (index = the player's picture).
 constexpr int kRecordingPicture = 4;
 
-// Our own artwork: a rounded badge with the picture's initials.
-QImage badge(const QString &label, const QColor &colour)
+// The side of a status icon over a pane w x h: 32 pixels at most, smaller in small panes.
+QSize statusIconSize(const QSize &pane)
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(colour);
-    p.setPen(QPen(Qt::white, 2));
-    p.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    QFont font = p.font();
-    font.setPixelSize(label.size() > 2 ? 9 : 12);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(image.rect(), Qt::AlignCenter, label);
-    return image;
-}
-
-QList<QImage> statusImages()
-{
-    QList<QImage> images;
-    for (const char *name : kStatusPictures) {
-        const QString label = QString::fromLatin1(name).left(3).toUpper();
-        const bool recording = QLatin1String(name) == QLatin1String("recording");
-        images << badge(recording ? QStringLiteral("REC") : label,
-                        recording ? QColor(200, 30, 30) : QColor(230, 140, 0));
-    }
-    return images;
-}
-
-QList<QImage> alarmImages()
-{
-    QList<QImage> images;
-    const char *const names[] = {"M", "M", "IO", "IO", "PIR", "PIR", "C", "HDD", "P"};
-    const bool red[] = {true, false, true, false, true, false, false, true, true};
-    for (int i = 0; i < 9; ++i)
-        images << badge(QString::fromLatin1(names[i]), red[i] ? QColor(200, 30, 30) : QColor(30, 160, 60));
-    return images;
+    return QSize(qMin(32, (qMax(1, pane.width()) * 32) / 200), qMin(32, (qMax(1, pane.height()) * 32) / 146));
 }
 
 // Alarm types a pane shows and their status pictures.
@@ -158,11 +124,57 @@ void PreviewVideo::uploadOverlayPictures()
         return;
     QMutexLocker lock(&m_overlayMutex);
     if (m_overlay.statusPictures.isEmpty())
-        m_overlay.statusPictures = m_device->uploadPictures(m_stream, statusImages());
+        m_overlay.statusPictures = m_device->uploadPictures(m_stream, stateicons::paneStatusImages());
     const bool wantAlarms =
         m_context.config().editionFlag(EditionFlag::Relay) || (m_deviceItem && !m_deviceItem->isIPC());
     if (m_overlay.alarmPictures.isEmpty() && wantAlarms)
-        m_overlay.alarmPictures = m_device->uploadPictures(m_stream, alarmImages());
+        m_overlay.alarmPictures = m_device->uploadPictures(m_stream, stateicons::alarmStateImages());
+}
+
+void PreviewVideo::showRecordBadge(bool on)
+{
+    bool playerDraws = false;
+    {
+        QMutexLocker lock(&m_overlayMutex);
+        m_overlay.recordingIcon = on;
+        // The player took the pictures (our own devices): it draws the badge into the video (the
+        // draw callback below). The other makers' players take none.
+        playerDraws = m_overlay.statusPictures.size() > kRecordingPicture &&
+                      m_overlay.statusPictures.at(kRecordingPicture) != 0;
+    }
+    if (playerDraws) {
+        if (m_recordBadge)
+            m_recordBadge->hide();
+        return;
+    }
+    if (!m_recordBadge) {
+        if (!on)
+            return;
+        m_recordBadge = new QLabel(this);
+        m_recordBadge->setObjectName(QStringLiteral("recordBadge"));
+        // Native, so that it stands above the player's native surface.
+        m_recordBadge->setAttribute(Qt::WA_NativeWindow);
+        m_recordBadge->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_recordBadge->setScaledContents(true);
+        const QList<QImage> pictures = stateicons::paneStatusImages();
+        if (pictures.size() > kRecordingPicture)
+            m_recordBadge->setPixmap(QPixmap::fromImage(pictures.at(kRecordingPicture)));
+    }
+    placeRecordBadge();
+    m_recordBadge->setVisible(on);
+    if (on)
+        m_recordBadge->raise();
+}
+
+// Where the player puts the recording icon when no alarm icon stands beside it: the top right.
+void PreviewVideo::placeRecordBadge()
+{
+    if (!m_recordBadge)
+        return;
+    const QSize icon = statusIconSize(m_surface->size());
+    const QRect surface = m_surface->geometry();
+    m_recordBadge->setGeometry(surface.right() + 1 - 5 - icon.width(), surface.top() + 5, icon.width(),
+                               icon.height());
 }
 
 void PreviewVideo::syncOverlayGeometry()
@@ -219,8 +231,9 @@ void PreviewVideo::drawOverlaysNow()
         return;
     const int w = qMax(1, s.paneSize.width());
     const int h = qMax(1, s.paneSize.height());
-    const int iw = qMin(32, (w * 32) / 200);
-    const int ih = qMin(32, (h * 32) / 146);
+    const QSize icon = statusIconSize(s.paneSize);
+    const int iw = icon.width();
+    const int ih = icon.height();
     auto drawIcon = [&](qint64 picture, int right) {
         const int x1 = right - iw;
         device->drawPicture(stream, picture,

@@ -117,10 +117,7 @@ void PreviewVideo::toggleLocalRecord()
         if (result < 0)
             qWarning() << "stop local record failed, clip kept:" << m_recordFile << result;
         m_context.notices().showTypedMessage(m_recordFile, 2, result >= 0, false, 3000, false);
-        {
-            QMutexLocker lock(&m_overlayMutex);
-            m_overlay.recordingIcon = false;
-        }
+        showRecordBadge(false);
         return;
     }
     if (!m_channel)
@@ -143,8 +140,7 @@ void PreviewVideo::toggleLocalRecord()
     }
     m_context.notices().showNoticeOf(Text::RecordingStarted);
     m_recording = true;
-    QMutexLocker lock(&m_overlayMutex);
-    m_overlay.recordingIcon = true;
+    showRecordBadge(true);
 }
 
 void PreviewVideo::sendZoom(float l, float t, float r, float b)
@@ -191,8 +187,10 @@ void PreviewVideo::setRenderProportion(int proportion)
 bool PreviewVideo::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_surface) {
-        if (event->type() == QEvent::Resize)
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
             syncOverlayGeometry();
+            placeRecordBadge();
+        }
         if (event->type() == QEvent::MouseButtonPress)
             m_lastPress = static_cast<QMouseEvent *>(event)->pos();
         if (m_zoomMode && zoomMouse(event))

@@ -400,7 +400,7 @@ void Widget_Playback_Fisheye::playChannelRecord(kxChannelData *channel, int wind
         button("recordBtn")->setEnabled(pbchannel::may(channel, pbchannel::Right::Record));
     }
     channel->stopRecordSearch(device, 0);
-    auto *context = new SearchContext{windowIndex};
+    auto *context = new SearchContext{windowIndex, item->isIPC() && item->FactoryType == DeviceKind::Own};
     m_pane->setWindowIndex(windowIndex);
     m_pane->bindChannel(channel);
     m_spanBegin = begin;
@@ -481,7 +481,8 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
         return;
     PlaybackRecordItem item;
     item.index = answer.index;
-    item.colour = recordTypeColor(qint64(qint32(answer.type)));
+    item.colour =
+        recordTypeColor(qint64(qint32(pbpage::recorderRecordType(answer.type, context->ownCamera))));
     item.begin = packedFromDateTime(begin);
     item.end = packedFromDateTime(end);
     item.recordType = answer.type;

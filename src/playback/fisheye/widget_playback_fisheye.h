@@ -85,6 +85,8 @@ protected:
 private:
     struct SearchContext {
         int windowIndex;
+        // The channel is one of our own cameras, whose record types have bits of their own.
+        bool ownCamera = false;
     };
     void showSpeedIcon(int code);
     void setPlayButtonState(bool playing);

@@ -184,6 +184,20 @@ std::string foundRecordTime(const DhRecordFile &f)
     return text;
 }
 
+uint32_t itemType(uint8_t kind)
+{
+    switch (kind) {
+        case DH_RECORD_NORMAL:
+            return 1;
+        case DH_RECORD_ALARM:
+            return 2;
+        case DH_RECORD_MOTION:
+            return 4;
+        default:
+            return 4294967295U;
+    }
+}
+
 std::string foundRecordItem(const DhRecordFile &f, int32_t index)
 {
     Json::Value item;
@@ -191,7 +205,7 @@ std::string foundRecordItem(const DhRecordFile &f, int32_t index)
     item["time"] = foundRecordTime(f);
     // In 64 bits: files of 4 GiB and more keep their size.
     item["size"] = Json::UInt64(uint64_t(f.sizeKb) * 1024U);
-    item["type"] = int(f.kind);
+    item["type"] = Json::UInt(itemType(f.kind));
     return kxwrap::write_json(item);
 }
 

@@ -53,7 +53,10 @@ std::string deviceInfoJson(const DhLoginInfo &info);
 
 // The "time" of a found record: begin and end joined by " - ".
 std::string foundRecordTime(const DhRecordFile &file);
-// {"index", "time", "size" (bytes, 64-bit), "type"} of a found record.
+// The client's record type of a found record's kind, as the other adapters report theirs: 1 normal,
+// 2 alarm, 4 motion; 4294967295 (all bits) for a kind the client has no type of.
+uint32_t itemType(uint8_t kind);
+// {"index", "time", "size" (bytes, 64-bit), "type" (itemType of its kind)} of a found record.
 std::string foundRecordItem(const DhRecordFile &file, int32_t index);
 
 // The LAN search result of a device record: its address and JSON. False for a record whose

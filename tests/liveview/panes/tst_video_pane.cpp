@@ -1,5 +1,9 @@
 #include "kx_test.h"
 #include "pane_fixture.h"
+#include "shown_picture.h"
+#include "window_pixels.h"
+
+#include "app/state_icons.h"
 
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane_frame.h"
@@ -8,6 +12,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -189,6 +194,38 @@ private slots:
         QCOMPARE(video.value("codec_type").toString(), QString("video"));
         QVERIFY2(video.value("nb_read_frames").toString().toInt() > 5,
                  QJsonDocument(probe).toJson().constData());
+    }
+
+    // While a pane of our own device records, its player draws the program's shared recording
+    // picture at the pane's top right (the pane shows no badge of its own); after the stop it goes.
+    void recordingShowsTheSharedPicture()
+    {
+        m_frames[0]->setChannel(channelOf("10.9.1.10", 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        const QImage recording = stateicons::paneStatusImages().value(4);
+        QVERIFY(!recording.isNull());
+        // Where the player puts it: 5 pixels in from the top right, 32 pixels at most a side.
+        const int side = qMin(32, pane->width() * 32 / 200);
+        const QRect icon(pane->width() - 5 - side, 5, side, qMin(32, pane->height() * 32 / 146));
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("^start local record:"));
+        m_frames[0]->toggleRecord();
+        QVERIFY(pane->isRecording());
+        double difference = 255;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                difference = kxtest::pictureDifference(kxtest::windowPixels(pane), icon, recording);
+                return difference < 24;
+            },
+            10000);
+        QVERIFY2(shown, qPrintable(QStringLiteral("differs by %1").arg(difference)));
+        QVERIFY(!pane->recordBadge() || pane->recordBadge()->isHidden());
+        m_frames[0]->toggleRecord();
+        QVERIFY(!pane->isRecording());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return kxtest::pictureDifference(kxtest::windowPixels(pane), icon, recording) > 40; },
+            10000));
     }
 
     // Offline in the world: the pane closes the stream, keeps the channel and says so; back online

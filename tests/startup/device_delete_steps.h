@@ -1,0 +1,50 @@
+// The road step that deletes a device as a person does: its row's delete button on the added-devices
+// page, then Yes in the question.
+#pragma once
+
+#include "client_run.h"
+#include "device_table_widgets.h"
+
+#include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_device_table.h"
+#include "widgets/widget_confirm_box.h"
+
+#include <QTableView>
+
+namespace devicedeletesteps {
+
+// Presses the delete button of the device's row on the added-devices page and confirms.
+inline bool deleteFromList(widget_device_table *page, const QString &name)
+{
+    QTableView *table = devicetable::tableView(page);
+    int row = -1;
+    for (int r = 0; r < table->model()->rowCount(); ++r) {
+        if (table->model()->index(r, KXEquipmentModel::NameColumn).data().toString() == name)
+            row = r;
+    }
+    if (row < 0)
+        return false;
+    const QModelIndex index = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
+    // A page just shown lays its rows out a moment later: the button is pressed where the row stands.
+    table->scrollTo(index);
+    if (!QTest::qWaitFor([&] { return !table->visualRect(index).isEmpty(); }, 10000))
+        return false;
+    bool asked = false;
+    userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+        asked = true;
+        userstest::click(box->yesButton());
+    });
+    // The row's buttons move over when the device's upgrade offer comes in (it may come while the
+    // mouse moves): the delete button is found where it stands at the press.
+    QTest::mouseMove(table->viewport(),
+                     KXEquipmentDelegate::buttonRect(table->visualRect(index), 2, 3).center());
+    const QPoint at =
+        KXEquipmentDelegate::buttonRect(table->visualRect(index), 2, KXEquipmentDelegate::buttonCount(index))
+            .center();
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return asked;
+}
+
+}  // namespace devicedeletesteps
