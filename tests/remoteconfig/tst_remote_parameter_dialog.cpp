@@ -6,6 +6,7 @@
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/kx_remote_parameter_setting_pages.h"
+#include "widgets/kx_combo_box.h"
 #include "remoteconfig/osd_picture_preview.h"
 #include "remoteconfig/remote_nav_button.h"
 #include "sim_web_server.h"
@@ -202,6 +203,10 @@ private slots:
             QCOMPARE(remoteparam::page<kxRemoteParameterSettingLive>(dialog)->session(), SessionId(0));
             QCOMPARE(remoteparam::field<QLineEdit>(network, "m_pLineIPAddress")->text(),
                      QString("192.168.1.90"));
+            // The camera keeps a static address: so says the page.
+            QCOMPARE(remoteparam::field<KXComboBox>(network, "m_pComType")->currentText(),
+                     textById(Text::Static));
+            QVERIFY(remoteparam::field<QLineEdit>(network, "m_pLineIPAddress")->isEnabled());
             // The RTSP port of the camera, not the ONVIF (HTTP) port the client logs in on.
             QCOMPARE(remoteparam::field<QLineEdit>(network, "m_pLineRTSPPort")->text(),
                      QString::number(worldCamera().rtspPort));
@@ -215,6 +220,23 @@ private slots:
             userstest::click(remoteparam::button(dialog, Text::Refresh_1342));
             QCOMPARE(noticeText(), textById(Text::Refreshed));
         });
+    }
+
+    // The camera's time zone is not one of the list: it is shown as the camera names it, and a save
+    // sends it back unchanged.
+    void aTimeZoneOutsideTheListGoesBackUnchanged()
+    {
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(remoteparam::nav(dialog, "m_pBtnGeneral"));
+            auto *general = remoteparam::page<kxRemoteParameterSettingGeneral>(dialog);
+            auto *zone = remoteparam::field<QComboBox>(general, "m_pComTimeZone");
+            QCOMPARE(zone->currentText(), QString("UTC"));
+            userstest::click(remoteparam::button(dialog, Text::Save_224));
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        const auto time = kxsim::WorldControl::instance().journal("time");
+        QCOMPARE(time.size(), 1);
+        QCOMPARE(time.first().detail.value("tz").toString(), QString("UTC"));
     }
 
     void savesTheTimeZoneThatTheCameraKeeps()
