@@ -162,7 +162,7 @@ private slots:
     }
 
     // The live page previews the camera's first channel; the camera's logout ends the stream and
-    // leaves the black picture; a camera that reported no channel is not previewed at all.
+    // leaves the black picture.
     void livePageStreamFollowsTheCamerasChannelsAndLogout()
     {
         const QImage black(pngResourcePath(QStringLiteral("file/black")));
@@ -181,14 +181,15 @@ private slots:
         });
         m_camera->login(true);
         QVERIFY(QTest::qWaitFor([&] { return m_camera->loginState == DeviceIteminfo::Success; }, 20000));
+        // The item's channel list not filled (as for a camera just added from the LAN search): the
+        // camera still reports its channel, which is previewed.
         m_camera->channels.clear();
         withDialog([&](kxRemoteParameterSetting *dialog) {
             auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
-            // The camera's OSD is still read and shown.
             QCOMPARE(remoteparam::field<QLineEdit>(live, "m_pLineName")->text(),
                      worldCamera().channels.first().name);
-            QCOMPARE(live->session(), SessionId(0));
-            QCOMPARE(remoteparam::picture(live)->image(), black);
+            QVERIFY(QTest::qWaitFor([&] { return live->session() != 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return hasPicture(remoteparam::picture(live)->image()); }, 20000));
             QVERIFY(live->isEnabled());
         });
     }
