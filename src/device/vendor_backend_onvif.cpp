@@ -14,6 +14,7 @@ public:
     {
         VendorCapabilities c;
         c.parameterPages = true;
+        c.paneImagePanel = true;  // the camera's imaging service
         c.polledAlarms = true;
         c.httpPort = true;
         c.inEveryEdition = true;

@@ -17,6 +17,7 @@ struct VendorCapabilities {
     bool talk = false;              // talk from the live pane's menu
     bool fisheye = false;           // the fisheye window over a live pane
     bool paneColour = false;        // colour and picture settings from the live pane's menu
+    bool paneImagePanel = false;    // picture values from the live pane's bar (where the menu has none)
     bool mobileStream = false;      // a third (mobile) stream beside main and sub
     bool defaultSubStream = false;  // live panes follow the default-stream setting
     bool playedTimeText = false;    // the stream's own time text (kept when a pane stops)

@@ -134,9 +134,22 @@ void kxRemoteParameterSettingLive::setDevice(DeviceIteminfo *item)
     connect(item, &DeviceIteminfo::DevLogout, this, &kxRemoteParameterSettingLive::logoutStreamstop,
             Qt::UniqueConnection);
     m_item = item;
-    // A device that has reported no channel has nothing to preview.
-    if (!item->channels.isEmpty())
-        startStream(item->channels.first().number);
+    // The first channel the item lists; an item whose list is not filled yet previews the device's
+    // first channel when the device reports one. A device that has reported no channel has nothing
+    // to preview.
+    int first = -1;
+    if (!item->channels.isEmpty()) {
+        first = item->channels.first().number;
+    } else if (item->device()) {
+        int count = 0;
+        int analog = 0;
+        item->device()->getDeviceInfoFlags(count, analog);
+        if (count > 0)
+            first = 0;
+    }
+    qDebug() << "live page: channels" << item->channels.size() << "first" << first;
+    if (first >= 0)
+        startStream(first);
 }
 
 void kxRemoteParameterSettingLive::startStream(int channel)
@@ -148,8 +161,10 @@ void kxRemoteParameterSettingLive::startStream(int channel)
     int count = 0;
     int analog = 0;
     m_item->device()->getDeviceInfoFlags(count, analog);
-    if (channel < 0 || channel >= count)
+    if (channel < 0 || channel >= count) {
+        qDebug() << "live page: channel" << channel << "outside the device's" << count;
         return;
+    }
     const QJsonObject request{{"channel", channel},
                               {"stream type", streamTypeFor(m_item->madeCapabilities(), channel)},
                               {"auto connect", true}};

@@ -120,7 +120,8 @@ kxRemoteParameterSettingGeneral::kxRemoteParameterSettingGeneral(QWidget *parent
     m_pComTimeZone = new QComboBox(this);
     m_pComTimeZone->setObjectName(QStringLiteral("m_pComTimeZone"));
     m_pComTimeZone->setMinimumSize(250, 24);
-    m_pComTimeZone->addItems(timeZones());
+    for (const QString &zone : timeZones())
+        m_pComTimeZone->addItem(zone, zone);
     grid->addWidget(m_pComTimeZone, 0, 2, 1, 2);
     m_pChkDayLight = new QCheckBox(QStringLiteral("Daylight Saveing Time"), this);
     m_pChkDayLight->setObjectName(QStringLiteral("m_pChkDayLight"));
@@ -160,14 +161,17 @@ kxRemoteParameterSettingGeneral::kxRemoteParameterSettingGeneral(QWidget *parent
     m_clockTimer = new QTimer(this);
     m_clockTimer->setInterval(1000);
     connect(m_clockTimer, &QTimer::timeout, this, &kxRemoteParameterSettingGeneral::tick);
+    // A date or time the person types replaces a clock the camera could not tell.
+    connect(m_pDTedDate, &QDateTimeEdit::dateTimeChanged, this, [this] {
+        if (!m_filling)
+            m_timeEdited = true;
+    });
+    connect(m_pTedTime, &QTimeEdit::timeChanged, this, [this] {
+        if (!m_filling)
+            m_timeEdited = true;
+    });
     connect(m_pRdBtnNTP, &QRadioButton::clicked, this, [this](bool checked) { setNtpMode(checked); });
     connect(m_pRdBtnManual, &QRadioButton::clicked, this, [this](bool checked) { setNtpMode(!checked); });
-    const auto edited = [this] {
-        if (!m_showingClock)
-            m_clockEdited = true;
-    };
-    connect(m_pDTedDate, &QDateTimeEdit::dateTimeChanged, this, edited);
-    connect(m_pTedTime, &QDateTimeEdit::dateTimeChanged, this, edited);
 }
 
 kxRemoteParameterSettingGeneral::~kxRemoteParameterSettingGeneral() = default;
@@ -185,8 +189,7 @@ void kxRemoteParameterSettingGeneral::setGeneralParam(RemoteGeneralParam *param)
     if (!param)
         return;
     m_param.reset(param);
-    if (timeZones().contains(param->TimeZone))
-        m_pComTimeZone->setCurrentText(param->TimeZone);
+    showTimeZone(param->TimeZone);
     m_pLineServer->setText(param->NTPServer);
     const bool ntp = param->DateTimeType != 0;
     m_pRdBtnNTP->setChecked(ntp);
@@ -203,20 +206,44 @@ void kxRemoteParameterSettingGeneral::forgetGeneralParam()
     m_clockTimer->stop();
 }
 
+// A zone of the list is chosen in it; any other the camera names is shown as it is (an empty one
+// as unknown) in an entry of its own, which sends the camera's own text back.
+void kxRemoteParameterSettingGeneral::showTimeZone(const QString &zone)
+{
+    while (m_pComTimeZone->count() > timeZones().size())
+        m_pComTimeZone->removeItem(m_pComTimeZone->count() - 1);
+    const int listed = timeZones().indexOf(zone);
+    if (listed >= 0) {
+        m_pComTimeZone->setCurrentIndex(listed);
+        return;
+    }
+    m_pComTimeZone->addItem(zone.trimmed().isEmpty() ? textById(Text::Unknown) : zone, zone);
+    m_pComTimeZone->setCurrentIndex(m_pComTimeZone->count() - 1);
+}
+
+// A flag the form shows as on or off keeps the camera's own non-zero value while it stays on.
+static int keptFlag(bool on, int kept)
+{
+    return on ? (kept != 0 ? kept : 1) : 0;
+}
+
 RemoteGeneralParam kxRemoteParameterSettingGeneral::generalParam() const
 {
     RemoteGeneralParam p;
     if (m_param)
         p = *m_param;
-    p.TimeZone = m_pComTimeZone->currentText();
-    p.DaylightSavings = m_pChkDayLight->isChecked() ? 1 : 0;
-    p.DateTimeType = m_pRdBtnNTP->isChecked() ? 1 : 0;
+    p.TimeZone = m_pComTimeZone->currentData().toString();
+    p.DaylightSavings = quint8(keptFlag(m_pChkDayLight->isChecked(), p.DaylightSavings));
+    p.DateTimeType = quint8(keptFlag(m_pRdBtnNTP->isChecked(), p.DateTimeType));
     p.NTPServer = m_pLineServer->text().trimmed();
-    p.SyncTime = m_pChkUsePCTime->isChecked() ? 1 : 0;
+    p.SyncTime = quint16(keptFlag(m_pChkUsePCTime->isChecked(), p.SyncTime));
     const QDateTime shown = m_pChkUsePCTime->isChecked()
                                 ? QDateTime::currentDateTime()
                                 : QDateTime(m_pDTedDate->dateTime().date(), m_pTedTime->time());
-    if (shown.isValid()) {
+    // A clock the camera gave that the form could not show goes back as it came, unless the person
+    // typed another.
+    const bool clockShown = m_clock.isValid() || m_timeEdited || m_pChkUsePCTime->isChecked();
+    if (shown.isValid() && clockShown) {
         p.Year = shown.date().year();
         p.Month = quint8(shown.date().month());
         p.Day = quint8(shown.date().day());
@@ -235,29 +262,27 @@ void kxRemoteParameterSettingGeneral::buildTime()
     const QDate date(m_param->Year, m_param->Month, m_param->Day);
     const QTime time(m_param->Hour, m_param->Minute, m_param->Second);
     m_clock = QDateTime(date, time);
+    m_timeEdited = false;
     qDebug() << "kxRemoteParameterSettingGeneral::buildTime" << 122 << m_clock;
-    // A fresh answer of the device: the editors follow its clock again.
-    m_clockEdited = false;
-    showClock();
+    if (m_clock.isValid())
+        showClock();
     m_clockTimer->start();
-}
-
-void kxRemoteParameterSettingGeneral::tick()
-{
-    if (!m_clock.isValid())
-        return;
-    m_clock = m_clock.addSecs(1);
-    showClock();
 }
 
 void kxRemoteParameterSettingGeneral::showClock()
 {
-    if (!m_clock.isValid() || m_clockEdited)
-        return;
-    m_showingClock = true;
+    m_filling = true;
     m_pDTedDate->setDate(m_clock.date());
     m_pTedTime->setTime(m_clock.time());
-    m_showingClock = false;
+    m_filling = false;
+}
+
+void kxRemoteParameterSettingGeneral::tick()
+{
+    if (!m_clock.isValid() || m_timeEdited)
+        return;
+    m_clock = m_clock.addSecs(1);
+    showClock();
 }
 
 // ---- network
@@ -271,8 +296,9 @@ kxRemoteParameterSettingNetWork::kxRemoteParameterSettingNetWork(QWidget *parent
     m_pComType = new KXComboBox(this);
     m_pComType->setObjectName(QStringLiteral("m_pComType"));
     m_pComType->setMinimumSize(180, 24);
-    m_pComType->addItem(textById(Text::ObtainAnIPAddressAutomaticallyDHCP), 0);
-    m_pComType->addItem(textById(Text::Static), 1);
+    // The camera's own codes of its address types.
+    m_pComType->addItem(textById(Text::ObtainAnIPAddressAutomaticallyDHCP), kModeDhcp);
+    m_pComType->addItem(textById(Text::Static), kModeStatic);
     grid->addWidget(m_pComType, 0, 1);
     const struct {
         const char *label;
@@ -324,8 +350,15 @@ void kxRemoteParameterSettingNetWork::setNetworkParam(RemoteNetworkParam *param)
         return;
     m_param.reset(param);
     m_pLineDNS1->setText(param->dns1);
-    if (param->NetworkMode >= 0 && param->NetworkMode < m_pComType->count())
-        m_pComType->setCurrentItem(param->NetworkMode);
+    // A type the list does not hold is shown as unknown, never as one it is not.
+    while (m_pComType->count() > 2)
+        m_pComType->removeItem(m_pComType->count() - 1);
+    int index = m_pComType->findData(param->NetworkMode);
+    if (index < 0) {
+        m_pComType->addItem(textById(Text::Unknown), param->NetworkMode);
+        index = m_pComType->count() - 1;
+    }
+    m_pComType->setCurrentItem(index);
     m_pLineGateway->setText(param->GateWay);
     m_pLineSubnetMask->setText(param->NetMask);
     m_pLineHTTPPort->setText(QString::number(param->WebPort));

@@ -65,15 +65,13 @@ private:
     QLabel *m_pLabInformation;
 
     void tick();
-
-    // Puts the device clock into the two editors, which the person's own typing then does not see as
-    // an edit.
     void showClock();
+    void showTimeZone(const QString &zone);
 
     QDateTime m_clock;
-    // The person typed a date or time: the clock no longer writes over it, and Save sends it.
-    bool m_clockEdited = false;
-    bool m_showingClock = false;
+    // The date or time was typed (not filled from the camera's clock).
+    bool m_timeEdited = false;
+    bool m_filling = false;
     std::unique_ptr<RemoteGeneralParam> m_param;
     QTimer *m_clockTimer;
 };
@@ -84,6 +82,9 @@ public:
     explicit kxRemoteParameterSettingNetWork(QWidget *parent = nullptr);
     ~kxRemoteParameterSettingNetWork() override;
     void setNetworkParam(RemoteNetworkParam *param);
+    // The address types as the camera's answer codes them.
+    static constexpr int kModeDhcp = 0;
+    static constexpr int kModeStatic = 2;
 
 public slots:
     void curTypeChange(int index);

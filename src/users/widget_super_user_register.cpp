@@ -31,7 +31,9 @@ WizardColours wizardColours()
 {
     const Model_AppConfig *c = Model_ServiceLocator::appConfig();
     const bool green = c->editionFlag(EditionFlag::GreenSchemeA) || c->editionFlag(EditionFlag::GreenSchemeB);
-    WizardColours w{QColor(94, 165, 210), QColor(213, 230, 239), QColor(59, 146, 201), QColor(159, 195, 214)};
+    // The step names are read on the fill: the current one in the edition's colour, the one to come
+    // in a grey, both at least 4.5:1.
+    WizardColours w{QColor(94, 165, 210), QColor(213, 230, 239), QColor(21, 94, 148), QColor(70, 90, 100)};
     if (green)
         w.line = QColor(0, 180, 80), w.fill = QColor(211, 229, 218);
     else if (c->editionFlag(EditionFlag::WhiteText))
@@ -39,7 +41,11 @@ WizardColours wizardColours()
     else if (c->editionFlag(EditionFlag::DarkRed))
         w.line = QColor(152, 27, 47), w.fill = QColor(QStringLiteral("#f6f4f4"));
     if (green)
-        w.caption = QColor(0, 180, 80), w.pending = QColor(122, 153, 135);
+        w.caption = QColor(0, 100, 45), w.pending = QColor(70, 90, 78);
+    // On the dark skin the mark is a dark band like the dialog around it, its names light.
+    if (darkSkinApplied() && !green && !c->editionFlag(EditionFlag::WhiteText) &&
+        !c->editionFlag(EditionFlag::DarkRed))
+        w.fill = QColor(36, 41, 46), w.caption = QColor(120, 190, 240), w.pending = QColor(160, 170, 178);
     else if (c->editionFlag(EditionFlag::RightsCopy))
         w.caption = w.pending = QColor(0, 0, 0);
     else if (c->editionFlag(EditionFlag::DarkRed))
@@ -95,11 +101,17 @@ void Widget_Register_Wizard::paintEvent(QPaintEvent *)
     f.setWeight(75);
     p.setFont(f);
     p.setPen(c.caption);
-    p.drawText(QRect(0, H * 60 / 100, W / 2, H * 40 / 100), Qt::AlignCenter, textById(Text::SetPassword));
+    p.drawText(captionRect(0), Qt::AlignCenter, textById(Text::SetPassword));
     if (m_step == 0)
         p.setPen(c.pending);
-    p.drawText(QRect(W / 2 + 1, H * 60 / 100, W / 2, H * 40 / 100), Qt::AlignCenter,
-               textById(Text::SecurityQuestions));
+    p.drawText(captionRect(1), Qt::AlignCenter, textById(Text::SecurityQuestions));
+}
+
+QRect Widget_Register_Wizard::captionRect(int step) const
+{
+    const int W = width(), H = height();
+    return step == 0 ? QRect(0, H * 60 / 100, W / 2, H * 40 / 100)
+                     : QRect(W / 2 + 1, H * 60 / 100, W / 2, H * 40 / 100);
 }
 
 Widget_SuperUser_register::Widget_SuperUser_register(Model_MsgHelper &notices, QWidget *parent)

@@ -21,6 +21,8 @@ public:
         update();
     }
     int step() const { return m_step; }
+    // Where the name of a step (0 the password, 1 the questions) is drawn.
+    QRect captionRect(int step) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -151,16 +151,41 @@ kxScheduleFrame::kxScheduleFrame(QWidget *parent) : QFrame(parent), m_board(new 
     for (int day = 0; day < 7; ++day)
         m_dayNames << textById(Text::nth(Text::Sun_1325, day));
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(30, 30, 0, 0);
+    column->setContentsMargins(kRulerHeight, kRulerHeight, 0, 0);
     column->addWidget(m_board);
+    updateLabelColumn();
     connect(m_board, &kxScheduleBoard::ChangeSchedule, this, &kxScheduleFrame::ChangeScheduleReq);
+}
+
+// The day names' column is as wide as the widest name of the language (and the ruler's height at
+// least), so no name runs under the grid.
+void kxScheduleFrame::updateLabelColumn()
+{
+    int widest = 0;
+    for (const QString &name : qAsConst(m_dayNames))
+        widest = qMax(widest, fontMetrics().horizontalAdvance(name));
+    m_labelWidth = qMax(kRulerHeight, widest + 2 * kLabelPadding);
+    layout()->setContentsMargins(m_labelWidth, kRulerHeight, 0, 0);
+}
+
+QRect kxScheduleFrame::dayLabelRect(int day) const
+{
+    const int top = int(day * m_rowHeight + kRulerHeight);
+    return QRect(0, top, m_labelWidth, int((day + 1) * m_rowHeight + kRulerHeight) - top);
+}
+
+void kxScheduleFrame::changeEvent(QEvent *event)
+{
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateLabelColumn();
 }
 
 void kxScheduleFrame::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    m_columnWidth = float(width() - 31) / kxScheduleBoard::kHalfHours;
-    m_rowHeight = float(height() - 31) / kxScheduleBoard::kDays;
+    m_columnWidth = float(width() - m_labelWidth - 1) / kxScheduleBoard::kHalfHours;
+    m_rowHeight = float(height() - kRulerHeight - 1) / kxScheduleBoard::kDays;
 }
 
 void kxScheduleFrame::paintEvent(QPaintEvent *event)
@@ -169,18 +194,19 @@ void kxScheduleFrame::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     painter.setPen(m_rulerColour);
     for (int i = 0; i <= 48; ++i) {
-        const int x = int(i * m_columnWidth + 30);
+        const int x = int(i * m_columnWidth + m_labelWidth);
         if (i % 4 != 0) {
-            painter.drawLine(x, 25, x, 30);
+            painter.drawLine(x, 25, x, kRulerHeight);
         } else {
-            painter.drawLine(x, 20, x, 30);
+            painter.drawLine(x, 20, x, kRulerHeight);
             if (i < 48)
                 painter.drawText(x - 4, 15, QString::number(i / 4 * 2));
         }
     }
     for (int r = 0; r < 7; ++r) {
-        const int y = int((r + 1) * m_rowHeight + 30);
-        painter.drawText(0, y - 5, m_dayNames.value(r));
-        painter.drawLine(0, y, 30, y);
+        const QRect label = dayLabelRect(r);
+        painter.drawText(label.adjusted(kLabelPadding, 0, 0, -3), Qt::AlignLeft | Qt::AlignBottom,
+                         m_dayNames.value(r));
+        painter.drawLine(0, label.bottom() + 1, m_labelWidth, label.bottom() + 1);
     }
 }

@@ -67,18 +67,28 @@ public:
     quint8 *schedule() { return m_board->schedule(); }
     void setRecordType(int type) { m_board->setRecordType(type); }
     kxScheduleBoard *board() const { return m_board; }
+    // Where a day's name is drawn, left of the grid's row.
+    QRect dayLabelRect(int day) const;
+    QString dayName(int day) const { return m_dayNames.value(day); }
 
 signals:
     void ChangeScheduleReq(quint8 *schedule);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static constexpr int kRulerHeight = 30;
+    static constexpr int kLabelPadding = 3;
+    void updateLabelColumn();
+
+    int m_labelWidth = kRulerHeight;
     float m_columnWidth = 0;
     float m_rowHeight = 0;
-    QColor m_rulerColour{72, 72, 72, 200};
+    // Dark enough to read on the light grid ground (4.5:1 and more).
+    QColor m_rulerColour{64, 66, 68};
     kxScheduleBoard *m_board;
     QStringList m_dayNames;
 };

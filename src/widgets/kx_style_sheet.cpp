@@ -24,9 +24,10 @@ struct EditionLook {
     QRgb mark;              // calendar mark
 };
 
-// The selected day's blue is dark enough for its white digits (about 5:1).
+// The selected day's blue is dark enough for its white digits (about 5:1), the alert red for its
+// white title (about 5.7:1).
 const EditionLook kDefaultLook = {
-    EditionFlag::Count, "rgb(15,76,178)", "rgb(228, 51, 51)", "white", "rgb(172, 203, 219)",
+    EditionFlag::Count, "rgb(15,76,178)", "rgb(196, 38, 38)", "white", "rgb(172, 203, 219)",
     "rgb(36,113,163)",  "black",          qRgb(255, 85, 0)};
 
 // In this order the first flag that is set wins.

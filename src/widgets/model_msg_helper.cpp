@@ -22,6 +22,11 @@
 
 namespace {
 
+// The colour of an error's and a warning's text and title bar (at least 4.5:1 against the notice's
+// ground and under the title bar's white text).
+const char kErrorColour[] = "#C42626";
+const char kWarningColour[] = "#965800";
+
 // Suffix lists of the saved files a notice may link to, in small letters.
 const QStringList &noticePictureSuffixes()
 {
@@ -259,8 +264,9 @@ void Widget_Popup::setResultStyle(bool success, bool defaultFailureText)
     }
     m_iconSuccess = false;
     m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/failed"))));
-    m_textLabel->setStyleSheet(QStringLiteral("color:#E43333;"));
-    m_titleBar->setStyleSheet(QStringLiteral("background-color:#E43333;"));
+    // Red and amber dark enough to read on the notice's light ground, and white titles on them.
+    m_textLabel->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(kErrorColour)));
+    m_titleBar->setStyleSheet(QStringLiteral("background-color:%1;").arg(QLatin1String(kErrorColour)));
     m_pictureLabel->hide();
     m_textLabel->setText(defaultFailureText ? textById(Text::TheOperationFailed) : m_contentText);
     m_textLabel->show();
@@ -276,8 +282,8 @@ void Widget_Popup::setNoticeKind(NoticeKind kind)
     m_kind = kind;
     m_iconSuccess = false;
     m_iconLabel->setPixmap(QPixmap(pngResourcePath(QStringLiteral("common/CustomDialog/warning"))));
-    m_textLabel->setStyleSheet(QStringLiteral("color:#B86E00;"));
-    m_titleBar->setStyleSheet(QStringLiteral("background-color:#E0962A;"));
+    m_textLabel->setStyleSheet(QStringLiteral("color:%1;").arg(QLatin1String(kWarningColour)));
+    m_titleBar->setStyleSheet(QStringLiteral("background-color:%1;").arg(QLatin1String(kWarningColour)));
     m_pictureLabel->hide();
     m_textLabel->setText(m_contentText);
     m_textLabel->show();

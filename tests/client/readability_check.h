@@ -709,6 +709,19 @@ inline QList<Fault> check(QWidget *root, const QString &page)
     for (QAbstractItemView *view : qAsConst(views))
         if (drawnInWindow(view, window) && view->viewport()->isVisible())
             checkCells(view, page, faults, &picture);
+    // A column's title is a heading: it starts with a capital (a lower-case word is a raw key or a text
+    // of another place).
+    for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal || !header->model() ||
+            !drawnInWindow(header->viewport(), window))
+            continue;
+        for (int i = 0; i < header->count(); ++i) {
+            const QString title = header->model()->headerData(i, Qt::Horizontal).toString();
+            if (!header->isSectionHidden(i) && !title.isEmpty() && title.at(0).isLower())
+                faults << Fault{page, describe(header) + QStringLiteral("[%1]").arg(i), title,
+                                QStringLiteral("wrong text: a heading in lower case")};
+        }
+    }
     // Table and tree headers: each visible section's title fits its section.
     for (QHeaderView *header : root->findChildren<QHeaderView *>()) {
         if (!header->isVisible() || !header->model() || header->visibleRegion().isEmpty())

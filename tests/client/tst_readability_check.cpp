@@ -1,7 +1,10 @@
 #include "kx_test.h"
 #include "readability_check.h"
 
+#include "widgets/model_msg_helper.h"
+
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -436,6 +439,70 @@ private slots:
             &strip, QStringLiteral("strip"), QStringLiteral("times"), QRect(0, 11, strip.width(), 13)));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void headingInLowerCase_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("capital") << QStringLiteral("Group") << false;
+        QTest::newRow("lower case") << QStringLiteral("group") << true;
+        QTest::newRow("number sign") << QStringLiteral("No.") << false;
+    }
+    // A column's title that starts in lower case is a wrong text (a raw key, a word of another place).
+    void headingInLowerCase()
+    {
+        QFETCH(QString, title);
+        QFETCH(bool, fault);
+        QStandardItemModel model(2, 2);
+        model.setHorizontalHeaderLabels({QStringLiteral("Name"), title});
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *view = new QTableView(&window);
+        view->setModel(&model);
+        layout->addWidget(view);
+        window.resize(400, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("table")));
+        const bool found = problems.filter(QStringLiteral("lower case")).size() > 0;
+        QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    // The notices of the three kinds, as the program shows them, read on their own windows: each
+    // text and title stands out from its ground.
+    void noticesOfEveryKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("success") << int(NoticeKind::Success);
+        QTest::newRow("warning") << int(NoticeKind::Warning);
+        QTest::newRow("error") << int(NoticeKind::Error);
+    }
+    void noticesOfEveryKind()
+    {
+        QFETCH(int, kind);
+        // The skin as main applies it.
+        QFile qss(QStringLiteral(":/qss/res/darkgreen/Quorvane_gray1.qss"));
+        QVERIFY(qss.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(qss.readAll()));
+        Model_MsgHelper *notices = Model_MsgHelper::instance();
+        notices->showNotice(QStringLiteral("The settings could not be saved."), NoticeKind(kind));
+        Widget_Popup *popup = notices->popup();
+        QVERIFY(popup && QTest::qWaitForWindowExposed(popup));
+        const QStringList problems = problemsOf(readability::check(popup, QStringLiteral("notice")));
+        // The check sees a notice's text: the pale red an error once had fails it.
+        auto *text = popup->findChild<QLabel *>(QStringLiteral("noticeText"));
+        QVERIFY(text);
+        const QString kept = text->styleSheet();
+        text->setStyleSheet(QStringLiteral("color:#E43333;"));
+        const QStringList pale = problemsOf(readability::check(popup, QStringLiteral("notice")));
+        text->setStyleSheet(kept);
+        popup->hide();
+        qApp->setStyleSheet(QString());
+        QVERIFY2(problems.filter(QStringLiteral("contrast")).isEmpty(),
+                 qPrintable(problems.join(QLatin1Char('\n'))));
+        QVERIFY2(!pale.filter(QStringLiteral("contrast")).isEmpty(),
+                 qPrintable(pale.join(QLatin1Char('\n'))));
     }
 };
 

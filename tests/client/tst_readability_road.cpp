@@ -24,7 +24,10 @@
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_edit_emap_widget.h"
 #include "emap/page/widget_emap_modify_object.h"
+#include "emap/page/widget_emap_object.h"
 #include "widgets/ss_tool_button.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "face/library/face_device_models.h"
 #include "face/search/face_snapshot_search.h"
 #include "face/search/kx_face_id.h"
@@ -105,6 +108,7 @@
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QStackedWidget>
 #include <QStandardItemModel>
@@ -170,6 +174,20 @@ class TstReadabilityRoad : public QObject {
                                          QStringLiteral("no face groups listed")};
             return faults;
         }
+        // The group list's pop-up: read, and whole on the screen beside the page's options.
+        settle();
+        QWidget *popup = page->groupPopup();
+        faults << readability::check(popup, name + QStringLiteral(" group list"));
+        userstest::saveShot(popup, QStringLiteral("popup-%1-groups.png").arg(name));
+        const QRect screen = popup->screen() ? popup->screen()->availableGeometry() : QRect();
+        if (screen.isValid() && !screen.contains(popup->frameGeometry()))
+            faults << readability::Fault{name + QStringLiteral(" group list"), readability::describe(popup),
+                                         QString(),
+                                         QStringLiteral("cut: the pop-up at %1,%2 %3x%4 leaves the screen")
+                                             .arg(popup->x())
+                                             .arg(popup->y())
+                                             .arg(popup->width())
+                                             .arg(popup->height())};
         groups->item(0)->setCheckState(Qt::Checked);
         if (!QTest::qWaitFor([&] { return page->cards()->cardCount() > 0; }, 20000))
             faults << readability::Fault{cardsPage, QString(), QString(), QStringLiteral("no face cards")};
@@ -259,6 +277,78 @@ class TstReadabilityRoad : public QObject {
     }
 
     // Opens a modal dialog with the click, reads it once it has settled, keeps its picture and closes it.
+
+    // Every notice shown now (a warning's or an error's refusal, a success), read and closed; missing
+    // tells when no notice came though one was due.
+    static QList<readability::Fault> readNotices(const QString &name, bool expected = true)
+    {
+        QList<readability::Fault> faults;
+        const auto notices = [] {
+            QList<Widget_Popup *> shown;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (top->isVisible() && qobject_cast<Widget_Popup *>(top))
+                    shown << static_cast<Widget_Popup *>(top);
+            return shown;
+        };
+        if (!QTest::qWaitFor([&] { return !notices().isEmpty(); }, expected ? 10000 : 0)) {
+            if (expected)
+                faults << readability::Fault{name, QString(), QString(), QStringLiteral("no notice came")};
+            return faults;
+        }
+        settle();
+        for (Widget_Popup *notice : notices()) {
+            const QString kind = notice->noticeKind() == NoticeKind::Error     ? QStringLiteral("error")
+                                 : notice->noticeKind() == NoticeKind::Warning ? QStringLiteral("warning")
+                                                                               : QStringLiteral("success");
+            faults << readability::check(notice, QStringLiteral("%1 > %2 notice").arg(name, kind));
+            userstest::saveShot(notice, QStringLiteral("notice-%1.png").arg(kind));
+            notice->hide();
+        }
+        return faults;
+    }
+
+    // The first-run wizard read as the person answers it: each page with the names of its two steps
+    // (drawn by the wizard's mark), and the warning a too short password gets.
+    static void readWizardAndLogin(QList<readability::Fault> *faults)
+    {
+        userstest::whenModal<Widget_SuperUser_register>([faults](Widget_SuperUser_register *w) {
+            const auto readPage = [&](const char *mark, const QString &name) {
+                settle();
+                *faults << readability::check(w->window(), name);
+                if (auto *wizard = w->findChild<Widget_Register_Wizard *>(QLatin1String(mark)))
+                    for (int step = 0; step < 2; ++step)
+                        *faults << readability::checkPainted(
+                            wizard, name, QStringLiteral("step %1 name").arg(step + 1),
+                            wizard->fontMetrics()
+                                .boundingRect(wizard->captionRect(step), Qt::AlignCenter,
+                                              step == 0 ? textById(Text::SetPassword)
+                                                        : textById(Text::SecurityQuestions))
+                                .adjusted(-2, -2, 2, 2));
+                else
+                    *faults << readability::Fault{name, QString(), QString(), QStringLiteral("no step mark")};
+                userstest::saveShot(w->window(), QStringLiteral("dialog-%1.png").arg(name));
+            };
+            readPage("m_pWidgetWizard", QStringLiteral("First_Run_Wizard"));
+            auto *password = userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwd"));
+            auto *confirm = userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtPwdConfirm"));
+            userstest::typeInto(password, QStringLiteral("short"));
+            userstest::typeInto(confirm, QStringLiteral("short"));
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            *faults << readNotices(QStringLiteral("First_Run_Wizard too short a password"));
+            password->clear();
+            confirm->clear();
+            userstest::typeInto(password, roadtest::kAdminPassword);
+            userstest::typeInto(confirm, roadtest::kAdminPassword);
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnNext")));
+            readPage("m_pWidgetWizard2", QStringLiteral("First_Run_Wizard-questions"));
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), "Blue");
+            userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), "Rex");
+            userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
+            userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
+                roadtest::loginWith(login, QStringLiteral("admin"), roadtest::kAdminPassword);
+            });
+        });
+    }
     template <class Body>
     static QList<readability::Fault> readDialog(const QString &name, std::function<void()> open,
                                                 std::function<void(Body *)> prepare = nullptr)
@@ -393,6 +483,18 @@ class TstReadabilityRoad : public QObject {
         QTest::mouseClick(placed, Qt::LeftButton, {}, QPoint(placed->width() / 2, placed->height() / 2));
         settle();
         faults << readability::check(emap, QStringLiteral("Emap_Config map with a camera"));
+        // The camera's name under it: whole (the channels of one recorder differ only at its end) and
+        // readable on its strip.
+        if (auto *object = qobject_cast<Widget_emap_Object *>(placed)) {
+            const QString drawn = object->shownLines().join(QLatin1Char(' '));
+            if (drawn.simplified().remove(QLatin1Char(' ')) != camera->name().remove(QLatin1Char(' ')))
+                faults << readability::Fault{
+                    QStringLiteral("Emap_Config map with a camera"), readability::describe(object), drawn,
+                    QStringLiteral("cut: the camera is named %1").arg(camera->name())};
+            faults << readability::checkPainted(object, QStringLiteral("Emap_Config map with a camera"),
+                                                drawn, object->nameRect());
+        }
+        userstest::saveShot(window, QStringLiteral("emap-camera-placed.png"));
         faults << readDialog<Widget_emap_modify_object>(QStringLiteral("Camera_Properties"),
                                                         [properties] { userstest::click(properties); });
         return faults;
@@ -1106,8 +1208,17 @@ class TstReadabilityRoad : public QObject {
         faults << readEmap(window);
         guard.step(QStringLiteral("the tour plan's name dialog"));
         if (auto *tours = openTile(window, 8) ? roadtest::findIn<CruiseSetting>(window) : nullptr) {
-            faults << readDialog<QWidget>(QStringLiteral("Tour_Plan_Name"),
-                                          [tours] { userstest::click(tours->addButton()); });
+            // The name dialog of a new plan says what it makes (the view editor's title is another).
+            faults << readDialog<QWidget>(
+                QStringLiteral("Tour_Plan_Name"), [tours] { userstest::click(tours->addButton()); },
+                [&faults](QWidget *body) {
+                    auto *frame = qobject_cast<Dialog_Base *>(body->window());
+                    const QString title = frame ? frame->titleBar()->title() : QString();
+                    if (!title.contains(QStringLiteral("tour plan"), Qt::CaseInsensitive))
+                        faults << readability::Fault{QStringLiteral("Tour_Plan_Name"),
+                                                     QStringLiteral("title"), title,
+                                                     QStringLiteral("wrong text: names no tour plan")};
+                });
             guard.step(QStringLiteral("the tour task editor"));
             // The plan shown first takes a task through its add tile.
             if (tours->taskArea()->currentPlan() && tours->taskArea()->addTile()->isVisible())
@@ -1165,9 +1276,9 @@ private slots:
     void everyTextIsReadable()
     {
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
-
         QList<readability::Fault> faults;
+        readWizardAndLogin(&faults);
+
         QStringList visited;
         roadtest::RunGuard guard(420000);
         guard.step(QStringLiteral("first start: wizard, login and main window"));

@@ -241,6 +241,9 @@ private slots:
         QTEST(c.polledAlarms, "polled");
         QCOMPARE(c.jpegCaptures, kind == int(DeviceKind::Hikvision));
         QCOMPARE(c.httpPort, kind == int(DeviceKind::Onvif));
+        // Picture values from the pane's bar only where the pane's menu has no picture settings.
+        QCOMPARE(c.paneImagePanel, kind == int(DeviceKind::Onvif));
+        QVERIFY(!(c.paneImagePanel && c.paneColour));
     }
 
     void servedKinds()

@@ -622,22 +622,30 @@ private slots:
         QCOMPARE(KXEditEmapWidget::emapLiveDialogCount, KXEditEmapWidget::kMaxLiveDialogs);
     }
 
+    // An object's name is drawn whole under it, on two lines where one is too short; the channels of
+    // one recorder stay apart.
     void objectLabels_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("shown");
-        QTest::newRow("eight") << "Entrance"
-                               << "Entrance";
-        QTest::newRow("nine") << "Entrances"
-                              << "Entra...";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::addColumn<int>("lines");
+        QTest::newRow("short") << "Entrance" << 1;
+        QTest::newRow("a recorder's channel") << "IP CH1_Lobby NVR" << 2;
+        QTest::newRow("a long channel name") << "IP CH12_Reception AI NVR" << 2;
+        QTest::newRow("empty") << "" << 0;
     }
     void objectLabels()
     {
         QFETCH(QString, name);
-        QFETCH(QString, shown);
-        QCOMPARE(Widget_emap_Object::shownName(name), shown);
+        QFETCH(int, lines);
+        KXEmapObject record;
+        record.Name = name;
+        Widget_emap_Object object(&record, nullptr);
+        const QStringList shown = object.shownLines();
+        QVERIFY(shown.size() <= lines && (lines == 0) == shown.isEmpty());
+        QCOMPARE(shown.join(QString()).remove(QLatin1Char(' ')), QString(name).remove(QLatin1Char(' ')));
+        for (const QString &line : shown)
+            QVERIFY(object.fontMetrics().horizontalAdvance(line) <= object.nameRect().width());
+        QVERIFY(object.nameRect().bottom() < object.height());
     }
 
     void zoomSteps()

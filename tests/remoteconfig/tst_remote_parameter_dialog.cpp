@@ -6,6 +6,7 @@
 #include "remoteconfig/kx_remote_parameter_setting_live.h"
 #include "remoteconfig/kx_remote_parameter_setting_maintain.h"
 #include "remoteconfig/kx_remote_parameter_setting_pages.h"
+#include "widgets/kx_combo_box.h"
 #include "remoteconfig/osd_picture_preview.h"
 #include "remoteconfig/remote_nav_button.h"
 #include "sim_web_server.h"
@@ -164,7 +165,7 @@ private slots:
     }
 
     // The live page previews the camera's first channel; the camera's logout ends the stream and
-    // leaves the black picture; a camera that reported no channel is not previewed at all.
+    // leaves the black picture.
     void livePageStreamFollowsTheCamerasChannelsAndLogout()
     {
         const QImage black(pngResourcePath(QStringLiteral("file/black")));
@@ -183,14 +184,15 @@ private slots:
         });
         m_camera->login(true);
         QVERIFY(QTest::qWaitFor([&] { return m_camera->loginState == DeviceIteminfo::Success; }, 20000));
+        // The item's channel list not filled (as for a camera just added from the LAN search): the
+        // camera still reports its channel, which is previewed.
         m_camera->channels.clear();
         withDialog([&](kxRemoteParameterSetting *dialog) {
             auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
-            // The camera's OSD is still read and shown.
             QCOMPARE(remoteparam::field<QLineEdit>(live, "m_pLineName")->text(),
                      worldCamera().channels.first().name);
-            QCOMPARE(live->session(), SessionId(0));
-            QCOMPARE(remoteparam::picture(live)->image(), black);
+            QVERIFY(QTest::qWaitFor([&] { return live->session() != 0; }, 5000));
+            QVERIFY(QTest::qWaitFor([&] { return hasPicture(remoteparam::picture(live)->image()); }, 20000));
             QVERIFY(live->isEnabled());
         });
     }
@@ -205,6 +207,10 @@ private slots:
             QCOMPARE(remoteparam::page<kxRemoteParameterSettingLive>(dialog)->session(), SessionId(0));
             QCOMPARE(remoteparam::field<QLineEdit>(network, "m_pLineIPAddress")->text(),
                      QString("192.168.1.90"));
+            // The camera keeps a static address: so says the page.
+            QCOMPARE(remoteparam::field<KXComboBox>(network, "m_pComType")->currentText(),
+                     textById(Text::Static));
+            QVERIFY(remoteparam::field<QLineEdit>(network, "m_pLineIPAddress")->isEnabled());
             // The RTSP port of the camera, not the ONVIF (HTTP) port the client logs in on.
             QCOMPARE(remoteparam::field<QLineEdit>(network, "m_pLineRTSPPort")->text(),
                      QString::number(worldCamera().rtspPort));
@@ -218,6 +224,23 @@ private slots:
             userstest::click(remoteparam::button(dialog, Text::Refresh_1342));
             QCOMPARE(noticeText(), textById(Text::Refreshed));
         });
+    }
+
+    // The camera's time zone is not one of the list: it is shown as the camera names it, and a save
+    // sends it back unchanged.
+    void aTimeZoneOutsideTheListGoesBackUnchanged()
+    {
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(remoteparam::nav(dialog, "m_pBtnGeneral"));
+            auto *general = remoteparam::page<kxRemoteParameterSettingGeneral>(dialog);
+            auto *zone = remoteparam::field<QComboBox>(general, "m_pComTimeZone");
+            QCOMPARE(zone->currentText(), QString("UTC"));
+            userstest::click(remoteparam::button(dialog, Text::Save_224));
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        const auto time = kxsim::WorldControl::instance().journal("time");
+        QCOMPARE(time.size(), 1);
+        QCOMPARE(time.first().detail.value("tz").toString(), QString("UTC"));
     }
 
     void savesTheTimeZoneThatTheCameraKeeps()

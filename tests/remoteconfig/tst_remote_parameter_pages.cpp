@@ -31,22 +31,26 @@ class TstRemoteParameterPages : public QObject {
     static QJsonObject json(const char *text) { return QJsonDocument::fromJson(text).object(); }
 
 private slots:
-    // The four address fields follow the address type of each answer.
+    // The address type as the camera's answer codes it (0 automatic, 2 static); a type the list does
+    // not hold is shown as unknown, never as another, and the address fields follow it.
     void networkPageFollowsTheAddressType_data()
     {
         QTest::addColumn<QList<int>>("modes");
-        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("shownMode");
+        QTest::addColumn<bool>("unknown");
         QTest::addColumn<bool>("addressEditable");
-        QTest::newRow("static") << QList<int>{1} << 1 << true;
-        QTest::newRow("automatic") << QList<int>{0} << 0 << false;
-        QTest::newRow("static, then automatic") << QList<int>{1, 0} << 0 << false;
-        QTest::newRow("automatic twice") << QList<int>{0, 0} << 0 << false;
-        QTest::newRow("unknown type keeps the last") << QList<int>{1, 7} << 1 << true;
+        QTest::newRow("static") << QList<int>{2} << 2 << false << true;
+        QTest::newRow("automatic") << QList<int>{0} << 0 << false << false;
+        QTest::newRow("static, then automatic") << QList<int>{2, 0} << 0 << false << false;
+        QTest::newRow("automatic twice") << QList<int>{0, 0} << 0 << false << false;
+        QTest::newRow("dial-up") << QList<int>{1} << 1 << true << true;
+        QTest::newRow("unknown type, then automatic") << QList<int>{7, 0} << 0 << false << false;
     }
     void networkPageFollowsTheAddressType()
     {
         QFETCH(QList<int>, modes);
-        QFETCH(int, index);
+        QFETCH(int, shownMode);
+        QFETCH(bool, unknown);
         QFETCH(bool, addressEditable);
         kxRemoteParameterSettingNetWork page;
         for (int mode : modes) {
@@ -56,7 +60,14 @@ private slots:
             data.insert("NetworkMode", mode);
             page.setNetworkParam(readNetworkParam(data));
         }
-        QCOMPARE(remoteparam::field<KXComboBox>(&page, "m_pComType")->currentIndex(), index);
+        auto *type = remoteparam::field<KXComboBox>(&page, "m_pComType");
+        QCOMPARE(type->currentData().toInt(), shownMode);
+        const QStringList known{textById(Text::ObtainAnIPAddressAutomaticallyDHCP), textById(Text::Static)};
+        QCOMPARE(type->currentText(),
+                 unknown ? textById(Text::Unknown)
+                         : known.at(shownMode == kxRemoteParameterSettingNetWork::kModeStatic));
+        // An unknown type's entry goes with the next answer.
+        QCOMPARE(type->count(), unknown ? 3 : 2);
         for (const char *name : {"m_pLineIPAddress", "m_pLineSubnetMask", "m_pLineGateway", "m_pLineDNS1"})
             QCOMPARE(remoteparam::field<QLineEdit>(&page, name)->isEnabled(), addressEditable);
         QCOMPARE(remoteparam::field<QLineEdit>(&page, "m_pLineIPAddress")->text(), QString("192.168.1.90"));
@@ -100,7 +111,8 @@ private slots:
         QTest::addColumn<int>("zoneIndex");
         QTest::newRow("NTP, zone in the list") << 1 << "CST+5:45" << 23;
         QTest::newRow("manual, zone in the list") << 0 << "CST-12:00" << 0;
-        QTest::newRow("NTP, zone not in the list") << 2 << "UTC+1" << 27;
+        QTest::newRow("NTP, zone not in the list") << 2 << "UTC+1" << 34;
+        QTest::newRow("manual, no zone") << 0 << "" << 34;
     }
     void generalPageFollowsTheTimeSource()
     {
@@ -114,7 +126,13 @@ private slots:
         data.insert("DateTimeType", dateTimeType);
         data.insert("TimeZone", timeZone);
         page.setGeneralParam(readGeneralParam(data));
-        QCOMPARE(remoteparam::field<QComboBox>(&page, "m_pComTimeZone")->currentIndex(), zoneIndex);
+        auto *zones = remoteparam::field<QComboBox>(&page, "m_pComTimeZone");
+        QCOMPARE(zones->currentIndex(), zoneIndex);
+        // A zone the list lacks is shown as the camera names it (an empty one as unknown) and goes
+        // back as it came, as does the time source's own value.
+        QCOMPARE(zones->currentText(), timeZone.isEmpty() ? textById(Text::Unknown) : timeZone);
+        QCOMPARE(page.generalParam().TimeZone, timeZone);
+        QCOMPARE(int(page.generalParam().DateTimeType), dateTimeType);
         const bool ntp = dateTimeType != 0;
         QCOMPARE(remoteparam::field<QRadioButton>(&page, "m_pRdBtnNTP")->isChecked(), ntp);
         QCOMPARE(remoteparam::field<QRadioButton>(&page, "m_pRdBtnManual")->isChecked(), !ntp);
@@ -128,6 +146,26 @@ private slots:
         QCOMPARE(remoteparam::field<KxDateTimeEdit>(&page, "m_pDTedDate")->dateTime().date(),
                  QDate(2026, 3, 5));
         QCOMPARE(remoteparam::field<QTimeEdit>(&page, "m_pTedTime")->time(), QTime(7, 8, 9));
+    }
+
+    // A clock the camera gives that the form cannot show goes back as it came, until the person sets
+    // another.
+    void generalPageKeepsAClockItCannotShow()
+    {
+        kxRemoteParameterSettingGeneral page;
+        const QJsonObject data = json(R"({"Year":2026,"Month":13,"Day":40,"Hour":7,"Minute":8,"Second":9,
+                                          "DateTimeType":0,"TimeZone":"CST+1:00"})");
+        page.setGeneralParam(readGeneralParam(data));
+        RemoteGeneralParam sent = page.generalParam();
+        QCOMPARE(int(sent.Month), 13);
+        QCOMPARE(int(sent.Day), 40);
+        auto *time = remoteparam::field<QTimeEdit>(&page, "m_pTedTime");
+        time->setFocus();
+        QTest::keyClick(time, Qt::Key_Up);
+        sent = page.generalParam();
+        QVERIFY(sent.Month >= 1 && sent.Month <= 12);
+        QCOMPARE(sent.Year,
+                 qint32(remoteparam::field<KxDateTimeEdit>(&page, "m_pDTedDate")->dateTime().date().year()));
     }
 
     // The live page previews the sub stream unless the capability record says the channel has none.

@@ -10,7 +10,14 @@
 #include "devicemgmt/widget_device_online_add.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "kxonvif_net.h"
-#include "liveview/panes/preview_video_setting.h"
+#include "liveview/image/preview_rgb_panel.h"
+#include "liveview/panes/video_control_bar.h"
+#include "remote_parameter_widgets.h"
+#include "remoteconfig/kx_remote_parameter_setting.h"
+#include "remoteconfig/kx_remote_parameter_setting_live.h"
+#include "remoteconfig/kx_remote_parameter_setting_pages.h"
+#include "remoteconfig/osd_picture_preview.h"
+#include "widgets/kx_combo_box.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
@@ -49,67 +56,114 @@ void tickFoundRow(KxTableView *table, int row)
     widgettest::clickCheckIndicator(table, table->model()->index(row, KXOnlineDevicesModel::CheckColumn));
 }
 
-// The pane's menu offers no image settings for the ONVIF camera (another maker's device). The image
-// settings dialog of the pane shows the camera's brightness on the slider (the middle of its range),
-// and a move of the slider reaches the camera's imaging service on its own scale. A note says where
-// it went wrong; the dialog, once its values are in, is read for texts hard to read or cut.
+// The pane's menu offers no image settings for the ONVIF camera (another maker's device); the pane's
+// bar does: its picture button opens the panel of the camera's values (no hue, which ONVIF cameras do
+// not have), showing the brightness from the camera's imaging service (the middle of its range), and
+// a click on the brightness slider reaches the camera on its own scale. A note says where it went
+// wrong; the panel, once its values are in, is read for texts hard to read or cut.
 bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadable)
 {
     QAction *entry = roadtest::gridMenuEntry(grid, grid->frames().at(0), Text::ImageSettings);
-    // Another maker's camera: the pane's menu offers no colour settings.
     if (!entry || entry->isEnabled()) {
         *note = QStringLiteral("the pane's menu offers image settings for an ONVIF camera");
         return false;
     }
-    PreviewVideoFrame *pane = grid->frames().at(0);
-    if (!pane || !pane->pane()) {
-        *note = QStringLiteral("no pane plays the camera");
+    PreviewVideoFrame *frame = grid->frames().at(0);
+    VideoControlBarManager *bar = grid->controlBarManager();
+    const auto overPane = [&] {
+        QTest::mouseMove(frame, frame->rect().center());
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(frame, &enter);
+        return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
+    };
+    if (!overPane() || !bar->rgbButton()->isVisible()) {
+        *note = QStringLiteral("the pane's bar offers no picture button");
         return false;
     }
-    bool done = false;
-    userstest::whenModal<PreviewVideoSetting>([&](PreviewVideoSetting *d) {
-        if (!d) {
-            *note = QStringLiteral("the image settings did not open");
-            return;
-        }
-        if (!QTest::qWaitFor([d] { return d->closeAllowed() && d->imageGroup()->isEnabled(); }, 20000)) {
-            *note = QStringLiteral("the camera's picture values did not load");
-        } else if (d->brightnessSlider()->value() != 128 || !d->brightnessSlider()->isEnabled()) {
-            *note = QStringLiteral("brightness shown: %1").arg(d->brightnessSlider()->value());
-        } else if (d->colourSlider(0)->isVisible()) {
-            *note = QStringLiteral("a hue slider for a camera that has none");
-        } else {
-            for (int i = 0; i < d->tabs()->count(); ++i)
-                if (d->tabs()->widget(i)->isAncestorOf(d->imageGroup()))
-                    d->tabs()->setCurrentIndex(i);
-            QSlider *brightness = d->brightnessSlider();
-            QTest::mouseClick(brightness, Qt::LeftButton, {}, QPoint(brightness->width() * 3 / 4, 5));
-            const int wanted = brightness->value();
-            const double onCamera = wanted * 100.0 / 255.0;
-            done = wanted != 128 &&
-                   QTest::qWaitFor(
-                       [&] {
-                           const auto sent = kxsim::WorldControl::instance().journal("imaging");
-                           return !sent.isEmpty() &&
-                                  qAbs(sent.last().detail.value("brightness").toDouble() - onCamera) < 0.01;
-                       },
-                       15000);
-            if (!done)
-                *note = QStringLiteral("brightness %1 did not reach the camera").arg(wanted);
-            // Once the camera's answer is in ("saved").
-            if (QTest::qWaitFor([d] { return d->closeAllowed(); }, 15000)) {
-                for (const readability::Fault &fault :
-                     readability::check(d->window(), QStringLiteral("Image_Settings")))
-                    *unreadable << fault.line();
-                userstest::saveShot(QApplication::activeModalWidget(),
-                                    QStringLiteral("onvif-picture-settings.png"));
-            }
-        }
-        if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
-            dialog->reject();
-    });
-    pane->pane()->openChannelSettings();
+    userstest::click(bar->rgbButton());
+    PreviewRgbPanel *panel = bar->rgbPanel();
+    QSlider *brightness = panel->slider(PreviewRgbPanel::Brightness);
+    if (!QTest::qWaitFor(
+            [&] { return panel->isVisible() && brightness->isVisible() && brightness->isEnabled(); },
+            20000)) {
+        *note = QStringLiteral("the camera's picture values did not load: ") + panel->infoLabel()->text();
+        return false;
+    }
+    if (brightness->value() != 128) {
+        *note = QStringLiteral("brightness shown: %1").arg(brightness->value());
+        return false;
+    }
+    if (panel->slider(PreviewRgbPanel::Colour)->isVisible() ||
+        !panel->slider(PreviewRgbPanel::Sharpness)->isVisible()) {
+        *note = QStringLiteral("the panel offers a hue or lacks the sharpness the camera has");
+        return false;
+    }
+    QTest::mouseClick(brightness, Qt::LeftButton, {},
+                      QPoint(brightness->width() * 3 / 4, brightness->height() / 2));
+    const int wanted = brightness->value();
+    const double onCamera = wanted * 100.0 / 255.0;
+    const bool done =
+        wanted != 128 &&
+        QTest::qWaitFor(
+            [&] {
+                const auto sent = kxsim::WorldControl::instance().journal("imaging");
+                return !sent.isEmpty() &&
+                       qAbs(sent.last().detail.value("brightness").toDouble() - onCamera) < 0.01;
+            },
+            15000);
+    if (!done)
+        *note = QStringLiteral("brightness %1 did not reach the camera").arg(wanted);
+    if (QTest::qWaitFor([&] { return panel->infoLabel()->text() == textById(Text::Saved); }, 15000)) {
+        for (const readability::Fault &fault : readability::check(panel, QStringLiteral("Picture_Values")))
+            *unreadable << fault.line();
+        userstest::saveShot(panel, QStringLiteral("onvif-picture-settings.png"));
+    } else if (done) {
+        *note = QStringLiteral("the panel did not say the value was saved: ") + panel->infoLabel()->text();
+        return false;
+    }
+    panel->hide();
     return done;
+}
+
+// The camera's own parameter dialog from its row of the device table: its live page shows the
+// camera's picture, not the black one, and its network page the address type the camera keeps.
+bool nativeDialogShowsTheCamera(widget_device_table *page, const QString &cameraName, QString *note)
+{
+    QTableView *table = devicetable::tableView(page);
+    const int row = devicetable::rowShowing(table, cameraName);
+    if (row < 0) {
+        *note = QStringLiteral("the camera has no row in the device table");
+        return false;
+    }
+    bool ok = false;
+    *note = QStringLiteral("the camera's parameter dialog did not open");
+    userstest::whenModal<kxRemoteParameterSetting>([&](kxRemoteParameterSetting *dialog) {
+        auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
+        OsdPicturePreview *picture = live ? remoteparam::picture(live) : nullptr;
+        const auto moving = [picture] {
+            const QImage image = picture->image();
+            for (int y = 0; y < image.height(); y += 7)
+                for (int x = 0; x < image.width(); x += 7)
+                    if (qGray(image.pixel(x, y)) > 40)
+                        return true;
+            return false;
+        };
+        note->clear();
+        if (!picture || !QTest::qWaitFor(moving, 30000)) {
+            *note = QStringLiteral("the dialog's live picture stayed black");
+        } else {
+            userstest::saveShot(dialog->window(), QStringLiteral("onvif-parameters-live.png"));
+            userstest::click(remoteparam::nav(dialog, "m_pBtnNetWork"));
+            auto *network = remoteparam::page<kxRemoteParameterSettingNetWork>(dialog);
+            const QString type = remoteparam::field<KXComboBox>(network, "m_pComType")->currentText();
+            ok = type == textById(Text::Static);
+            if (!ok)
+                *note = QStringLiteral("the network page says %1 for a static address").arg(type);
+        }
+        QTest::keyClick(dialog->window(), Qt::Key_Escape);
+    });
+    devicetable::clickRowButton(table, row, 1);
+    return ok;
 }
 
 }  // namespace listroadtest
@@ -180,6 +234,8 @@ private slots:
         bool pictureSet = false;
         QString pictureNote;
         QStringList pictureUnreadable;
+        bool dialogShown = false;
+        QString dialogNote;
         bool cycleRan = false;
         bool loggedInAgain = false;
         RunGuard guard(kRunBoundMs * 2);
@@ -261,6 +317,12 @@ private slots:
             }
             live->grid()->stopAllPreview();
 
+            guard.step(QStringLiteral("the ONVIF camera's parameter dialog"));
+            clickHomeTile(window, 6);
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+            (void)QTest::qWaitFor([&] { return page->isVisible(); }, 10000);
+            dialogShown = listroadtest::nativeDialogShowsTheCamera(page, camera->Name, &dialogNote);
+
             guard.step(QStringLiteral("the periodic ONVIF search"));
             const int rounds = devices->onvifRounds();
             cycleRan = devices->onvifDiscoveryStarted() &&
@@ -288,6 +350,7 @@ private slots:
         QVERIFY2(pictureSet, qPrintable(pictureNote));
         pictureUnreadable.removeDuplicates();
         QVERIFY2(pictureUnreadable.isEmpty(), qPrintable(pictureUnreadable.join(QLatin1Char('\n'))));
+        QVERIFY2(dialogShown, qPrintable(dialogNote));
         QVERIFY(cycleRan);
         QVERIFY(loggedInAgain);
     }

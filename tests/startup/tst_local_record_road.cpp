@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "readability_check.h"
 #include "disk_stand_in.h"
 #include "record_file_check.h"
 
@@ -384,6 +385,20 @@ private slots:
             if (LocalRecShowModel::instance()->rowCount() != 4)
                 return fail(QStringLiteral("the strategy's table does not list the four channels"));
             userstest::saveShot(window, QStringLiteral("record-strategy-editor.png"));
+            // Each day's name beside the week grid is whole (the widest of them included) and readable.
+            if (kxScheduleFrame *week = editor->scheduleFrame()) {
+                for (int day = 0; day < 7; ++day) {
+                    const QRect label = week->dayLabelRect(day);
+                    if (week->fontMetrics().horizontalAdvance(week->dayName(day)) > label.width() - 2)
+                        return fail(QStringLiteral("the day name %1 is cut beside the week grid")
+                                        .arg(week->dayName(day)));
+                    const QList<readability::Fault> unreadable =
+                        readability::checkPainted(week, QStringLiteral("record strategies"),
+                                                  week->dayName(day), label.adjusted(1, 1, -1, -1));
+                    if (!unreadable.isEmpty())
+                        return fail(unreadable.first().line());
+                }
+            }
 
             guard.step(QStringLiteral("starting the recording"));
             QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());

@@ -19,9 +19,9 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("sheet");
         QTest::newRow("info") << 0 << "background: rgb(15,76,178);color: white;";
-        QTest::newRow("urgent alarm") << 1 << "background: rgb(228, 51, 51);font-size:20px;color: white;";
+        QTest::newRow("urgent alarm") << 1 << "background: rgb(196, 38, 38);font-size:20px;color: white;";
         QTest::newRow("notice") << 2 << "background: rgb(15,76,178);color: white;";
-        QTest::newRow("failed notice has no large font") << 3 << "background: rgb(228, 51, 51);color: white;";
+        QTest::newRow("failed notice has no large font") << 3 << "background: rgb(196, 38, 38);color: white;";
         QTest::newRow("kind 4 keeps its sheet") << 4 << "QFrame{color:pink;}";
     }
     void titleBarLooks()
@@ -68,15 +68,15 @@ private slots:
         QTest::addColumn<bool>("iconHidden");
         QTest::newRow("default") << "nobody"
                                  << "background: rgb(15,76,178);color: white;"
-                                 << "background: rgb(228, 51, 51);color: white;"
+                                 << "background: rgb(196, 38, 38);color: white;"
                                  << "rgb(36,113,163)" << QColor(255, 85, 0) << false << false;
         QTest::newRow("green") << "Pellam"
                                << "background: rgb(0, 180, 80);color: white;"
-                               << "background: rgb(228, 51, 51);color: white;"
+                               << "background: rgb(196, 38, 38);color: white;"
                                << "rgb(0, 180, 80)" << QColor(0, 180, 80) << true << false;
         QTest::newRow("white text, icon hidden") << "Fennick"
                                                  << "background: rgb(22, 39, 47);color: rgb(245, 247, 248);"
-                                                 << "background: rgb(228, 51, 51);color: rgb(245, 247, 248);"
+                                                 << "background: rgb(196, 38, 38);color: rgb(245, 247, 248);"
                                                  << "rgb(22, 39, 47)" << QColor(22, 39, 47) << true << true;
         QTest::newRow("alert colour too") << "Rosk"
                                           << "background: rgb(139, 0, 0);color: white;"
@@ -84,7 +84,7 @@ private slots:
                                           << "rgb(139, 0, 0)" << QColor(139, 0, 0) << true << false;
         QTest::newRow("icon hidden only") << "Garrow"
                                           << "background: rgb(15,76,178);color: white;"
-                                          << "background: rgb(228, 51, 51);color: white;"
+                                          << "background: rgb(196, 38, 38);color: white;"
                                           << "rgb(36,113,163)" << QColor(255, 85, 0) << false << true;
     }
     void editionLooks()

@@ -75,9 +75,6 @@ Widget_emap_Object::Widget_emap_Object(KXEmapObject *record, KXEditEmapWidget *c
     : QWidget(canvas), m_record(record), m_canvas(canvas)
 {
     setObjectName(QStringLiteral("Widget_emap_Object"));
-    resize(124, 78);
-    setMinimumSize(124, 78);
-    setMaximumSize(130, 78);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 
     m_iconArea = new QWidget(this);
@@ -112,6 +109,82 @@ Widget_emap_Object::Widget_emap_Object(KXEmapObject *record, KXEditEmapWidget *c
     m_name = m_record ? m_record->Name : QString();
     m_iconArea->installEventFilter(this);
     refreshToolTip();
+    fitHeight();
+}
+
+// The name goes under the icon and the alarm icons, as wide as the object, on two lines at most:
+// the channels of one recorder differ only late in their names.
+void Widget_emap_Object::fitHeight()
+{
+    setFixedSize(kWidth, kNameTop + 2 * fontMetrics().height() + 4);
+}
+
+QRect Widget_emap_Object::nameRect() const
+{
+    const QStringList lines = shownLines();
+    const QFontMetrics metrics = fontMetrics();
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = qMax(widest, metrics.horizontalAdvance(line));
+    if (lines.isEmpty())
+        return QRect();
+    const int w = qMin(kWidth, widest + 6);
+    return QRect((kWidth - w) / 2, kNameTop, w, lines.size() * metrics.height() + 4);
+}
+
+QStringList Widget_emap_Object::nameLines(const QString &name, const QFontMetrics &metrics, int width)
+{
+    QStringList lines;
+    const int room = width - 6;
+    QString rest = name.trimmed();
+    while (!rest.isEmpty() && lines.size() < 2) {
+        if (lines.size() == 1 || metrics.horizontalAdvance(rest) <= room) {
+            lines << metrics.elidedText(rest, Qt::ElideRight, room);
+            break;
+        }
+        // The longest start that fits, broken after a space or an underscore where there is one.
+        int fit = 1;
+        while (fit < rest.size() && metrics.horizontalAdvance(rest.left(fit + 1)) <= room)
+            ++fit;
+        int cut = fit;
+        for (int i = fit; i > fit / 2; --i) {
+            const QChar c = rest.at(i - 1);
+            if (c == QLatin1Char(' ') || c == QLatin1Char('_') || c == QLatin1Char('-')) {
+                cut = i;
+                break;
+            }
+        }
+        lines << rest.left(cut).trimmed();
+        rest = rest.mid(cut).trimmed();
+    }
+    return lines;
+}
+
+QStringList Widget_emap_Object::shownLines() const
+{
+    return nameLines(m_name, fontMetrics(), kWidth);
+}
+
+void Widget_emap_Object::paintEvent(QPaintEvent *)
+{
+    const QStringList lines = shownLines();
+    if (lines.isEmpty())
+        return;
+    QPainter painter(this);
+    const QRect strip = nameRect();
+    painter.fillRect(strip, m_backgroundColor);
+    painter.setPen(m_textColor);
+    const int h = fontMetrics().height();
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QRect(0, kNameTop + 2 + i * h, kWidth, h), Qt::AlignHCenter | Qt::AlignVCenter,
+                         lines.at(i));
+}
+
+void Widget_emap_Object::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitHeight();
 }
 
 Widget_emap_Object::~Widget_emap_Object() = default;
@@ -130,19 +203,20 @@ void Widget_emap_Object::setSelected(bool selected)
 void Widget_emap_Object::setName(const QString &name)
 {
     m_name = name;
-    m_iconArea->update();
+    update();
 }
 
 void Widget_emap_Object::setTextColor(const QColor &colour)
 {
     m_textColor = colour;
     m_iconArea->update();
+    update();
 }
 
 void Widget_emap_Object::setBackgroundColor(const QColor &colour)
 {
     m_backgroundColor = colour;
-    m_iconArea->update();
+    update();
 }
 
 void Widget_emap_Object::setPicType(int type)
@@ -155,11 +229,6 @@ void Widget_emap_Object::setPicType(int type)
 void Widget_emap_Object::refreshToolTip()
 {
     m_iconArea->setToolTip(m_record ? m_record->Name : QString());
-}
-
-QString Widget_emap_Object::shownName(const QString &name)
-{
-    return name.size() <= 8 ? name : name.left(5) + QStringLiteral("...");
 }
 
 KXLabelForAlarm *Widget_emap_Object::alarmLabel(int type) const
@@ -243,9 +312,6 @@ void Widget_emap_Object::paintIconArea()
         icon = QStringLiteral("emap/emap-hot-region");
     if (!icon.isEmpty())
         painter.drawPixmap(QRect(8, 5, 44, 44), QPixmap(pngResourcePath(icon)));
-    const QRect strip(0, 55, 60, 20);
-    painter.fillRect(strip, m_backgroundColor);
-    painter.drawText(strip, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, shownName(m_name));
 }
 
 void Widget_emap_Object::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QFontMetrics>
+#include <QStringList>
+
 #include <QColor>
 #include <QLabel>
 #include <QString>
@@ -56,8 +59,14 @@ public:
     // The label that shows an alarm type, or null for a type without one.
     KXLabelForAlarm *alarmLabel(int type) const;
     QWidget *iconArea() const { return m_iconArea; }
-    // The label text as drawn: the whole name up to 8 characters, else its first 5 and "...".
-    static QString shownName(const QString &name);
+    // The name's lines as drawn under the object: the whole name, wrapped on at most two lines of
+    // the given width (only a name longer than that is shortened at the end of the second line).
+    static QStringList nameLines(const QString &name, const QFontMetrics &metrics, int width);
+    QStringList shownLines() const;
+    // Where the name is drawn, in the widget.
+    QRect nameRect() const;
+    static constexpr int kWidth = 130;
+    static constexpr int kNameTop = 78;
 
 signals:
     void eMapObjectPress();
@@ -65,11 +74,14 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void paintIconArea();
+    void fitHeight();
     QList<KXLabelForAlarm *> labels() const;
 
     bool m_selected = false;

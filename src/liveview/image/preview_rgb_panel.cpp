@@ -1,6 +1,7 @@
 #include "liveview/image/preview_rgb_panel.h"
 
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,13 +18,18 @@ struct RowInfo {
     const char *spin;
     const char *iconTip;
     const char *tip;
+    const char *picture;
 };
 const RowInfo kRows[PreviewRgbPanel::ValueCount] = {
-    {"mColorIconBtn", "mColorSlider", "mColorSpinBox", "Color", "Adjust color"},
-    {"mBrightnessIconBtn", "mBrightnessSlider", "mBrightnessSpinBox", "Brightness", "Adjust brightness"},
-    {"mContrastIconBtn", "mContrastSlider", "mContrastSpinBox", "Contrast", "Adjust contrast"},
-    {"mSaturationIconBtn", "mSaturationSlider", "mSaturationSpinbox", "Saturation", "Adjust saturation"},
-    {"mSharpnessIconBtn", "mSharpnessSlider", "mSharpnessSpinbox", "Saturation", "Adjust saturation"}};
+    {"mColorIconBtn", "mColorSlider", "mColorSpinBox", "Color", "Adjust color", "preview/Chroma"},
+    {"mBrightnessIconBtn", "mBrightnessSlider", "mBrightnessSpinBox", "Brightness", "Adjust brightness",
+     "preview/Brightness"},
+    {"mContrastIconBtn", "mContrastSlider", "mContrastSpinBox", "Contrast", "Adjust contrast",
+     "preview/contrast"},
+    {"mSaturationIconBtn", "mSaturationSlider", "mSaturationSpinbox", "Saturation", "Adjust saturation",
+     "preview/saturation"},
+    {"mSharpnessIconBtn", "mSharpnessSlider", "mSharpnessSpinbox", "Sharpness", "Adjust sharpness",
+     "preview/Brightness"}};
 
 }  // namespace
 
@@ -31,15 +37,23 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("PreviewRgbPanel"));
     setWindowFlags(Qt::Popup);
+    // The pop-up has the pane bar's dark ground, on which the skin's light texts read.
+    setStyleSheet(
+        QStringLiteral("QFrame#PreviewRgbPanel { background-color: #2b2c2e; border: 1px solid #4a4d52; }"
+                       "QLabel#rgbInfoLabel { color: #e6e8ea; }"));
     resize(220, 200);
     auto *column = new QVBoxLayout(this);
     for (int v = 0; v < ValueCount; ++v) {
         auto *row = new QHBoxLayout;
         row->setSpacing(2);
         auto *icon = new QPushButton(this);
+        m_icons[v] = icon;
         icon->setObjectName(QStringLiteral("rgbIconButton"));
         icon->setFixedSize(20, 20);
         icon->setToolTip(tr(kRows[v].iconTip));
+        icon->setIcon(QIcon(pngResourcePath(QLatin1String(kRows[v].picture))));
+        icon->setFlat(true);
+        icon->setFocusPolicy(Qt::NoFocus);
         m_sliders[v] = new QSlider(Qt::Horizontal, this);
         m_sliders[v]->setObjectName(QStringLiteral("rgbSlider"));
         m_sliders[v]->setFixedHeight(20);
@@ -50,10 +64,15 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget *parent) : QFrame(parent)
         m_spins[v]->setFixedSize(42, 20);
         m_spins[v]->setRange(0, 255);
         m_spins[v]->setToolTip(tr(kRows[v].tip));
+        // The number shows its slider's value; it is not typed into.
+        m_spins[v]->setReadOnly(true);
+        m_spins[v]->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        m_spins[v]->setFocusPolicy(Qt::NoFocus);
         row->addWidget(icon);
         row->addWidget(m_sliders[v]);
         row->addWidget(m_spins[v]);
         column->addLayout(row);
+        connect(m_sliders[v], &QSlider::valueChanged, m_spins[v], &QSpinBox::setValue);
         connect(m_sliders[v], &QSlider::valueChanged, this, &PreviewRgbPanel::refreshRgbRequest);
         if (v == Sharpness) {
             icon->hide();
@@ -61,9 +80,10 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget *parent) : QFrame(parent)
             m_spins[v]->hide();
         }
     }
-    auto *info = new QLabel(textById(Text::Ready), this);
-    info->setObjectName(QStringLiteral("rgbInfoLabel"));
-    column->addWidget(info);
+    m_info = new QLabel(textById(Text::Ready), this);
+    m_info->setObjectName(QStringLiteral("rgbInfoLabel"));
+    m_info->setWordWrap(true);
+    column->addWidget(m_info);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     m_apply = new QPushButton(textById(Text::Apply), this);
@@ -102,4 +122,28 @@ void PreviewRgbPanel::setValues(quint8 colour, quint8 brightness, quint8 contras
         m_sliders[v]->blockSignals(blocked);
         m_spins[v]->setValue(given[v]);
     }
+}
+
+void PreviewRgbPanel::setOffered(int valueBits)
+{
+    m_offered = valueBits;
+    for (int v = 0; v < ValueCount; ++v) {
+        const bool shown = valueBits & (1 << v);
+        m_icons[v]->setVisible(shown);
+        m_sliders[v]->setVisible(shown);
+        m_spins[v]->setVisible(shown);
+    }
+    adjustSize();
+}
+
+void PreviewRgbPanel::setRowsEnabled(bool enabled)
+{
+    for (QSlider *slider : m_sliders)
+        slider->setEnabled(enabled);
+    m_default->setEnabled(enabled);
+}
+
+void PreviewRgbPanel::setInfo(const QString &text)
+{
+    m_info->setText(text);
 }

@@ -1,13 +1,14 @@
 // The image adjustment pop-up of a live pane: one slider and one number per image value (colour,
-// brightness, contrast, saturation; sharpness is kept but never shown), 0 to 255, and a "default"
-// button. It talks to no device: its owner fills it with the pane's values and hears when they change
-// or when the defaults are asked for.
+// brightness, contrast, saturation; sharpness only where its owner says the device has it), 0 to 255,
+// and a "default" button. It talks to no device: its owner fills it with the pane's values and hears
+// when they change or when the defaults are asked for.
 #pragma once
 
 #include <QFrame>
 #include <QPointer>
 
 class PreviewVideoFrame;
+class QLabel;
 class QPushButton;
 class QSlider;
 class QSpinBox;
@@ -28,6 +29,14 @@ public:
     QSpinBox *spinBox(Value v) const { return m_spins[v]; }
     QPushButton *defaultButton() const { return m_default; }
     QPushButton *applyButton() const { return m_apply; }
+    QLabel *infoLabel() const { return m_info; }
+
+    // Shows the rows of the values the device has (one bit per Value) and hides the others.
+    void setOffered(int valueBits);
+    bool isOffered(Value v) const { return m_offered & (1 << v); }
+    // While the device's values are not in, the sliders and "default" take nothing.
+    void setRowsEnabled(bool enabled);
+    void setInfo(const QString &text);
 
     // The pane frame the panel serves; set and read by its owner.
     QPointer<PreviewVideoFrame> frame;
@@ -39,6 +48,9 @@ signals:
 private:
     QSlider *m_sliders[ValueCount] = {};
     QSpinBox *m_spins[ValueCount] = {};
+    QPushButton *m_icons[ValueCount] = {};
+    QLabel *m_info = nullptr;
+    int m_offered = 0;
     QPushButton *m_apply = nullptr;
     QPushButton *m_default = nullptr;
 };

@@ -212,7 +212,7 @@ void KXCruisePlanList::addPlan()
     auto plan = std::make_unique<KXCruisePlan>();
     auto *ask = new KXModifyNameDialog;
     ask->setNames(planNames(nullptr), QString());
-    Dialog_Base frame(ask, textById(Text::View_553));
+    Dialog_Base frame(ask, textById(Text::NewTourPlan));
     if (frame.exec() != 1)
         return;
     plan->name = ask->name();
@@ -232,7 +232,7 @@ void KXCruisePlanList::renamePlan(KXCruisePlanListItem *row)
         return;
     auto *ask = new KXModifyNameDialog;
     ask->setNames(planNames(plan), plan->name);
-    Dialog_Base frame(ask, textById(Text::RenameGroup));
+    Dialog_Base frame(ask, textById(Text::RenameTourPlan));
     if (frame.exec() != 1 || ask->name() == plan->name)
         return;
     const QString old = plan->name;

@@ -4,12 +4,15 @@
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
+#include "liveview/image/preview_rgb_panel.h"
 #include "liveview/panes/live_channel.h"
+#include "liveview/panes/pane_image_values.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "shell/kx_wind_base.h"
 #include "users/kx_cur_user_right.h"
+#include "users/rights_guard.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
 #include "device/vendor_switch.h"
@@ -20,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -228,14 +232,18 @@ VideoControlBarManager::VideoControlBarManager(const AppContext &context, QWidge
     m_zoom = makeButton(textById(Text::DigitalZoom), "preview/CtrBar_zoom", true);
     m_fisheye = makeButton(textById(Text::Fisheye), "preview/CtrBar_fisheye", false);
     m_playback = makeButton(textById(Text::InstantPlayback), "preview/fastplayback", false);
+    m_rgb = makeButton(QStringLiteral("RGB"), "preview/CtrBar_color", false);
+    m_rgb->setToolTip(textById(Text::ImageSettings));
     m_capture->setText(QStringLiteral("S"));
     m_record->setText(QStringLiteral("R"));
     m_zoom->setText(QStringLiteral("Z"));
     m_talk->setText(QStringLiteral("T"));
     m_playback->setText(QStringLiteral("P"));
     m_fisheye->setText(QStringLiteral("F"));
-    m_bar = new Widget_Video_Controlbar(parent, {m_capture, m_record, m_zoom, m_talk, m_fisheye, m_playback},
-                                        true);
+    m_rgb->setText(QStringLiteral("C"));
+    m_rgb->setVisible(false);
+    m_bar = new Widget_Video_Controlbar(
+        parent, {m_capture, m_record, m_zoom, m_talk, m_fisheye, m_playback, m_rgb}, true);
     m_bar->setObjectName(QStringLiteral("previewControlBar"));
     m_bar->setVisible(false);
     connect(m_bar, &Widget_Video_Controlbar::controlBarWasHiden, this,
@@ -248,6 +256,14 @@ VideoControlBarManager::VideoControlBarManager(const AppContext &context, QWidge
     connect(m_zoom, &QToolButton::clicked, this, &VideoControlBarManager::OnZoomBtnClick);
     connect(m_playback, &QToolButton::clicked, this, &VideoControlBarManager::OnPlaybackBtnClick);
     connect(m_fisheye, &QToolButton::clicked, this, &VideoControlBarManager::OnFisheyeBtnClick);
+    connect(m_rgb, &QToolButton::clicked, this, &VideoControlBarManager::OnRGBBtnClick);
+    m_rgbPanel = new PreviewRgbPanel;
+    m_rgbPanel->setAccessibleName(QStringLiteral("rgbPanel"));
+    m_rgbPanel->setFixedWidth(230);
+    m_rgbPanel->setOffered(0);
+    m_rgbPanel->hide();
+    connect(m_rgbPanel, &PreviewRgbPanel::refreshRgbRequest, this, &VideoControlBarManager::doRgbRefresh);
+    connect(m_rgbPanel, &PreviewRgbPanel::resetRgbRequest, this, &VideoControlBarManager::doRgbResetDefault);
     m_hideDelay.setInterval(300);
     connect(&m_hideDelay, &QTimer::timeout, this, [this] { setBarVisible(false); });
     m_hideCheck.setInterval(400);
@@ -258,6 +274,7 @@ VideoControlBarManager::VideoControlBarManager(const AppContext &context, QWidge
 VideoControlBarManager::~VideoControlBarManager()
 {
     m_hideCheck.stop();
+    delete m_rgbPanel;
 }
 
 SSToolButton *VideoControlBarManager::makeButton(const QString &tip, const char *sprite, bool checkable)
@@ -435,6 +452,103 @@ void VideoControlBarManager::updateButtonStatus()
                           rights->canPlayback(rc) && vendorCapabilities(ch->deviceKind()).remotePlayback;
     m_playback->setVisible(playback);
     m_playback->setEnabled(playback);
+    // The picture values of a device whose pane menu offers no picture settings.
+    const bool rgb = vendorCapabilities(ch->deviceKind()).paneImagePanel;
+    m_rgb->setVisible(rgb);
+    m_rgb->setEnabled(rgb);
+}
+
+// The panel beside the bar (left of it where the desktop ends), filled with the channel's values
+// once the device has told them.
+void VideoControlBarManager::OnRGBBtnClick()
+{
+    PreviewVideoFrame *f = m_current;
+    if (!f || !f->channel())
+        return;
+    const QRect bar = m_bar->geometry();
+    int x = bar.x() + bar.width();
+    const QRect desktop = m_bar->screen() ? m_bar->screen()->availableGeometry() : QRect();
+    if (desktop.isValid() && desktop.right() + 1 < x + m_rgbPanel->width()) {
+        x = bar.x() - m_rgbPanel->width();
+        if (x < 0)
+            x = bar.x();
+    }
+    m_rgbPanel->frame = f;
+    delete m_imageValues;
+    m_imageValues = new PaneImageValues(f->channel(), this);
+    connect(m_imageValues, &PaneImageValues::loaded, this, &VideoControlBarManager::showImageValues);
+    connect(m_imageValues, &PaneImageValues::saved, this,
+            [this] { m_rgbPanel->setInfo(textById(Text::Saved)); });
+    connect(m_imageValues, &PaneImageValues::failed, this, [this](bool whileSaving) {
+        m_rgbPanel->setInfo(
+            textById(whileSaving ? Text::TheChangeCouldNotBeSaved : Text::TheDeviceDidNotAnswerThe));
+    });
+    m_rgbPanel->setOffered(0);
+    m_rgbPanel->setRowsEnabled(false);
+    m_rgbPanel->setInfo(textById(Text::Ready));
+    m_rgbPanel->adjustSize();
+    m_rgbPanel->move(x, bar.y() + bar.height() - m_rgbPanel->height());
+    m_rgbPanel->show();
+    m_imageValues->query();
+    emit setVideoSelRequest(f);
+}
+
+void VideoControlBarManager::showImageValues(const QJsonObject &values)
+{
+    quint8 v[PreviewRgbPanel::ValueCount] = {};
+    int offered = 0;
+    for (int i = 0; i < PreviewRgbPanel::ValueCount; ++i) {
+        const QString key = QLatin1String(PaneImageValues::kKeys[i]);
+        if (!values.contains(key))
+            continue;
+        offered |= 1 << i;
+        v[i] = quint8(qBound(0, values.value(key).toInt(), 255));
+    }
+    qDebug() << "vColor" << v[0] << "vBrigthtness" << v[1] << "vContrast" << v[2] << "vSaturation" << v[3]
+             << "vSharpness" << v[4];
+    const int bottom = m_rgbPanel->geometry().bottom();
+    m_rgbPanel->setValues(v[0], v[1], v[2], v[3], v[4]);
+    m_rgbPanel->setOffered(offered);
+    m_rgbPanel->setRowsEnabled(offered != 0);
+    m_rgbPanel->setInfo(textById(Text::Ready));
+    // The panel keeps its bottom beside the bar's.
+    m_rgbPanel->move(m_rgbPanel->x(), bottom + 1 - m_rgbPanel->height());
+}
+
+QJsonObject VideoControlBarManager::panelValues() const
+{
+    quint8 v[PreviewRgbPanel::ValueCount] = {};
+    m_rgbPanel->values(v[0], v[1], v[2], v[3], v[4]);
+    QJsonObject values;
+    for (int i = 0; i < PreviewRgbPanel::ValueCount; ++i)
+        if (m_rgbPanel->isOffered(PreviewRgbPanel::Value(i)))
+            values.insert(QLatin1String(PaneImageValues::kKeys[i]), int(v[i]));
+    return values;
+}
+
+// A moved slider goes to the device; without the device right now, the device's values come back.
+void VideoControlBarManager::doRgbRefresh()
+{
+    if (!m_imageValues || !m_rgbPanel->frame || !m_rgbPanel->frame->pane())
+        return;
+    if (!userrights::check(userrights::Feature::Devices)) {
+        m_imageValues->query();
+        return;
+    }
+    m_rgbPanel->setInfo(textById(Text::Saving));
+    m_imageValues->send(panelValues());
+}
+
+void VideoControlBarManager::doRgbResetDefault()
+{
+    if (!m_imageValues || !m_rgbPanel->frame || !m_rgbPanel->frame->pane())
+        return;
+    if (!userrights::check(userrights::Feature::Devices)) {
+        m_imageValues->query();
+        return;
+    }
+    m_rgbPanel->setInfo(textById(Text::Saving));
+    m_imageValues->sendDefaults(panelValues());
 }
 
 void VideoControlBarManager::OnFisheyeBtnClick()

@@ -6,12 +6,15 @@
 #include "app/app_context.h"
 
 #include <QFrame>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 class KXVideoScreen;
+class PaneImageValues;
+class PreviewRgbPanel;
 class PreviewVideoFrame;
 class QHBoxLayout;
 class QToolButton;
@@ -87,6 +90,8 @@ public:
     SSToolButton *talkButton() const { return m_talk; }
     SSToolButton *zoomButton() const { return m_zoom; }
     SSToolButton *playbackButton() const { return m_playback; }
+    SSToolButton *rgbButton() const { return m_rgb; }
+    PreviewRgbPanel *rgbPanel() const { return m_rgbPanel; }
 
 signals:
     void setVideoSelRequest(PreviewVideoFrame *frame);
@@ -99,8 +104,11 @@ public slots:
     void OnTalkBtnClick();
     void OnStopBtnClick();
     void OnPlaybackBtnClick();
+    void OnRGBBtnClick();
     void updateButtonStatus();
     void doControlBarWasHiden();
+    void doRgbRefresh();
+    void doRgbResetDefault();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -113,6 +121,8 @@ private:
     void hideCheck();
     void releaseCurrent();
     QRect frameRect(const PreviewVideoFrame *frame) const;
+    void showImageValues(const QJsonObject &values);
+    QJsonObject panelValues() const;
 
     AppContext m_context;
     QPointer<PreviewVideoFrame> m_current;
@@ -128,4 +138,7 @@ private:
     SSToolButton *m_zoom;
     SSToolButton *m_fisheye;
     SSToolButton *m_playback;
+    SSToolButton *m_rgb;
+    PreviewRgbPanel *m_rgbPanel;
+    QPointer<PaneImageValues> m_imageValues;
 };
