@@ -14,6 +14,7 @@
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "device/vendor_switch.h"
+#include "widgets/plain_text.h"
 
 #include <QAction>
 #include <QDebug>
@@ -321,7 +322,7 @@ bool Widget_Device_Add::refuse(QWidget *field, Text::Id textId)
 {
     field->setFocus();
     m_lastRefusal = textById(textId);
-    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), m_lastRefusal, field);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), plaintext::toolTip(m_lastRefusal), field);
     m_context.notices().showNotice(m_lastRefusal, NoticeKind::Warning);
     return false;
 }
