@@ -60,7 +60,8 @@ QString deviceLoginStatusText(int status, const QString &limitCount, const QStri
                                                 {10, Text::TheDeviceAsksForANew_95},
                                                 {11, Text::CloseTheDevicesWebPageAnd},
                                                 {13, Text::ConnectedThroughP2P},
-                                                {14, Text::RelayConnection}};
+                                                {14, Text::RelayConnection},
+                                                {15, Text::TheDeviceAsksForThePassword}};
     if (status == 12)
         return textById(Text::TooManyFailedLogins1Try).arg(limitCount, secondsLeft);
     return textById(kTexts.value(status, Text::Connecting));
