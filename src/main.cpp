@@ -33,6 +33,7 @@
 #include "shell/shell_services.h"
 #include "startup/client_session.h"
 #include "widgets/kx_style_sheet.h"
+#include "widgets/plain_text.h"
 #include "kxnet.h"
 #include "kxonvif.h"
 #include "kxonvif_net.h"
@@ -102,6 +103,7 @@ int main(int argc, char **argv)
         QTextCodec::setCodecForLocale(codec);
 
     KXStyleSheet::applyApplicationStyleSheet();
+    plaintext::installGuard();
 
     const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     appBaseName() = base;

@@ -393,6 +393,16 @@ int OnvifServers::rtspPort(const QString &deviceId) const
     return it == d->served.end() ? 0 : it->second.rtspPort;
 }
 
+int OnvifServers::rtspTeardowns(const QString &deviceId) const
+{
+    return d->rtsp.teardowns(deviceId);
+}
+
+int OnvifServers::rtspSessions(const QString &deviceId) const
+{
+    return d->rtsp.sessions(deviceId);
+}
+
 int OnvifServers::discoveryPort() const
 {
     return d->discoveryPort;

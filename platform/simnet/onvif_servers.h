@@ -28,6 +28,9 @@ public:
 
     int servicePort(const QString &deviceId) const;  // 0 when not served
     int rtspPort(const QString &deviceId) const;
+    // The RTSP server of a device: TEARDOWN requests it was sent, sessions it holds now.
+    int rtspTeardowns(const QString &deviceId) const;
+    int rtspSessions(const QString &deviceId) const;
     int discoveryPort() const;
 
 private:

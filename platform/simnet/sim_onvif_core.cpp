@@ -18,6 +18,15 @@ QString OnvifCore::fault(const QString &subcode, const QString &reason, bool rec
     return QString::fromUtf8(f);
 }
 
+int tokenNumber(const QString &token, const char *prefix)
+{
+    if (!token.startsWith(QLatin1String(prefix)))
+        return -1;
+    bool ok = false;
+    const int n = token.mid(int(qstrlen(prefix))).toInt(&ok);
+    return ok && n >= 0 ? n : -1;
+}
+
 QString OnvifCore::noSuchProfile()
 {
     return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));

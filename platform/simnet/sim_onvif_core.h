@@ -28,6 +28,12 @@ QString audioSourceConfigurationXml(const Channel &c, int ch, const char *elemen
 QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *element, bool media2 = false);
 // The PTZ configuration of a channel (the media services and the PTZ service give it).
 QString ptzConfigurationXml(int ch, const char *element);
+// The number of a configuration token ("<prefix><N>" -> N), or -1.
+int tokenNumber(const QString &token, const char *prefix);
+
+// The profiles clients may make, and the length of their names and tokens.
+constexpr int kMaxMadeProfiles = 8;
+constexpr int kMaxProfileTokenChars = 64;
 
 struct OnvifEndpoints {
     int httpPort = 0;
@@ -56,7 +62,9 @@ struct OnvifMadeProfile {
     int sourceChannel = -1;   // "vs<N>"
     int encoderChannel = -1;  // "ve<N>_main" or "ve<N>_sub"
     bool encoderSub = false;
-    int ptzChannel = -1;  // "ptz<N>"
+    int ptzChannel = -1;           // "ptz<N>"
+    int audioSourceChannel = -1;   // "as<N>" (a channel with sound)
+    int audioEncoderChannel = -1;  // "ae<N>"
 };
 
 class OnvifCore {

@@ -247,6 +247,42 @@ QString OnvifService::getProfile(const Call &c)
     return QStringLiteral("<trt:GetProfileResponse>") + xml + QStringLiteral("</trt:GetProfileResponse>");
 }
 
+// The microphones of the channels with sound, and their configurations and encoders as the
+// profiles and the RTSP streams carry them.
+QString OnvifService::getAudioSources(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetAudioSourcesResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (d.channels[ch].audio)
+                xml += QStringLiteral(
+                           "<trt:AudioSources token=\"as%1\"><tt:Channels>1</tt:Channels>"
+                           "</trt:AudioSources>")
+                           .arg(ch);
+    });
+    return xml + QStringLiteral("</trt:GetAudioSourcesResponse>");
+}
+
+QString OnvifService::getAudioSourceConfigurations(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetAudioSourceConfigurationsResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            xml += audioSourceConfigurationXml(d.channels[ch], ch, "trt:Configurations");
+    });
+    return xml + QStringLiteral("</trt:GetAudioSourceConfigurationsResponse>");
+}
+
+QString OnvifService::getAudioEncoderConfigurations(const Call &)
+{
+    QString xml = QStringLiteral("<trt:GetAudioEncoderConfigurationsResponse>");
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            xml += audioEncoderConfigurationXml(d.channels[ch], ch, "trt:Configurations");
+    });
+    return xml + QStringLiteral("</trt:GetAudioEncoderConfigurationsResponse>");
+}
+
 QString OnvifService::getVideoSources(const Call &)
 {
     QString xml = QStringLiteral("<trt:GetVideoSourcesResponse>");

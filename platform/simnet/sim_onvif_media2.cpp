@@ -10,6 +10,12 @@
 #include "soap_xml.h"
 #include "world_control.h"
 
+#include <QJsonObject>
+#include <QMap>
+#include <QVector>
+
+#include <cstring>
+
 namespace kxsim {
 
 using kxsoap::textAt;
@@ -43,18 +49,57 @@ QString encoder2Xml(const StreamSpec &s, int ch, bool sub, const char *element)
         .arg(s.kbps);
 }
 
+// The (Type, Token) pairs of a request's Configuration elements.
+QVector<QPair<QString, QString>> configurationsOf(const QDomElement &payload)
+{
+    QVector<QPair<QString, QString>> out;
+    for (QDomElement e = payload.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.localName() == QLatin1String("Configuration"))
+            out.append({textAt(e, {"Type"}), textAt(e, {"Token"})});
+    return out;
+}
+
+// A made profile with its configurations in the second service's form.
+QString madeProfile2Xml(const Device &d, const OnvifMadeProfile &p, bool withConfigurations)
+{
+    QString xml = QStringLiteral("<tr2:Profiles token=\"%1\" fixed=\"false\"><tr2:Name>%2</tr2:Name>")
+                      .arg(xmlText(p.token), xmlText(p.name));
+    auto in = [&](int ch) { return ch >= 0 && ch < d.channels.size(); };
+    if (withConfigurations) {
+        xml += QStringLiteral("<tr2:Configurations>");
+        if (in(p.sourceChannel))
+            xml += sourceConfigurationXml(d.channels[p.sourceChannel], p.sourceChannel, "tr2:VideoSource");
+        if (in(p.audioSourceChannel))
+            xml += audioSourceConfigurationXml(d.channels[p.audioSourceChannel], p.audioSourceChannel,
+                                               "tr2:AudioSource");
+        if (in(p.encoderChannel)) {
+            const Channel &c = d.channels[p.encoderChannel];
+            xml += encoder2Xml(p.encoderSub ? c.sub : c.main, p.encoderChannel, p.encoderSub,
+                               "tr2:VideoEncoder");
+        }
+        if (in(p.audioEncoderChannel))
+            xml += audioEncoderConfigurationXml(d.channels[p.audioEncoderChannel], p.audioEncoderChannel,
+                                                "tr2:AudioEncoder", true);
+        if (p.ptzChannel >= 0)
+            xml += ptzConfigurationXml(p.ptzChannel, "tr2:PTZ");
+        xml += QStringLiteral("</tr2:Configurations>");
+    }
+    return xml + QStringLiteral("</tr2:Profiles>");
+}
+
 }  // namespace
 
 QString OnvifMedia2Service::media2Capabilities() const
 {
     int profiles = 0;
-    WorldControl::instance().withDevice(m_core.m_deviceId,
-                                        [&](const Device &d) { profiles = 2 * d.channels.size(); });
+    WorldControl::instance().withDevice(
+        m_core.m_deviceId, [&](const Device &d) { profiles = 2 * d.channels.size() + kMaxMadeProfiles; });
     return QStringLiteral(
                "<tr2:Capabilities SnapshotUri=\"true\" Rotation=\"false\" VideoSourceMode=\"false\" "
                "OSD=\"false\" "
                "TemporaryOSDText=\"false\" Mask=\"false\" SourceMask=\"false\"><tr2:ProfileCapabilities "
-               "MaximumNumberOfProfiles=\"%1\" ConfigurationsSupported=\"VideoSource VideoEncoder PTZ\"/>"
+               "MaximumNumberOfProfiles=\"%1\" ConfigurationsSupported=\"VideoSource VideoEncoder "
+               "AudioSource AudioEncoder PTZ\"/>"
                "<tr2:StreamingCapabilities RTSPStreaming=\"true\" RTPMulticast=\"false\" "
                "RTP_RTSP_TCP=\"true\" "
                "NonAggregateControl=\"false\" AutoStartMulticast=\"false\"/></tr2:Capabilities>")
@@ -102,6 +147,11 @@ QString OnvifMedia2Service::media2Profiles(const Call &c)
                         QStringLiteral("</tr2:Configurations>");
                 xml += QStringLiteral("</tr2:Profiles>");
             }
+        for (const OnvifMadeProfile &p : m_core.m_madeProfiles)
+            if (only.isEmpty() || only == p.token) {
+                found = true;
+                xml += madeProfile2Xml(d, p, !kinds.isEmpty());
+            }
     });
     if (!found)
         return m_core.noSuchProfile();
@@ -146,12 +196,25 @@ QString OnvifMedia2Service::media2EncoderConfigurations(const Call &c)
     return xml + QStringLiteral("</tr2:GetVideoEncoderConfigurationsResponse>");
 }
 
+int OnvifMedia2Service::encoderOf(const QString &profileToken, bool *sub)
+{
+    if (const OnvifMadeProfile *made = m_core.madeProfile(profileToken)) {
+        *sub = made->encoderSub;
+        return made->encoderChannel;
+    }
+    return m_core.channelOfProfile(profileToken, sub);
+}
+
 QString OnvifMedia2Service::media2StreamUri(const Call &c)
 {
     bool sub = false;
-    const int ch = m_core.channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    const int ch = encoderOf(profile, &sub);
     if (ch < 0)
-        return m_core.noSuchProfile();
+        return m_core.madeProfile(profile)
+                   ? m_core.fault(QStringLiteral("ter:Action/ter:IncompleteConfiguration"),
+                                  QStringLiteral("the profile has no video encoder"), true)
+                   : m_core.noSuchProfile();
     return QStringLiteral(
                "<tr2:GetStreamUriResponse><tr2:Uri>rtsp://127.0.0.1:%1/ch%2/%3</tr2:Uri>"
                "</tr2:GetStreamUriResponse>")
@@ -162,13 +225,329 @@ QString OnvifMedia2Service::media2StreamUri(const Call &c)
 
 QString OnvifMedia2Service::media2SnapshotUri(const Call &c)
 {
-    const int ch = m_core.channelOfProfile(textAt(c.payload, {"ProfileToken"}));
+    bool sub = false;
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    const int ch = encoderOf(profile, &sub);
     if (ch < 0)
-        return m_core.noSuchProfile();
+        return m_core.madeProfile(profile)
+                   ? m_core.fault(QStringLiteral("ter:Action/ter:IncompleteConfiguration"),
+                                  QStringLiteral("the profile has no video encoder"), true)
+                   : m_core.noSuchProfile();
     return QStringLiteral(
                "<tr2:GetSnapshotUriResponse><tr2:Uri>%1%2%3.jpg</tr2:Uri></tr2:GetSnapshotUriResponse>")
         .arg(m_core.base(), QLatin1String(OnvifService::kSnapshotPath))
         .arg(ch);
+}
+
+// The bounds of every source, as the first service gives them, in this service's answer.
+QString OnvifMedia2Service::media2SourceConfigurationOptions(const Call &c)
+{
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    OnvifMadeProfile p;
+    if (!profile.isEmpty() && !profileOf(profile, &p))
+        return m_core.noSuchProfile();
+    int width = 0, height = 0;
+    QStringList tokens;
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch) {
+            width = qMax(width, d.channels[ch].main.width);
+            height = qMax(height, d.channels[ch].main.height);
+            tokens << QStringLiteral("vs%1").arg(ch);
+        }
+    });
+    auto range = [](const char *name, int min, int max) {
+        return QStringLiteral("<tt:%1><tt:Min>%2</tt:Min><tt:Max>%3</tt:Max></tt:%1>")
+            .arg(QLatin1String(name))
+            .arg(min)
+            .arg(max);
+    };
+    QString xml = QStringLiteral(
+                      "<tr2:GetVideoSourceConfigurationOptionsResponse><tr2:Options>"
+                      "<tt:BoundsRange>") +
+                  range("XRange", 0, 0) + range("YRange", 0, 0) + range("WidthRange", width, width) +
+                  range("HeightRange", height, height) + QStringLiteral("</tt:BoundsRange>");
+    for (const QString &t : tokens)
+        xml += QStringLiteral("<tt:VideoSourceTokensAvailable>%1</tt:VideoSourceTokensAvailable>").arg(t);
+    return xml + QStringLiteral("</tr2:Options></tr2:GetVideoSourceConfigurationOptionsResponse>");
+}
+
+// One Options element per encoding the camera's streams use (of one configuration or profile, or of
+// all): the encoding, its quality range, the resolutions, and the bit rate range; the GOP lengths,
+// frame rates and profiles as attributes.
+QString OnvifMedia2Service::media2EncoderConfigurationOptions(const Call &c)
+{
+    QString token = textAt(c.payload, {"ConfigurationToken"});
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    if (token.isEmpty() && !profile.isEmpty()) {
+        bool sub = false;
+        const int ch = encoderOf(profile, &sub);
+        if (ch < 0 && !m_core.madeProfile(profile))
+            return m_core.noSuchProfile();
+        if (ch >= 0)
+            token = QStringLiteral("ve%1_%2").arg(ch).arg(sub ? "sub" : "main");
+    }
+    QMap<QString, QVector<StreamSpec>> byCodec;
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            for (bool sub : {false, true}) {
+                if (!token.isEmpty() && token != QStringLiteral("ve%1_%2").arg(ch).arg(sub ? "sub" : "main"))
+                    continue;
+                const StreamSpec &s = sub ? d.channels[ch].sub : d.channels[ch].main;
+                byCodec[QLatin1String(codecName(s.codec))].append(s);
+            }
+    });
+    if (byCodec.isEmpty())
+        return m_core.noSuchConfiguration();
+    QString xml = QStringLiteral("<tr2:GetVideoEncoderConfigurationOptionsResponse>");
+    for (auto it = byCodec.constBegin(); it != byCodec.constEnd(); ++it) {
+        int maxFps = 1, maxKbps = 1;
+        QString resolutions;
+        for (const StreamSpec &s : it.value()) {
+            maxFps = qMax(maxFps, s.fps);
+            maxKbps = qMax(maxKbps, s.kbps);
+            resolutions += QStringLiteral(
+                               "<tt:ResolutionsAvailable><tt:Width>%1</tt:Width><tt:Height>%2</tt:Height>"
+                               "</tt:ResolutionsAvailable>")
+                               .arg(s.width)
+                               .arg(s.height);
+        }
+        QStringList rates;
+        for (int fps = 1; fps <= maxFps; ++fps)
+            rates << QString::number(fps);
+        xml += QStringLiteral(
+                   "<tr2:Options GovLengthRange=\"1 %1\" FrameRatesSupported=\"%2\" "
+                   "ProfilesSupported=\"Main\" ConstantBitRateSupported=\"false\">"
+                   "<tt:Encoding>%3</tt:Encoding><tt:QualityRange><tt:Min>0</tt:Min><tt:Max>10</tt:Max>"
+                   "</tt:QualityRange>%4<tt:BitrateRange><tt:Min>64</tt:Min><tt:Max>%5</tt:Max>"
+                   "</tt:BitrateRange></tr2:Options>")
+                   .arg(maxFps)
+                   .arg(rates.join(QLatin1Char(' ')), it.key(), resolutions)
+                   .arg(maxKbps);
+    }
+    return xml + QStringLiteral("</tr2:GetVideoEncoderConfigurationOptionsResponse>");
+}
+
+QString OnvifMedia2Service::media2AudioSourceConfigurations(const Call &c)
+{
+    const QString token = textAt(c.payload, {"ConfigurationToken"});
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    OnvifMadeProfile p;
+    if (!profile.isEmpty() && !profileOf(profile, &p))
+        return m_core.noSuchProfile();
+    QString xml = QStringLiteral("<tr2:GetAudioSourceConfigurationsResponse>");
+    int n = 0;
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch) {
+            if ((!token.isEmpty() && token != QStringLiteral("as%1").arg(ch)) ||
+                (!profile.isEmpty() && p.audioSourceChannel != ch))
+                continue;
+            const QString one = audioSourceConfigurationXml(d.channels[ch], ch, "tr2:Configurations");
+            n += one.isEmpty() ? 0 : 1;
+            xml += one;
+        }
+    });
+    if (!token.isEmpty() && n == 0)
+        return m_core.noSuchConfiguration();
+    return xml + QStringLiteral("</tr2:GetAudioSourceConfigurationsResponse>");
+}
+
+QString OnvifMedia2Service::media2AudioEncoderConfigurations(const Call &c)
+{
+    const QString token = textAt(c.payload, {"ConfigurationToken"});
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    OnvifMadeProfile p;
+    if (!profile.isEmpty() && !profileOf(profile, &p))
+        return m_core.noSuchProfile();
+    QString xml = QStringLiteral("<tr2:GetAudioEncoderConfigurationsResponse>");
+    int n = 0;
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch) {
+            if ((!token.isEmpty() && token != QStringLiteral("ae%1").arg(ch)) ||
+                (!profile.isEmpty() && p.audioEncoderChannel != ch))
+                continue;
+            const QString one = audioEncoderConfigurationXml(d.channels[ch], ch, "tr2:Configurations", true);
+            n += one.isEmpty() ? 0 : 1;
+            xml += one;
+        }
+    });
+    if (!token.isEmpty() && n == 0)
+        return m_core.noSuchConfiguration();
+    return xml + QStringLiteral("</tr2:GetAudioEncoderConfigurationsResponse>");
+}
+
+bool OnvifMedia2Service::profileOf(const QString &token, OnvifMadeProfile *profile) const
+{
+    for (const OnvifMadeProfile &p : m_core.m_madeProfiles)
+        if (p.token == token) {
+            *profile = p;
+            return true;
+        }
+    bool sub = false;
+    const int ch = m_core.channelOfProfile(token, &sub);
+    if (ch < 0)
+        return false;
+    bool audio = false;
+    WorldControl::instance().withDevice(
+        m_core.m_deviceId, [&](const Device &d) { audio = ch < d.channels.size() && d.channels[ch].audio; });
+    *profile = OnvifMadeProfile{
+        token,           token,          ch, ch, sub, m_core.ptzChannels().contains(ch) ? ch : -1,
+        audio ? ch : -1, audio ? ch : -1};
+    return true;
+}
+
+QString OnvifMedia2Service::assign(OnvifMadeProfile *p, const QString &type, const QString &token)
+{
+    // Without a token: the configuration of that kind of the channel the profile already uses.
+    int used = -1;
+    for (int other :
+         {p->sourceChannel, p->encoderChannel, p->ptzChannel, p->audioSourceChannel, p->audioEncoderChannel})
+        used = used >= 0 ? used : other;
+    const int fallback = used >= 0 ? used : 0;
+    int channels = 0;
+    QVector<bool> audio;
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        channels = d.channels.size();
+        for (const Channel &c : d.channels)
+            audio << c.audio;
+    });
+    int ch = -1;
+    bool sub = false;
+    if (type == QLatin1String("VideoSource")) {
+        ch = token.isEmpty() ? fallback : tokenNumber(token, "vs");
+    } else if (type == QLatin1String("VideoEncoder")) {
+        sub = token.endsWith(QLatin1String("_sub"));
+        if (token.isEmpty())
+            ch = fallback;
+        else if (sub || token.endsWith(QLatin1String("_main")))
+            ch = tokenNumber(token.section(QLatin1Char('_'), 0, 0), "ve");
+    } else if (type == QLatin1String("AudioSource") || type == QLatin1String("AudioEncoder")) {
+        ch = token.isEmpty() ? fallback
+                             : tokenNumber(token, type == QLatin1String("AudioSource") ? "as" : "ae");
+        if (ch >= 0 && (ch >= audio.size() || !audio[ch]))
+            ch = -1;
+    } else if (type == QLatin1String("PTZ")) {
+        ch = token.isEmpty() ? fallback : tokenNumber(token, "ptz");
+        if (!m_core.ptzChannels().contains(ch))
+            ch = -1;
+    } else {
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal/ter:NoConfig"),
+                            QStringLiteral("the camera has no configuration of that kind"));
+    }
+    if (ch < 0 || ch >= channels)
+        return m_core.noSuchConfiguration();
+    if (used >= 0 && used != ch)
+        return m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
+                            QStringLiteral("the configuration belongs to another channel"), true);
+    if (type == QLatin1String("VideoSource"))
+        p->sourceChannel = ch;
+    else if (type == QLatin1String("VideoEncoder")) {
+        p->encoderChannel = ch;
+        p->encoderSub = sub;
+    } else if (type == QLatin1String("AudioSource"))
+        p->audioSourceChannel = ch;
+    else if (type == QLatin1String("AudioEncoder"))
+        p->audioEncoderChannel = ch;
+    else
+        p->ptzChannel = ch;
+    return QString();
+}
+
+QString OnvifMedia2Service::media2CreateProfile(const Call &c)
+{
+    const QString name = textAt(c.payload, {"Name"});
+    if (name.isEmpty() || name.size() > kMaxProfileTokenChars)
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("profile name"));
+    if (m_core.m_madeProfiles.size() >= kMaxMadeProfiles)
+        return m_core.fault(QStringLiteral("ter:Action/ter:MaxProfiles"),
+                            QStringLiteral("no room for a profile"), true);
+    OnvifMadeProfile made;
+    made.name = name;
+    for (int n = 1; made.token.isEmpty() || m_core.madeProfile(made.token); ++n)
+        made.token = QStringLiteral("profile%1").arg(n);
+    for (const auto &configuration : configurationsOf(c.payload)) {
+        const QString fault = assign(&made, configuration.first, configuration.second);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    m_core.m_madeProfiles.append(made);
+    m_core.journal(QStringLiteral("media profile"), QJsonObject{{"created", made.token}, {"name", name}});
+    return QStringLiteral("<tr2:CreateProfileResponse><tr2:Token>%1</tr2:Token></tr2:CreateProfileResponse>")
+        .arg(xmlText(made.token));
+}
+
+QString OnvifMedia2Service::media2DeleteProfile(const Call &c)
+{
+    const QString token = textAt(c.payload, {"Token"});
+    for (int i = 0; i < m_core.m_madeProfiles.size(); ++i)
+        if (m_core.m_madeProfiles[i].token == token) {
+            m_core.m_madeProfiles.removeAt(i);
+            m_core.journal(QStringLiteral("media profile"), QJsonObject{{"deleted", token}});
+            return QStringLiteral("<tr2:DeleteProfileResponse/>");
+        }
+    if (m_core.channelOfProfile(token) >= 0)
+        return m_core.fault(QStringLiteral("ter:Action/ter:DeletionOfFixedProfile"),
+                            QStringLiteral("the camera's own profiles cannot be deleted"), true);
+    return m_core.noSuchProfile();
+}
+
+QString OnvifMedia2Service::media2AddConfiguration(const Call &c)
+{
+    const QString token = textAt(c.payload, {"ProfileToken"});
+    OnvifMadeProfile *made = m_core.madeProfile(token);
+    if (!made)
+        return m_core.channelOfProfile(token) >= 0
+                   ? m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
+                                  QStringLiteral("the camera's own profiles keep their configurations"), true)
+                   : m_core.noSuchProfile();
+    OnvifMadeProfile changed = *made;
+    const QString name = textAt(c.payload, {"Name"});
+    if (!name.isEmpty() && name.size() <= kMaxProfileTokenChars)
+        changed.name = name;
+    for (const auto &configuration : configurationsOf(c.payload)) {
+        const QString fault = assign(&changed, configuration.first, configuration.second);
+        if (!fault.isEmpty())
+            return fault;
+    }
+    *made = changed;
+    m_core.journal(QStringLiteral("media profile"), QJsonObject{{"profile", token}, {"changed", true}});
+    return QStringLiteral("<tr2:AddConfigurationResponse/>");
+}
+
+QString OnvifMedia2Service::media2RemoveConfiguration(const Call &c)
+{
+    const QString token = textAt(c.payload, {"ProfileToken"});
+    OnvifMadeProfile *made = m_core.madeProfile(token);
+    if (!made)
+        return m_core.channelOfProfile(token) >= 0
+                   ? m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
+                                  QStringLiteral("the camera's own profiles keep their configurations"), true)
+                   : m_core.noSuchProfile();
+    for (const auto &configuration : configurationsOf(c.payload)) {
+        const QString &type = configuration.first;
+        if (type == QLatin1String("VideoSource"))
+            made->sourceChannel = -1;
+        else if (type == QLatin1String("VideoEncoder"))
+            made->encoderChannel = -1;
+        else if (type == QLatin1String("AudioSource"))
+            made->audioSourceChannel = -1;
+        else if (type == QLatin1String("AudioEncoder"))
+            made->audioEncoderChannel = -1;
+        else if (type == QLatin1String("PTZ"))
+            made->ptzChannel = -1;
+        else if (type == QLatin1String("All"))
+            *made = OnvifMadeProfile{made->token, made->name};
+    }
+    m_core.journal(QStringLiteral("media profile"), QJsonObject{{"profile", token}, {"changed", true}});
+    return QStringLiteral("<tr2:RemoveConfigurationResponse/>");
+}
+
+QString OnvifMedia2Service::media2SetSynchronizationPoint(const Call &c)
+{
+    OnvifMadeProfile p;
+    if (!profileOf(textAt(c.payload, {"ProfileToken"}), &p))
+        return m_core.noSuchProfile();
+    m_core.journal(QStringLiteral("synchronization point"), QJsonObject{{"profile", p.token}});
+    return QStringLiteral("<tr2:SetSynchronizationPointResponse/>");
 }
 
 }  // namespace kxsim

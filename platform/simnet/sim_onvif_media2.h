@@ -21,8 +21,27 @@ public:
     QString media2EncoderConfigurations(const Call &);
     QString media2StreamUri(const Call &);
     QString media2SnapshotUri(const Call &);
+    QString media2SourceConfigurationOptions(const Call &);
+    QString media2EncoderConfigurationOptions(const Call &);
+    QString media2AudioSourceConfigurations(const Call &);
+    QString media2AudioEncoderConfigurations(const Call &);
+    // Profiles clients make through this service: created with configurations of any kind it
+    // describes (H.265 encoders and sound included), changed, deleted, streamed.
+    QString media2CreateProfile(const Call &);
+    QString media2DeleteProfile(const Call &);
+    QString media2AddConfiguration(const Call &);
+    QString media2RemoveConfiguration(const Call &);
+    QString media2SetSynchronizationPoint(const Call &);
 
 private:
+    // The profile of a token as a made one (the camera's own read as one with their configurations);
+    // false when there is none.
+    bool profileOf(const QString &token, OnvifMadeProfile *profile) const;
+    // Gives the profile the configuration of that kind and token; empty, else the fault.
+    QString assign(OnvifMadeProfile *profile, const QString &type, const QString &token);
+    // The profile's channel and stream: those of its encoder; -1 when it has none.
+    int encoderOf(const QString &profileToken, bool *sub);
+
     OnvifCore &m_core;
 };
 

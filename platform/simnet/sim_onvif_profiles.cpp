@@ -16,22 +16,9 @@ using kxsoap::xmlText;
 
 namespace {
 
-constexpr int kMaxMadeProfiles = 8;
-constexpr int kMaxTokenChars = 64;
-
 enum ConfigurationKind { kSource = 0, kEncoder = 1, kPtz = 2 };
 
 const char *const kKindNames[] = {"VideoSource", "VideoEncoder", "PTZ"};
-
-// "<prefix><N>" -> N, or -1.
-int numberAfter(const QString &token, const char *prefix)
-{
-    if (!token.startsWith(QLatin1String(prefix)))
-        return -1;
-    bool ok = false;
-    const int n = token.mid(int(strlen(prefix))).toInt(&ok);
-    return ok && n >= 0 ? n : -1;
-}
 
 }  // namespace
 
@@ -59,11 +46,17 @@ QString OnvifMadeProfiles::madeProfileXml(const Device &d, const MadeProfile &p,
     if (p.sourceChannel >= 0 && p.sourceChannel < d.channels.size())
         xml += sourceConfigurationXml(d.channels[p.sourceChannel], p.sourceChannel,
                                       "tt:VideoSourceConfiguration");
+    if (p.audioSourceChannel >= 0 && p.audioSourceChannel < d.channels.size())
+        xml += audioSourceConfigurationXml(d.channels[p.audioSourceChannel], p.audioSourceChannel,
+                                           "tt:AudioSourceConfiguration");
     if (p.encoderChannel >= 0 && p.encoderChannel < d.channels.size()) {
         const Channel &c = d.channels[p.encoderChannel];
         xml += encoderConfigurationXml(p.encoderSub ? c.sub : c.main, p.encoderChannel, p.encoderSub,
                                        "tt:VideoEncoderConfiguration");
     }
+    if (p.audioEncoderChannel >= 0 && p.audioEncoderChannel < d.channels.size())
+        xml += audioEncoderConfigurationXml(d.channels[p.audioEncoderChannel], p.audioEncoderChannel,
+                                            "tt:AudioEncoderConfiguration");
     if (p.ptzChannel >= 0)
         xml += ptzConfigurationXml(p.ptzChannel, "tt:PTZConfiguration");
     return xml + QStringLiteral("</%1>").arg(QLatin1String(element));
@@ -73,7 +66,7 @@ QString OnvifMadeProfiles::createProfile(const Call &c)
 {
     const QString name = textAt(c.payload, {"Name"});
     QString token = textAt(c.payload, {"Token"});
-    if (name.isEmpty() || name.size() > kMaxTokenChars || token.size() > kMaxTokenChars)
+    if (name.isEmpty() || name.size() > kMaxProfileTokenChars || token.size() > kMaxProfileTokenChars)
         return m_core.fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("profile name or token"));
     if (m_core.m_madeProfiles.size() >= kMaxMadeProfiles)
         return m_core.fault(QStringLiteral("ter:Action/ter:MaxNVTProfiles"),
@@ -125,11 +118,11 @@ QString OnvifMadeProfiles::addConfiguration(const Call &c)
     int ch = -1;
     bool sub = false;
     if (kind == kSource)
-        ch = numberAfter(configuration, "vs");
+        ch = tokenNumber(configuration, "vs");
     if (kind == kEncoder) {
         sub = configuration.endsWith(QLatin1String("_sub"));
         if (configuration.endsWith(QLatin1String("_main")) || sub)
-            ch = numberAfter(configuration.section(QLatin1Char('_'), 0, 0), "ve");
+            ch = tokenNumber(configuration.section(QLatin1Char('_'), 0, 0), "ve");
         bool h264 = false;
         WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
             if (ch >= 0 && ch < d.channels.size())
@@ -139,8 +132,8 @@ QString OnvifMadeProfiles::addConfiguration(const Call &c)
             ch = -1;  // the first media service knows no H.265 encoder
     }
     if (kind == kPtz)
-        ch = m_core.ptzChannels().contains(numberAfter(configuration, "ptz"))
-                 ? numberAfter(configuration, "ptz")
+        ch = m_core.ptzChannels().contains(tokenNumber(configuration, "ptz"))
+                 ? tokenNumber(configuration, "ptz")
                  : -1;
     if (ch < 0 || ch >= channels)
         return m_core.noSuchConfiguration();
@@ -274,7 +267,7 @@ QString OnvifMadeProfiles::getCompatiblePtzConfigurations(const Call &c)
 // Per video source: its streams can all run at once.
 QString OnvifMadeProfiles::getGuaranteedEncoders(const Call &c)
 {
-    const int ch = numberAfter(textAt(c.payload, {"ConfigurationToken"}), "vs");
+    const int ch = tokenNumber(textAt(c.payload, {"ConfigurationToken"}), "vs");
     int h264 = 0, total = 0;
     bool found = false;
     WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {

@@ -55,6 +55,9 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetProfiles", &OnvifService::getProfiles},
         {"GetProfile", &OnvifService::getProfile},
         {"GetVideoSources", &OnvifService::getVideoSources},
+        {"GetAudioSources", &OnvifService::getAudioSources},
+        {"GetAudioSourceConfigurations", &OnvifService::getAudioSourceConfigurations},
+        {"GetAudioEncoderConfigurations", &OnvifService::getAudioEncoderConfigurations},
         {"GetVideoSourceConfigurations", &OnvifService::getVideoSourceConfigurations},
         {"GetVideoSourceConfiguration", &OnvifService::getVideoSourceConfiguration},
         {"GetVideoSourceConfigurationOptions", &OnvifService::getVideoSourceConfigurationOptions},
@@ -146,6 +149,21 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
          on(&OnvifService::m_media2, &OnvifMedia2Service::media2EncoderConfigurations)},
         {"media2:GetStreamUri", on(&OnvifService::m_media2, &OnvifMedia2Service::media2StreamUri)},
         {"media2:GetSnapshotUri", on(&OnvifService::m_media2, &OnvifMedia2Service::media2SnapshotUri)},
+        {"media2:GetVideoSourceConfigurationOptions",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2SourceConfigurationOptions)},
+        {"media2:GetVideoEncoderConfigurationOptions",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2EncoderConfigurationOptions)},
+        {"media2:GetAudioSourceConfigurations",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2AudioSourceConfigurations)},
+        {"media2:GetAudioEncoderConfigurations",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2AudioEncoderConfigurations)},
+        {"media2:CreateProfile", on(&OnvifService::m_media2, &OnvifMedia2Service::media2CreateProfile)},
+        {"media2:DeleteProfile", on(&OnvifService::m_media2, &OnvifMedia2Service::media2DeleteProfile)},
+        {"media2:AddConfiguration", on(&OnvifService::m_media2, &OnvifMedia2Service::media2AddConfiguration)},
+        {"media2:RemoveConfiguration",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2RemoveConfiguration)},
+        {"media2:SetSynchronizationPoint",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2SetSynchronizationPoint)},
         // Imaging service: the address tells its names from the PTZ service's.
         {"imaging:GetImagingSettings",
          on(&OnvifService::m_imaging, &OnvifImagingService::getImagingSettings)},
@@ -208,9 +226,12 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
     auto it = handlers().constEnd();
     if (request.target.startsWith(kImagingPath))
         it = handlers().constFind(QStringLiteral("imaging:") + op);
-    if (request.target.startsWith(kMedia2Path))
+    const bool media2 = request.target.startsWith(kMedia2Path);
+    if (media2)
         it = handlers().constFind(QStringLiteral("media2:") + op);
-    if (it == handlers().constEnd())
+    // The second media service's calls are its own: a first-media answer of the same name would be
+    // in the other namespace with other elements. Only the capabilities are answered by address.
+    if (it == handlers().constEnd() && (!media2 || op == QLatin1String("GetServiceCapabilities")))
         it = handlers().constFind(op);
     m_faultStatus = 0;
     QString answer;

@@ -144,6 +144,9 @@ private:
     QString getProfiles(const Call &);
     QString getProfile(const Call &);
     QString getVideoSources(const Call &);
+    QString getAudioSources(const Call &);
+    QString getAudioSourceConfigurations(const Call &);
+    QString getAudioEncoderConfigurations(const Call &);
     QString getVideoSourceConfigurations(const Call &);
     QString getVideoSourceConfiguration(const Call &);
     QString getVideoSourceConfigurationOptions(const Call &);

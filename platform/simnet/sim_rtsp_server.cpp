@@ -297,7 +297,13 @@ struct RtspServers::Private {
         GstRTSPServer *server = nullptr;
         guint source = 0;
         int port = 0;
-        std::unique_ptr<QString> device;  // stable address for the signal handlers
+        // What the signal handlers are given, at a stable address: the device, and the TEARDOWN
+        // requests the server was sent (tests: a client that stops says so).
+        struct Hooks {
+            QString device;
+            std::atomic<int> teardowns{0};
+        };
+        std::unique_ptr<Hooks> hooks;
         QMap<QString, QString> accounts;  // user -> password the server knows now
     };
     GMainContext *context = nullptr;
@@ -313,8 +319,14 @@ struct RtspServers::Private {
 
     static void onClientConnected(GstRTSPServer *, GstRTSPClient *client, gpointer data)
     {
-        g_signal_connect(client, "pre-describe-request", G_CALLBACK(refuseWhileOffline), data);
-        g_signal_connect(client, "pre-setup-request", G_CALLBACK(refuseWhileOffline), data);
+        auto *hooks = static_cast<Server::Hooks *>(data);
+        g_signal_connect(client, "pre-describe-request", G_CALLBACK(refuseWhileOffline), &hooks->device);
+        g_signal_connect(client, "pre-setup-request", G_CALLBACK(refuseWhileOffline), &hooks->device);
+        g_signal_connect(client, "teardown-request", G_CALLBACK(countTeardown), hooks);
+    }
+    static void countTeardown(GstRTSPClient *, GstRTSPContext *, gpointer data)
+    {
+        ++static_cast<Server::Hooks *>(data)->teardowns;
     }
     // Every 200 ms: the sessions of a device that went off line are closed, and the accounts follow
     // the device's (a client may have made, changed or deleted users through ONVIF).
@@ -368,7 +380,8 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
 {
     Server s;
     s.server = gst_rtsp_server_new();
-    s.device.reset(new QString(d.id));
+    s.hooks.reset(new Server::Hooks);
+    s.hooks->device = d.id;
     gst_rtsp_server_set_address(s.server, "127.0.0.1");
     gst_rtsp_server_set_service(s.server, "0");
     GstRTSPAuth *auth = gst_rtsp_auth_new();
@@ -426,7 +439,7 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
     }
     g_object_unref(mountPoints);
     g_object_unref(pool);
-    g_signal_connect(s.server, "client-connected", G_CALLBACK(onClientConnected), s.device.get());
+    g_signal_connect(s.server, "client-connected", G_CALLBACK(onClientConnected), s.hooks.get());
     s.source = gst_rtsp_server_attach(s.server, context);
     s.port = gst_rtsp_server_get_bound_port(s.server);
     if (!s.source || s.port <= 0) {
@@ -532,6 +545,24 @@ int RtspServers::port(const QString &deviceId) const
 {
     auto it = d->servers.find(deviceId);
     return it == d->servers.end() ? 0 : it->second.port;
+}
+
+int RtspServers::teardowns(const QString &deviceId) const
+{
+    auto it = d->servers.find(deviceId);
+    return it == d->servers.end() ? 0 : it->second.hooks->teardowns.load();
+}
+
+int RtspServers::sessions(const QString &deviceId) const
+{
+    auto it = d->servers.find(deviceId);
+    if (it == d->servers.end())
+        return 0;
+    GstRTSPSessionPool *pool = gst_rtsp_server_get_session_pool(it->second.server);
+    const int n = pool ? int(gst_rtsp_session_pool_get_n_sessions(pool)) : 0;
+    if (pool)
+        g_object_unref(pool);
+    return n;
 }
 
 }  // namespace kxsim

@@ -21,6 +21,9 @@ public:
     bool start(const QStringList &deviceIds, QString *error);
     void stop();
     int port(const QString &deviceId) const;
+    // TEARDOWN requests the device's server was sent, and the sessions it holds now.
+    int teardowns(const QString &deviceId) const;
+    int sessions(const QString &deviceId) const;
 
 private:
     struct Private;

@@ -10,6 +10,7 @@
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
 #include "device/vendor_switch.h"
+#include "vendors/vendor_api.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -36,7 +37,8 @@ const QMap<QString, int> &statusStates()
                                               {"force close brower", 11},
                                               {"forbidden ip", 12},
                                               {"p2p mode", 13},
-                                              {"relay mode", 14}};
+                                              {"relay mode", 14},
+                                              {kClearPasswordRefusedStatus, 15}};
     return states;
 }
 
@@ -55,7 +57,8 @@ const Text::Id kStateTextIds[] = {Text::Connecting,
                                   Text::CloseTheDevicesWebPageAnd,
                                   Text::TooManyFailedLogins1Try,
                                   Text::ConnectedThroughP2P,
-                                  Text::RelayConnection};
+                                  Text::RelayConnection,
+                                  Text::TheDeviceAsksForThePassword};
 
 // The host of the P2P identifier service that a device without own address is reached through.
 const char kDefaultDdnsServer[] = "p2p.kx-devices.net";
@@ -511,7 +514,7 @@ void DeviceIteminfo::handleFailure(const QString &status)
                  << "Connecting";
     }
     channelState = 2;
-    static const QList<int> kEndingStates = {5, 6, 8, 9, 11, 12};
+    static const QList<int> kEndingStates = {5, 6, 8, 9, 11, 12, 15};
     if (!deviceLoginMode() && kEndingStates.contains(loginState))
         logout();
     if (!failureReported)
@@ -524,7 +527,8 @@ void DeviceIteminfo::handleFailure(const QString &status)
         static const QMap<int, Text::Id> kNotices = {
             {2, Text::TheConnectionToTheDeviceWas}, {5, Text::WrongUserNameOrPassword_495},
             {6, Text::ThisUserMayNotLogIn_496},     {8, Text::TheDeviceHasTheMostUsers_497},
-            {9, Text::ThisUserIsDisabled_498},      {12, Text::TooManyFailedLoginsTheDevice}};
+            {9, Text::ThisUserIsDisabled_498},      {12, Text::TooManyFailedLoginsTheDevice},
+            {15, Text::TheDeviceAsksForThePassword}};
         if (kNotices.contains(loginState))
             usernotice::showState(textById(kNotices.value(loginState)), false, false);
     }

@@ -46,6 +46,8 @@ public:
         ForbiddenIp = 12,
         P2pMode = 13,
         RelayMode = 14,
+        // The device asked for the password in clear (Basic over plain HTTP or RTSP); it was not sent.
+        ClearPasswordRefused = 15,
     };
 
     explicit DeviceIteminfo(bool connect = true, QObject *parent = nullptr);

@@ -58,3 +58,10 @@ DEV_INFO_S DEV_INFO_S::fromSearchResult(const QByteArray &json)
     info.deviceType = exactDeviceType(json);
     return info;
 }
+
+bool sameFoundDevice(const DEV_INFO_S &a, const DEV_INFO_S &b)
+{
+    if (a.ip != b.ip)
+        return false;
+    return a.mediaPort == b.mediaPort || (!a.macAddress.isEmpty() && a.macAddress == b.macAddress);
+}

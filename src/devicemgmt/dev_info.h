@@ -30,3 +30,8 @@ struct DEV_INFO_S {
     // a double; a value that is not one leaves 0.
     static DEV_INFO_S fromSearchResult(const QByteArray &json);
 };
+
+// Whether two search answers are the same device: the same address with the same port, or the same
+// address with the same MAC. A MAC counts only when the device gave one: ONVIF answers carry none, and
+// an encoder or gateway answers for several devices at one address, each on a port of its own.
+bool sameFoundDevice(const DEV_INFO_S &a, const DEV_INFO_S &b);

@@ -110,8 +110,7 @@ const DEV_INFO_S *DeviceRoster::acceptFoundDevice(std::unique_ptr<DEV_INFO_S> fo
     if (record.deviceName.isEmpty())
         record.deviceName = textById(Text::Device1).arg(namelessOnvifCounter()++);
     for (const std::unique_ptr<DEV_INFO_S> &kept : m_onvifFound) {
-        if (kept->ip == record.ip &&
-            (kept->mediaPort == record.mediaPort || kept->macAddress == record.macAddress))
+        if (sameFoundDevice(*kept, record))
             return nullptr;
         if (!record.p2pId.isEmpty() && record.p2pId == kept->p2pId)
             return nullptr;

@@ -8,6 +8,7 @@
 #include "devicemgmt/widget_device_add.h"
 #include "widgets/ss_tool_button.h"
 #include "device/vendor_switch.h"
+#include "widgets/plain_text.h"
 
 #include <QApplication>
 #include <QJsonObject>
@@ -231,7 +232,8 @@ bool KXEquipmentDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
             if (event->type() != QEvent::MouseMove || !centredRect(option.rect).contains(me->pos()))
                 return false;
             QApplication::setOverrideCursor(Qt::PointingHandCursor);
-            QToolTip::showText(me->globalPos(), statusText(index), nullptr, QRect(), 5000);
+            QToolTip::showText(me->globalPos(), plaintext::toolTip(statusText(index)), nullptr, QRect(),
+                               5000);
             return true;
         case KXEquipmentModel::P2pColumn: {
             if (!index.data(KXEquipmentModel::HasP2pIdRole).toBool())

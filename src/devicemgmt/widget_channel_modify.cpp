@@ -9,6 +9,7 @@
 #include "users/rights_guard.h"
 #include "widgets/input_checks.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/plain_text.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -103,7 +104,8 @@ void widget_channel_modify::save()
     else
         m_lastRefusal.clear();
     if (!m_lastRefusal.isEmpty()) {
-        QToolTip::showText(m_plinedit->mapToGlobal(QPoint(0, 0)), m_lastRefusal, m_plinedit);
+        QToolTip::showText(m_plinedit->mapToGlobal(QPoint(0, 0)), plaintext::toolTip(m_lastRefusal),
+                           m_plinedit);
         return;
     }
     // Stored first: the item and the device keep their old name when the row could not be written.

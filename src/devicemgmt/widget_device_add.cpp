@@ -14,6 +14,7 @@
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "device/vendor_switch.h"
+#include "widgets/plain_text.h"
 
 #include <QAction>
 #include <QDebug>
@@ -59,7 +60,8 @@ QString deviceLoginStatusText(int status, const QString &limitCount, const QStri
                                                 {10, Text::TheDeviceAsksForANew_95},
                                                 {11, Text::CloseTheDevicesWebPageAnd},
                                                 {13, Text::ConnectedThroughP2P},
-                                                {14, Text::RelayConnection}};
+                                                {14, Text::RelayConnection},
+                                                {15, Text::TheDeviceAsksForThePassword}};
     if (status == 12)
         return textById(Text::TooManyFailedLogins1Try).arg(limitCount, secondsLeft);
     return textById(kTexts.value(status, Text::Connecting));
@@ -321,7 +323,7 @@ bool Widget_Device_Add::refuse(QWidget *field, Text::Id textId)
 {
     field->setFocus();
     m_lastRefusal = textById(textId);
-    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), m_lastRefusal, field);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), plaintext::toolTip(m_lastRefusal), field);
     m_context.notices().showNotice(m_lastRefusal, NoticeKind::Warning);
     return false;
 }

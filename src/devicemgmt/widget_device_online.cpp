@@ -293,8 +293,7 @@ DEV_INFO_S *Widget_Device_Online::acceptFoundDevice(std::unique_ptr<DEV_INFO_S> 
     if (record.deviceName.isEmpty())
         record.deviceName = textById(Text::Device1).arg(namelessCounter()++);
     for (const std::unique_ptr<DEV_INFO_S> &kept : m_foundRecords) {
-        if (kept->ip == record.ip &&
-            (kept->mediaPort == record.mediaPort || kept->macAddress == record.macAddress)) {
+        if (sameFoundDevice(*kept, record)) {
             qDebug() << "same dev name:" << record.deviceName << "ip:" << record.ip
                      << "mac:" << record.macAddress;
             return nullptr;

@@ -604,6 +604,9 @@ QString deviceListExportPath(const QString &chosen)
 
 void widget_device_table::exportDevice()
 {
+    // The file carries every device's account: the device right of the user now.
+    if (!userrights::check(userrights::Feature::Devices))
+        return;
     KXFileDialog chooser;
     chooser.fileMode = QFileDialog::AnyFile;
     chooser.acceptMode = QFileDialog::AcceptSave;
@@ -628,6 +631,8 @@ void widget_device_table::exportDevice()
 
 bool widget_device_table::exportDeviceListTo(const QString &path, const QString &passphrase)
 {
+    if (!userrights::check(userrights::Feature::Devices))
+        return false;
     DeviceList list;
     if (m_roster) {
         for (const DeviceIteminfo *item : m_roster->devices()) {

@@ -5,6 +5,7 @@
 #include "tree/kx_tree_model.h"
 #include "widgets/dialog_base.h"
 #include "widgets/input_checks.h"
+#include "widgets/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -75,7 +76,8 @@ void Widget_Group_Add::confirmName()
     else
         m_lastRefusal.clear();
     if (!m_lastRefusal.isEmpty()) {
-        QToolTip::showText(m_plinedit->mapToGlobal(QPoint(0, 0)), m_lastRefusal, m_plinedit);
+        QToolTip::showText(m_plinedit->mapToGlobal(QPoint(0, 0)), plaintext::toolTip(m_lastRefusal),
+                           m_plinedit);
         return;
     }
     emit doneRequest(1, nullptr);

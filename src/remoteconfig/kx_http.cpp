@@ -76,6 +76,14 @@ void KXHttp::networkResp(QNetworkReply *reply)
         send(authorization);
         return;
     }
+    // Only a success is an upload the device took. A redirection is not followed (the file would go
+    // to an address the user never chose) and, like any other answer, is a failure.
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (error == QNetworkReply::NoError && (status < 200 || status > 299)) {
+        qDebug() << "upload answered with HTTP" << status;
+        finish(QNetworkReply::ProtocolFailure, Failure::Network);
+        return;
+    }
     finish(error, error == QNetworkReply::NoError ? Failure::None : Failure::Network);
 }
 

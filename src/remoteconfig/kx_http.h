@@ -36,7 +36,7 @@ public:
     Failure lastFailure() const { return m_failure; }
 
 signals:
-    // 1 when the reply ended without a network error, else 0.
+    // 1 when the device answered the upload with a success (2xx), else 0.
     void httpRespSig(int ok);
 
 public slots:

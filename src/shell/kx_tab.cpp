@@ -6,6 +6,7 @@
 #include "shell/kx_push_button.h"
 #include "shell/kx_wind_base.h"
 #include "shell/main_window.h"
+#include "widgets/plain_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -190,7 +191,8 @@ void KXTab::enterEvent(QEvent *)
     if (m_closable)
         m_closeButton->show();
     if (!m_title.isEmpty())
-        QToolTip::showText(mapToGlobal(rect().bottomLeft()) + QPoint(-2, -15), m_title, this, QRect(), 3000);
+        QToolTip::showText(mapToGlobal(rect().bottomLeft()) + QPoint(-2, -15), plaintext::toolTip(m_title),
+                           this, QRect(), 3000);
 }
 
 void KXTab::leaveEvent(QEvent *)

@@ -26,6 +26,10 @@ enum : int {
     kVendorNoOnvifConnection = -13,
 };
 
+// The login status an adapter reports when the device asks for the password in clear (Basic
+// without encryption): nothing was sent, and the login ends there.
+constexpr char kClearPasswordRefusedStatus[] = "clear password refused";
+
 namespace vendors {
 
 // The index of the next found record of a record search, shared by the Hikvision and Dahua

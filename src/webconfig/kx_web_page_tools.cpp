@@ -199,6 +199,11 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             return;
         }
         case 39:
+            // Stopping an upgrade changes the device as starting one does.
+            if (!userrights::check(userrights::Feature::Devices)) {
+                reply["Code"] = 3;
+                return;
+            }
             if (m_upgradeId) {
                 dev->stopUpgrade(m_upgradeId);
                 m_upgradeId = 0;

@@ -328,6 +328,8 @@ bool Widget_Popup::setContent(const QString &text, int type)
     const int dot = text.lastIndexOf(QLatin1Char('.'));
     const QString suffix = (dot < 0 ? text : text.mid(dot + 1)).toLower();
     if (type == 0) {
+        // The notice's text may hold names from outside: shown as written, never as markup.
+        m_textLabel->setTextFormat(Qt::PlainText);
         m_textLabel->setText(text);
         m_textLabel->show();
         const QString style = noticePlainTextStyle(m_edition.plainScheme());
@@ -338,6 +340,7 @@ bool Widget_Popup::setContent(const QString &text, int type)
         if (!suffixes || !suffixes->contains(suffix))
             return false;
         m_textLabel->show();
+        m_textLabel->setTextFormat(Qt::RichText);
         m_textLabel->setText(linkHtml(text, linkColour(m_edition.linkScheme(type))));
     }
     if (m_interval > 0)

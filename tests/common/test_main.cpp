@@ -3,6 +3,7 @@
 #include "app/opengl_on_demand.h"
 #include "base/session_end.h"
 #include "playview/play_surface.h"
+#include "widgets/plain_text.h"
 #include "window_pixels.h"
 
 #include <QApplication>
@@ -129,6 +130,8 @@ int main(int argc, char **argv)
     // Windows without OpenGL until a page needs it, as in the client.
     kxgl::deferOpenGL();
     QApplication app(argc, argv);
+    // Names from outside are shown as written, as in the client.
+    plaintext::installGuard();
     // Players given a window show their pictures in it, as in the client.
     kxplay::installPlaySurfaces();
     // Every window keeps its own pictures, so that a test reading what its window shows reads its

@@ -10,6 +10,7 @@
 #include "widget_test_support.h"
 #include "world_control.h"
 #include "wrapper_test_support.h"
+#include "hostile_servers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -108,6 +109,33 @@ private slots:
         item.Port = 9000;
         item.ddnsServerAddress = "srv";
         QCOMPARE(item.loginJson(overrideId), json);
+    }
+
+    // An ONVIF camera (or whoever answers on its address) that asks for the password in clear gets
+    // nothing; the login ends with that reason, as the device list tells it, and is not tried again.
+    void clearPasswordAskIsRefusedWithItsReason()
+    {
+        int authorizations = 0;
+        hostiletest::ScriptedServer camera([&](QTcpSocket *s, QByteArray *buffer) {
+            kxsoap::HttpMessage r;
+            while (hostiletest::takeRequest(buffer, &r)) {
+                if (!r.header("authorization").isEmpty())
+                    ++authorizations;
+                s->write(kxsoap::httpResponse(401, "text/plain", "no",
+                                              {{"WWW-Authenticate", "Basic realm=\"cam\""}}));
+            }
+        });
+        auto item = itemFor("127.0.0.1", "pw");
+        item->FactoryType = DeviceKind::Onvif;
+        item->Port = camera.port();
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::ClearPasswordRefused, 20000));
+        QVERIFY(!item->loggedIn);
+        QCOMPARE(item->loginStateText(), textById(Text::TheDeviceAsksForThePassword));
+        QVERIFY(item->loginStateText().contains(QLatin1String("in clear")));
+        QCOMPARE(status.last().at(0).toInt(), int(DeviceIteminfo::ClearPasswordRefused));
+        QCOMPARE(authorizations, 0);
     }
 
     // A recorder logs in: its channels appear with their names and online states, one offline.

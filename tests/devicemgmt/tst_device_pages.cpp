@@ -513,7 +513,10 @@ private slots:
         model().deviceAt(0)->lockSecondsLeft = "9";
         QCOMPARE(KXEquipmentDelegate::statusText(index),
                  textById(Text::TooManyFailedLogins1Try).arg("5", "9"));
+        // A device that asked for the password in clear says so.
         model().deviceAt(0)->loginState = 15;
+        QCOMPARE(KXEquipmentDelegate::statusText(index), textById(Text::TheDeviceAsksForThePassword));
+        model().deviceAt(0)->loginState = 16;
         QCOMPARE(KXEquipmentDelegate::statusText(index), textById(Text::Connecting));
     }
 

@@ -381,6 +381,10 @@ private slots:
         QVERIFY(!roster().acceptFoundDevice(record("10.0.0.1", 80, "m2", "", "A2")));
         // Same address and MAC, another port: the same device.
         QVERIFY(!roster().acceptFoundDevice(record("10.0.0.1", 81, "m1", "", "A3")));
+        // Two ONVIF answers without MAC at one address (an encoder's devices): told apart by port.
+        QVERIFY(roster().acceptFoundDevice(record("10.0.0.7", 80, "", "", "E1")));
+        QVERIFY(roster().acceptFoundDevice(record("10.0.0.7", 8080, "", "", "E2")));
+        QVERIFY(!roster().acceptFoundDevice(record("10.0.0.7", 8080, "", "", "E2 again")));
         // Another address with the same P2P identifier: the same device.
         QVERIFY(!roster().acceptFoundDevice(record("10.0.0.2", 80, "m3", "ABCDEFGH", "B")));
         const DEV_INFO_S *shortId = roster().acceptFoundDevice(record("10.0.0.3", 80, "m4", "ABCDEFG", ""));

@@ -21,7 +21,8 @@ DEV_INFO_S record(const QString &name, const QString &ip, quint16 port = 9000, c
     r.deviceName = name;
     r.ip = ip;
     r.mediaPort = port;
-    r.macAddress = mac.isEmpty() ? ip : mac;
+    // "none": an answer without a MAC, as ONVIF devices give.
+    r.macAddress = mac == QLatin1String("none") ? QString() : mac.isEmpty() ? ip : mac;
     r.p2pId = p2p;
     return r;
 }
@@ -174,6 +175,10 @@ private slots:
                                               << "" << false << "";
         QTest::newRow("same address, other port and MAC") << "10.0.0.1" << 8000 << "m2"
                                                           << "" << true << "";
+        QTest::newRow("same address, other port, both without MAC") << "10.0.0.2" << 8000 << "none"
+                                                                    << "" << true << "";
+        QTest::newRow("same address and port, both without MAC") << "10.0.0.2" << 9000 << "none"
+                                                                 << "" << false << "";
         QTest::newRow("same P2P identifier") << "10.0.0.9" << 9000 << "m9"
                                              << "KX8ABCDEF1" << false << "";
         QTest::newRow("other P2P identifier") << "10.0.0.9" << 9000 << "m9"
@@ -194,10 +199,13 @@ private slots:
         Widget_Device_Online page(devtest::context());
         QVERIFY(page.acceptFoundDevice(
             std::make_unique<DEV_INFO_S>(record("first", "10.0.0.1", 9000, "m1", "KX8ABCDEF1"))));
+        // An encoder answering without a MAC, as ONVIF devices do.
+        QVERIFY(page.acceptFoundDevice(
+            std::make_unique<DEV_INFO_S>(record("encoder", "10.0.0.2", 9000, "none", ""))));
         const DEV_INFO_S *next =
             page.acceptFoundDevice(std::make_unique<DEV_INFO_S>(record("next", ip, quint16(port), mac, p2p)));
         QCOMPARE(next != nullptr, accepted);
-        QCOMPARE(int(page.foundRecords().size()), accepted ? 2 : 1);
+        QCOMPARE(int(page.foundRecords().size()), accepted ? 3 : 2);
         if (next)
             QCOMPARE(next->p2pId, keptP2p);
     }

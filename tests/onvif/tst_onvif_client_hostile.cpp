@@ -23,8 +23,10 @@ struct FakeCamera {
     QString mediaAddress;     // the media service's address it names (empty: its own)
     QString snapshotAddress;  // the snapshot address it names
     int ownPort = 0;
+    bool offersDigest = true;  // false: Basic alone, as some cameras (and impostors) ask
 
     int challenges = 0;
+    int authorizationsSeen = 0;
     int basicSeen = 0;
     QStringList operations;
     QByteArray nonce = "c0ffee" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
@@ -35,6 +37,8 @@ struct FakeCamera {
         QByteArray scheme;
         QMap<QByteArray, QByteArray> p;
         const QByteArray auth = r.header("authorization");
+        if (!auth.isEmpty())
+            ++authorizationsSeen;
         if (auth.startsWith("Basic"))
             ++basicSeen;
         if (!kxsoap::parseAuthParams(auth, &scheme, &p) || scheme != "digest" || p.value("nonce") != nonce)
@@ -61,10 +65,11 @@ struct FakeCamera {
             op == QLatin1String("GetSystemDateAndTime") || op == QLatin1String("GetCapabilities");
         if (!free && !digestOk(r)) {
             ++challenges;
-            return kxsoap::httpResponse(
-                401, "text/plain", "no",
-                {{"WWW-Authenticate", "Basic realm=\"cam\""},
-                 {"WWW-Authenticate", "Digest realm=\"cam\", qop=\"auth\", nonce=\"" + nonce + "\""}});
+            QList<QPair<QByteArray, QByteArray>> offered{{"WWW-Authenticate", "Basic realm=\"cam\""}};
+            if (offersDigest)
+                offered.append(
+                    {"WWW-Authenticate", "Digest realm=\"cam\", qop=\"auth\", nonce=\"" + nonce + "\""});
+            return kxsoap::httpResponse(401, "text/plain", "no", offered);
         }
         const QString own = QStringLiteral("http://127.0.0.1:%1").arg(ownPort);
         if (op == QLatin1String("GetSystemDateAndTime")) {
@@ -158,11 +163,30 @@ private slots:
         QCOMPARE(cam.challenges, 1);
     }
 
-    // A camera offering Basic alone gets it; a wrong password is told as such.
+    // A camera offering Basic alone gets nothing: over plain HTTP the password would be readable by
+    // whoever answers on its address. The login ends with that reason (not as a wrong password) and
+    // no request ever carried the account.
+    void basicOnlyIsRefused()
+    {
+        FakeCamera cam;
+        cam.offersDigest = false;
+        ScriptedServer server(cam.handler());
+        cam.ownPort = server.port();
+        ConnectionLog log;
+        KXOnvifHandle h = connectTo(&log, "127.0.0.1", server.port(), "pw");
+        QVERIFY(QTest::qWaitFor([&] { return log.count(KXONVIF_STATUS_CLEAR_PASSWORD_REFUSED) > 0; }, 15000));
+        KXOnvifConnectionStop(&h);
+        QCOMPARE(log.count(KXNET_STATUS_LOGIN_SUCCESS), 0);
+        QCOMPARE(log.count(KXNET_STATUS_PASSWORD_ERROR), 0);
+        QCOMPARE(cam.basicSeen, 0);
+        QCOMPARE(cam.authorizationsSeen, 0);
+        QVERIFY(!cam.operations.contains("GetProfiles"));
+    }
+
+    // Digest is answered whatever is offered beside it; a wrong password is told as such.
     void basicOnlyAndWrongPassword()
     {
-        QCOMPARE(kxonvif::authorizationFor({"Basic realm=\"x\""}, "GET", "/", "admin", "pw"),
-                 kxsoap::basicCredentials("admin", "pw"));
+        QVERIFY(kxonvif::authorizationFor({"Basic realm=\"x\""}, "GET", "/", "admin", "pw").isEmpty());
         QVERIFY(kxonvif::authorizationFor({"Basic realm=\"x\", Digest realm=\"x\", nonce=\"n\""}, "GET", "/",
                                           "a", "pw")
                     .startsWith("Digest "));

@@ -25,6 +25,14 @@ private slots:
         QFETCH(QString, camera);
         QString error;
         QVERIFY2(WorldControl::instance().loadJson(onviftest::onvifWorld(), &error), qPrintable(error));
+        // A microphone on the camera's channel: its profiles and streams carry sound, so both media
+        // services describe it.
+        WorldControl::instance().modifyDevice(camera, [](kxsim::Device &d) {
+            d.channels[0].audio = true;
+            d.channels[0].audioCodec =
+                d.id == QLatin1String("cam") ? kxmedia::Codec::G711A : kxmedia::Codec::Aac;
+            d.channels[0].audioRate = d.id == QLatin1String("cam") ? 8000 : 16000;
+        });
         kxsim::OnvifServers servers;
         QVERIFY2(servers.start(&error), qPrintable(error));
         QTemporaryDir work;
@@ -51,7 +59,7 @@ private slots:
                 failures += line + '\n';
         QVERIFY2(ended && p.exitCode() == 0, failures.right(6000).constData());
         // Every call passed, and there were calls of every service.
-        for (const char *service : {"device", "media", "imaging", "events"})
+        for (const char *service : {"device", "media", "media2", "imaging", "events"})
             QVERIFY2(out.contains(QByteArray("PASS ") + service + ' '), service);
         QCOMPARE(out.contains("PASS ptz "), camera == QLatin1String("cam"));
         servers.stop();

@@ -31,6 +31,7 @@ struct RtspCamera {
     qint64 pumped = 0;
     qint64 pumpLimit = 400ll << 20;
     QList<QByteArray> methods;
+    QList<QByteArray> requests;
 
     static QByteArray reply(int cseq, const QByteArray &extra = QByteArray(),
                             const QByteArray &body = QByteArray())
@@ -84,6 +85,7 @@ struct RtspCamera {
                     if (line.toLower().startsWith("cseq:"))
                         cseq = line.mid(5).trimmed().toInt();
                 methods << method;
+                requests << request;
                 const QByteArray answer = rule(method, cseq, request);
                 if (!answer.isEmpty())
                     s->write(answer);
@@ -335,6 +337,38 @@ private slots:
         QVERIFY2(cam.pumped < (64ll << 20), qPrintable(QString::number(cam.pumped)));
         const qint64 growthMb = (peak - before) / 1024;
         QVERIFY2(growthMb < 40, qPrintable(QStringLiteral("%1 MB more").arg(growthMb)));
+    }
+
+    // A camera (or whoever answers on its address) asking for Basic credentials never gets them: over
+    // RTSP without encryption they carry the password readable. Asked at the first DESCRIBE (ours) or
+    // only at libavformat's, the open fails and says why.
+    void basicIsNeverAnswered_data()
+    {
+        QTest::addColumn<int>("describesBeforeChallenge");
+        QTest::newRow("challenge at once") << 0;
+        QTest::newRow("challenge after the first description") << 1;
+    }
+    void basicIsNeverAnswered()
+    {
+        QFETCH(int, describesBeforeChallenge);
+        RtspCamera cam;
+        int describes = 0;
+        cam.rule = [&](const QByteArray &method, int cseq, const QByteArray &request) {
+            if (method == "DESCRIBE" && describes++ >= describesBeforeChallenge &&
+                !request.toLower().contains("\nauthorization:"))
+                return "RTSP/1.0 401 Unauthorized\r\nCSeq: " + QByteArray::number(cseq) +
+                       "\r\nWWW-Authenticate: Basic realm=\"cam\"\r\n\r\n";
+            return wellBehaved(method, cseq, request);
+        };
+        ScriptedServer server(cam.handler());
+        ReaderRun run;
+        run.start(server.port(), false, 0);
+        QVERIFY(run.waitDone(15000));
+        QVERIFY(!run.opened);
+        QVERIFY2(run.error.contains(QLatin1String("password in clear")), qPrintable(run.error));
+        QVERIFY(describes > describesBeforeChallenge);
+        for (const QByteArray &request : cam.requests)
+            QVERIFY2(!request.toLower().contains("authorization:"), request.constData());
     }
 
     // A camera that never answers: the open waits its limit, and a stop ends it at once.

@@ -441,6 +441,52 @@ private slots:
         QVERIFY(opens("admin", "pw"));
     }
 
+    // A stream that is stopped says TEARDOWN to the camera, over either transport, and the camera's
+    // server drops the session at once (not at its time-out, which would hold a session of a camera
+    // that allows few). The stop comes as a live stream's does: the cancel flag first, then the close.
+    void stopSendsTeardown_data()
+    {
+        QTest::addColumn<bool>("udp");
+        QTest::newRow("TCP") << false;
+        QTest::newRow("UDP") << true;
+    }
+    void stopSendsTeardown()
+    {
+        QFETCH(bool, udp);
+        QTRY_COMPARE_WITH_TIMEOUT(m_servers.rtspSessions("cam"), 0, 70000);
+        const int before = m_servers.rtspTeardowns("cam");
+        kxonvif::RtspSource src;
+        src.url = QStringLiteral("rtsp://127.0.0.1:%1/ch0/sub").arg(m_servers.rtspPort("cam"));
+        src.user = QStringLiteral("admin");
+        src.password = QStringLiteral("pw");
+        src.udp = udp;
+        std::atomic<bool> cancel{false};
+        std::atomic<int> step{0};  // 1 a picture came, 2 closed
+        QString error;
+        std::thread reader([&] {
+            kxonvif::RtspReader r(&cancel);
+            std::vector<uint8_t> frame;
+            bool key = false;
+            if (!r.open(src, 10000, &error) || !r.next(&frame, &key, 10000))
+                return;
+            step = 1;
+            while (!cancel)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            r.close();
+            step = 2;
+        });
+        const bool playing = QTest::qWaitFor([&] { return step.load() == 1; }, 30000);
+        const int playingSessions = m_servers.rtspSessions("cam");
+        cancel = true;
+        const bool closed = QTest::qWaitFor([&] { return step.load() == 2; }, 10000);
+        reader.join();
+        QVERIFY2(playing, qPrintable(error));
+        QCOMPARE(playingSessions, 1);
+        QVERIFY(closed);
+        QTRY_COMPARE_WITH_TIMEOUT(m_servers.rtspTeardowns("cam"), before + 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_servers.rtspSessions("cam"), 0, 5000);
+    }
+
     // Every port the world opens, the media ports of a UDP session included, is on 127.0.0.1.
     void everySocketOnLoopback()
     {

@@ -242,6 +242,26 @@ private slots:
         QCOMPARE(viewer.imageLabel()->pixmap(Qt::ReturnByValue).size(), QSize(64, 48));
         viewer.setImage(QByteArray("broken"));
         QVERIFY(viewer.imageLabel()->pixmap(Qt::ReturnByValue).isNull());
+        // A small file naming the largest picture the limits allow is decoded at the size shown,
+        // within the screen, not pixel by pixel at its own size.
+        QImage large(7680, 4320, QImage::Format_Grayscale8);
+        large.fill(128);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && large.save(&buffer, "JPG", 50));
+        QVERIFY(bytes.size() < 1024 * 1024);
+        viewer.setImage(bytes);
+        const QSize shown = viewer.imageLabel()->pixmap(Qt::ReturnByValue).size();
+        const QSize screen = viewer.largestShownSize();
+        QVERIFY2(!shown.isEmpty() && shown.width() <= screen.width() && shown.height() <= screen.height(),
+                 qPrintable(QStringLiteral("%1x%2 on a screen of %3x%4")
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(screen.width())
+                                .arg(screen.height())));
+        QVERIFY(screen.width() < 7680 && screen.height() < 4320);
+        // The picture keeps its proportions.
+        QVERIFY(qAbs(double(shown.width()) / shown.height() - 16.0 / 9.0) < 0.02);
     }
 
     // Picture mode of the page: the AI recorder's pictures of two channels for today, 144 in five

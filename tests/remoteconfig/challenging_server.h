@@ -7,11 +7,16 @@
 
 #include <memory>
 
-// An HTTP server on 127.0.0.1 that answers every request with 401 and one challenge, and keeps the
-// head of each request it was sent.
+// An HTTP server on 127.0.0.1 that answers every request with 401 and one challenge (or with the
+// status line and headers it is given), and keeps the head of each request it was sent.
 class ChallengingServer : public QTcpServer {
 public:
-    explicit ChallengingServer(const QByteArray &challenge) : m_challenge(challenge)
+    explicit ChallengingServer(const QByteArray &challenge)
+        : ChallengingServer("401 Unauthorized", "WWW-Authenticate: " + challenge)
+    {
+    }
+    ChallengingServer(const QByteArray &status, const QByteArray &headers)
+        : m_status(status), m_headers(headers)
     {
         connect(this, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection())
@@ -40,10 +45,11 @@ private:
                 return;
             requests << buffer->left(end + 2);
             buffer->clear();
-            socket->write("HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: " + m_challenge +
+            socket->write("HTTP/1.1 " + m_status + "\r\n" + m_headers +
                           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
             socket->disconnectFromHost();
         });
     }
-    QByteArray m_challenge;
+    QByteArray m_status;
+    QByteArray m_headers;
 };

@@ -443,6 +443,45 @@ private slots:
         QVERIFY(!server.requests.first().toLower().contains("\r\nauthorization:"));
         QVERIFY(!server.requests.first().contains("admin"));
     }
+
+    // Only a success answer is an upload the device took: a redirection (which this client does not
+    // follow with the file) or an answer without content is a failure.
+    void anAnswerOtherThanSuccessFailsTheUpload_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::addColumn<QByteArray>("headers");
+        QTest::newRow("moved") << QByteArray("301 Moved Permanently")
+                               << QByteArray("Location: http://127.0.0.1:1/elsewhere");
+        QTest::newRow("found") << QByteArray("302 Found") << QByteArray("Location: /login.html");
+        QTest::newRow("temporary redirect")
+            << QByteArray("307 Temporary Redirect") << QByteArray("Location: /upgrade2");
+        QTest::newRow("server error") << QByteArray("500 Internal Server Error") << QByteArray("X-A: b");
+    }
+    void anAnswerOtherThanSuccessFailsTheUpload()
+    {
+        QFETCH(QByteArray, status);
+        QFETCH(QByteArray, headers);
+        ChallengingServer server(status, headers);
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("camera.fw");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kxsimweb::firmwareImage("3.0.0", 1000));
+        file.close();
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
+            page->chooseFile(path);
+            page->startUpgrade(QStringLiteral("http://127.0.0.1:%1/upgrade").arg(server.serverPort()));
+            QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return page->statusText() != textById(Text::UpgradingPleaseWait); },
+                                    30000));
+            QCOMPARE(page->statusText(), textById(Text::TheFirmwareUploadFailed));
+            QCOMPARE(remoteparam::field<QProgressBar>(page, "m_pPgBar")->value(), 1);
+            QVERIFY(!remoteparam::field<QLabel>(page, "m_pLabCountdown")->isVisible());
+        });
+    }
 };
 
 KX_TEST(TstRemoteParameterDialog)

@@ -229,6 +229,7 @@ private slots:
         answerWizardAndLogin();
         QTemporaryDir files;
         const QString deviceList = files.filePath(QStringLiteral("devices.xml"));
+        const QString exportedList = files.filePath(QStringLiteral("clerk-devices.xml"));
         bool adminTiles = false;
         bool adminPagesOpen = false;
         QList<int> clerkTiles;
@@ -435,6 +436,10 @@ private slots:
                 {"device delete", [&] { table->deleteInfo(0); }},
                 {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
                 {"device list import", [&] { table->importDeviceListFile(deviceList); }},
+                // The list holds every device's account, sealed or not: no dialog, no file.
+                {"device list export", [&] { userstest::click(devicetable::exportButton(table)); }},
+                {"device list export to a file",
+                 [&] { table->exportDeviceListTo(exportedList, QStringLiteral("passphrase")); }},
                 {"group add",
                  [&] { userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup")); }},
                 {"group delete",
@@ -510,6 +515,10 @@ private slots:
                          {"Data",
                           QJsonObject{{"param", QJsonObject{{"msgType", "setNetBase"},
                                                             {"data", QJsonObject{{"HttpPort", 81}}}}}}}});
+                 }},
+                {"web page upgrade stop",
+                 [&] {
+                     webPage.remoteTest(QJsonObject{{"msgID", 36}, {"SubType", 39}, {"Data", QJsonObject{}}});
                  }},
                 {"channel add dialog's add", [&] { channelAdd->addChildChannels(); }},
                 {"lens set",
@@ -587,6 +596,8 @@ private slots:
                 if (worldChanges() != worldBefore)
                     failures << name + QStringLiteral(": a device was asked to change something");
             }
+            if (QFileInfo::exists(exportedList))
+                failures << QStringLiteral("the device list was written for the clerk");
             // Nothing the refused start asked for: the channel stays stopped.
             if (recordedChannel->m_bRecordStart)
                 failures << QStringLiteral("local recording started for the clerk");

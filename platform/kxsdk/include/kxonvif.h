@@ -21,6 +21,10 @@ using KXOnvifStreamStatusCallback = void (*)(int32_t status, void *user);  // co
 using KXOnvifResultCallback = void (*)(const void *record, void *user);
 using KXOnvifSearchCallback = int32_t (*)(const KXNetFoundDevice *device, void *context);
 
+// A status of the library's own beside the KXNET_STATUS_* codes: the device asks for the password in
+// clear (HTTP Basic without encryption); nothing was sent and the session ended.
+enum : int32_t { KXONVIF_STATUS_CLEAR_PASSWORD_REFUSED = 170 };
+
 // Message codes delivered through the message callback.
 enum : int32_t { KXONVIF_MSG_MOTION_ALARM = 191 };  // 616-byte alarm record, status at 4, time at 8
 

@@ -24,6 +24,13 @@ QString number(double v)
     return QString::number(qBound(-1.0, v, 1.0), 'f', 3);
 }
 
+QString clearPasswordRefusal()
+{
+    return QStringLiteral(
+        "the device asks for the password in clear (HTTP Basic without encryption); "
+        "it was not sent");
+}
+
 }  // namespace
 
 OnvifClient::OnvifClient(const QString &host, int port, const QString &user, const QString &password)
@@ -121,7 +128,8 @@ CallResult OnvifClient::call(const QString &address, const QString &body, bool s
     }
     if (h.status == 401 || h.status == 403) {
         r.status = CallStatus::NotAuthorized;
-        r.error = QStringLiteral("HTTP %1").arg(h.status);
+        r.clearPasswordAsked = h.clearPasswordAsked;
+        r.error = h.clearPasswordAsked ? clearPasswordRefusal() : QStringLiteral("HTTP %1").arg(h.status);
         return r;
     }
     // An answer that is no SOAP message at all (a page of a web server, a camera still starting):
@@ -509,7 +517,8 @@ CallResult OnvifClient::download(const QString &url, QByteArray *body, QByteArra
         r.error = h.error;
     } else if (h.status != 200) {
         r.status = h.status == 401 ? CallStatus::NotAuthorized : CallStatus::Refused;
-        r.error = QStringLiteral("HTTP %1").arg(h.status);
+        r.clearPasswordAsked = h.clearPasswordAsked;
+        r.error = h.clearPasswordAsked ? clearPasswordRefusal() : QStringLiteral("HTTP %1").arg(h.status);
     } else {
         *body = h.body;
         *contentType = h.contentType;

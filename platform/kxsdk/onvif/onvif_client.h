@@ -22,6 +22,8 @@ enum class CallStatus { Ok, Unreachable, NotAuthorized, Refused, NotReady };
 struct CallResult {
     CallStatus status = CallStatus::Ok;
     QString error;
+    // NotAuthorized because the device asks for the password in clear (HTTP Basic), which is never sent.
+    bool clearPasswordAsked = false;
     bool ok() const { return status == CallStatus::Ok; }
 };
 

@@ -67,22 +67,27 @@ private:
     QHash<QString, Kept> m_kept;
 };
 
-// The challenge to answer: Digest with SHA-256, then Digest with MD5, then Basic.
-bool chooseChallenge(const QList<QByteArray> &headers, kxsoap::AuthChallenge *out)
+}  // namespace
+
+bool chooseDigestChallenge(const QList<QByteArray> &headers, kxsoap::AuthChallenge *out, bool *basicOffered)
 {
-    int best = -1;
+    int best = 0;
+    if (basicOffered)
+        *basicOffered = false;
     for (const QByteArray &h : headers)
         for (const kxsoap::AuthChallenge &c : kxsoap::parseChallenges(h)) {
-            const int rank = c.scheme == "digest"  ? (c.algorithm == "SHA-256" ? 3 : 2)
-                             : c.scheme == "basic" ? 1
-                                                   : 0;
-            if (rank > 0 && rank > best) {
+            if (c.scheme == "basic" && basicOffered)
+                *basicOffered = true;
+            const int rank = c.scheme == "digest" ? (c.algorithm == "SHA-256" ? 2 : 1) : 0;
+            if (rank > best) {
                 best = rank;
                 *out = c;
             }
         }
     return best > 0;
 }
+
+namespace {
 
 HttpResult exchangeOnce(const HttpTarget &target, const HttpRequestSpec &spec,
                         const QByteArray &authorization)
@@ -162,10 +167,8 @@ QByteArray authorizationFor(const QList<QByteArray> &challenges, const QByteArra
                             const QByteArray &path, const QString &user, const QString &password)
 {
     kxsoap::AuthChallenge c;
-    if (!chooseChallenge(challenges, &c))
+    if (!chooseDigestChallenge(challenges, &c, nullptr))
         return QByteArray();
-    if (c.scheme == "basic")
-        return kxsoap::basicCredentials(user, password);
     return kxsoap::digestCredentials(c, method, path, user, password, 1);
 }
 
@@ -185,19 +188,17 @@ HttpResult httpExchange(const HttpTarget &target, const HttpRequestSpec &spec)
     HttpResult r = exchangeOnce(target, spec, auth);
     if (!r.transportOk || r.status != 401 || spec.user.isEmpty())
         return r;
-    // Refused or out of date: answer the new challenge once.
+    // Refused or out of date: answer the new challenge once. Basic is never answered: over plain
+    // HTTP it hands the password to whoever answers on the device's address.
     kxsoap::AuthChallenge c;
-    if (!chooseChallenge(r.challenges, &c)) {
+    bool basicOffered = false;
+    if (!chooseDigestChallenge(r.challenges, &c, &basicOffered)) {
         DigestNonces::instance().forget(key);
+        r.clearPasswordAsked = basicOffered;
         return r;
     }
-    if (c.scheme == "digest") {
-        DigestNonces::instance().keep(key, c);
-        auth = kxsoap::digestCredentials(c, spec.method, target.path, spec.user, spec.password, 1);
-    } else {
-        DigestNonces::instance().forget(key);
-        auth = kxsoap::basicCredentials(spec.user, spec.password);
-    }
+    DigestNonces::instance().keep(key, c);
+    auth = kxsoap::digestCredentials(c, spec.method, target.path, spec.user, spec.password, 1);
     r = exchangeOnce(target, spec, auth);
     if (r.transportOk && r.status == 401)
         DigestNonces::instance().forget(key);  // the account itself is refused

@@ -1,11 +1,13 @@
 #pragma once
 
 // One HTTP exchange with a device, blocking on the calling thread with a time limit: used by the
-// SOAP calls and the snapshot download. A 401 answer is retried once with the account: HTTP Digest
-// whenever the device offers it (Basic only when it offers nothing else, as a password in Basic
-// travels readable over plain HTTP). The Digest nonce is kept per device and account, so later
-// requests carry their credentials at once instead of taking a 401 first.
+// SOAP calls and the snapshot download. A 401 answer is retried once with the account in HTTP
+// Digest; Basic is never answered (over plain HTTP the password would travel readable to whoever
+// answers on the device's address): a device offering only Basic gets nothing, and the result says
+// so. The Digest nonce is kept per device and account, so later requests carry their credentials
+// at once instead of taking a 401 first.
 
+#include "http_auth.h"
 #include "http_message.h"
 
 #include <QByteArray>
@@ -32,6 +34,8 @@ struct HttpResult {
     QByteArray contentType;
     QByteArray body;
     QList<QByteArray> challenges;  // WWW-Authenticate values of a 401
+    // A 401 that offers Basic and nothing this client answers: the account was not sent.
+    bool clearPasswordAsked = false;
 };
 
 struct HttpRequestSpec {
@@ -46,8 +50,11 @@ struct HttpRequestSpec {
 
 HttpResult httpExchange(const HttpTarget &target, const HttpRequestSpec &spec);
 
+// The Digest challenge to answer among the WWW-Authenticate values of a 401 (SHA-256 before MD5);
+// false when none is offered. `basicOffered` (may be null) tells whether Basic was.
+bool chooseDigestChallenge(const QList<QByteArray> &headers, kxsoap::AuthChallenge *out, bool *basicOffered);
 // The Authorization value answering the challenges of a 401 (the first request with nonce count
-// 1): Digest when offered, Basic only when nothing else is; empty when none can be answered.
+// 1): Digest when offered; empty otherwise (Basic included).
 QByteArray authorizationFor(const QList<QByteArray> &challenges, const QByteArray &method,
                             const QByteArray &path, const QString &user, const QString &password);
 // Forgets the kept Digest nonces (tests).

@@ -83,6 +83,9 @@ RtspReader::RtspReader(const std::atomic<bool> *cancel) : m_cancel(cancel) {}
 int RtspReader::interrupt(void *self)
 {
     auto *r = static_cast<RtspReader *>(self);
+    // The farewell of a close goes out even after a stop: only its own short time limit ends it.
+    if (r->m_closing)
+        return nowMs() > r->m_deadlineMs;
     return (r->m_cancel && r->m_cancel->load()) || nowMs() > r->m_deadlineMs;
 }
 
@@ -93,13 +96,22 @@ RtspReader::~RtspReader()
 
 void RtspReader::close()
 {
+    const bool hadStream = m_format != nullptr;
     if (m_format) {
-        // The farewell to the camera must not wait for it.
-        m_deadlineMs = nowMs() + 200;
+        // libavformat says TEARDOWN to the camera (also after a stop, which would otherwise
+        // interrupt the writing of it); the guard then hands it on and waits for the camera's
+        // answer, each within a short limit.
+        m_closing = true;
+        m_deadlineMs = nowMs() + kTeardownMs;
         avformat_close_input(&m_format);
+        m_closing = false;
     }
-    if (m_guard)
-        m_guard->stop();
+    if (m_guard) {
+        if (hadStream)
+            m_guard->finish(kTeardownMs + 500);
+        else
+            m_guard->stop();
+    }
     m_units.reset();
     m_video = -1;
     m_audio = -1;

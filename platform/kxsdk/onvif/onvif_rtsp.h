@@ -45,6 +45,8 @@ class AccessUnits;
 class RtspGuard;
 
 constexpr size_t kMaxFrameBytes = 16u << 20;
+// The time a close gives libavformat to write its TEARDOWN.
+constexpr int kTeardownMs = 500;
 // A sound packet larger than this is skipped; at most this many sound frames wait to be taken.
 constexpr size_t kMaxAudioPacketBytes = 64u << 10;
 constexpr size_t kMaxQueuedAudio = 64;
@@ -99,6 +101,7 @@ private:
     bool m_keySeen = false;
     uint32_t m_sequence = 0;
     int64_t m_deadlineMs = 0;
+    std::atomic<bool> m_closing{false};  // avformat_close_input runs: only the deadline interrupts
     // The sound track: its stream, codec and rate, the frames waiting, and the wall-clock time its
     // stream times are counted from (taken at the first packet, again when they part by a second).
     int m_audio = -1;

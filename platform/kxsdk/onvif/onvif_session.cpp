@@ -218,7 +218,10 @@ void NetSession::login()
         ++m_loginFailures;
     }
     if (r.status == CallStatus::NotAuthorized) {
-        report(KXNET_STATUS_PASSWORD_ERROR);
+        if (r.clearPasswordAsked)
+            qWarning("onvif login refused: %s", qPrintable(r.error));
+        report(r.clearPasswordAsked ? int32_t(KXONVIF_STATUS_CLEAR_PASSWORD_REFUSED)
+                                    : int32_t(KXNET_STATUS_PASSWORD_ERROR));
         return;
     }
     if (!r.ok()) {

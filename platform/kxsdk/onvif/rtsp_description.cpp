@@ -1,6 +1,7 @@
 #include "rtsp_description.h"
 
 #include "http_auth.h"
+#include "onvif_http.h"
 
 #include <QDateTime>
 #include <QTcpSocket>
@@ -89,26 +90,14 @@ bool readDescribeReply(QTcpSocket &s, int64_t deadlineMs, const std::atomic<bool
     return true;
 }
 
-// The credentials for the challenges of a 401: Digest whenever offered, Basic only alone.
+// The credentials for the challenges of a 401: Digest only (Basic would send the password readable);
+// empty when none is offered, with `basicOffered` telling whether Basic was.
 QByteArray describeCredentials(const QList<QByteArray> &headers, const QByteArray &uri, const QString &user,
-                               const QString &password)
+                               const QString &password, bool *basicOffered)
 {
     kxsoap::AuthChallenge best;
-    int rank = 0;
-    for (const QByteArray &h : headers)
-        for (const kxsoap::AuthChallenge &c : kxsoap::parseChallenges(h)) {
-            const int r = c.scheme == "digest"  ? (c.algorithm == "SHA-256" ? 3 : 2)
-                          : c.scheme == "basic" ? 1
-                                                : 0;
-            if (r > rank) {
-                rank = r;
-                best = c;
-            }
-        }
-    if (rank == 0)
+    if (!chooseDigestChallenge(headers, &best, basicOffered))
         return QByteArray();
-    if (best.scheme == "basic")
-        return kxsoap::basicCredentials(user, password);
     return kxsoap::digestCredentials(best, "DESCRIBE", uri, user, password, 1);
 }
 
@@ -142,9 +131,16 @@ bool checkDescription(const QString &url, const QString &user, const QString &pa
         if (!readDescribeReply(s, deadlineMs, cancel, &reply, error))
             return false;
         if (reply.status == 401 && attempt == 1 && !user.isEmpty()) {
-            authorization = describeCredentials(reply.challenges, uri, user, password);
+            bool basicOffered = false;
+            authorization = describeCredentials(reply.challenges, uri, user, password, &basicOffered);
             if (!authorization.isEmpty())
                 continue;
+            if (basicOffered) {
+                *error = QStringLiteral(
+                    "the camera asks for the password in clear (RTSP Basic without "
+                    "encryption); it was not sent");
+                return false;
+            }
         }
         if (reply.status != 200) {
             *error = QStringLiteral("the camera answered %1").arg(reply.status);

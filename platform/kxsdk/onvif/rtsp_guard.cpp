@@ -27,6 +27,8 @@ namespace {
 constexpr size_t kReadChunk = 64 * 1024;
 // Bytes waiting for the slower side before the guard stops reading the other.
 constexpr size_t kMaxPending = 256 * 1024;
+// How long the camera is given to take libavformat's last words (TEARDOWN) and answer them.
+constexpr int kFarewellMs = 400;
 
 int64_t steadyMs()
 {
@@ -124,14 +126,20 @@ std::string withCameraSource(const std::string &head, const std::string &address
     return result;
 }
 
-// Reads what the camera sends message by message, as libavformat reads it: a message's head is
+// Reads what one side sends message by message, as libavformat reads it: a message's head is
 // lines up to an empty one (a line ends at '\n'; '\r' is dropped), its body as long as its last
 // Content-Length says; between messages an interleaved packet is '$', a channel byte, a 16-bit
-// length and that many bytes. What is within bounds moves on whole heads at a time.
+// length and that many bytes. What is within bounds moves on whole heads at a time. The camera's
+// answers are checked for their bounds and redirections; libavformat's requests for Basic
+// credentials, which it would send after a camera's Basic challenge and which carry the password
+// readable.
 class AnswerCheck {
 public:
-    // cameraAddress: the numeric address of the camera the guard is connected to.
-    explicit AnswerCheck(std::string cameraAddress) : m_cameraAddress(std::move(cameraAddress)) {}
+    // cameraAddress: the numeric address of the camera the guard is connected to (answers only).
+    explicit AnswerCheck(std::string cameraAddress, bool requests = false)
+        : m_cameraAddress(std::move(cameraAddress)), m_requests(requests)
+    {
+    }
 
     // Takes what it can from `in` (the taken bytes are erased) and appends the checked bytes to
     // `out`; false with the reason when a message is out of bounds.
@@ -161,14 +169,17 @@ public:
             }
             size_t headLength = 0;
             int64_t body = 0;
-            const int rc = readHead(in, at, &headLength, &body, why);
+            const int rc = readHead(in, at, m_requests, &headLength, &body, why);
             if (rc < 0) {
                 ok = false;
                 break;
             }
             if (rc == 0)
                 break;
-            out += withCameraSource(in.substr(at, headLength), m_cameraAddress);
+            if (m_requests)
+                out.append(in, at, headLength);
+            else
+                out += withCameraSource(in.substr(at, headLength), m_cameraAddress);
             at += headLength;
             m_passing = size_t(body);
         }
@@ -179,7 +190,8 @@ public:
 private:
     // 1: a whole head of `*length` bytes at `at` with a body of `*body` bytes; 0: not whole yet;
     // -1: out of bounds.
-    static int readHead(const std::string &in, size_t at, size_t *length, int64_t *body, QString *why)
+    static int readHead(const std::string &in, size_t at, bool request, size_t *length, int64_t *body,
+                        QString *why)
     {
         int64_t contentLength = 0;
         int lineCount = 0;
@@ -218,6 +230,15 @@ private:
                 }
                 continue;
             }
+            if (request && startsWithNoCase(line, "authorization:")) {
+                const size_t value = line.find_first_not_of(" \t", 14);
+                if (value != std::string::npos && startsWithNoCase(line.substr(value), "basic")) {
+                    *why = QStringLiteral(
+                        "the camera asks for the password in clear (RTSP Basic without "
+                        "encryption); it was not sent");
+                    return -1;
+                }
+            }
             static const char kLength[] = "content-length:";
             if (line.size() >= sizeof kLength - 1 &&
                 strncasecmp(line.c_str(), kLength, sizeof kLength - 1) == 0) {
@@ -245,6 +266,7 @@ private:
 
     size_t m_passing = 0;
     std::string m_cameraAddress;
+    bool m_requests = false;
 };
 
 // A connection to the camera within the time limit; -1 when none (a stop wakes it at once).
@@ -328,6 +350,40 @@ bool sendSome(int fd, std::string &buffer, size_t &sent)
 
 }  // namespace
 
+// Sends what waits for the camera, half-closes, and reads (and drops) what the camera still sends
+// until it closes too: closing with its data unread would reset the connection, and a reset can
+// discard the TEARDOWN before the camera read it. Bounded in time; a stop ends it at once.
+void RtspGuard::farewell(int camera, std::string &toCamera, size_t &sentToCamera)
+{
+    const int64_t deadline = steadyMs() + kFarewellMs;
+    bool halfClosed = false;
+    char sink[4096];
+    for (;;) {
+        const int64_t left = deadline - steadyMs();
+        if (left <= 0)
+            return;
+        if (!halfClosed && !pending(toCamera, sentToCamera)) {
+            ::shutdown(camera, SHUT_WR);
+            halfClosed = true;
+        }
+        pollfd p[2] = {{camera, short(POLLIN | (halfClosed ? 0 : POLLOUT)), 0}, {m_wake[0], POLLIN, 0}};
+        if (::poll(p, 2, int(left)) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (p[1].revents)
+            return;
+        if ((p[0].revents & POLLOUT) && !sendSome(camera, toCamera, sentToCamera))
+            return;
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::recv(camera, sink, sizeof sink, 0);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+                return;  // the camera took it and closed
+        }
+    }
+}
+
 RtspGuard::~RtspGuard()
 {
     stop();
@@ -341,6 +397,10 @@ bool RtspGuard::start(const QString &host, int port, int connectTimeoutMs, QStri
         m_refusal.clear();
     }
     m_fromCamera = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = false;
+    }
     if (::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         *error = QStringLiteral("no stream guard (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
@@ -358,8 +418,22 @@ bool RtspGuard::start(const QString &host, int port, int connectTimeoutMs, QStri
         return false;
     }
     m_port = ntohs(address.sin_port);
-    m_thread = std::thread([this, host, port, connectTimeoutMs] { run(host, port, connectTimeoutMs); });
+    m_thread = std::thread([this, host, port, connectTimeoutMs] {
+        run(host, port, connectTimeoutMs);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
+        m_endedChanged.notify_all();
+    });
     return true;
+}
+
+void RtspGuard::finish(int waitMs)
+{
+    if (m_thread.joinable()) {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_endedChanged.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return m_ended; });
+    }
+    stop();
 }
 
 void RtspGuard::stop()
@@ -408,9 +482,10 @@ void RtspGuard::run(QString host, int port, int connectTimeoutMs)
         closeFd(client);
         return;
     }
-    std::string toCamera, fromCamera, toClient;
+    std::string fromClient, toCamera, fromCamera, toClient;
     size_t sentToCamera = 0, sentToClient = 0;
     AnswerCheck check(peerAddress(camera));
+    AnswerCheck requests(std::string(), true);
     std::string chunk(kReadChunk, '\0');
     bool cameraOpen = true;
     for (;;) {
@@ -432,10 +507,20 @@ void RtspGuard::run(QString host, int port, int connectTimeoutMs)
             break;
         if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::recv(client, &chunk[0], chunk.size(), 0);
-            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
-                break;  // libavformat closed the stream
-            if (n > 0)
-                toCamera.append(chunk, 0, size_t(n));
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                // libavformat closed the stream: its last words still go to the camera.
+                if (cameraOpen)
+                    farewell(camera, toCamera, sentToCamera);
+                break;
+            }
+            if (n > 0) {
+                fromClient.append(chunk, 0, size_t(n));
+                QString why;
+                if (!requests.take(fromClient, toCamera, &why)) {
+                    refuse(why);
+                    break;
+                }
+            }
         }
         if (cameraOpen && (p[1].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = ::recv(camera, &chunk[0], chunk.size(), 0);

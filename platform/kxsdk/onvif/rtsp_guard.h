@@ -12,12 +12,18 @@
 // packets that open a firewall's way back) to the host it was given, the guard's loopback address.
 // So each UDP transport of the camera's answers names the camera's own address (the one the guard
 // connected to) as its source, in place of any source the camera names.
+// When libavformat closes its side, what it sent last (its TEARDOWN) still goes to the camera: the
+// guard sends what waits, half-closes, and reads the camera's answer until the camera closes or a
+// short time passed, so the camera ends the session at once instead of at its time-out (a camera
+// that allows few sessions would refuse the next stream meanwhile).
 
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace kxonvif {
@@ -41,16 +47,22 @@ public:
     QString refusal() const;
     // Bytes taken from the camera so far.
     int64_t bytesFromCamera() const { return m_fromCamera.load(); }
+    // After libavformat closed its connection: waits up to waitMs for what it sent to reach the
+    // camera and the camera to answer, then stops.
+    void finish(int waitMs);
     void stop();
 
 private:
     void run(QString host, int port, int connectTimeoutMs);
     void refuse(const QString &why);
+    void farewell(int camera, std::string &toCamera, size_t &sentToCamera);
 
     int m_listen = -1;
     int m_wake[2] = {-1, -1};
     int m_port = 0;
     std::thread m_thread;
+    bool m_ended = false;  // under m_mutex: run() returned
+    std::condition_variable m_endedChanged;
     std::atomic<int64_t> m_fromCamera{0};
     mutable std::mutex m_mutex;
     QString m_refusal;

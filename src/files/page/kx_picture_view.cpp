@@ -5,6 +5,7 @@
 #include "files/media_file_names.h"
 #include "files/page/thumbnail_loader.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/plain_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -290,7 +291,8 @@ bool KXPictureView::event(QEvent *event)
         auto *help = static_cast<QHelpEvent *>(event);
         const int index = cellAt(help->pos());
         if (index >= 0) {
-            QToolTip::showText(help->globalPos(), describeMediaFile(fileOfCell(index)), this);
+            QToolTip::showText(help->globalPos(), plaintext::toolTip(describeMediaFile(fileOfCell(index))),
+                               this);
             return true;
         }
     }

@@ -1,7 +1,9 @@
 #include "playback/viewers/playback_snapshot_viewers.h"
 #include "bounded_picture.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -52,9 +54,20 @@ kxOpenPlayBackPic::kxOpenPlayBackPic(QWidget *parent) : Widget_DialogBase(parent
     layout->addWidget(m_labImage);
 }
 
+QSize kxOpenPlayBackPic::largestShownSize() const
+{
+    // The viewer's frame (title bar, borders) takes part of the screen; the rest is the picture's.
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize available = shownOn ? shownOn->availableSize() : QSize(1920, 1080);
+    return (available - QSize(kFrameMargin, kFrameMargin)).expandedTo(QSize(64, 64));
+}
+
 void kxOpenPlayBackPic::setImage(const QByteArray &picture)
 {
-    const QImage image = kxmedia::decodePicture(picture);
+    // Decoded at the size it is shown at, never larger than the screen: a small file may name a
+    // picture of the largest size the limits let through, whose every pixel would otherwise be
+    // decoded here on the GUI thread.
+    const QImage image = kxmedia::decodePicture(picture, kxmedia::PictureLimits::fitting(largestShownSize()));
     if (image.isNull()) {
         m_labImage->clear();
         return;

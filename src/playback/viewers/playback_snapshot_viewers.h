@@ -32,11 +32,15 @@ public:
     explicit kxOpenPlayBackPic(QWidget *parent = nullptr);
 
     // A picture file's bytes (JPEG, PNG, BMP or GIF within the picture limits); a picture that does
-    // not decode, or is too large, leaves it empty.
+    // not decode, or is too large, leaves it empty. A picture larger than the screen is decoded
+    // scaled down to fit it (largestShownSize).
     void setImage(const QByteArray &picture);
+    // The largest picture the viewer shows: the screen's available size less the dialog's frame.
+    QSize largestShownSize() const;
 
     QLabel *imageLabel() const { return m_labImage; }
 
 private:
+    static constexpr int kFrameMargin = 120;
     QLabel *m_labImage;
 };

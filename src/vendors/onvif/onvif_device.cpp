@@ -1,6 +1,7 @@
 #include "vendors/onvif/onvif_device.h"
 
 #include "vendors/onvif/onvif_records.h"
+#include "vendors/vendor_api.h"
 
 #include "base/byte_order.h"
 #include "sdkwrapper/connection.h"
@@ -47,6 +48,8 @@ const char *onvifStatusText(int32_t code)
         case KXNET_STATUS_REMOTE_LOGIN_SUCCESS_RELAY:
         case KXNET_STATUS_LOGIN_FAILED_OR_BLOCK:
             return nullptr;
+        case KXONVIF_STATUS_CLEAR_PASSWORD_REFUSED:
+            return kClearPasswordRefusedStatus;
         default:
             return connection::statusText(code);
     }

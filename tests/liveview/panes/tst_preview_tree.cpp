@@ -11,10 +11,13 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QSortFilterProxyModel>
+#include <QTextDocument>
+#include <QToolTip>
 
 using namespace panetest;
 
@@ -226,6 +229,29 @@ private slots:
         m_world.tree->addGroup(empty, false);
         m_tree->expandAll();
         QCOMPARE(rightClick(empty), static_cast<QMenu *>(nullptr));
+    }
+
+    // A channel name from a device or a device list that looks like markup (a table as wide as it
+    // likes, a picture) shows in the tree's tool tip as written, not laid out as rich text.
+    void channelNameToolTipIsPlainText()
+    {
+        kxChannelData *channel = record("10.9.1.20", 0);
+        const QString before = channel->name();
+        const QString crafted = QStringLiteral(
+            "<table><tr><td width=2147483647 height=2147483647><b>Gate</b><img src=\"x.png\">");
+        channel->setName(crafted);
+        const QPoint at = rowRect(channel).center();
+        QHelpEvent help(QEvent::ToolTip, at, m_tree->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(m_tree->viewport(), &help);
+        const bool shown = QToolTip::isVisible();
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
+        channel->setName(before);
+        QVERIFY(shown);
+        QVERIFY(tip != crafted);
+        QTextDocument read;
+        read.setHtml(tip);
+        QCOMPARE(read.toPlainText(), crafted);
     }
 
     void digitalChannels_data()

@@ -106,6 +106,9 @@ MEDIA = ("http://www.onvif.org/ver10/media/wsdl", "trt", "/onvif/media_service",
              ("Media", "RemovePTZConfiguration", PROFILE_CALL, ""),
              ("Media", "RemoveAudioEncoderConfiguration", PROFILE_CALL, ""),
              ("Media", "GetVideoSources", "", many("VideoSources", "tt:VideoSource")),
+             ("Media", "GetAudioSources", "", many("AudioSources", "tt:AudioSource")),
+             ("Media", "GetAudioSourceConfigurations", "", many("Configurations", "tt:AudioSourceConfiguration")),
+             ("Media", "GetAudioEncoderConfigurations", "", many("Configurations", "tt:AudioEncoderConfiguration")),
              ("Media", "GetVideoSourceConfigurations", "", many("Configurations", "tt:VideoSourceConfiguration")),
              ("Media", "GetVideoSourceConfiguration", el("ConfigurationToken", "tt:ReferenceToken"),
               el("Configuration", "tt:VideoSourceConfiguration")),
@@ -154,13 +157,15 @@ PTZ = ("http://www.onvif.org/ver20/ptz/wsdl", "tptz", "/onvif/ptz_service", PTZ_
 
 MEDIA2 = ("http://www.onvif.org/ver20/media/wsdl", "tr2", "/onvif/media2_service",
           PTZ_CAPS + '<xs:complexType name="ConfigurationSet"><xs:sequence>'
-          + opt("VideoSource", "tt:VideoSourceConfiguration") + opt("AudioSource", "tt:Extension")
-          + opt("VideoEncoder", "tt:VideoEncoder2Configuration") + opt("AudioEncoder", "tt:Extension")
+          + opt("VideoSource", "tt:VideoSourceConfiguration") + opt("AudioSource", "tt:AudioSourceConfiguration")
+          + opt("VideoEncoder", "tt:VideoEncoder2Configuration") + opt("AudioEncoder", "tt:AudioEncoder2Configuration")
           + opt("Analytics", "tt:Extension") + opt("PTZ", "tt:PTZConfiguration") + opt("Metadata", "tt:Extension")
           + opt("AudioOutput", "tt:Extension") + opt("AudioDecoder", "tt:Extension") + opt("Receiver", "tt:Extension")
           + '</xs:sequence></xs:complexType><xs:complexType name="MediaProfile"><xs:sequence>' + el("Name", "tt:Name")
           + opt("Configurations", "tr2:ConfigurationSet")
-          + '</xs:sequence><xs:attribute name="token" type="xs:string" use="required"/><xs:attribute name="fixed" type="xs:boolean"/></xs:complexType>',
+          + '</xs:sequence><xs:attribute name="token" type="xs:string" use="required"/><xs:attribute name="fixed" type="xs:boolean"/></xs:complexType>'
+          + '<xs:complexType name="ConfigurationRef"><xs:sequence>' + el("Type", "xs:string") + opt("Token", "tt:ReferenceToken")
+          + '</xs:sequence></xs:complexType>',
           [
               ("Media2", "GetServiceCapabilities", "", el("Capabilities", "tr2:Capabilities")),
               ("Media2", "GetProfiles", opt("Token", "tt:ReferenceToken") + many("Type", "xs:string"),
@@ -171,6 +176,19 @@ MEDIA2 = ("http://www.onvif.org/ver20/media/wsdl", "tr2", "/onvif/media2_service
                many("Configurations", "tt:VideoEncoder2Configuration")),
               ("Media2", "GetStreamUri", el("Protocol", "xs:string") + PROFILE_CALL, el("Uri", "xs:anyURI")),
               ("Media2", "GetSnapshotUri", PROFILE_CALL, el("Uri", "xs:anyURI")),
+              ("Media2", "GetVideoSourceConfigurationOptions", opt("ConfigurationToken", "tt:ReferenceToken") + opt("ProfileToken", "tt:ReferenceToken"),
+               el("Options", "tt:VideoSourceConfigurationOptions")),
+              ("Media2", "GetVideoEncoderConfigurationOptions", opt("ConfigurationToken", "tt:ReferenceToken") + opt("ProfileToken", "tt:ReferenceToken"),
+               many("Options", "tt:VideoEncoder2ConfigurationOptions")),
+              ("Media2", "GetAudioSourceConfigurations", opt("ConfigurationToken", "tt:ReferenceToken") + opt("ProfileToken", "tt:ReferenceToken"),
+               many("Configurations", "tt:AudioSourceConfiguration")),
+              ("Media2", "GetAudioEncoderConfigurations", opt("ConfigurationToken", "tt:ReferenceToken") + opt("ProfileToken", "tt:ReferenceToken"),
+               many("Configurations", "tt:AudioEncoder2Configuration")),
+              ("Media2", "CreateProfile", el("Name", "tt:Name") + many("Configuration", "tr2:ConfigurationRef"), el("Token", "tt:ReferenceToken")),
+              ("Media2", "AddConfiguration", PROFILE_CALL + opt("Name", "tt:Name") + many("Configuration", "tr2:ConfigurationRef"), ""),
+              ("Media2", "RemoveConfiguration", PROFILE_CALL + many("Configuration", "tr2:ConfigurationRef", 1), ""),
+              ("Media2", "DeleteProfile", el("Token", "tt:ReferenceToken"), ""),
+              ("Media2", "SetSynchronizationPoint", PROFILE_CALL, ""),
           ])
 
 SOURCE_CALL = el("VideoSourceToken", "tt:ReferenceToken")
@@ -261,8 +279,18 @@ class Run:
     def __init__(self):
         self.passed = 0
         self.failed = 0
+        self.called = set()
+
+    def skip(self, service, operations):
+        """Operations this camera cannot be asked (no such stream or PTZ): not counted as unchecked."""
+        self.called.update((service, o) for o in operations)
+
+    def fail(self, service, operation, reason):
+        print("FAIL %s %s: %s" % (service, operation, reason), flush=True)
+        self.failed += 1
 
     def call(self, service, operation, fn):
+        self.called.add((service, operation.split(" ")[0]))
         try:
             result = fn()
             print("PASS %s %s" % (service, operation), flush=True)
@@ -303,6 +331,7 @@ def main():
     run.call("device", "GetServiceCapabilities", lambda: device.GetServiceCapabilities())
     run.call("device", "GetWsdlUrl", lambda: device.GetWsdlUrl())
     run.call("device", "GetNTP", lambda: device.GetNTP())
+    run.call("device", "SetSystemDateAndTime", lambda: device.SetSystemDateAndTime(DateTimeType="NTP", DaylightSavings=False))
     run.call("device", "SetNTP", lambda: device.SetNTP(FromDHCP=False, NTPManual=[{"Type": "DNS", "DNSname": "pool.ntp.org"}]))
     run.call("device", "GetScopes", lambda: device.GetScopes())
     run.call("device", "AddScopes", lambda: device.AddScopes(ScopeItem=["onvif://www.onvif.org/location/check"]))
@@ -327,6 +356,9 @@ def main():
     first = profiles[0]["token"] if profiles else "ch0_main"
     run.call("media", "GetProfile", lambda: media.GetProfile(ProfileToken=first))
     run.call("media", "GetVideoSources", lambda: media.GetVideoSources())
+    run.call("media", "GetAudioSources", lambda: media.GetAudioSources())
+    run.call("media", "GetAudioSourceConfigurations", lambda: media.GetAudioSourceConfigurations())
+    run.call("media", "GetAudioEncoderConfigurations", lambda: media.GetAudioEncoderConfigurations())
     run.call("media", "GetVideoSourceConfigurations", lambda: media.GetVideoSourceConfigurations())
     run.call("media", "GetVideoSourceConfiguration", lambda: media.GetVideoSourceConfiguration(ConfigurationToken="vs0"))
     run.call("media", "GetVideoSourceConfigurationOptions", lambda: media.GetVideoSourceConfigurationOptions())
@@ -364,6 +396,14 @@ def main():
         run.call("media", "RemoveAudioEncoderConfiguration", lambda: media.RemoveAudioEncoderConfiguration(ProfileToken="zeep"))
     if made is not None:
         run.call("media", "DeleteProfile", lambda: media.DeleteProfile(ProfileToken="zeep"))
+    if not encoders:
+        # The first media service names no H.265 encoder: nothing to ask about or add.
+        run.skip("media", ["GetVideoEncoderConfiguration", "GetVideoEncoderConfigurationOptions",
+                           "AddVideoSourceConfiguration", "AddVideoEncoderConfiguration", "GetProfile",
+                           "RemoveVideoEncoderConfiguration", "RemoveVideoSourceConfiguration",
+                           "RemoveAudioEncoderConfiguration"])
+    if caps is None or caps["PTZ"] is None:
+        run.skip("media", ["AddPTZConfiguration", "RemovePTZConfiguration"])
 
     # Second media service: every stream, whatever its codec.
     media2 = svc("media2", "Media2")
@@ -374,6 +414,33 @@ def main():
     run.call("media2", "GetVideoEncoderConfigurations", lambda: media2.GetVideoEncoderConfigurations())
     run.call("media2", "GetStreamUri", lambda: media2.GetStreamUri(Protocol="RTSP", ProfileToken=first))
     run.call("media2", "GetSnapshotUri", lambda: media2.GetSnapshotUri(ProfileToken=first))
+    run.call("media2", "GetVideoSourceConfigurationOptions", lambda: media2.GetVideoSourceConfigurationOptions(ProfileToken=first))
+    run.call("media2", "GetVideoEncoderConfigurationOptions", lambda: media2.GetVideoEncoderConfigurationOptions())
+    run.call("media2", "GetVideoEncoderConfigurationOptions (profile)",
+             lambda: media2.GetVideoEncoderConfigurationOptions(ProfileToken=first))
+    run.call("media2", "GetAudioSourceConfigurations", lambda: media2.GetAudioSourceConfigurations())
+    run.call("media2", "GetAudioEncoderConfigurations", lambda: media2.GetAudioEncoderConfigurations())
+    run.call("media2", "SetSynchronizationPoint", lambda: media2.SetSynchronizationPoint(ProfileToken=first))
+    # A profile made here with the first channel's configurations (its sound too, when it has any),
+    # usable at once: it lists them and streams.
+    sound = bool(run.call("media2", "GetAudioSourceConfigurations (for the profile)",
+                          lambda: media2.GetAudioSourceConfigurations()) or [])
+    made_configs = [{"Type": "VideoSource", "Token": "vs0"}, {"Type": "VideoEncoder", "Token": "ve0_main"}]
+    if sound:
+        made_configs += [{"Type": "AudioSource", "Token": "as0"}, {"Type": "AudioEncoder", "Token": "ae0"}]
+    made2 = run.call("media2", "CreateProfile", lambda: media2.CreateProfile(Name="zeep2", Configuration=made_configs))
+    if made2 is not None:
+        listed = run.call("media2", "GetProfiles (made)", lambda: media2.GetProfiles(Token=made2, Type=["All"])) or []
+        c = listed[0]["Configurations"] if listed else None
+        if c is None or c["VideoSource"] is None or c["VideoEncoder"] is None or (sound and c["AudioEncoder"] is None):
+            run.fail("media2", "CreateProfile (configurations)", "the made profile lacks what it was made with")
+        run.call("media2", "GetStreamUri (made)", lambda: media2.GetStreamUri(Protocol="RTSP", ProfileToken=made2))
+        run.call("media2", "RemoveConfiguration",
+                 lambda: media2.RemoveConfiguration(ProfileToken=made2, Configuration=[{"Type": "VideoEncoder"}]))
+        run.call("media2", "AddConfiguration",
+                 lambda: media2.AddConfiguration(ProfileToken=made2, Configuration=[{"Type": "VideoEncoder", "Token": "ve0_sub"}]))
+        run.call("media2", "GetSnapshotUri (made)", lambda: media2.GetSnapshotUri(ProfileToken=made2))
+        run.call("media2", "DeleteProfile", lambda: media2.DeleteProfile(Token=made2))
 
     # PTZ service, where the camera has it.
     if caps is not None and caps["PTZ"] is not None:
@@ -428,6 +495,21 @@ def main():
         manager = clients["events"].create_service("{%s}SubscriptionBinding" % SERVICES["events"][0],
                                                    sub["SubscriptionReference"]["Address"])
         run.call("events", "Unsubscribe (base)", lambda: manager.Unsubscribe())
+
+    # Every service the camera announces is described here, and every operation its description
+    # lists was called in that service's own namespace.
+    announced = [s["Namespace"] for s in (services or [])]
+    by_namespace = {service[0]: key for key, service in SERVICES.items()}
+    for namespace in announced:
+        key = by_namespace.get(namespace)
+        if key is None:
+            run.fail("device", "GetServices", "no description of the announced service %s" % namespace)
+            continue
+        if key == "ptz" and (caps is None or caps["PTZ"] is None):
+            continue
+        for _, name, _, _ in SERVICES[key][4]:
+            if (key, name) not in run.called:
+                run.fail(key, name, "listed by the service but never checked")
 
     print("%d passed, %d failed" % (run.passed, run.failed), flush=True)
     return 0 if run.failed == 0 and run.passed > 0 else 1
