@@ -132,7 +132,7 @@ void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
 
 DeviceRoster::DeviceRoster(QObject *parent) : QObject(parent), m_busyCheck(&relayBusy)
 {
-    m_loginTimer.setInterval(500);
+    m_loginTimer.setInterval(loginTickMs());
     connect(&m_loginTimer, &QTimer::timeout, this, &DeviceRoster::loginDevice);
     // The relay tells after every request it ran: a deletion that waits for a busy device goes on
     // at once instead of at the next periodic retry.
@@ -164,6 +164,12 @@ DeviceRoster::~DeviceRoster()
     destroyDeviceSearch(&m_onvifSearch);
     for (DeviceIteminfo *item : qAsConst(m_listParam))
         delete item;
+}
+
+int &DeviceRoster::loginTickMs()
+{
+    static int interval = 500;
+    return interval;
 }
 
 void DeviceRoster::sortBy(int column, bool ascending)

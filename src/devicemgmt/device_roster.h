@@ -33,6 +33,8 @@ public:
     // Above this many devices the start-up login runs through the queue.
     static constexpr int kLoginAtOnce = 30;
     static constexpr int kLoginsPerTick = 5;
+    // The login queue's tick in ms (500); the benchmark shortens it before the roster is made.
+    static int &loginTickMs();
 
     explicit DeviceRoster(QObject *parent = nullptr);
     ~DeviceRoster() override;
