@@ -303,7 +303,16 @@ bool pageImport(const char *what, const QString &path, int timeoutMs)
 }
 
 // The longest gap between two turns of the GUI thread's event loop (a 5 ms timer), and how many
-// gaps were longer than 100 ms: what a person sees as a frozen window.
+// gaps were longer than 100 ms: what a person sees as a frozen window. Beside it the GUI thread's
+// own processor time in that gap and at most in any gap over 100 ms: on a shared machine the rest
+// of a gap is the time other threads and processes had the core.
+qint64 guiCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 class StallWatch {
 public:
     StallWatch()
@@ -314,16 +323,27 @@ public:
     void start()
     {
         m_longest = 0;
+        m_longestCpu = 0;
+        m_mostCpu = 0;
         m_over100 = 0;
         m_since.start();
+        m_cpu = guiCpuMs();
         m_ticker.start();
     }
     void note()
     {
         const qint64 gap = m_since.restart();
-        m_longest = qMax(m_longest, gap);
-        if (gap > 100)
+        const qint64 cpu = guiCpuMs();
+        const qint64 own = cpu - m_cpu;
+        m_cpu = cpu;
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestCpu = own;
+        }
+        if (gap > 100) {
             ++m_over100;
+            m_mostCpu = qMax(m_mostCpu, own);
+        }
     }
     void stop()
     {
@@ -332,11 +352,21 @@ public:
     }
     qint64 longest() const { return m_longest; }
     int over100() const { return m_over100; }
+    QString own() const
+    {
+        return QStringLiteral(
+                   "the GUI thread's own processor time in it %1 ms, at most %2 ms in a stall over 100 ms")
+            .arg(m_longestCpu)
+            .arg(m_mostCpu);
+    }
 
 private:
     QTimer m_ticker;
     QElapsedTimer m_since;
+    qint64 m_cpu = 0;
     qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
+    qint64 m_mostCpu = 0;
     int m_over100 = 0;
 };
 
@@ -376,8 +406,8 @@ QByteArray siteWorld(int count, int share)
             {"name", name},
             {"address", address(i)},
             {"port", 9000},
-            {"accounts",
-             QJsonArray{QJsonObject{{"user", "admin"}, {"password", "admin123"}, {"admin", true}}}},
+            // A list written without a passphrase carries no credentials.
+            {"accounts", QJsonArray{QJsonObject{{"user", ""}, {"password", ""}, {"admin", true}}}},
             {"channels", channels}});
     }
     return QJsonDocument(QJsonObject{{"connectTimeoutMs", 1000}, {"devices", devices}})
@@ -462,6 +492,16 @@ bool loginPhase(const LoginOptions &options, const QString &folder)
     });
     for (int i = 0; i < options.count; i += options.worldShare)
         ++worldDevices;
+    // A device out of reach tries again a few seconds after its connection closed, without a new
+    // state: its first login has ended when it logs out to try again.
+    QObject context;
+    QObject::connect(&devices, &DeviceRoster::deviceItemAdded, &context, [&](DeviceIteminfo *item) {
+        const int index = addressIndex(item->Address);
+        if (index >= 0 && index % options.worldShare == 0)
+            return;
+        const qint64 id = item->ID;
+        QObject::connect(item, &DeviceIteminfo::DevLogout, &context, [&ended, id] { ended.insert(id); });
+    });
 
     QString report;
     QObject::connect(page, &widget_device_table::importFinished,
@@ -491,7 +531,7 @@ bool loginPhase(const LoginOptions &options, const QString &folder)
     qint64 lastPrint = 0;
     const bool done = waitUntil(
         [&] {
-            if (clock.elapsed() - lastPrint >= 60000) {
+            if (clock.elapsed() - lastPrint >= 30000) {
                 lastPrint = clock.elapsed();
                 std::printf(
                     "  after %lld s: %d of %d logins ended, %d queued, longest stall so far %lld ms, "
@@ -504,17 +544,20 @@ bool loginPhase(const LoginOptions &options, const QString &folder)
         },
         options.limitSeconds * 1000);
     stalls.stop();
+    int cameBack = 0;
+    for (qint64 id : qAsConst(churned))
+        cameBack += successes.value(id) >= 2 ? 1 : 0;
     std::printf(
-        "logins: %s after %lld ms (%d of %d ended, %d logged in, %d went off line and came back; "
-        "processor time of all threads %lld ms): the GUI thread's longest stall %lld ms, stalls "
-        "over 100 ms: %d; load average %s\n",
+        "logins: %s after %lld ms (%d of %d ended, %d logged in, %d of %d gone off line came back; "
+        "processor time of all threads %lld ms): the GUI thread's longest stall %lld ms (%s), "
+        "stalls over 100 ms: %d; load average %s\n",
         done ? "all ended" : "stopped at the limit", clock.elapsed(), int(ended.size()), devices.size(),
-        int(successes.size()), int(churned.size()), processCpuMs() - cpuBefore, stalls.longest(),
-        stalls.over100(), qPrintable(loadAverage()));
+        int(successes.size()), cameBack, int(churned.size()), processCpuMs() - cpuBefore, stalls.longest(),
+        qPrintable(stalls.own()), stalls.over100(), qPrintable(loadAverage()));
 
     // ---- the switch to the live page ----
     PaintWatch painted;
-    QTreeView *liveTree = live->findChild<QTreeView *>();
+    auto *liveTree = live->findChild<QTreeView *>(QStringLiteral("m_pGroupTree"));
     if (liveTree)
         liveTree->viewport()->installEventFilter(&painted);
     stalls.start();
@@ -527,8 +570,8 @@ bool loginPhase(const LoginOptions &options, const QString &folder)
     stalls.stop();
     std::printf(
         "live view: switched in %lld ms, its tree painted after %lld ms (the GUI thread's longest "
-        "stall %lld ms)\n",
-        switched, shown, stalls.longest());
+        "stall %lld ms, %s)\n",
+        switched, shown, stalls.longest(), qPrintable(stalls.own()));
     std::fflush(stdout);
 
     devices.logoutAllDevices();
