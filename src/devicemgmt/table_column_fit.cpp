@@ -186,6 +186,20 @@ int TableColumnFit::need(int column) const
     return column == fixed ? std::max(need, m_floor) : need;
 }
 
+// The header works out its least section size (a layout of its titles) on every resize it is asked
+// for, even to the width a section has: most changes leave every width as it was.
+// (A width the header holds wider than asked, by its least section size, is asked for once.)
+void TableColumnFit::setWidth(int column, int width)
+{
+    if (m_asked.size() <= column)
+        m_asked.resize(column + 1);
+    const int now = m_table->columnWidth(column);
+    if (now == width || (m_asked.at(column).first == width && m_asked.at(column).second == now))
+        return;
+    m_table->setColumnWidth(column, width);
+    m_asked[column] = {width, m_table->columnWidth(column)};
+}
+
 void TableColumnFit::fit()
 {
     if (!m_table || !m_model)
@@ -197,7 +211,7 @@ void TableColumnFit::fit()
     if (columns <= fixed)
         return;
     for (int column = 0; column < fixed; ++column)
-        m_table->setColumnWidth(column, m_fixedWidths.at(column));
+        setWidth(column, m_fixedWidths.at(column));
     std::vector<int> needs(size_t(columns), 0);
     int total = 0;
     for (int column = fixed; column < columns; ++column) {
@@ -217,7 +231,7 @@ void TableColumnFit::fit()
     const int spare = std::max(0, room - total) / (columns - fixed);
     // The last column stretches to the table's edge: it is given its need only.
     for (int column = fixed; column < columns; ++column)
-        m_table->setColumnWidth(column, needs[size_t(column)] + (column == columns - 1 ? 0 : spare));
+        setWidth(column, needs[size_t(column)] + (column == columns - 1 ? 0 : spare));
 }
 
 bool TableColumnFit::eventFilter(QObject *watched, QEvent *event)

@@ -13,6 +13,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPair>
 #include <QPointer>
 #include <QVector>
 
@@ -48,6 +49,7 @@ private:
     int measure(int row, int column);
     void count(int column, int width, int delta);
     void measureTitles();
+    void setWidth(int column, int width);
 
     QPointer<QTableView> m_table;
     QPointer<QAbstractItemModel> m_model;
@@ -61,5 +63,7 @@ private:
     std::vector<std::map<int, int>> m_counts;
     // What each column's title needs (the header's size hint), measured with the cells.
     QVector<int> m_titles;
+    // Per column: the width last asked for and the width the header then gave.
+    QVector<QPair<int, int>> m_asked;
     qint64 m_measured = 0;
 };
