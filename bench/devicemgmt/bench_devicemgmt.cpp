@@ -7,9 +7,17 @@
 //  - hostile lists: S devices all of one name, and G groups chained one under the other and listed
 //    deepest first (one device in the deepest): reading and planning each (the work that runs off
 //    the GUI thread), and with --full the whole import through the page, with the longest time the
-//    GUI thread did not serve its event loop meanwhile.
+//    GUI thread did not serve its event loop meanwhile;
+//  - a site logging in (--logins L): with the live page made and the device page shown (as pages of
+//    one window), L devices with 4 channels each are imported and log in through the login queue;
+//    one in --world-share of them is a device of the simulated world (it logs in, and one in eight
+//    of those goes off line once and comes back), the others are out of reach (their logins end
+//    after the connect time-out). The phase runs from the import's report until every device's
+//    login has ended; it prints the GUI thread's longest stall meanwhile, then switches to the live
+//    page and prints the time until its tree is painted.
 //
 //   bench_devicemgmt [--found N] [--devices M] [--same-name S] [--chain G] [--full]
+//                    [--logins L [--world-share K] [--login-tick MS] [--phase-limit S]]
 
 #include "app/app_context.h"
 #include "app/language_text_table.h"
@@ -26,6 +34,12 @@
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/widget_device_online.h"
 #include "devicemgmt/widget_device_table.h"
+#include "devicemgmt/kx_equipment_management.h"
+#include "device/device_iteminfo.h"
+#include "device/device_web_endpoint.h"
+#include "liveview/page/kx_preview.h"
+#include "liveview/panes/grid_layout.h"
+#include "world_control.h"
 #include "startup/device_tree_wiring.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/model_msg_helper.h"
@@ -39,6 +53,11 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <QJsonArray>
+#include <QSet>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QUrl>
 
 #include <cstdio>
 #include <ctime>
@@ -86,6 +105,15 @@ QString address(int i)
     return QStringLiteral("10.%1.%2.%3").arg(1 + i / 62500).arg(i / 250 % 250).arg(i % 250 + 1);
 }
 
+// The i of address(i), or -1.
+int addressIndex(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts.at(0) != QLatin1String("10"))
+        return -1;
+    return (parts.at(1).toInt() - 1) * 62500 + parts.at(2).toInt() * 250 + parts.at(3).toInt() - 1;
+}
+
 void lanSearch(int count)
 {
     Widget_Device_Online page(benchContext());
@@ -118,7 +146,8 @@ void lanSearch(int count)
                 page.model()->rowCount());
 }
 
-bool import(int count, const QString &folder)
+// M devices with 4 channels each, each in its own group under the top group.
+DeviceList siteList(int count)
 {
     DeviceList list;
     for (int i = 0; i < count; ++i) {
@@ -141,6 +170,12 @@ bool import(int count, const QString &folder)
                                                c,
                                                1};
     }
+    return list;
+}
+
+bool import(int count, const QString &folder)
+{
+    const DeviceList list = siteList(count);
     const QString path = folder + QStringLiteral("/list.xml");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(devicelist::write(list, QString())) <= 0)
@@ -267,6 +302,283 @@ bool pageImport(const char *what, const QString &path, int timeoutMs)
     return done;
 }
 
+// The longest gap between two turns of the GUI thread's event loop (a 5 ms timer), and how many
+// gaps were longer than 100 ms: what a person sees as a frozen window. Beside it the GUI thread's
+// own processor time in that gap and at most in any gap over 100 ms: on a shared machine the rest
+// of a gap is the time other threads and processes had the core.
+qint64 guiCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+class StallWatch {
+public:
+    StallWatch()
+    {
+        m_ticker.setInterval(5);
+        QObject::connect(&m_ticker, &QTimer::timeout, [this] { note(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_longestCpu = 0;
+        m_mostCpu = 0;
+        m_over100 = 0;
+        m_since.start();
+        m_cpu = guiCpuMs();
+        m_ticker.start();
+    }
+    void note()
+    {
+        const qint64 gap = m_since.restart();
+        const qint64 cpu = guiCpuMs();
+        const qint64 own = cpu - m_cpu;
+        m_cpu = cpu;
+        if (gap > m_longest) {
+            m_longest = gap;
+            m_longestCpu = own;
+        }
+        if (gap > 100) {
+            ++m_over100;
+            m_mostCpu = qMax(m_mostCpu, own);
+        }
+    }
+    void stop()
+    {
+        note();
+        m_ticker.stop();
+    }
+    qint64 longest() const { return m_longest; }
+    int over100() const { return m_over100; }
+    QString own() const
+    {
+        return QStringLiteral(
+                   "the GUI thread's own processor time in it %1 ms, at most %2 ms in a stall over 100 ms")
+            .arg(m_longestCpu)
+            .arg(m_mostCpu);
+    }
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_since;
+    qint64 m_cpu = 0;
+    qint64 m_longest = 0;
+    qint64 m_longestCpu = 0;
+    qint64 m_mostCpu = 0;
+    int m_over100 = 0;
+};
+
+// Tells when a widget is painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The simulated world: one device in `share` of the list (same address, account and channel names
+// as the list gives it); the others are out of reach.
+QByteArray siteWorld(int count, int share)
+{
+    QJsonArray devices;
+    for (int i = 0; i < count; i += share) {
+        const QString name = QStringLiteral("Site device %1").arg(i + 1);
+        QJsonArray channels;
+        for (int c = 0; c < 4; ++c)
+            channels.append(QJsonObject{{"name", QStringLiteral("Camera%1_%2").arg(c + 1).arg(name)}});
+        devices.append(QJsonObject{
+            {"id", QStringLiteral("site%1").arg(i)},
+            {"type", "nvr"},
+            {"name", name},
+            {"address", address(i)},
+            {"port", 9000},
+            // A list written without a passphrase carries no credentials.
+            {"accounts", QJsonArray{QJsonObject{{"user", ""}, {"password", ""}, {"admin", true}}}},
+            {"channels", channels}});
+    }
+    return QJsonDocument(QJsonObject{{"connectTimeoutMs", 1000}, {"devices", devices}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct LoginOptions {
+    int count = 0;
+    int worldShare = 16;
+    int limitSeconds = 7200;
+};
+
+// The import of a site with the device page shown, its logins to their end, then the switch to the
+// live page.
+bool loginPhase(const LoginOptions &options, const QString &folder)
+{
+    QString error;
+    if (!kxsim::WorldControl::instance().loadJson(siteWorld(options.count, options.worldShare), &error)) {
+        std::fprintf(stderr, "world: %s\n", qPrintable(error));
+        return false;
+    }
+    // A device's web API goes to a closed port on this machine, never to the list's addresses.
+    devweb::resolver() = [](const DeviceIteminfo &) { return QUrl(QStringLiteral("http://127.0.0.1:1")); };
+    const QString path = folder + QStringLiteral("/site.xml");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(devicelist::write(siteList(options.count), QString())) <= 0)
+            return false;
+    }
+
+    DeviceRoster devices;
+    Model_ServiceLocator::registerService(&devices);
+    kxTreeModel tree;
+    Model_ServiceLocator::registerService(&tree);
+    bool loaded = false;
+    QObject::connect(&tree, &kxTreeModel::databaseLoaded, [&loaded] { loaded = true; });
+    tree.loadFromDatabase();
+    if (!waitUntil([&] { return loaded; }, 30000))
+        return false;
+    tree.rebuildTree();
+    kxstartup::wireDevicesToTree(&devices, &tree);
+
+    // One window with the live page, made at the start as the client makes it, and the device page.
+    auto window = std::make_unique<QStackedWidget>();
+    window->resize(1280, 800);
+    auto *live = new KXPreview(benchContext(), *KXVideoScreenLayoutManager::instance());
+    auto *management = new KXEquipmentmanagement(benchContext());
+    window->addWidget(live);
+    window->addWidget(management);
+    window->show();
+    waitUntil([] { return false; }, 500);
+    window->setCurrentWidget(management);
+    waitUntil([] { return false; }, 300);
+    widget_device_table *page = management->addedDevicesPage();
+
+    // Each device's login ends with its first state other than connecting; a device of the world
+    // that is to go off line does so after its first login, comes back 2 s later, and ends with its
+    // second login.
+    QSet<qint64> ended;
+    QHash<qint64, int> successes;
+    QSet<qint64> churned;
+    int worldDevices = 0;
+    QObject::connect(&devices, &DeviceRoster::devConnectStatusChange, [&](qulonglong id) {
+        DeviceIteminfo *item = devices.findDevice(qint64(id));
+        if (!item || item->loginState == DeviceIteminfo::Connecting || item->loginState == 13 ||
+            item->loginState == 14)
+            return;
+        const int index = addressIndex(item->Address);
+        const bool inWorld = index >= 0 && index % options.worldShare == 0;
+        const bool churn = inWorld && (index / options.worldShare) % 8 == 0;
+        if (item->loginState == DeviceIteminfo::Success && ++successes[item->ID] == 1 && churn) {
+            const QString worldId = QStringLiteral("site%1").arg(index);
+            churned.insert(item->ID);
+            kxsim::WorldControl::instance().setDeviceOnline(worldId, false);
+            QTimer::singleShot(2000,
+                               [worldId] { kxsim::WorldControl::instance().setDeviceOnline(worldId, true); });
+            return;
+        }
+        if (!churn || successes.value(item->ID) >= 2)
+            ended.insert(item->ID);
+    });
+    for (int i = 0; i < options.count; i += options.worldShare)
+        ++worldDevices;
+    // A device out of reach tries again a few seconds after its connection closed, without a new
+    // state: its first login has ended when it logs out to try again.
+    QObject context;
+    QObject::connect(&devices, &DeviceRoster::deviceItemAdded, &context, [&](DeviceIteminfo *item) {
+        const int index = addressIndex(item->Address);
+        if (index >= 0 && index % options.worldShare == 0)
+            return;
+        const qint64 id = item->ID;
+        QObject::connect(item, &DeviceIteminfo::DevLogout, &context, [&ended, id] { ended.insert(id); });
+    });
+
+    QString report;
+    QObject::connect(page, &widget_device_table::importFinished,
+                     [&report](const QString &text) { report = text; });
+    StallWatch stalls;
+    QElapsedTimer clock;
+    clock.start();
+    stalls.start();
+    if (!page->importDeviceListFile(path))
+        return false;
+    if (!waitUntil([&] { return !report.isEmpty(); }, 1800000))
+        return false;
+    stalls.stop();
+    std::printf(
+        "site: %d devices with %d channels (%d of the simulated world, %d of them going off line once), "
+        "load average %s\n",
+        options.count, options.count * 4, worldDevices, int((worldDevices + 7) / 8),
+        qPrintable(loadAverage()));
+    std::printf("import: report after %lld ms, the GUI thread's longest stall %lld ms\n", clock.elapsed(),
+                stalls.longest());
+    std::fflush(stdout);
+
+    // ---- the logins, with the device page shown ----
+    clock.restart();
+    const qint64 cpuBefore = processCpuMs();
+    stalls.start();
+    qint64 lastPrint = 0;
+    const bool done = waitUntil(
+        [&] {
+            if (clock.elapsed() - lastPrint >= 30000) {
+                lastPrint = clock.elapsed();
+                std::printf(
+                    "  after %lld s: %d of %d logins ended, %d queued, longest stall so far %lld ms, "
+                    "stalls over 100 ms %d, load average %s\n",
+                    lastPrint / 1000, int(ended.size()), devices.size(), devices.loginsQueued(),
+                    stalls.longest(), stalls.over100(), qPrintable(loadAverage()));
+                std::fflush(stdout);
+            }
+            return ended.size() >= devices.size() && devices.loginsQueued() == 0;
+        },
+        options.limitSeconds * 1000);
+    stalls.stop();
+    int cameBack = 0;
+    for (qint64 id : qAsConst(churned))
+        cameBack += successes.value(id) >= 2 ? 1 : 0;
+    std::printf(
+        "logins: %s after %lld ms (%d of %d ended, %d logged in, %d of %d gone off line came back; "
+        "processor time of all threads %lld ms): the GUI thread's longest stall %lld ms (%s), "
+        "stalls over 100 ms: %d; load average %s\n",
+        done ? "all ended" : "stopped at the limit", clock.elapsed(), int(ended.size()), devices.size(),
+        int(successes.size()), cameBack, int(churned.size()), processCpuMs() - cpuBefore, stalls.longest(),
+        qPrintable(stalls.own()), stalls.over100(), qPrintable(loadAverage()));
+
+    // ---- the switch to the live page ----
+    PaintWatch painted;
+    auto *liveTree = live->findChild<QTreeView *>(QStringLiteral("m_pGroupTree"));
+    if (liveTree)
+        liveTree->viewport()->installEventFilter(&painted);
+    stalls.start();
+    clock.restart();
+    window->setCurrentWidget(live);
+    const qint64 switched = clock.elapsed();
+    waitUntil([&] { return painted.painted; }, 120000);
+    const qint64 shown = clock.elapsed();
+    waitUntil([] { return false; }, 500);
+    stalls.stop();
+    std::printf(
+        "live view: switched in %lld ms, its tree painted after %lld ms (the GUI thread's longest "
+        "stall %lld ms, %s)\n",
+        switched, shown, stalls.longest(), qPrintable(stalls.own()));
+    std::fflush(stdout);
+
+    devices.logoutAllDevices();
+    window.reset();
+    return done;
+}
+
 bool hostileList(const char *what, const DeviceList &list, const QString &folder, bool full)
 {
     const QByteArray data = devicelist::write(list, QString());
@@ -302,6 +614,19 @@ int main(int argc, char **argv)
     parser.addOption(sameNameOption);
     parser.addOption(chainOption);
     parser.addOption(fullOption);
+    QCommandLineOption loginsOption(QStringLiteral("logins"), QStringLiteral("devices of a site logging in"),
+                                    QStringLiteral("n"), QStringLiteral("0"));
+    QCommandLineOption shareOption(QStringLiteral("world-share"),
+                                   QStringLiteral("one device in this many is in the simulated world"),
+                                   QStringLiteral("k"), QStringLiteral("16"));
+    QCommandLineOption tickOption(QStringLiteral("login-tick"), QStringLiteral("the login queue's tick"),
+                                  QStringLiteral("ms"), QStringLiteral("500"));
+    QCommandLineOption limitOption(QStringLiteral("phase-limit"), QStringLiteral("longest login phase"),
+                                   QStringLiteral("s"), QStringLiteral("7200"));
+    parser.addOption(loginsOption);
+    parser.addOption(shareOption);
+    parser.addOption(tickOption);
+    parser.addOption(limitOption);
     parser.addHelpOption();
     parser.process(app);
 
@@ -335,6 +660,14 @@ int main(int argc, char **argv)
         lanSearch(parser.value(foundOption).toInt());
     if (parser.value(devicesOption).toInt() > 0)
         imported = import(parser.value(devicesOption).toInt(), dir.path()) && imported;
+    if (parser.value(loginsOption).toInt() > 0) {
+        LoginOptions options;
+        options.count = parser.value(loginsOption).toInt();
+        options.worldShare = qMax(1, parser.value(shareOption).toInt());
+        options.limitSeconds = qMax(1, parser.value(limitOption).toInt());
+        DeviceRoster::loginTickMs() = qMax(1, parser.value(tickOption).toInt());
+        imported = loginPhase(options, dir.path()) && imported;
+    }
     if (!imported)
         std::fprintf(stderr, "the import did not finish\n");
 

@@ -58,6 +58,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -193,8 +194,13 @@ struct Stream {
     std::atomic<int> fed{0};
 };
 
+// A round's counters are read at one moment: a decoder counts its picture under this lock, before it
+// converts and puts it, and the GUI thread reads every stream's counters while it holds the lock.
+std::mutex g_countsMutex;
+
 void onDecoded(const KXPlayDecodedFrame *, void *ctx)
 {
+    std::lock_guard<std::mutex> lock(g_countsMutex);
     ++static_cast<Stream *>(ctx)->decoded;
 }
 
@@ -653,6 +659,12 @@ const kxplay::PlaySurface *surfaceOf(const Stream &s)
 
 struct Counts {
     int decoded = 0, painted = 0, converted = 0, convertedLate = 0, straight = 0;
+    std::vector<int> decodedTo;  // each stream's pictures decoded
+    bool operator==(const Counts &o) const
+    {
+        return painted == o.painted && converted == o.converted && convertedLate == o.convertedLate &&
+               straight == o.straight;
+    }
 };
 
 // The X server has handled every put sent so far: a put it has handled is on the screen.
@@ -671,21 +683,46 @@ int decodedPictures(const std::vector<std::unique_ptr<Stream>> &streams)
     return n;
 }
 
-// GUI thread: the pictures decoded, painted and converted so far; painted: those put on the
-// screen in visible panes, read before a round trip to the X server, so that each of them has
-// reached its pane.
+// GUI thread: the pictures decoded, painted and converted so far, all read at one moment; painted:
+// those put on the screen in visible panes. The decoders count a picture before they convert and
+// put it, so while the count is held (no decoder counts a picture) the pictures counted already are
+// let reach their panes first (their puts, and the paints they asked for, until the panes' counters
+// stand still; 50 ms at most): no picture decoded before the moment is shown after it, none shown
+// before it is missing from the decoded. Then a round trip to the X server, so that each picture
+// counted as put has reached its pane.
 Counts countPictures(const std::vector<std::unique_ptr<Stream>> &streams, const std::vector<bool> &visible)
 {
+    const auto panes = [&] {
+        Counts c;
+        for (size_t k = 0; k < streams.size(); ++k) {
+            if (const kxplay::PlaySurface *surface = surfaceOf(*streams[k])) {
+                if (visible[k])
+                    c.painted += surface->picturesShown();
+                c.straight += surface->putsStraight() ? 1 : 0;
+                c.converted += surface->conversions();
+                c.convertedLate += surface->lateConversions();
+            }
+        }
+        return c;
+    };
     Counts c;
-    c.decoded = decodedPictures(streams);
-    for (size_t k = 0; k < streams.size(); ++k) {
-        const Stream *s = streams[k].get();
-        if (const kxplay::PlaySurface *surface = surfaceOf(*s)) {
-            if (visible[k])
-                c.painted += surface->picturesShown();
-            c.straight += surface->putsStraight() ? 1 : 0;
-            c.converted += surface->conversions();
-            c.convertedLate += surface->lateConversions();
+    {
+        std::lock_guard<std::mutex> lock(g_countsMutex);
+        QElapsedTimer held;
+        held.start();
+        Counts before = panes();
+        while (held.elapsed() < 50) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            const Counts now = panes();
+            if (now == before)
+                break;
+            before = now;
+        }
+        c = before;
+        for (auto &s : streams) {
+            c.decodedTo.push_back(s->decoded);
+            c.decoded += c.decodedTo.back();
         }
     }
     syncPuts();
@@ -780,7 +817,7 @@ public:
         // Judged where the round begins: the feeding goes on between the wait above and here.
         r.caughtUp = r.caughtUp && backlog0 <= n;
         const std::vector<int> fedTo0 = fedTo();
-        const std::vector<int> decodedTo0 = decodedTo();
+        const std::vector<int> &decodedTo0 = counts0.decodedTo;
         const int wanted = int(m_o.measuredFrames()) * n;
         QElapsedTimer wall;
         wall.start();
@@ -813,7 +850,7 @@ public:
         r.poolActive = kxplay::DecodePool::instance().activeWorkers();
         r.poolWorkers = kxplay::DecodePool::instance().workers();
         const Counts counts1 = countPictures(m_streams, m_visible);
-        const std::vector<int> decodedTo1 = decodedTo();
+        const std::vector<int> &decodedTo1 = counts1.decodedTo;
         r.fed = fed1 - fed0;
         r.backlogStart = backlog0;
         r.backlogEnd = fed1 - counts1.decoded;
@@ -914,14 +951,6 @@ private:
     {
         m_paused = true;
         runEventLoopUntil(1000, [&] { return m_idle.load(); });
-    }
-
-    std::vector<int> decodedTo() const
-    {
-        std::vector<int> v;
-        for (auto &s : m_streams)
-            v.push_back(s->decoded);
-        return v;
     }
 
     std::vector<int> fedTo() const

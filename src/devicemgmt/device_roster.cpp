@@ -157,7 +157,7 @@ void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
 
 DeviceRoster::DeviceRoster(QObject *parent) : QObject(parent), m_busyCheck(&relayBusy)
 {
-    m_loginTimer.setInterval(500);
+    m_loginTimer.setInterval(loginTickMs());
     connect(&m_loginTimer, &QTimer::timeout, this, &DeviceRoster::loginDevice);
     // The relay tells after every request it ran: a deletion that waits for a busy device goes on
     // at once instead of at the next periodic retry.
@@ -189,6 +189,12 @@ DeviceRoster::~DeviceRoster()
     destroyDeviceSearch(&m_onvifSearch);
     for (DeviceIteminfo *item : qAsConst(m_listParam))
         delete item;
+}
+
+int &DeviceRoster::loginTickMs()
+{
+    static int interval = 500;
+    return interval;
 }
 
 void DeviceRoster::sortBy(int column, bool ascending)
@@ -239,7 +245,7 @@ void DeviceRoster::watch(DeviceIteminfo *item)
         // The first ONVIF device that logs in starts the periodic ONVIF search.
         if (status == DeviceIteminfo::Success && item->FactoryType == DeviceKind::Onvif)
             startOnvifDiscovery();
-        const int row = m_listParam.indexOf(item);
+        const int row = rowOf(item);
         if (row >= 0)
             emit deviceChanged(row);
         emit devConnectStatusChange(qulonglong(item->ID));
@@ -305,7 +311,11 @@ void DeviceRoster::resetP2pConnections()
 
 void DeviceRoster::UpdateNumAndDevTypeRes(DeviceIteminfo *item, bool update)
 {
-    refreshRows();
+    // Only this device's row shows something new (its type, channel count, P2P ID): a login of each
+    // of thousands of devices must not have every row read again.
+    const int row = rowOf(item);
+    if (row >= 0)
+        emit deviceChanged(row);
     if (update && item && m_idIndex.value(item->ID) == item)
         m_table.updateDeviceAsync(deviceRecord(*item), nullptr);
 }
@@ -496,6 +506,21 @@ void DeviceRoster::refreshRows()
 }
 
 // ---- look-ups ----------------------------------------------------------------------------------------
+
+int DeviceRoster::rowOf(const DeviceIteminfo *item) const
+{
+    if (!item)
+        return -1;
+    // The index is made again when the list moved under it (a sort, an insertion, a removal).
+    int row = m_rows.value(item, -1);
+    if (row >= 0 && row < m_listParam.size() && m_listParam.at(row) == item)
+        return row;
+    m_rows.clear();
+    m_rows.reserve(m_listParam.size());
+    for (int at = 0; at < m_listParam.size(); ++at)
+        m_rows.insert(m_listParam.at(at), at);
+    return m_rows.value(item, -1);
+}
 
 DeviceIteminfo *DeviceRoster::deviceAt(int row) const
 {

@@ -33,6 +33,8 @@ public:
     // Above this many devices the start-up login runs through the queue.
     static constexpr int kLoginAtOnce = 30;
     static constexpr int kLoginsPerTick = 5;
+    // The login queue's tick in ms (500); the benchmark shortens it before the roster is made.
+    static int &loginTickMs();
 
     explicit DeviceRoster(QObject *parent = nullptr);
     ~DeviceRoster() override;
@@ -75,6 +77,8 @@ public:
 
     // ---- look-ups ----------------------------------------------------------------------------------
     DeviceIteminfo *deviceAt(int row) const;
+    // The item's row, or -1.
+    int rowOf(const DeviceIteminfo *item) const;
     DeviceIteminfo *findDevice(qint64 id) const { return m_idIndex.value(id); }
     DeviceIteminfo *findDeviceByTreeKey(qint64 groupId) const;
     const QList<DeviceIteminfo *> &devices() const { return m_listParam; }
@@ -171,6 +175,8 @@ private:
     // The rows, in table order.
     QList<DeviceIteminfo *> m_listParam;
     QHash<qint64, DeviceIteminfo *> m_idIndex;
+    // Rows by item, for rowOf: checked on each use, made again when the list moved.
+    mutable QHash<const DeviceIteminfo *, int> m_rows;
     QMap<QString, qint64> m_nameIndex;
     QList<qint64> m_deleted;
     QList<qint64> m_postponed;

@@ -20,6 +20,7 @@
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/p2p_id_classifier.h"
 #include "devicemgmt/q_barcode.h"
+#include "devicemgmt/table_column_fit.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "logs/kx_log.h"
@@ -147,10 +148,9 @@ void widget_device_table::initTable()
     m_header->setStretchLastSection(true);
     connect(m_header, &QHeaderView::sectionClicked, this, &widget_device_table::sortByColumnRes);
     m_table->setModel(m_model);
-    // A device added or renamed may need a wider name column.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &widget_device_table::fitColumns);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &widget_device_table::fitColumns);
-    connect(m_model, &QAbstractItemModel::modelReset, this, &widget_device_table::fitColumns);
+    // The check box and number columns are fixed; the name column takes at least 120 px. A device
+    // added, renamed or logging in is measured alone, never the whole list again.
+    m_columnFit = new TableColumnFit(m_table, {20, 30}, 120);
     m_model->resort();
     m_table->setItemDelegate(m_delegate);
     m_table->setSortingEnabled(true);
@@ -550,45 +550,8 @@ void widget_device_table::customEvent(QEvent *event)
 void widget_device_table::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    fitColumns();
-}
-
-void widget_device_table::fitColumns()
-{
-    const int columns = m_table->model() ? m_table->model()->columnCount() : 0;
-    if (columns <= 2)
-        return;
-    m_table->setColumnWidth(0, 20);
-    m_table->setColumnWidth(1, 30);
-    // Each text column gets what its texts and title need; the name column at least 120 px. What is
-    // left of the table's width is shared out evenly; where the needs are more than the width, the
-    // name column gives back what it takes beyond 120 px first.
-    QHeaderView *header = m_table->horizontalHeader();
-    QAbstractItemModel *model = m_table->model();
-    std::vector<int> need(columns, 0);
-    int total = 0;
-    for (int column = 2; column < columns; ++column) {
-        int widest = header->sectionSizeHint(column);
-        for (int row = 0; row < model->rowCount(); ++row)
-            widest = qMax(widest, m_table->fontMetrics().horizontalAdvance(
-                                      model->index(row, column).data(Qt::DisplayRole).toString()) +
-                                      12);
-        need[column] = widest + 8;
-        if (column == 2)
-            need[column] = qMax(need[column], 120);
-        total += need[column];
-    }
-    // (The first two columns may be held wider than asked by the header's least section size.)
-    const int room = m_table->viewport()->width() - m_table->columnWidth(0) - m_table->columnWidth(1) - 2;
-    if (total > room)
-        need[2] = qMax(120, need[2] - (total - room));
-    total = 0;
-    for (int column = 2; column < columns; ++column)
-        total += need[column];
-    const int spare = qMax(0, room - total) / (columns - 2);
-    // The last column stretches to the table's edge: it is given its need only.
-    for (int column = 2; column < columns; ++column)
-        m_table->setColumnWidth(column, need[column] + (column == columns - 1 ? 0 : spare));
+    if (m_columnFit)
+        m_columnFit->fit();
 }
 
 QString deviceListExportPath(const QString &chosen)

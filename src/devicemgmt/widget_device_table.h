@@ -26,6 +26,7 @@ class DeviceRoster;
 class KXEquipmentModel;
 class QPushButton;
 class QTableView;
+class TableColumnFit;
 
 namespace devicelist {
 struct ReadResult;
@@ -50,6 +51,8 @@ public:
 
     // The table's model over the device roster.
     KXEquipmentModel *model() const { return m_model; }
+    // The table's column widths (tests read what a change cost).
+    TableColumnFit *columnFit() const { return m_columnFit; }
 
     // Writes every added device with its groups and channels to the file; the credentials are sealed
     // with the passphrase, or left out without one. False (and a notice) when it could not be written.
@@ -85,8 +88,6 @@ protected:
     // The results of the insert and delete jobs, which the SQL worker posts (event 1030).
     void customEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    // Widths of the columns from what their texts need within the table's width.
-    void fitColumns();
 
 private:
     struct Staged {
@@ -118,6 +119,8 @@ private:
     QTableView *m_table;
     KXEquipmentHeadView *m_header;
     KXEquipmentDelegate *m_delegate;
+    // Widths of the columns from what their texts need within the table's width.
+    TableColumnFit *m_columnFit = nullptr;
     QPushButton *m_pbtnExportDevice;
     QPushButton *m_pbtnImportDevice;
     QPushButton *m_pbtnAddDevice;
