@@ -718,7 +718,7 @@ bool widget_device_table::importDeviceListFile(const QString &path)
     std::function<DeviceListImportJob()> work = [data, alternative, sealed, sealedRead, stored, groupNames] {
         DeviceListImportJob job;
         job.read = sealed ? std::move(*sealedRead) : devicelist::read(data, QString(), alternative);
-        if (job.read.error == devicelist::ReadError::None && !job.read.list.devices.isEmpty())
+        if (job.read.error == devicelist::ReadError::None)
             job.plan =
                 planDeviceListImport(job.read.list, stored, groupNames, [](const QString &id, int &port) {
                     bool isAddress = true;
@@ -778,7 +778,8 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
         importFailed(textById(Text::TheDeviceListCouldNotBe));
         return false;
     }
-    if (plan.add.devices.isEmpty() && plan.present.isEmpty() && plan.refused.isEmpty()) {
+    if (plan.add.devices.isEmpty() && plan.add.groups.isEmpty() && plan.present.isEmpty() &&
+        plan.refused.isEmpty()) {
         importFailed(textById(Text::TheDeviceListHoldsNoDevices));
         return false;
     }
@@ -790,7 +791,9 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
         parts << textById(Text::AlreadyAddedSkipped1).arg(plan.present.join(QStringLiteral(", ")));
     if (!plan.refused.isEmpty())
         parts << textById(Text::Refused1).arg(plan.refused.join(QStringLiteral("; ")));
-    if (plan.add.devices.isEmpty()) {
+    // Groups are worth storing on their own: a file whose devices are all here already, or one of
+    // groups only, still brings its groups.
+    if (plan.add.devices.isEmpty() && plan.add.groups.isEmpty()) {
         parts.prepend(textById(Text::DevicesImported1).arg(0));
         importFailed(parts.join(QLatin1Char('\n')));
         return false;
@@ -814,7 +817,11 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
         item->Password = entry.password;
         item->ChannelNum = entry.channelCount;
         item->FactoryType = DeviceKind(entry.protocol);
-        item->AgreementType = KXEquipmentTable::protocolName(item->FactoryType);
+        // The protocol text travels as the file has it; entries without one (and the alternative
+        // layout, which has none) take the text of their protocol.
+        item->AgreementType = entry.alternative || entry.agreementType.isEmpty()
+                                  ? KXEquipmentTable::protocolName(item->FactoryType)
+                                  : entry.agreementType;
         item->P2PID = entry.p2pId;
         item->p2pIdKnown = !entry.p2pId.isEmpty();
         item->EquipmentType = entry.deviceType;
@@ -845,11 +852,13 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
             if (!staged.at(i))
                 lost << names.at(i);
         QStringList report = parts;
-        report.prepend(textById(Text::DevicesImported1).arg(staged.size() - lost.size()));
         if (!lost.isEmpty())
             report << textById(Text::TheseDevicesCouldNotBeStored).arg(lost.join(QStringLiteral(", ")));
+        const bool clean = report.isEmpty();
+        report.prepend(textById(Text::DevicesImported1).arg(staged.size() - lost.size()));
+        if (kxTreeModel *tree = m_context.tree(); tree && tree->lastImportGroupsStored() > 0)
+            report.insert(1, textById(Text::GroupsImported1).arg(tree->lastImportGroupsStored()));
         m_lastImportReport = report.join(QLatin1Char('\n'));
-        const bool clean = report.size() == 1;
         m_context.notices().showNotice(m_lastImportReport, clean ? NoticeKind::Success : NoticeKind::Warning);
         emit importFinished(m_lastImportReport);
     });

@@ -267,11 +267,12 @@ bool kxGroupData::matchesSearch(const kxNameSearch &search, int mode) const
         case 4:
             if (m_nType == TopGroup)
                 return true;
-            if (m_nType == AddChannelDevice)
+            // The auxiliary trees belong to their dialogs' views only.
+            if (m_nType == AddChannelDevice || m_nType == FaceDevice)
                 return false;
             return nameContains(search);
         case 3:
-            return m_nType != TopGroup;
+            return m_nType != TopGroup && m_nType != FaceDevice;
         case 5:
             if (m_nType == TopGroup)
                 return true;
@@ -335,6 +336,9 @@ bool kxChannelData::matchesSearch(const kxNameSearch &search, int mode) const
     // The entries of the add-channel tree belong to that tree only: matched elsewhere, they would
     // bring their device node into the group trees as if it were a group.
     if (m_nType == AddChannelEntry && mode != 3)
+        return false;
+    // So do the entries of the face picture dialog's tree.
+    if (m_nType == FaceEntry && mode != 6)
         return false;
     switch (mode) {
         case 0:

@@ -186,6 +186,8 @@ public:
     void stageImportChannel(kxChannelData *channel);
     void stageImportDevice(DeviceIteminfo *device);
     void commitStagedImport();
+    // How many groups the last finished import stored.
+    int lastImportGroupsStored() const { return m_lastImportGroupsStored; }
     // Called by a group item that goes away.
     void forgetGroup(quint64 id, kxItemData *item);
 
@@ -349,4 +351,5 @@ private:
     bool m_groupsArrived = false;
     bool m_channelsArrived = false;
     std::shared_ptr<ImportState> m_import;
+    int m_lastImportGroupsStored = 0;
 };

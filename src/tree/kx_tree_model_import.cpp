@@ -254,11 +254,13 @@ void kxTreeModel::impModelData()
     m_stagedGroups.clear();
     m_stagedDevices.clear();
     m_stagedChannels.clear();
+    m_lastImportGroupsStored = 0;
     for (int i = 0; i < groups.size(); ++i) {
         if (!state->groupStored.value(i)) {
             delete groups[i];
             continue;
         }
+        ++m_lastImportGroupsStored;
         groups[i]->m_nId = quint64(state->groups[i].id);
         groups[i]->m_nParentId = quint64(state->groups[i].parentId);
         m_stagedGroups.insert(groups[i]->m_nId, groups[i]);

@@ -273,16 +273,21 @@ void TreeChecks::buildAddChannelTree()
 void TreeChecks::buildFaceDeviceTree()
 {
     for (DeviceIteminfo *device : TreeHooks::get()->devices()) {
-        KXDevParamWrap *capabilities = device ? device->capabilities() : nullptr;
-        if (!capabilities || !capabilities->controlBitArrayBit7() ||
-            m_tree.m_faceDevices.contains(quint64(device->ID)))
+        if (!device || m_tree.m_faceDevices.contains(quint64(device->ID)))
+            continue;
+        // A device is face-capable by what it told at its last login (kept with the device), or by
+        // the capability record of this run; a device that is not logged in is listed all the same,
+        // with its state. The record is not made here: making it links a device that is never used.
+        const KXDevParamWrap *capabilities = device->madeCapabilities();
+        if (!device->SupportFaceOP && !(capabilities && capabilities->controlBitArrayBit7()))
             continue;
         auto *node = new kxGroupData;
         node->setItemType(kxItemData::FaceDevice);
         node->m_nId = quint64(device->ID);
         node->setName(device->Name);
         node->m_bFaceDev = true;
-        node->m_nIconState = device->channelState;
+        // A device that is not logged in shows as offline, also before its first login.
+        node->m_nIconState = device->loggedIn ? device->channelState : 1;
         m_tree.m_faceDevices.insert(node->m_nId, node);
         insertTopLevel(&m_tree, node);
         QList<kxItemData *> entries;
@@ -303,7 +308,8 @@ void TreeChecks::buildFaceDeviceTree()
             const QString name = it.value().value(QStringLiteral("Name")).toString();
             if (name == QLatin1String("Stranger") || it.key() == 4)
                 continue;
-            makeEntry(name, it.value().value(QStringLiteral("Id")).toVariant().toLongLong(), false);
+            // The map is keyed by the group's "Id", read without the loss of a double.
+            makeEntry(name, it.key(), false);
         }
         m_tree.insertItems(entries, node);
     }

@@ -10,6 +10,7 @@
 #include "named_widgets.h"
 
 #include "app/language_text_table.h"
+#include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
@@ -23,7 +24,10 @@
 #include "face/widgets/face_widget_util.h"
 #include "face/widgets/sel_channel_widget.h"
 #include "face/widgets/sel_dev_face_pic_dialog.h"
+#include "tree/kx_tree_model.h"
+#include "tree/kx_tree_model_proxy.h"
 #include "tree/tree_hooks.h"
+#include "tree/tree_icons.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/kx_file_dialog.h"
@@ -49,17 +53,22 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <memory>
+#include <tuple>
 
 namespace facewidgetstest {
 
 constexpr int kWaitMs = 30000;
 constexpr qint64 kDeviceId = 7;
+// A face device that is not logged in, and a device without face functions.
+constexpr qint64 kStandbyId = 8;
+constexpr qint64 kPlainId = 9;
 // Library identifiers start past the exact range of a double.
 constexpr qint64 kFirstFaceId = 9007199254740993LL;
 constexpr int kSnapsToday = 61;
@@ -87,16 +96,22 @@ public:
     ~WidgetHooks() override { TreeHooks::install(nullptr); }
     DeviceIteminfo *findDevice(qint64 id) const override
     {
-        return recorder && recorder->ID == id ? recorder.get() : nullptr;
+        for (DeviceIteminfo *d : devices())
+            if (d->ID == id)
+                return d;
+        return nullptr;
     }
     QList<DeviceIteminfo *> devices() const override
     {
         QList<DeviceIteminfo *> list;
-        if (recorder)
-            list << recorder.get();
+        for (const std::unique_ptr<DeviceIteminfo> *d : {&recorder, &standby, &plain})
+            if (*d)
+                list << d->get();
         return list;
     }
     std::unique_ptr<DeviceIteminfo> recorder;
+    std::unique_ptr<DeviceIteminfo> standby;
+    std::unique_ptr<DeviceIteminfo> plain;
 };
 
 kxsim::FaceLibrary library()
@@ -191,6 +206,7 @@ class TstFaceWidgets : public QObject {
     Q_OBJECT
     Model_MsgHelper m_notices;
     WidgetHooks m_hooks;
+    kxTreeModel m_treeModel;
     QTemporaryDir m_dir;
 
     DeviceIteminfo *device() const { return m_hooks.recorder.get(); }
@@ -247,6 +263,7 @@ private slots:
         item->Password = QStringLiteral("s3cret-Pw!");
         item->login(true);
         m_hooks.recorder = std::move(item);
+        Model_ServiceLocator::registerService(&m_treeModel);
         DeviceIteminfo *d = device();
         QVERIFY(QTest::qWaitFor([d] { return d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0; },
                                 kWaitMs));
@@ -261,6 +278,7 @@ private slots:
         if (m_hooks.recorder)
             m_hooks.recorder->logout();
         m_hooks.recorder.reset();
+        Model_ServiceLocator::registerService<kxTreeModel>(nullptr);
     }
 
     void cleanup() { KXFileDialog::answerHook() = nullptr; }
@@ -537,6 +555,58 @@ private slots:
         picker->OnSearchBtnClick();
         QVERIFY(noticeShown(626));
         QVERIFY(!picker->isWaiting());
+    }
+
+    // Every face device is listed, each with its state: the logged-in recorder and a face device that
+    // is not logged in; a device without face functions is not. The rows go with the picker.
+    void pickerListsEveryFaceDeviceWithItsState()
+    {
+        // Stored devices that are not logged in: one told it has face functions at an earlier login.
+        for (auto [id, name, face] : {std::make_tuple(kStandbyId, "Gate AI", true),
+                                      std::make_tuple(kPlainId, "Yard camera", false)}) {
+            auto stored = std::make_unique<DeviceIteminfo>(true);
+            stored->ID = id;
+            stored->Name = QString::fromLatin1(name);
+            stored->Address = QStringLiteral("10.9.5.%1").arg(id + 20);
+            stored->Port = 9000;
+            stored->SupportFaceOP = face;
+            (face ? m_hooks.standby : m_hooks.plain) = std::move(stored);
+        }
+        const auto forget = qScopeGuard([this] {
+            m_hooks.standby.reset();
+            m_hooks.plain.reset();
+        });
+        const int rowsBefore = m_treeModel.rowCount();
+        {
+            auto *picker = new SelDevFacePicDialog(device());
+            Dialog_Base frame(picker, textById(Text::ChoosePersons));
+            frame.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&frame));
+            QVERIFY(waitIdle(picker));
+            QTreeWidgetItem *online = picker->nodeOf(kDeviceId, SelDevFacePicDialog::DeviceNode);
+            QTreeWidgetItem *offline = picker->nodeOf(kStandbyId, SelDevFacePicDialog::DeviceNode);
+            QVERIFY(online);
+            QVERIFY(offline);
+            QCOMPARE(picker->tree()->topLevelItemCount(), 2);
+            QVERIFY(!picker->nodeOf(kPlainId, SelDevFacePicDialog::DeviceNode));
+            QCOMPARE(offline->text(0), QStringLiteral("Gate AI"));
+            QCOMPARE(offline->toolTip(0), textById(Text::Offline_5201));
+            QCOMPARE(offline->icon(0).cacheKey(), treeicons::groupStateIcon(1).cacheKey());
+            QCOMPARE(online->toolTip(0), textById(Text::Online));
+            QCOMPARE(online->icon(0).cacheKey(), treeicons::groupStateIcon(0).cacheKey());
+            QVERIFY(picker->nodeOf(kStandbyId, SelDevFacePicDialog::SnappedNode));
+            // The picker still opens on the device it was given.
+            QCOMPARE(picker->tree()->currentItem(),
+                     picker->nodeOf(kDeviceId, SelDevFacePicDialog::SnappedNode));
+            QVERIFY(m_treeModel.rowCount() > rowsBefore);
+            // The face rows are the picker's: a page's tree over the same model does not show them.
+            kxTreeModelProxy liveTree;
+            liveTree.setMode(1);
+            liveTree.setSourceModel(&m_treeModel);
+            liveTree.refreshFilter();
+            QCOMPARE(liveTree.rowCount(), 0);
+        }
+        QCOMPARE(m_treeModel.rowCount(), rowsBefore);
     }
 
     void pickerStepsWholeDays()

@@ -3,6 +3,7 @@
 #include "record_file_check.h"
 
 #include "app/model_app_config.h"
+#include "device/events/q_dev_data_event.h"
 #include "files/media_file_names.h"
 #include "localrecord/kx_disk_work_thread_wrap.h"
 #include "localrecord/kx_local_record_file_info_table.h"
@@ -13,8 +14,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QMutexLocker>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThread>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -202,6 +207,53 @@ private slots:
         strategy.RecordType = 1;
         QVERIFY(!KXLocalRecordOperator::insidePlan(&strategy, time));
         QVERIFY(!KXLocalRecordOperator::insidePlan(nullptr, time));
+    }
+
+    // A pass holds the table's mutex while it talks to a device or waits for the SQL worker. A stream
+    // status that reaches the engine meanwhile, and the status report it makes, are handled at once on
+    // the GUI thread and shown in the table: the window does not wait for the pass to end.
+    void streamStatusDoesNotWaitForAPass()
+    {
+        kxChannelData *channel = recorderChannels().first();
+        channel->m_nRecordPlanId = int(m_strategy->ID);
+        channel->m_nRecordCheck = Qt::Checked;
+        engine()->addRecordChannel(channel, KXLocalRecordOperator::Added);
+        table()->startCheckedChannels(m_diskA);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                check();
+                return engine()->isWriting(channel);
+            },
+            10000));
+        // A pass held up in a device call: it keeps the mutex until it is let go (bounded, so that a
+        // window that waits for it fails the test instead of hanging it).
+        QSemaphore holding;
+        QSemaphore letGo;
+        std::atomic<bool> held{false};
+        std::thread pass([&] {
+            QMutexLocker lock(&table()->mutex());
+            held = true;
+            holding.release();
+            letGo.tryAcquire(1, 30000);
+            held = false;
+        });
+        QCoreApplication::sendPostedEvents(table(), QEvent::MetaCall);
+        table()->setStatus(channel, KXLocalRecordOperator::StartRequested);
+        holding.acquire();
+        QSignalSpy status(engine(), &KXLocalRecordOperator::localRecordStatusChanegeReq);
+        QDevDataEvent frames(1003, "{\"status\":\"network frame arrieved\"}", channel);
+        QCoreApplication::sendEvent(engine(), &frames);
+        // The report reaches the table queued, as every report of the engine does.
+        QCoreApplication::sendPostedEvents(table(), QEvent::MetaCall);
+        const int shown = table()->status(channel);
+        const bool handledWhileHeld = held;
+        letGo.release();
+        pass.join();
+        QVERIFY(handledWhileHeld);
+        QVERIFY(!status.isEmpty());
+        QCOMPARE(status.first().at(0).value<kxChannelData *>(), channel);
+        QCOMPARE(status.first().at(1).toInt(), int(KXLocalRecordOperator::Writing));
+        QCOMPARE(shown, int(KXLocalRecordOperator::Writing));
     }
 
     // Four started channels write their live streams into record files, each with an open index row;

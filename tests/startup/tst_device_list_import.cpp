@@ -291,6 +291,97 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return roster().loginsQueued() < waiting; }, 10000));
     }
 
+    // Groups come in on their own: from a file whose every device is here already (its user groups
+    // again, a name in use numbered; the groups of the skipped device stay out) and from a file of
+    // groups only. What the tree shows: "<name><<parent's name>".
+    void groupsComeWithoutNewDevices_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("every device already added")
+            << QByteArray(
+                   "<tree>\n"
+                   "<Devices DeviceName=\"Lobby NVR\" IP=\"192.168.1.64\" MediaPort=\"9000\" nID=\"2\" "
+                   "GroupID=\"3\"/>\n"
+                   "<Groups GroupName=\"Lobby NVR\" ID=\"3\" ParentID=\"1\"/>\n"
+                   "<Groups GroupName=\"Lobby NVR\" ID=\"4\" ParentID=\"1\"/>\n"
+                   "<Groups GroupName=\"Entrance\" ID=\"5\" ParentID=\"1\"/>\n"
+                   "<Groups GroupName=\"Door\" ID=\"6\" ParentID=\"5\"/>\n"
+                   "<Groups GroupName=\"Under lobby\" ID=\"7\" ParentID=\"3\"/>\n"
+                   "<Channels ID=\"40\" GroupID=\"3\" DeviceID=\"2\" ChannelName=\"c1\" number=\"0\"/>\n"
+                   "</tree>\n")
+            << QStringList{"Lobby NVR(1)<", "Entrance<", "Door<Entrance"}
+            << "Already added, skipped: Lobby NVR";
+        QTest::newRow("groups only") << QByteArray(
+                                            "<tree>\n"
+                                            "<Groups GroupName=\"Entrance\" ID=\"5\" ParentID=\"1\"/>\n"
+                                            "<Groups GroupName=\"Door\" ID=\"6\" ParentID=\"5\"/>\n"
+                                            "</tree>\n")
+                                     << QStringList{"Entrance<", "Door<Entrance"} << "Devices imported: 0.";
+    }
+    void groupsComeWithoutNewDevices()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QStringList, added);
+        QFETCH(QString, told);
+        add(kRecorder);
+        // The recorder's channels are stored after its login, before the import.
+        const int channelsBefore = 8;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return stored("SELECT COUNT(*) FROM TGroupChannel") == channelsBefore; }, 30000));
+        const int groupsBefore = stored("SELECT COUNT(*) FROM TGroup");
+        const QString report = importFile(writeFile(QStringLiteral("groups.xml"), data));
+        QVERIFY2(report.contains(told), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("Groups imported: %1.").arg(added.size())),
+                 qPrintable(report));
+        QCOMPARE(m_devices->storedDevices(), 1);
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroup"), groupsBefore + added.size());
+        QCOMPARE(stored("SELECT COUNT(*) FROM TGroupChannel"), channelsBefore);
+        QVERIFY(!m_page->importRunning());
+        kxGroupData *top = m_tree->topGroup();
+        QVERIFY(top);
+        QStringList shown;
+        for (const kxGroupData *group : m_tree->allGroups()) {
+            const auto *parent = dynamic_cast<const kxGroupData *>(group->parentItem());
+            if (group != top && group->parentItem())
+                shown << group->name() + QLatin1Char('<') +
+                             (parent && parent != top ? parent->name() : QString());
+        }
+        for (const QString &group : added)
+            QVERIFY2(shown.contains(group), qPrintable(shown.join(QStringLiteral(", "))));
+        QVERIFY(!shown.contains(QStringLiteral("Under lobby<Lobby NVR")));
+        QCOMPARE(shown.count(QStringLiteral("Lobby NVR<")), 1);
+    }
+
+    // The protocol text of an entry is kept as the file has it; an entry without one takes its
+    // protocol's.
+    void protocolTextComesFromTheFile()
+    {
+        const QByteArray file =
+            "<tree>\n"
+            "<Devices DeviceName=\"Yard\" IP=\"10.0.0.9\" MediaPort=\"80\" Protocol=\"3\" "
+            "AgreementType=\"ONVIF (site 2)\" nID=\"2\" GroupID=\"3\"/>\n"
+            "<Devices DeviceName=\"Gate\" IP=\"10.0.0.10\" MediaPort=\"80\" Protocol=\"3\" nID=\"4\" "
+            "GroupID=\"5\"/>\n"
+            "<Groups GroupName=\"Yard\" ID=\"3\" ParentID=\"1\"/>\n"
+            "<Groups GroupName=\"Gate\" ID=\"5\" ParentID=\"1\"/>\n"
+            "</tree>\n";
+        const QString report = importFile(writeFile(QStringLiteral("protocol.xml"), file));
+        QVERIFY2(report.contains(QStringLiteral("Devices imported: 2.")), qPrintable(report));
+        QCOMPARE(
+            stored("SELECT COUNT(*) FROM TDevice WHERE Name = 'Yard' AND AgreementType = 'ONVIF (site 2)'"),
+            1);
+        QVERIFY(QTest::qWaitFor([&] { return model().rowCount() == 2; }, 15000));
+        QStringList shown;
+        for (int row = 0; row < model().rowCount(); ++row)
+            shown << model().index(row, KXEquipmentModel::NameColumn).data().toString() + QLatin1Char('=') +
+                         model().index(row, KXEquipmentModel::ProtocolColumn).data().toString();
+        QVERIFY2(shown.contains(QStringLiteral("Yard=ONVIF (site 2)")), qPrintable(shown.join(", ")));
+        QVERIFY2(shown.contains(QStringLiteral("Gate=") + KXEquipmentTable::protocolName(DeviceKind::Onvif)),
+                 qPrintable(shown.join(", ")));
+    }
+
     void brokenFilesChangeNothing_data()
     {
         QTest::addColumn<QByteArray>("data");

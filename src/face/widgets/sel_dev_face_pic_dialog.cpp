@@ -7,7 +7,10 @@
 #include "face/widgets/face_pic_cards.h"
 #include "face/widgets/face_widget_util.h"
 #include "face/widgets/sel_channel_widget.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
 #include "tree/tree_hooks.h"
+#include "tree/tree_icons.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/page_buttons.h"
 #include "widgets/waiting_dialog.h"
@@ -290,23 +293,44 @@ void SelDevFacePicDialog::buildChosenStrip(QVBoxLayout *root)
 SelDevFacePicDialog::~SelDevFacePicDialog()
 {
     stopWaitForDialg();
+    if (kxTreeModel *model = kxTreeModel::instance())
+        model->clearFaceDeviceTree();
 }
 
 void SelDevFacePicDialog::buildTree()
 {
     m_tree->clear();
-    for (DeviceIteminfo *d : TreeHooks::get()->devices()) {
-        if (!d || !d->SupportFaceOP || !d->loggedIn)
+    kxTreeModel *model = kxTreeModel::instance();
+    if (!model)
+        return;
+    // Which devices are face devices, their state and their face groups: the shared tree model's face
+    // rows, kept while this dialog lives. A device that is not logged in is listed with its state.
+    model->buildFaceDeviceTree();
+    const kxGroupData *root = model->rootItem();
+    for (int row = 0; root && row < root->childCount(); ++row) {
+        const auto *face = qobject_cast<const kxGroupData *>(root->child(row));
+        if (!face || face->itemType() != kxItemData::FaceDevice)
             continue;
-        auto *node = new QTreeWidgetItem(m_tree, QStringList(d->Name));
+        DeviceIteminfo *d = TreeHooks::get()->findDevice(qint64(face->m_nId));
+        if (!d)
+            continue;
+        auto *node = new QTreeWidgetItem(m_tree, QStringList(face->name()));
         node->setData(0, kKindRole, int(DeviceNode));
         node->setData(0, kDeviceRole, qlonglong(d->ID));
-        auto *snapped = new QTreeWidgetItem(node, QStringList(QStringLiteral("Snapped faces")));
-        snapped->setData(0, kKindRole, int(SnappedNode));
-        snapped->setData(0, kDeviceRole, qlonglong(d->ID));
-        addGroupNodes(node, d);
-        // Groups a device has not told yet are asked for; they join the tree when they come.
-        if (!d->faceGroupsLoaded) {
+        node->setIcon(0, treeicons::groupStateIcon(face->m_nIconState));
+        node->setToolTip(0, textById(face->m_nIconState == 1 ? Text::Offline_5201 : Text::Online));
+        for (int c = 0; c < face->childCount(); ++c) {
+            const auto *entry = qobject_cast<const kxChannelData *>(face->child(c));
+            if (!entry || entry->itemType() != kxItemData::FaceEntry)
+                continue;
+            auto *item = new QTreeWidgetItem(node, QStringList(entry->name()));
+            item->setData(0, kKindRole, int(entry->m_bSnapNode ? SnappedNode : GroupNode));
+            item->setData(0, kDeviceRole, qlonglong(d->ID));
+            if (!entry->m_bSnapNode)
+                item->setData(0, kGroupRole, qlonglong(entry->m_nChNo));
+        }
+        // Groups a logged-in device has not told yet are asked for; they join the tree when they come.
+        if (!d->faceGroupsLoaded && d->loggedIn) {
             if (FaceOperateObj *faces = FaceOperateObj::forDevice(d)) {
                 connect(faces, &FaceOperateObj::updateAlarmGrpReq, this, [this](qulonglong id) {
                     DeviceIteminfo *device = TreeHooks::get()->findDevice(qint64(id));

@@ -145,10 +145,24 @@ QStringList KXLocalRecordOperator::openFiles()
     return files;
 }
 
-bool KXLocalRecordOperator::isWriting(kxChannelData *channel)
+bool KXLocalRecordOperator::isWriting(const kxChannelData *channel) const
 {
-    QMutexLocker lock(&m_channels.mutex());
-    return m_recording.contains(channel);
+    QMutexLocker lock(&m_writingMutex);
+    return m_writing.contains(channel);
+}
+
+void KXLocalRecordOperator::beginWriting(kxChannelData *channel, const Recording &recording)
+{
+    m_recording.insert(channel, recording);
+    QMutexLocker lock(&m_writingMutex);
+    m_writing.insert(channel);
+}
+
+void KXLocalRecordOperator::endWriting(kxChannelData *channel)
+{
+    m_recording.remove(channel);
+    QMutexLocker lock(&m_writingMutex);
+    m_writing.remove(channel);
 }
 
 bool KXLocalRecordOperator::insidePlan(const KXLocalRecordStrategy *strategy, const QDateTime &now)
@@ -241,7 +255,7 @@ void KXLocalRecordOperator::startRecording(devBase *device, kxChannelData *chann
         emit localRecordStatusChanegeReq(channel, Writing);
         const RecordFileChannel indexed = indexChannel(channel);
         delete m_index.addRecordFile(&indexed, name);
-        m_recording.insert(channel, Recording{now, name});
+        beginWriting(channel, Recording{now, name});
         emit recordFileChanged();
     }
     m_startResults.insert(channel, result);
@@ -326,7 +340,7 @@ void KXLocalRecordOperator::stopRecording(kxChannelData *channel, int status, bo
         emit recordFileChanged();
     }
     m_startResults.remove(channel);
-    m_recording.remove(channel);
+    endWriting(channel);
     if (stream && device)
         device->stopPreview(stream);
 }
@@ -348,7 +362,7 @@ void KXLocalRecordOperator::checkFileSwitch(kxChannelData *channel)
     if (!device || !closeFile(device, channel, false))
         return;
     m_startResults.remove(channel);
-    m_recording.remove(channel);
+    endWriting(channel);
     emit recordFileChanged();
     startRecording(device, channel);
 }
@@ -410,6 +424,8 @@ void KXLocalRecordOperator::clear()
     m_streams.clear();
     m_recording.clear();
     m_startResults.clear();
+    QMutexLocker lock(&m_writingMutex);
+    m_writing.clear();
 }
 
 void KXLocalRecordOperator::onDiskPathChange(const QString &path)
@@ -444,7 +460,7 @@ void KXLocalRecordOperator::onDiskPathChange(const QString &path)
                 continue;
             }
             m_startResults.remove(channel);
-            m_recording.remove(channel);
+            endWriting(channel);
             startRecording(device, channel);
         }
         m_index.flushQueuedTimes();

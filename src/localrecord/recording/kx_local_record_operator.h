@@ -6,8 +6,10 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -60,8 +62,9 @@ public:
     bool isAnyRecordingChannelOnline();
     // Files being written now (their index rows are open), under the mutex.
     QStringList openFiles();
-    // Whether a channel writes a file now, under the mutex.
-    bool isWriting(kxChannelData *channel);
+    // Whether a channel writes a file now. Read on the GUI thread: it takes only the short lock of
+    // the writing set, never the table's mutex, which a pass holds across device and SQL calls.
+    bool isWriting(const kxChannelData *channel) const;
     // One pass over every channel; the caller holds the mutex.
     void checkAllChannels();
     // The stop job (job thread).
@@ -114,6 +117,10 @@ private:
     bool closeFile(devBase *device, kxChannelData *channel, bool batched);
     void checkFileSwitch(kxChannelData *channel);
     RecordFileChannel indexChannel(const kxChannelData *channel) const;
+    // Every change of the recording map goes through these (the caller holds the table's mutex), so
+    // that the writing set follows it.
+    void beginWriting(kxChannelData *channel, const Recording &recording);
+    void endWriting(kxChannelData *channel);
 
     LocalRecOperatModel &m_channels;
     LocalRecShowModel &m_shown;
@@ -122,6 +129,10 @@ private:
     std::function<QDateTime()> m_clock;
     QMap<kxChannelData *, SessionId> m_streams;
     QMap<kxChannelData *, Recording> m_recording;
+    // The channels of the recording map, under a lock of their own that is held only to read or
+    // change the set.
+    mutable QMutex m_writingMutex;
+    QSet<const kxChannelData *> m_writing;
     QMap<kxChannelData *, int> m_startResults;
     QPointer<kxDiskWorkThreadWrap> m_jobThread;
     KXLocalRecordFileInfosMng m_index;

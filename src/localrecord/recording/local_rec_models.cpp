@@ -250,8 +250,20 @@ void LocalRecOperatModel::setStatus(kxChannelData *channel, int status)
 {
     if (!channel)
         return;
-    QMutexLocker lock(&m_mutex);
+    // The statuses are the GUI thread's own; only a new row changes the list the others read.
+    const int row = m_rows.rowOf(channel);
+    if (row >= 0) {
+        m_rows.setStatusAt(row, status);
+        return;
+    }
+    QMutexLocker lock(&m_rowsMutex);
     m_rows.setStatusAt(m_rows.insert(channel), status);
+}
+
+QVector<kxChannelData *> LocalRecOperatModel::channels() const
+{
+    QMutexLocker lock(&m_rowsMutex);
+    return m_rows.channels();
 }
 
 void LocalRecOperatModel::localRecordStatusChanegeRes(kxChannelData *pChannel, int result)
@@ -311,7 +323,10 @@ void LocalRecOperatModel::removeChannel(kxChannelData *channel)
         return;
     channel->m_bRecordStart = false;
     channel->m_nRecordCheck = 0;
-    m_rows.removeAt(row);
+    {
+        QMutexLocker lock(&m_rowsMutex);
+        m_rows.removeAt(row);
+    }
     updateHeaderCheck();
     refresh();
 }
@@ -319,6 +334,7 @@ void LocalRecOperatModel::removeChannel(kxChannelData *channel)
 int LocalRecOperatModel::countStartedChannels()
 {
     QMutexLocker lock(&m_mutex);
+    QMutexLocker rows(&m_rowsMutex);
     int count = 0;
     for (const kxChannelData *channel : m_rows.list()) {
         if (channel->m_bRecordStart)
@@ -376,6 +392,7 @@ void LocalRecOperatModel::clear()
     beginResetModel();
     {
         QMutexLocker lock(&m_mutex);
+        QMutexLocker rows(&m_rowsMutex);
         m_rows.clear();
         m_recordPath.clear();
     }

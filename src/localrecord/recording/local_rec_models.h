@@ -42,8 +42,10 @@ private:
 // The channels under local recording (a strategy and the user's remote-record right), as the
 // recording control page lists them: check box, number, device, channel, stream, record status and
 // strategy. It is also the hub of the recording engine: its mutex guards the engine's maps, the rows,
-// the record path and the channels' started flags. The rows change on the GUI thread only (under the
-// mutex); the engine's job thread reads them under the mutex.
+// the record path and the channels' started flags. The rows change on the GUI thread only; a change
+// of the row list also takes the rows lock, which the other threads take to read the list. A pass
+// holds the mutex across device calls and SQL waits, so the status reports the GUI thread handles
+// take only the rows lock, held just to read or change the list.
 class LocalRecOperatModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -81,8 +83,8 @@ public:
     // Read and written under the mutex.
     QString recordPath() const { return m_recordPath; }
     void setRecordPath(const QString &path) { m_recordPath = path; }
-    // A snapshot of the rows, in channel id order.
-    QVector<kxChannelData *> channels() const { return m_rows.channels(); }
+    // A snapshot of the rows, in channel id order (any thread).
+    QVector<kxChannelData *> channels() const;
     KXLocalRecordScheduleTable &scheduleTable() { return m_scheduleTable; }
 
     // The text of a record status.
@@ -108,6 +110,8 @@ private:
     ChannelRows m_rows;
     bool m_headerCheckScheduled = false;
     QMutex m_mutex;
+    // Guards the row list against reads on other threads; taken after m_mutex, never before it.
+    mutable QMutex m_rowsMutex;
     KXLocalRecordScheduleTable m_scheduleTable;
     QString m_recordPath;
 };
