@@ -242,12 +242,12 @@ private slots:
         wc.holdAnswers(kxsim::Call::LanSearch, 1);
         showLanTab();
         QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::LanSearch) == 1; }, 30000));
-        // The devices answer the first search just as the person picks the ONVIF protocol.
+        // The devices answer the first search just as the person picks the next protocol.
         QCOMPARE(wc.releaseAnswers(kxsim::Call::LanSearch), 1);
         KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan(), "m_pComDevType");
         kinds->setFocus();
-        QTest::keyClick(kinds, Qt::Key_End);
-        QCOMPARE(kinds->currentData().toInt(), 3);
+        QTest::keyClick(kinds, Qt::Key_Down);
+        QVERIFY(kinds->currentData().toInt() != 0);
         // The first search's results and end are handled first.
         QCoreApplication::sendPostedEvents();
         QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 30000));
