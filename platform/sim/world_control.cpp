@@ -10,6 +10,8 @@
 #include <QMap>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 
 static void kxSimInitResourcesOnce()
@@ -116,6 +118,17 @@ struct WorldControl::Private {
     QHash<QString, DeviceRuntime> runtime;
     QVector<JournalEntry> journal;
     QMap<Call, QVector<int>> failures;
+    // Holds to come per kind (true: drop), kept answers, and the state of waiting calls.
+    QMap<Call, std::deque<bool>> holds;
+    struct Kept {
+        std::shared_ptr<AnswerTarget> target;
+        std::function<void()> send;
+    };
+    QMap<Call, std::deque<Kept>> kept;
+    QMap<Call, int> waiting;
+    QMap<Call, uint64_t> releases;
+    uint64_t clearRound = 0;
+    std::condition_variable released;
     QHash<QString, int> localWebPorts;
     std::unique_ptr<Worker> script;
 
@@ -243,6 +256,10 @@ bool WorldControl::loadJson(const QByteArray &json, QString *error)
     ++d->generation;
     d->runtime.clear();
     d->failures.clear();
+    d->holds.clear();
+    d->kept.clear();
+    ++d->clearRound;
+    d->released.notify_all();
     if (!world.events.isEmpty()) {
         d->script.reset(new Worker("kxsim-script"));
         const uint64_t gen = d->generation;
@@ -438,6 +455,99 @@ void WorldControl::clearFailures()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->failures.clear();
+    // Kept answers are forgotten (they never reach a later test); waiting calls go on.
+    d->holds.clear();
+    d->kept.clear();
+    ++d->clearRound;
+    d->released.notify_all();
+}
+
+void AnswerTarget::close()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_post = nullptr;
+}
+
+void AnswerTarget::deliver(std::function<void()> send)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    // A copy: the delivery may close the target.
+    const std::function<void(std::function<void()>)> post = m_post;
+    if (post)
+        post(std::move(send));
+}
+
+void WorldControl::holdAnswers(Call call, int count)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    for (int i = 0; i < count; ++i)
+        d->holds[call].push_back(false);
+}
+
+void WorldControl::dropAnswers(Call call, int count)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    for (int i = 0; i < count; ++i)
+        d->holds[call].push_back(true);
+}
+
+int WorldControl::releaseAnswers(Call call)
+{
+    std::deque<Private::Kept> kept;
+    int count = 0;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        kept.swap(d->kept[call]);
+        count = int(kept.size()) + d->waiting.value(call);
+        ++d->releases[call];
+    }
+    d->released.notify_all();
+    // Outside the world's lock: a session's post may read the world.
+    for (Private::Kept &k : kept) {
+        if (k.target)
+            k.target->deliver(std::move(k.send));
+    }
+    return count;
+}
+
+int WorldControl::heldAnswers(Call call) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->kept.constFind(call);
+    return (it == d->kept.constEnd() ? 0 : int(it->size())) + d->waiting.value(call);
+}
+
+bool WorldControl::passAnswer(Call call, const std::shared_ptr<AnswerTarget> &target,
+                              std::function<void()> send)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    auto it = d->holds.find(call);
+    if (it == d->holds.end() || it->empty())
+        return true;
+    const bool drop = it->front();
+    it->pop_front();
+    if (!drop)
+        d->kept[call].push_back(Private::Kept{target, std::move(send)});
+    return false;
+}
+
+bool WorldControl::awaitAnswer(Call call)
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    auto it = d->holds.find(call);
+    if (it == d->holds.end() || it->empty())
+        return true;
+    const bool drop = it->front();
+    it->pop_front();
+    if (drop)
+        return false;
+    const uint64_t release = d->releases.value(call);
+    const uint64_t round = d->clearRound;
+    ++d->waiting[call];
+    d->released.wait_for(lock, std::chrono::milliseconds(kMaxHoldMs),
+                         [&] { return d->releases.value(call) != release || d->clearRound != round; });
+    --d->waiting[call];
+    return true;
 }
 
 void WorldControl::setConnectTimeoutMs(int ms)

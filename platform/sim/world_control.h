@@ -42,6 +42,26 @@ enum class Call {
     RemoteTest,     // answer of the test call
     FaceParam,      // code n: the n-th face request from now (0 and 1: the next) is answered "status": "fail"
     PlayInstance,   // any code: the player library creates no instance on the next request
+    // RecordSearch holds the results of a search by day; held ones come on the thread that releases them.
+    LanSearch,  // (holds only) results of a LAN search of our protocol; held ones come on the
+                // thread that releases them
+    LogQuery,   // (holds only) the device log query of the JSON channel
+    Convert,    // (drops only) the end report of a file conversion of the player library
+};
+
+// The side of a library session that kept answers reach: a held answer is handed to post when it
+// is released, and only while the session is open (a closed session never hears a late answer).
+class AnswerTarget {
+public:
+    explicit AnswerTarget(std::function<void(std::function<void()>)> post) : m_post(std::move(post)) {}
+    // After this returns no kept answer reaches the session (a close from inside a delivery on
+    // the same thread does not wait for itself).
+    void close();
+    void deliver(std::function<void()> send);
+
+private:
+    std::recursive_mutex m_mutex;
+    std::function<void(std::function<void()>)> m_post;
 };
 
 struct JournalEntry {
@@ -95,7 +115,18 @@ public:
     // channel or person.
     bool raiseFaceMatch(const QString &id, int channel, qint64 person, int similarity = 90);
     void failNext(Call call, int code);
+    // Clears the pending failures and the holds: kept answers are forgotten, waiting calls go on.
     void clearFailures();
+    // A device that answers late or never: the next count answers of the call kind are held back
+    // until releaseAnswers (or dropped: never sent). Kinds that answer through a callback
+    // (FaceParam, JsonParam, LogQuery on the JSON channel, RecordSearch, LanSearch) keep the answer;
+    // kinds whose call waits for its answer (ParamQuery, ParamSet) keep the call waiting.
+    void holdAnswers(Call call, int count = 1);
+    void dropAnswers(Call call, int count = 1);
+    // Lets the held answers of the kind go, oldest first; how many there were.
+    int releaseAnswers(Call call);
+    // Answers of the kind held now (kept answers and waiting calls).
+    int heldAnswers(Call call) const;
     void setConnectTimeoutMs(int ms);
     bool modifyDevice(const QString &id, const std::function<void(Device &)> &change);
 
@@ -118,6 +149,14 @@ public:
     bool alarmOutputActive(const QString &id, int output) const;
     QVector<DeviceEvent> eventsSince(const QString &id, uint64_t seq) const;
     uint64_t lastEventSeq(const QString &id) const;
+    // An answer that goes out through a callback: true when it is to be sent now; false when it
+    // was kept (send then runs through target at release, while target is open) or dropped.
+    bool passAnswer(Call call, const std::shared_ptr<AnswerTarget> &target, std::function<void()> send);
+    // An answer that a waiting call returns: waits while it is held (until released, cleared, or
+    // at most kMaxHoldMs); false when it is dropped (the call then fails as a device that never
+    // answered).
+    bool awaitAnswer(Call call);
+    static constexpr int kMaxHoldMs = 120000;
     // Consumes a pending failure of the call kind; INT_MIN when there is none.
     int takeFailure(Call call);
     // The pending failure without consuming it; INT_MIN when there is none.

@@ -927,6 +927,9 @@ void KXAttendance::OnBtnSearchReq()
     m_tableView->setShowGrid(true);
     setBusy(true);
     m_pSearchTimer->start(kWaitMs);
+    // A new search ends the requests of the one before: their late replies are dropped.
+    FaceOperateObj::dropPending(this, QStringLiteral("AI_searchSnapedFaces"));
+    FaceOperateObj::dropPending(this, QStringLiteral("AI_getSnapedFaces"));
     if (!face->OnOperateRsp(m_lastSearch, m_pCurrentDev, this))
         failSearch(true);
 }

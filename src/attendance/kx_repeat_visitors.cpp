@@ -179,9 +179,7 @@ KXRepeatVisitors::KXRepeatVisitors(const AppContext &context, QWidget *parent)
     });
     connect(m_search, &RepeatVisitorSearch::progress, this, [this] {
         m_pStatus->setText(textById(Text::Searching));
-        // The visitors found so far: the last page, where the newest ones stand.
-        const int pages = std::max(1, int(shownVisitors().size() + kPerPage - 1) / kPerPage);
-        m_pLinePage->setText(QString::number(pages));
+        // The visitors found so far, on the page shown (the page count grows; the view stays).
         showCurrentPage();
     });
     connect(m_search, &RepeatVisitorSearch::finished, this,
@@ -476,11 +474,15 @@ void KXRepeatVisitors::setDevice(DeviceIteminfo *device)
     m_pDeviceTree->viewport()->update();
     if (m_pSelectedDev != device)
         m_groupList->clear();
+    const bool sameDevice = device && m_pSelectedDev == device;
     m_pSelectedDev = device;
     m_GroupIds.clear();
     m_pLineSimilarity->setEnabled(true);
     if (!device)
         return;
+    // Another channel of the same device: the groups the pop-up shows ticked stay chosen.
+    if (sameDevice)
+        onGroupsChanged();
     FaceOperateObj *face = FaceOperateObj::forDevice(device);
     if (face) {
         connect(face, &FaceOperateObj::faceReply, this, &KXRepeatVisitors::onFaceReply, Qt::UniqueConnection);
@@ -736,6 +738,8 @@ void KXRepeatVisitors::OnPicClickRsp(qint64 uuid)
         return;
     }
     const RepeatVisitorRecord *r = m_search->record(uuid);
+    // A click on another visitor ends the fetch of the one before: its late replies are dropped.
+    FaceOperateObj::dropPending(this, QStringLiteral("AI_getSnapedFacesById"), kAppearanceTag);
     m_ClickUUIds = r ? r->uuids : QList<qint64>();
     m_nRequested = 0;
     m_PersonSnaps.clear();
@@ -754,6 +758,8 @@ void KXRepeatVisitors::fetchNextAppearances()
     if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
                                      m_search->device(), this))
         m_fetching = false;
+    else
+        m_appearanceSerial = FaceOperateObj::lastSerial();
 }
 
 void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
@@ -766,8 +772,9 @@ void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
     if (type != QLatin1String("AI_getSnapedFacesById"))
         return;
     const QJsonArray list = data.value(QStringLiteral("SnapedFaceInfo")).toArray();
+    const quint64 serial = FaceOperateObj::replySerial();
     if (tag == kDetailTag) {
-        if (!m_bDetailShow || !m_detailRequested)
+        if (!m_bDetailShow || !m_detailRequested || serial != m_detailSerial)
             return;
         m_detailRequested = false;
         QList<QJsonObject> snaps;
@@ -775,7 +782,7 @@ void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
             if (v.isObject())
                 snaps << v.toObject();
         showDetailPage(snaps);
-    } else if (tag == kAppearanceTag && m_fetching) {
+    } else if (tag == kAppearanceTag && m_fetching && serial == m_appearanceSerial) {
         for (const QJsonValue &v : list)
             m_PersonSnaps << v.toObject();
         if (!replyFailed(data) && m_nRequested < m_ClickUUIds.size()) {
@@ -785,7 +792,7 @@ void KXRepeatVisitors::onFaceReply(const QJsonObject &reply, QObject *requester)
         m_fetching = false;
         m_pTableModel->loadSnapshots(m_PersonSnaps);
     } else if (tag == kDownloadTag) {
-        if (!m_exporting)
+        if (!m_exporting || serial != m_exportSerial)
             return;
         for (const QJsonValue &v : list)
             if (v.isObject())
@@ -812,10 +819,14 @@ void KXRepeatVisitors::requestExportBatch()
     if (!face || !face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
                                      m_search->device(), this))
         finishExportFetch(true);
+    else
+        m_exportSerial = FaceOperateObj::lastSerial();
 }
 
 void KXRepeatVisitors::finishExportFetch(bool failed)
 {
+    // A batch still out (its wait ran out) is answered to nobody.
+    FaceOperateObj::dropPending(this, QStringLiteral("AI_getSnapedFacesById"), kDownloadTag);
     m_exporting = false;
     m_exportTimer->stop();
     const int missing = std::max(0, int(m_exportUuids.size()) - int(m_exportSnaps.size()));
@@ -932,6 +943,9 @@ void KXRepeatVisitors::requestDetailPage()
     const QList<qint64> uuids = m_DoubleClickedUUIds.mid(
         (page - 1) * kPerPage, std::max(0, std::min(page * kPerPage, m_Doubletotal) - (page - 1) * kPerPage));
     m_pDetail->clear();
+    // Another page ends the request of the page before.
+    FaceOperateObj::dropPending(this, QStringLiteral("AI_getSnapedFacesById"), kDetailTag);
+    m_detailRequested = false;
     FaceOperateObj *face = FaceOperateObj::forDevice(m_search->device());
     if (!face || uuids.isEmpty())
         return;
@@ -940,6 +954,8 @@ void KXRepeatVisitors::requestDetailPage()
                            {"WithFeature", 0}};
     m_detailRequested = face->OnOperateRsp(QJsonObject{{"msgType", "AI_getSnapedFacesById"}, {"data", data}},
                                            m_search->device(), this);
+    if (m_detailRequested)
+        m_detailSerial = FaceOperateObj::lastSerial();
 }
 
 void KXRepeatVisitors::showDetailPage(const QList<QJsonObject> &snapshots)

@@ -167,6 +167,11 @@ private:
     int m_Doubletotal = -1;
     QList<QJsonObject> m_DetailInfo;
     bool m_detailRequested = false;
+    // Serials of the requests whose replies the appearances, the detail page and the export wait
+    // for: a reply to an earlier click or page is never taken for the current one.
+    quint64 m_appearanceSerial = 0;
+    quint64 m_detailSerial = 0;
+    quint64 m_exportSerial = 0;
     // The appearance last played in the small player.
     qint64 m_PlayUUId = -1;
     QDateTime m_PlayStart;

@@ -132,11 +132,15 @@ bool RepeatVisitorSearch::send(const QString &type, const QString &tag, QJsonObj
     m_lastRequest = QJsonObject{{"msgType", type}, {"data", data}};
     m_expectType = type;
     m_expectTag = tag;
+    m_expectSerial = 0;
     m_guard.start(kStepTimeoutMs);
+    // Each step replaces the one before: a reply to an earlier step is never taken for this one.
+    FaceOperateObj::dropPending(this);
     if (!face || !face->OnOperateRsp(m_lastRequest, m_device.data(), this)) {
         fail(Text::TheRepeatVisitorSearchCouldNot);
         return false;
     }
+    m_expectSerial = FaceOperateObj::lastSerial();
     return true;
 }
 
@@ -315,7 +319,8 @@ void RepeatVisitorSearch::onFaceReply(const QJsonObject &reply, QObject *request
     const QString type = reply.value(QStringLiteral("msgType")).toString();
     const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
     // Only the answer to the step that waits: a late answer of an earlier step is dropped.
-    if (type != m_expectType || data.value(QStringLiteral("MsgId")).toString() != m_expectTag)
+    if (type != m_expectType || data.value(QStringLiteral("MsgId")).toString() != m_expectTag ||
+        FaceOperateObj::replySerial() != m_expectSerial)
         return;
     m_guard.stop();
     if (replyFailed(data)) {

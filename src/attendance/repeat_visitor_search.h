@@ -129,6 +129,7 @@ private:
     bool m_groupSearch = false;
     QString m_expectType;
     QString m_expectTag;
+    quint64 m_expectSerial = 0;
     QTimer m_guard;
     QJsonObject m_lastRequest;
     int m_total = 0;

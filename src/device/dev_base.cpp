@@ -33,6 +33,12 @@ SessionId devBase::startUpgrade(const UpgradeRequest &)
 
 void devBase::stopUpgrade(SessionId) {}
 
-void devBase::setParamAsync(const QString &, const QString &, int, QObject *) {}
+quint64 devBase::setParamAsync(const QString &, const QString &, int, QObject *)
+{
+    return 0;
+}
 
-void devBase::queryParamAsync(const QString &, int, QObject *) {}
+quint64 devBase::queryParamAsync(const QString &, int, QObject *)
+{
+    return 0;
+}

@@ -166,8 +166,10 @@ public:
     virtual void releaseRemoteTest(SessionId test);
     virtual SessionId startUpgrade(const UpgradeRequest &request);
     virtual void stopUpgrade(SessionId upgrade);
-    virtual void setParamAsync(const QString &request, const QString &data, int code, QObject *receiver);
-    virtual void queryParamAsync(const QString &request, int code, QObject *receiver);
+    // Through the message relay: the answer comes to receiver as event 1028 / 1027 carrying the
+    // number returned here (QDevDataEvent::request); 0 when nothing was sent.
+    virtual quint64 setParamAsync(const QString &request, const QString &data, int code, QObject *receiver);
+    virtual quint64 queryParamAsync(const QString &request, int code, QObject *receiver);
     virtual SessionId startSyncPlayback(const QList<SessionId> &members,
                                         const SyncPlaybackRequest &request) = 0;
     virtual uint32_t asyncQueryParamJson(AsyncParamRequest &request) = 0;

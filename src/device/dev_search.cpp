@@ -56,7 +56,10 @@ searchBase::searchBase(const SearchRequest &request, QObject *parent)
 
 void searchBase::onResult(const char *text)
 {
-    KxReceivers::post(m_receiver, new QDevDataEvent(KxEventType::LanSearch, text, m_context));
+    // The result names its search: one still queued when its search ended is dropped by the receiver.
+    auto *event = new QDevDataEvent(KxEventType::LanSearch, text, m_context);
+    event->request = m_searchId;
+    KxReceivers::post(m_receiver, event);
 }
 
 int kxDevSearch::start(const char *json)

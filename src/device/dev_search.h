@@ -23,7 +23,8 @@ public:
 
     virtual int start(const char *json) = 0;
     virtual int stop() = 0;
-    // Posts the result to the receiver (nothing when there is none).
+    // Posts the result to the receiver (nothing when there is none), carrying searchId() as the
+    // event's request.
     virtual void onResult(const char *text);
 
     int kind() const { return m_kind; }

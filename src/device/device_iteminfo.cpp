@@ -277,6 +277,8 @@ void DeviceIteminfo::logout()
         m_device->stopFaceAlarmReport(faceAlarmSession);
         faceAlarmSession = 0;
     }
+    // Channel page queries still out are answered to nobody.
+    m_channelPageUses.clear();
     if (m_device && faceParamSession) {
         m_device->stopFaceRemoteParam(faceParamSession);
         faceParamSession = 0;

@@ -9,6 +9,7 @@
 #include "device/dev_channel_info.h"
 #include "device/kx_dev_param_wrap.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -275,7 +276,10 @@ private:
     void handleStatus(const QByteArray &text);
     void handleSuccess();
     void handleFailure(const QString &status);
-    void handleParamAnswer(int page, const QByteArray &text);
+    // request: the relay number the answer carries; the channel page's use is the one its own
+    // query was sent for (channelNameUse for an answer of no known query).
+    void handleParamAnswer(int page, const QByteArray &text, quint64 request = 0);
+    QHash<quint64, ChannelNameUse> m_channelPageUses;
     void handleFaceReply(QEvent *event, const QByteArray &text);
     void queryChannelParamPage(ChannelNameUse use);
     void readChannelNames(bool onlyChanged);

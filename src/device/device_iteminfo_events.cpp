@@ -62,7 +62,7 @@ void DeviceIteminfo::customEvent(QEvent *event)
             handleStatus(text);
             break;
         case KxEventType::ParameterGet:
-            handleParamAnswer(e->value, text);
+            handleParamAnswer(e->value, text, e->request);
             break;
         case KxEventType::ParameterSet:
             if (e->value == kChannelParamPage)
@@ -173,11 +173,14 @@ void DeviceIteminfo::queryDevInfo(bool &changed)
     }
 }
 
-void DeviceIteminfo::handleParamAnswer(int page, const QByteArray &text)
+void DeviceIteminfo::handleParamAnswer(int page, const QByteArray &text, quint64 request)
 {
     if (page == kChannelParamPage) {
         channelParamAnswer = QJsonDocument::fromJson(text);
-        switch (channelNameUse) {
+        // Each answer serves the query it answers: a later query for another use never takes it.
+        const ChannelNameUse use =
+            m_channelPageUses.contains(request) ? m_channelPageUses.take(request) : channelNameUse;
+        switch (use) {
             case ChannelNameUse::Write:
                 writeChannelNames();
                 break;
@@ -487,7 +490,8 @@ void DeviceIteminfo::queryChannelParamPage(ChannelNameUse use)
         return;
     channelNameUse = use;
     const QJsonObject request{{"message", kChannelParamPage}, {"type", 1000}, {"data", ""}};
-    m_device->queryParamAsync(indented(request), kChannelParamPage, this);
+    if (const quint64 number = m_device->queryParamAsync(indented(request), kChannelParamPage, this))
+        m_channelPageUses.insert(number, use);
 }
 
 void DeviceIteminfo::readChannelNames(bool onlyChanged)

@@ -83,8 +83,8 @@ public:
     void releaseRemoteTest(SessionId test) override;
     SessionId startUpgrade(const UpgradeRequest &request) override;
     void stopUpgrade(SessionId upgrade) override;
-    void setParamAsync(const QString &request, const QString &data, int code, QObject *receiver) override;
-    void queryParamAsync(const QString &request, int code, QObject *receiver) override;
+    quint64 setParamAsync(const QString &request, const QString &data, int code, QObject *receiver) override;
+    quint64 queryParamAsync(const QString &request, int code, QObject *receiver) override;
     SessionId startSyncPlayback(const QList<SessionId> &members, const SyncPlaybackRequest &request) override;
     uint32_t asyncQueryParamJson(AsyncParamRequest &request) override;
     uint32_t asyncSetParamJson(AsyncParamRequest &request) override;

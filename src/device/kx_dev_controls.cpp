@@ -282,16 +282,18 @@ int kxDev::simpleCommand(int parameter, int code, void *data, int length)
     return vendorSimpleCommand(m_kind, m_sdkSession, command);
 }
 
-void kxDev::queryParamAsync(const QString &request, int code, QObject *receiver)
+quint64 kxDev::queryParamAsync(const QString &request, int code, QObject *receiver)
 {
     if (kxDevWrap *relay = kxDevWrap::instance())
-        relay->sendMsg(m_kind, m_sdkSession, code, request, receiver);
+        return relay->sendMsg(m_kind, m_sdkSession, code, request, receiver);
+    return 0;
 }
 
-void kxDev::setParamAsync(const QString &request, const QString &data, int code, QObject *receiver)
+quint64 kxDev::setParamAsync(const QString &request, const QString &data, int code, QObject *receiver)
 {
     if (kxDevWrap *relay = kxDevWrap::instance())
-        relay->sendSetMsg(m_kind, m_sdkSession, code, request, data, receiver);
+        return relay->sendSetMsg(m_kind, m_sdkSession, code, request, data, receiver);
+    return 0;
 }
 
 uint32_t kxDev::asyncQueryParamJson(AsyncParamRequest &request)

@@ -113,32 +113,42 @@ void kxDevWrap::runOnRelay(std::function<void()> task)
     push(std::move(job));
 }
 
-void kxDevWrap::enqueue(void *session, QObject *receiver, std::unique_ptr<KxRelayRequest> request)
+quint64 kxDevWrap::enqueue(void *session, QObject *receiver, std::unique_ptr<KxRelayRequest> request)
 {
     request->receiver = KxReceivers::idOf(receiver);
     Job job;
+    quint64 number = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_receivers.insert(request->receiver, true);
-        request->number = ++m_lastNumber;
+        number = request->number = ++m_lastNumber;
         m_pending.insert(request->number, Pending{session, false});
     }
     job.request = std::move(request);
     push(std::move(job));
+    return number;
 }
 
-void kxDevWrap::sendMsg(int kind, void *session, int code, const QString &request, QObject *receiver)
+void kxDevWrap::withdraw(quint64 request)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_pending.find(request);
+    if (it != m_pending.end() && !it->running)
+        m_pending.erase(it);
+}
+
+quint64 kxDevWrap::sendMsg(int kind, void *session, int code, const QString &request, QObject *receiver)
 {
     auto r = std::make_unique<KxRelayRequest>();
     r->type = KxRelayRequest::Get;
     r->kind = kind;
     r->code = code;
     r->request = request.toUtf8();
-    enqueue(session, receiver, std::move(r));
+    return enqueue(session, receiver, std::move(r));
 }
 
-void kxDevWrap::sendSetMsg(int kind, void *session, int code, const QString &request, const QString &data,
-                           QObject *receiver)
+quint64 kxDevWrap::sendSetMsg(int kind, void *session, int code, const QString &request, const QString &data,
+                              QObject *receiver)
 {
     auto r = std::make_unique<KxRelayRequest>();
     r->type = KxRelayRequest::Set;
@@ -146,21 +156,21 @@ void kxDevWrap::sendSetMsg(int kind, void *session, int code, const QString &req
     r->code = code;
     r->request = request.toUtf8();
     r->data = data.toUtf8();
-    enqueue(session, receiver, std::move(r));
+    return enqueue(session, receiver, std::move(r));
 }
 
-void kxDevWrap::sendSimpleMsg(int kind, void *session, int code, int parameter, QObject *receiver)
+quint64 kxDevWrap::sendSimpleMsg(int kind, void *session, int code, int parameter, QObject *receiver)
 {
     auto r = std::make_unique<KxRelayRequest>();
     r->type = KxRelayRequest::Simple;
     r->kind = kind;
     r->code = code == 0 ? kDefaultSimpleCommand : code;
     r->parameter = parameter;
-    enqueue(session, receiver, std::move(r));
+    return enqueue(session, receiver, std::move(r));
 }
 
-void kxDevWrap::sendSetSimpleMsg(int kind, void *session, int code, int parameter, const void *data,
-                                 int length, QObject *receiver)
+quint64 kxDevWrap::sendSetSimpleMsg(int kind, void *session, int code, int parameter, const void *data,
+                                    int length, QObject *receiver)
 {
     auto r = std::make_unique<KxRelayRequest>();
     r->type = KxRelayRequest::SetSimple;
@@ -169,7 +179,7 @@ void kxDevWrap::sendSetSimpleMsg(int kind, void *session, int code, int paramete
     r->parameter = parameter;
     if (data && length > 0)
         r->data = QByteArray(static_cast<const char *>(data), length);
-    enqueue(session, receiver, std::move(r));
+    return enqueue(session, receiver, std::move(r));
 }
 
 void kxDevWrap::removeReceiver(QObject *receiver)
@@ -224,8 +234,9 @@ bool kxDevWrap::beginRequest(quint64 request, void *&session)
     return true;
 }
 
-void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QEvent *answer)
+void kxDevWrap::finishRequest(quint64 request, ReceiverId receiver, QDevDataEvent *answer)
 {
+    answer->request = request;
     bool live = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -251,7 +262,7 @@ void kxDevWrap::runRequest(const KxRelayRequest &r)
     finishRequest(r.number, r.receiver, kxMsgWrap::run(r, session));
 }
 
-QEvent *kxMsgWrap::run(const KxRelayRequest &r, void *session)
+QDevDataEvent *kxMsgWrap::run(const KxRelayRequest &r, void *session)
 {
     switch (r.type) {
         case KxRelayRequest::Get:
@@ -265,7 +276,7 @@ QEvent *kxMsgWrap::run(const KxRelayRequest &r, void *session)
     return runSimple(r, session);
 }
 
-QEvent *kxMsgWrap::runGet(const KxRelayRequest &r, void *session)
+QDevDataEvent *kxMsgWrap::runGet(const KxRelayRequest &r, void *session)
 {
     std::vector<char> answer(kAnswerBufferSize, 0);
     const int result =
@@ -277,7 +288,7 @@ QEvent *kxMsgWrap::runGet(const KxRelayRequest &r, void *session)
     return event;
 }
 
-QEvent *kxMsgWrap::runSet(const KxRelayRequest &r, void *session)
+QDevDataEvent *kxMsgWrap::runSet(const KxRelayRequest &r, void *session)
 {
     const int result = vendorParamSet(r.kind, session, r.request.constData(), r.data.constData());
     return new QDevDataEvent(KxEventType::ParameterSet, r.code, result, nullptr, nullptr);
@@ -285,7 +296,7 @@ QEvent *kxMsgWrap::runSet(const KxRelayRequest &r, void *session)
 
 // The plain command and the one with data: both answer 1029 with the command's parameter, the
 // latter with its data too.
-QEvent *kxMsgWrap::runSimple(const KxRelayRequest &r, void *session)
+QDevDataEvent *kxMsgWrap::runSimple(const KxRelayRequest &r, void *session)
 {
     QByteArray data = r.data;
     VendorSimpleCommand command;

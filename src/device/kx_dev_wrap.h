@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+class QDevDataEvent;
 class QEvent;
 
 // One request on its way to the relay thread; everything it needs is an owned copy.
@@ -45,12 +46,12 @@ struct KxRelayRequest {
 // Makes the SDK calls of one request through the vendor switch (on the relay thread).
 class kxMsgWrap {
 public:
-    static QEvent *run(const KxRelayRequest &r, void *session);
+    static QDevDataEvent *run(const KxRelayRequest &r, void *session);
 
 private:
-    static QEvent *runGet(const KxRelayRequest &r, void *session);
-    static QEvent *runSet(const KxRelayRequest &r, void *session);
-    static QEvent *runSimple(const KxRelayRequest &r, void *session);
+    static QDevDataEvent *runGet(const KxRelayRequest &r, void *session);
+    static QDevDataEvent *runSet(const KxRelayRequest &r, void *session);
+    static QDevDataEvent *runSimple(const KxRelayRequest &r, void *session);
 };
 
 class kxDevWrap : public QObject {
@@ -62,14 +63,18 @@ public:
     static kxDevWrap *existing();
     ~kxDevWrap() override;
 
-    void sendMsg(int kind, void *session, int code, const QString &request, QObject *receiver);
-    void sendSetMsg(int kind, void *session, int code, const QString &request, const QString &data,
-                    QObject *receiver);
+    // Each returns the request's number, which its answer event carries (QDevDataEvent::request):
+    // a receiver that keeps the numbers it waits for never takes a late answer for a later request.
+    quint64 sendMsg(int kind, void *session, int code, const QString &request, QObject *receiver);
+    quint64 sendSetMsg(int kind, void *session, int code, const QString &request, const QString &data,
+                       QObject *receiver);
     // A command code of 0 sends 890.
-    void sendSimpleMsg(int kind, void *session, int code, int parameter, QObject *receiver);
+    quint64 sendSimpleMsg(int kind, void *session, int code, int parameter, QObject *receiver);
     // The data is copied at once: the caller's buffer may go when the call returns.
-    void sendSetSimpleMsg(int kind, void *session, int code, int parameter, const void *data, int length,
-                          QObject *receiver);
+    quint64 sendSetSimpleMsg(int kind, void *session, int code, int parameter, const void *data, int length,
+                             QObject *receiver);
+    // Withdraws a request still queued (a running one finishes; its answer names it all the same).
+    void withdraw(quint64 request);
     void removeReceiver(QObject *receiver);
     // Withdraws every queued request of the session (a running one finishes).
     void removeSession(void *session);
@@ -102,7 +107,7 @@ private:
 
     kxDevWrap();
     // Books the request (receiver live, one more waiting request of the session) and queues it.
-    void enqueue(void *session, QObject *receiver, std::unique_ptr<KxRelayRequest> request);
+    quint64 enqueue(void *session, QObject *receiver, std::unique_ptr<KxRelayRequest> request);
     void push(Job job);
     // The relay thread: takes the jobs one by one until the relay is destroyed.
     void relayLoop();
@@ -110,7 +115,7 @@ private:
     // Marks the request as running and gives its session; false when it was withdrawn.
     bool beginRequest(quint64 request, void *&session);
     // Posts the answer when the receiver is still live (else deletes it), then ends the request.
-    void finishRequest(quint64 request, ReceiverId receiver, QEvent *answer);
+    void finishRequest(quint64 request, ReceiverId receiver, QDevDataEvent *answer);
 
     // Standard locks, not Qt's: the waits and hand-overs happen in our own code, where the thread
     // checker sees them. m_mutex guards the books and the queue.

@@ -152,6 +152,9 @@ void DeviceRoster::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::LanSearch)
         return;
     auto *result = static_cast<QDevDataEvent *>(event);
+    // Only the running search's results.
+    if (!m_onvifSearch || result->request != m_onvifSearch->searchId())
+        return;
     const QByteArray text = result->data ? QByteArray(result->data, result->length) : QByteArray();
     const QJsonObject object = QJsonDocument::fromJson(text).object();
     if (object.isEmpty()) {

@@ -265,6 +265,9 @@ void Widget_Device_Online::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::LanSearch)
         return;
     auto *result = static_cast<QDevDataEvent *>(event);
+    // Only the running search's results: those of a search replaced or given up are dropped.
+    if (!m_deviceSearch || result->request != m_deviceSearch->searchId())
+        return;
     m_lastEventTime = QTime::currentTime();
     const QByteArray text = result->data ? QByteArray(result->data, result->length) : QByteArray();
     const QJsonObject found = QJsonDocument::fromJson(text).object();

@@ -126,6 +126,10 @@ private:
     QString m_newP2PID;
     QJsonArray m_userArray;
     QPointer<devBase> m_changePwdDevice;
+    // The user page read and write whose answers count (the relay's numbers); an earlier attempt's
+    // late answer is dropped.
+    quint64 m_usersRead = 0;
+    quint64 m_usersWrite = 0;
     // The new password sent to the device; the session's password until the device confirms it.
     QString m_newDevicePassword;
 

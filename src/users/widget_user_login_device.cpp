@@ -324,7 +324,7 @@ void Widget_UserLogin::OnDevLoginCancel(void *device)
     m_dotTimer->stop();
     setDeviceFieldsEnabled(true);
     m_changePwdDevice = item->device();
-    m_changePwdDevice->queryParamAsync(userPageEnvelope(1000), kUserPage, this);
+    m_usersRead = m_changePwdDevice->queryParamAsync(userPageEnvelope(1000), kUserPage, this);
 }
 
 void Widget_UserLogin::customEvent(QEvent *event)
@@ -335,9 +335,9 @@ void Widget_UserLogin::customEvent(QEvent *event)
     const auto *e = static_cast<QDevDataEvent *>(event);
     if (e->value != kUserPage || !devicelogin::loginDeviceItem())
         return;
-    if (type == KxEventType::ParameterGet)
+    if (type == KxEventType::ParameterGet && e->request == m_usersRead)
         onUsersRead(e->data ? QByteArray(e->data, e->length) : QByteArray());
-    else
+    else if (type == KxEventType::ParameterSet && e->request == m_usersWrite)
         onUsersWritten(e->result);
 }
 
@@ -390,8 +390,8 @@ void Widget_UserLogin::recieveChangepwd(QString pwd)
     }
     first.insert(QStringLiteral("CheckCurPsw"), current);
     m_userArray.replace(0, first);
-    m_changePwdDevice->setParamAsync(userPageEnvelope(2000),
-                                     QString::fromUtf8(QJsonDocument(m_userArray).toJson()), kUserPage, this);
+    m_usersWrite = m_changePwdDevice->setParamAsync(
+        userPageEnvelope(2000), QString::fromUtf8(QJsonDocument(m_userArray).toJson()), kUserPage, this);
 }
 
 void Widget_UserLogin::onUsersWritten(int result)

@@ -5,6 +5,7 @@
 // the ticked visitors exported.
 #include "app_context_fixture.h"
 #include "kx_test.h"
+#include "world_control.h"
 #include "modal_answer.h"
 #include <QTimer>
 #include "tree_test_support.h"
@@ -51,11 +52,14 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -505,6 +509,28 @@ private slots:
         groups->item(1)->setCheckState(Qt::Unchecked);
     }
 
+    // Another channel of the same device ticked or unticked in the tree keeps the face groups the
+    // pop-up shows ticked: the next search is still by group.
+    void keepsTheTickedGroupsOverATreeChange()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
+        QTest::mouseClick(w.findChild<QPushButton *>("m_pBtnGroup"), Qt::LeftButton);
+        QListWidget *groups = w.groupList();
+        QTRY_VERIFY_WITH_TIMEOUT(groups->isVisible(), 10000);
+        groups->item(1)->setCheckState(Qt::Checked);
+        groups->parentWidget()->hide();
+        QVERIFY(attendancetest::tickRow(w.treeView(), QStringLiteral("Hall")).isValid());
+        QVERIFY(attendancetest::tickRow(w.treeView(), QStringLiteral("Hall")).isValid());
+        QCOMPARE(w.selectedDevice(), m_world->device);
+        QCOMPARE(m_world->tree->repeatVisitorSelection().size(), 2);
+        QCOMPARE(groups->item(1)->checkState(), Qt::Checked);
+        QVERIFY(searchAndWait());
+        QVERIFY(w.search()->wasGroupSearch());
+        groups->item(1)->setCheckState(Qt::Unchecked);
+    }
+
     // A click on a card lists the visitor's appearances; a press on a play button alone plays nothing.
     // A device whose feature-id list is shorter than its snapshot list: the search ends there, saying
     // why, and the inputs come back.
@@ -586,6 +612,41 @@ private slots:
         QCOMPARE(table->model()->rowCount(), first->count);
         QTest::mouseClick(player->stopButton(), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying(), 10000);
+    }
+
+    // A click on another visitor before the first one's appearances came: the table lists the
+    // second visitor's, though the device answers the first click first.
+    void aLateAnswerFillsNoOtherVisitorsRows()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QListWidget *grid = w.grid();
+        QVERIFY(grid->count() > 1);
+        // The least frequent visitor comes last: all its appearances come in one answer.
+        const int last = grid->count() - 1;
+        const RepeatVisitorRecord *second = w.search()->record(w.cardUuid(last));
+        QVERIFY(second && second->count > 0 && second->count <= RepeatVisitorSearch::kSnapshotBatch);
+        const QSet<qint64> secondUuids(second->uuids.cbegin(), second->uuids.cend());
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.holdAnswers(kxsim::Call::FaceParam, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(wc.heldAnswers(kxsim::Call::FaceParam), 1, 20000);
+        grid->scrollToItem(grid->item(last));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualItemRect(grid->item(last)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(wc.heldAnswers(kxsim::Call::FaceParam), 2, 20000);
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isSearching(), 20000);
+        auto *rows = static_cast<const KXRepeatVisitorsTableModel *>(w.appearanceTable()->model());
+        QCOMPARE(rows->rowCount(), second->count);
+        for (int i = 0; i < rows->rowCount(); ++i)
+            QVERIFY(secondUuids.contains(rows->row(i)->uuid));
+        // The first visitor's appearances again, as the next case expects them.
+        const RepeatVisitorRecord *first = w.search()->record(w.cardUuid(0));
+        grid->scrollToItem(grid->item(0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0)).center());
+        QTRY_COMPARE_WITH_TIMEOUT(rows->rowCount(), first->count, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isSearching(), 20000);
     }
 
     // A double click on a visitor shows the snapshot of each of its appearances, 30 to a page, by
@@ -1083,13 +1144,18 @@ private slots:
                 },
                 30000);
         auto *exportButton = w.findChild<QToolButton *>("compareOPBtn");
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.holdAnswers(kxsim::Call::FaceParam, 1);
         QTest::mouseClick(exportButton, Qt::LeftButton);
-        // The device's answer to the first batch: a failure, with or without one picture.
-        emit face->faceReply(QJsonObject{{"msgType", "AI_getSnapedFacesById"},
-                                         {"data", QJsonObject{{"MsgId", "On_ReadyDownLoad_ZIV"},
-                                                              {"Result", QJsonArray{5}},
-                                                              {"SnapedFaceInfo", arrived}}}},
-                             &w);
+        QTRY_COMPARE_WITH_TIMEOUT(wc.heldAnswers(kxsim::Call::FaceParam), 1, 20000);
+        // The device's answer to the first batch: a failure, with or without one picture (the
+        // device's own answer is held back and comes later).
+        const QString tag = QStringLiteral("On_ReadyDownLoad_ZIV#%1").arg(FaceOperateObj::lastSerial());
+        face->ParseJsonData(QJsonObject{{"msgType", "AI_getSnapedFacesById"},
+                                        {"data", QJsonObject{{"MsgId", tag},
+                                                             {"Result", QJsonArray{5}},
+                                                             {"SnapedFaceInfo", arrived}}}},
+                            w.search()->device());
         if (oneArrived) {
             QVERIFY(shown);
             QCOMPARE(saved, 1);
@@ -1099,8 +1165,19 @@ private slots:
             QVERIFY(!shown);
             QCOMPARE(attendancetest::noticeText(), textById(Text::ThePicturesCouldNotBeFetched));
         }
-        // The device's own answer comes later and is not taken for another export.
-        QTRY_VERIFY_WITH_TIMEOUT(downloads >= 2, 30000);
+        // The device's own answer comes later and is not taken for another export: a request sent
+        // after it is answered after it.
+        QCOMPARE(downloads, 1);
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 1);
+        QObject fence;
+        QSignalSpy fenced(face, &FaceOperateObj::faceReply);
+        QVERIFY(face->requestGroupConfig(w.search()->device(), &fence));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(fenced.cbegin(), fenced.cend(),
+                                             [&fence](const QList<QVariant> &args) {
+                                                 return args.at(1).value<QObject *>() == &fence;
+                                             }),
+                                 30000);
+        QCOMPARE(downloads, 1);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), oneArrived ? 1 : 0);
     }
 
@@ -1161,6 +1238,42 @@ private slots:
         QVERIFY(m_window);
         m_window.reset();
         QVERIFY(m_world->tree->repeatVisitorSelection().isEmpty());
+    }
+
+    // While a search finds more visitors than a page holds, the page shown stays the one the
+    // person is on; the page count grows.
+    void staysOnItsPageWhileSearching()
+    {
+        m_world.reset();
+        m_world.reset(new attendancetest::World);
+        QByteArray json = repeattest::bigIdWorld();
+        json.replace("\"strangers\": {\"count\": 6}", "\"strangers\": {\"count\": 40}");
+        QVERIFY(m_world->start(json));
+        m_world->logInAsAdmin();
+        m_window.reset(new KXRepeatVisitors(kxtest::appContext(nullptr, m_world->tree.get())));
+        KXRepeatVisitors &w = *m_window;
+        w.resize(1300, 860);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(attendancetest::tickRow(w.treeView(), QStringLiteral("Office")).isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(w.selectedDevice(), m_world->device, 10000);
+        const QDate today = QDate::currentDate();
+        w.startEdit()->setDateTime(QDateTime(today.addDays(-13), QTime(0, 0)));
+        w.endEdit()->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+        QStringList pagesWhileSearching;
+        int mostPages = 0;
+        const QMetaObject::Connection watch = connect(w.search(), &RepeatVisitorSearch::progress, this, [&] {
+            pagesWhileSearching << w.pageLine()->text();
+            mostPages = std::max(mostPages, w.pageLabel()->text().mid(1).toInt());
+        });
+        QVERIFY(searchAndWait());
+        disconnect(watch);
+        QVERIFY(w.search()->records().size() > KXRepeatVisitors::kPerPage);
+        QCOMPARE(mostPages, 2);
+        QCOMPARE(QSet<QString>(pagesWhileSearching.cbegin(), pagesWhileSearching.cend()),
+                 QSet<QString>{QStringLiteral("1")});
+        QCOMPARE(w.pageLine()->text(), QStringLiteral("1"));
+        m_window.reset();
     }
 };
 

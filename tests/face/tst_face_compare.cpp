@@ -454,6 +454,33 @@ private slots:
         QCOMPARE(m_page->compareList().size(), 0);
     }
 
+    // One answer the recorder never gives shifts nothing: the next picture's answer marks that
+    // picture as taken (not the lost one's), and the waiting plate ends with it rather than after
+    // the full minute.
+    void aLostAnswerShiftsNothing()
+    {
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kCompareWaitMs));
+        tickOnly(m_page.get(), {{0, 0}});
+        kxsim::WorldControl::instance().dropAnswers(kxsim::Call::FaceParam, 1);
+        QVERIFY(m_page->addLocalFacePics({pngFile(m_dir.path(), "lost.png", Qt::darkRed)}));
+        QVERIFY(m_page->addLocalFacePics({pngFile(m_dir.path(), "taken.png", Qt::darkGreen)}));
+        QCOMPARE(m_page->compareGrid()->cardCount(), 2);
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kCompareWaitMs));
+        auto cards = m_page->compareGrid()->cards();
+        QCOMPARE(cards.size(), 2);
+        // Pictures of files are keyed downwards from -1: the first added has the larger key.
+        auto key = [](KXComparePicCard *card) {
+            return FaceOperateObj::idValue(card->record().value(QStringLiteral("UIid")));
+        };
+        if (key(cards.at(0)) < key(cards.at(1)))
+            std::swap(cards[0], cards[1]);
+        QVERIFY(!cards.at(0)->isUploaded());
+        QVERIFY(cards.at(1)->isUploaded());
+        clickBox(child<QCheckBox>("m_pChkAll"));
+        QTest::mouseClick(child<QToolButton>("m_pBtnDel"), Qt::LeftButton);
+        QCOMPARE(m_page->compareList().size(), 0);
+    }
+
     void picturesFromFiles()
     {
         tickOnly(m_page.get(), {{0, 0}});

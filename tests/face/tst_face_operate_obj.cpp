@@ -12,6 +12,7 @@
 #include "face/requests/face_operate_obj.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
+#include "world_control.h"
 
 #include <QDir>
 #include <QFile>
@@ -492,6 +493,71 @@ private slots:
         d->updateGroupParamReq(page);
         QCOMPARE(outdatedSpy.size(), read ? 1 : 0);
         QCOMPARE(own->pendingCount(), asked + (read ? 1 : 0));
+    }
+
+    // A reply that comes after its request's time-out is dropped: the next request with the same
+    // message name and tag takes only its own reply (the device's groups as they are now, not as
+    // they were when the first request was answered), and the late one reaches nobody.
+    void aLateReplyIsNeverTakenByTheNextRequest()
+    {
+        FaceOperateObj::shared();
+        DeviceIteminfo *d = m_hooks.recorder.get();
+        QVERIFY(d && d->loggedIn && d->faceParamSession != 0);
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        auto setGroups = [&wc](const QStringList &names) {
+            return wc.modifyDevice(QStringLiteral("nvr-face"), [&names](kxsim::Device &dev) {
+                dev.faces.enabled = true;
+                dev.faces.groups.clear();
+                for (int i = 0; i < names.size(); ++i) {
+                    kxsim::FaceGroup g;
+                    g.id = 100 + i;
+                    g.name = names.at(i);
+                    dev.faces.groups.append(g);
+                }
+            });
+        };
+        QVERIFY(setGroups({"Staff"}));
+        FaceOperateObj *own = FaceOperateObj::forDevice(d);
+        QObject first;
+        QObject second;
+        QList<QPair<QObject *, QStringList>> replies;
+        QObject context;
+        connect(own, &FaceOperateObj::faceReply, &context, [&](const QJsonObject &reply, QObject *requester) {
+            // Replies to earlier cases' requests may still be on their way.
+            if (requester != &first && requester != &second)
+                return;
+            QStringList names;
+            for (const QJsonValue &g : reply.value("data").toObject().value("Group").toArray())
+                names << g.toObject().value("Name").toString();
+            replies.append({requester, names});
+        });
+        // Requests of earlier cases are answered first: a request sent now is answered after them.
+        QObject fence;
+        QSignalSpy fenced(own, &FaceOperateObj::faceReply);
+        QVERIFY(own->requestGroupConfig(d, &fence));
+        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(fenced.cbegin(), fenced.cend(),
+                                             [&fence](const QList<QVariant> &args) {
+                                                 return args.at(1).value<QObject *>() == &fence;
+                                             }),
+                                 10000);
+        QSignalSpy ended(own, &FaceOperateObj::requestEnded);
+        FaceOperateObj::setReplyTimeoutMs(300);
+        wc.holdAnswers(kxsim::Call::FaceParam, 2);
+        QVERIFY(own->requestGroupConfig(d, &first));
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::FaceParam) == 1; }, 10000));
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.first().at(3).value<QObject *>(), &first);
+        // The device's groups change; the second request asks again.
+        QVERIFY(setGroups({"Staff", "Night shift"}));
+        QVERIFY(own->requestGroupConfig(d, &second));
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::FaceParam) == 2; }, 10000));
+        // Both answers come now, the late one first.
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 2);
+        QVERIFY(QTest::qWaitFor([&] { return !replies.isEmpty(); }, 10000));
+        FaceOperateObj::setReplyTimeoutMs(FaceOperateObj::kReplyTimeoutMs);
+        QCOMPARE(replies.size(), 1);
+        QCOMPARE(replies.first().first, &second);
+        QCOMPARE(replies.first().second, QStringList({"Staff", "Night shift"}));
     }
 
     void nothingWithoutTheFaceFunction()

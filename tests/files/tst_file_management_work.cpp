@@ -5,10 +5,17 @@
 #include "app/model_app_config.h"
 #include "files/page/file_management_work.h"
 #include "widgets/model_msg_helper.h"
+#include "device/device_iteminfo.h"
+#include "tree/kx_item_data.h"
+#include "tree/tree_hooks.h"
+#include "world_control.h"
 
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -25,6 +32,31 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// A recorder of the simulated world, logged in, whose device item the tree's hooks find.
+const QByteArray kConvertWorld = R"({
+  "connectTimeoutMs": 200,
+  "devices": [
+    {"id": "nvr-files", "type": "nvr", "address": "10.9.6.20", "port": 9000, "name": "Files recorder",
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "channels": [{"name": "Door", "sub": {"width": 160, "height": 120, "fps": 5}}]}
+  ]
+})";
+
+class ConvertHooks : public TreeHooks {
+public:
+    ConvertHooks() { TreeHooks::install(this); }
+    ~ConvertHooks() override { TreeHooks::install(nullptr); }
+    DeviceIteminfo *findDevice(qint64 id) const override
+    {
+        return recorder && recorder->ID == id ? recorder.get() : nullptr;
+    }
+    QList<DeviceIteminfo *> devices() const override
+    {
+        return recorder ? QList<DeviceIteminfo *>{recorder.get()} : QList<DeviceIteminfo *>();
+    }
+    std::unique_ptr<DeviceIteminfo> recorder;
+};
 
 }  // namespace
 
@@ -178,6 +210,59 @@ private slots:
         QCOMPARE(found.count(), 1);
         QCOMPARE(found.last().at(0).toStringList().size(), 1);
         QVERIFY(!work.threadRunning());
+    }
+
+    // A conversion whose end never comes: the waiting dialog (it has no close button) ends once
+    // the conversion has been quiet too long, and says the recording could not be converted.
+    void aConversionThatNeverEndsGivesUp()
+    {
+        QString error;
+        QVERIFY2(kxsim::WorldControl::instance().loadJson(kConvertWorld, &error), qPrintable(error));
+        ConvertHooks hooks;
+        hooks.recorder = std::make_unique<DeviceIteminfo>(true);
+        DeviceIteminfo *d = hooks.recorder.get();
+        d->ID = 31;
+        d->Name = QStringLiteral("Files recorder");
+        d->Address = QStringLiteral("10.9.6.20");
+        d->Port = 9000;
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("s3cret-Pw!");
+        d->login(true);
+        QVERIFY(QTest::qWaitFor([d] { return d->loginState == DeviceIteminfo::Success; }, 15000));
+        kxGroupData group;
+        auto *door = new kxChannelData;
+        door->m_nId = 44;
+        door->m_nDevId = quint64(d->ID);
+        group.appendChild(door);
+        const QString recording = m_dir.filePath("never/44_0_Door_20240131100000.rf");
+        QVERIFY(
+            filestest::writeRecordFile(recording, QDateTime(QDate(2024, 1, 31), QTime(10, 0), Qt::UTC), 2));
+        const QString target = m_dir.filePath("never/out.mp4");
+
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
+        work.setGroupItem(&group);
+        work.setConversionStallMs(500);
+        kxsim::WorldControl::instance().dropAnswers(kxsim::Call::Convert, 1);
+        // A dialog still open long after the conversion went quiet is closed here, and counted.
+        bool leftOpen = false;
+        QTimer rescue;
+        rescue.setSingleShot(true);
+        connect(&rescue, &QTimer::timeout, this, [&] {
+            if (WaitingDialog *wait = work.waitingDialog()) {
+                leftOpen = true;
+                wait->done(0);
+            }
+        });
+        rescue.start(20000);
+        work.copyFiles({recording, target}, true);
+        rescue.stop();
+        QVERIFY(!leftOpen);
+        QVERIFY(!work.isBusy());
+        QVERIFY(!work.conversionRunning());
+        QCOMPARE(noticeText(), textById(Text::TheRecordingCouldNotBeConverted));
+        QCOMPARE(noticeKind(), NoticeKind::Error);
+        d->logout();
+        kxsim::WorldControl::instance().clearFailures();
     }
 };
 

@@ -7,6 +7,10 @@
 #include "logs/kx_log_base_class.h"
 #include "logs/page/kx_local_logs_model.h"
 #include "logs/page/kx_remote_log_obj.h"
+#include "device/events/kx_result_event.h"
+#include "logs/q_log_event.h"
+#include "widgets/waiting_dialog.h"
+#include "world_control.h"
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/dialog_base.h"
@@ -17,6 +21,7 @@
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -29,6 +34,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -122,6 +128,38 @@ QString systemRow(qint64 user, const QDateTime &time, int type, const QString &c
         .arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
         .arg(type)
         .arg(comment);
+}
+
+// Takes the rows of a log query as a page would, and counts the deliveries.
+class RowCatcher : public QObject {
+public:
+    int deliveries = 0;
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) != KxEventType::LogQuery)
+            return;
+        auto *rows = static_cast<QlogEvent *>(event);
+        qDeleteAll(rows->logs);
+        rows->logs.clear();
+        ++deliveries;
+    }
+};
+
+// Ends the waiting dialog that a click is about to open with Escape, as a person can.
+void escapeTheWait()
+{
+    auto *timer = new QTimer(qApp);
+    QObject::connect(timer, &QTimer::timeout, [timer] {
+        auto *wait = qobject_cast<WaitingDialog *>(QApplication::activeModalWidget());
+        if (!wait)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QTest::keyClick(wait, Qt::Key_Escape);
+    });
+    timer->start(20);
 }
 
 }  // namespace
@@ -558,6 +596,46 @@ private slots:
         QVERIFY(finished.count() == 1 || finished.wait(30000));
         QCOMPARE(xlsxtest::readSheet(chosen + QStringLiteral(".xlsx")).text(QStringLiteral("A2")),
                  QStringLiteral("Page NVR"));
+    }
+
+    // A device that answers after the person gave up waiting, once a local search ran: its rows
+    // never replace the local result (a new search ends the device's query).
+    void lateDeviceRowsLeaveALocalResult()
+    {
+        KXLogPage page(context(), kxAccountTableModel::instance());
+        page.resize(1280, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.holdAnswers(kxsim::Call::LogQuery, 1);
+        QTabBar *bar = logpage::tabs(&page)->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
+        QTest::mouseClick(
+            logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
+            logpage::deviceList(&page)->visualItemRect(logpage::deviceList(&page)->item(0)).center());
+        setDay(page, kDay);
+        escapeTheWait();
+        search(page);
+        QVERIFY(!page.waitDialog());
+        QTRY_COMPARE_WITH_TIMEOUT(wc.heldAnswers(kxsim::Call::LogQuery), 1, 20000);
+        QCOMPARE(page.model()->rowTotal(), 0);
+
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
+        choose(logpage::kindCombo(&page), 2);
+        setDay(page, kDay);
+        search(page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
+
+        // The device answers now; a later query of the same device shows when its answer is through.
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::LogQuery), 1);
+        RowCatcher fence;
+        auto *after = new KXRemoteLogObj(&fence);
+        QVERIFY(after->query(QDateTime(kDay, QTime(0, 0)), QDateTime(kDay, QTime(23, 59, 59)),
+                             KXRemoteLogObj::kAllMainTypes, m_world->device(QStringLiteral("Json NVR"))));
+        QTRY_COMPARE_WITH_TIMEOUT(fence.deliveries, 1, 20000);
+        QCOMPARE(page.model()->rowTotal(), 65);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 65"));
+        QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
     }
 
     // The backup runs off the GUI thread with its progress shown, on the result it was started

@@ -8,6 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
 using kxsim::AlarmKind;
 using kxsim::Call;
 using kxsim::WorldControl;
@@ -278,6 +282,61 @@ private slots:
         QCOMPARE(wc.journal("ptz").size(), 1);
         wc.clearJournal();
         QVERIFY(wc.journal().isEmpty());
+    }
+
+    // A device that answers late or never: held answers wait for their release (in order, and
+    // only while their session waits for them), dropped ones never come, a cleared world forgets
+    // what it kept.
+    void answersAreHeldDroppedAndReleased()
+    {
+        WorldControl &wc = WorldControl::instance();
+        wc.clearFailures();
+        QStringList heard;
+        auto open = std::make_shared<kxsim::AnswerTarget>([](std::function<void()> send) { send(); });
+        auto closed = std::make_shared<kxsim::AnswerTarget>([](std::function<void()> send) { send(); });
+        auto pass = [&](const std::shared_ptr<kxsim::AnswerTarget> &target, const QString &name) {
+            if (wc.passAnswer(Call::FaceParam, target, [&heard, name] { heard << name; }))
+                heard << name;
+        };
+        pass(open, "now");
+        wc.holdAnswers(Call::FaceParam, 2);
+        wc.dropAnswers(Call::FaceParam, 1);
+        pass(open, "late 1");
+        pass(closed, "late to a closed session");
+        pass(open, "never");
+        pass(open, "after");
+        QCOMPARE(heard, QStringList({"now", "after"}));
+        QCOMPARE(wc.heldAnswers(Call::FaceParam), 2);
+        closed->close();
+        QCOMPARE(wc.releaseAnswers(Call::FaceParam), 2);
+        QCOMPARE(heard, QStringList({"now", "after", "late 1"}));
+        QCOMPARE(wc.heldAnswers(Call::FaceParam), 0);
+
+        wc.holdAnswers(Call::FaceParam, 1);
+        pass(open, "forgotten");
+        wc.clearFailures();
+        QCOMPARE(wc.releaseAnswers(Call::FaceParam), 0);
+        QCOMPARE(heard.size(), 3);
+    }
+
+    // A call that waits for its answer waits while it is held, goes on at the release, and fails
+    // when its answer is dropped.
+    void waitingCallsFollowTheirHolds()
+    {
+        WorldControl &wc = WorldControl::instance();
+        wc.clearFailures();
+        QVERIFY(wc.awaitAnswer(Call::ParamSet));
+        wc.dropAnswers(Call::ParamSet, 1);
+        QVERIFY(!wc.awaitAnswer(Call::ParamSet));
+        wc.holdAnswers(Call::ParamSet, 1);
+        std::atomic<bool> answered{false};
+        std::thread call([&] { answered = wc.awaitAnswer(Call::ParamSet); });
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(Call::ParamSet) == 1; }, 10000));
+        QVERIFY(!answered);
+        QCOMPARE(wc.releaseAnswers(Call::ParamSet), 1);
+        call.join();
+        QVERIFY(answered);
+        QCOMPARE(wc.heldAnswers(Call::ParamSet), 0);
     }
 };
 

@@ -259,6 +259,30 @@ private slots:
         QVERIFY(searched());
     }
 
+    // Results of a search still on their way when the person picks another protocol never join
+    // the new search under the new protocol.
+    void aReplacedSearchKeepsItsResults()
+    {
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.holdAnswers(kxsim::Call::LanSearch, 1);
+        showLanTab();
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::LanSearch) == 1; }, 30000));
+        // The devices answer the first search just as the person picks the next protocol.
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::LanSearch), 1);
+        KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan(), "m_pComDevType");
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_Down);
+        QVERIFY(kinds->currentData().toInt() != 0);
+        // The first search's results and end are handled first.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 30000));
+        QStringList own;
+        for (const QString &name : names(found()))
+            if (kLanDevices.contains(name))
+                own << name;
+        QVERIFY2(own.isEmpty(), qPrintable(own.join(", ")));
+    }
+
     void networkChangeReachesTheDevice_data()
     {
         QTest::addColumn<QString>("password");

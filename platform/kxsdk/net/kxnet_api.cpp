@@ -102,7 +102,11 @@ int32_t apiQuery(KXNetHandle h, const KXNetParamRequest *req, bool defaults, boo
     if (!req || !sessionOf(h, &s))
         return KXNET_PARAM_FAIL;
     WorldControl &wc = WorldControl::instance();
+    // A device that answers late keeps the call waiting (with the answer it had when asked); one
+    // that never answers lets it fail.
     const int forced = wc.takeFailure(kxsim::Call::ParamQuery);
+    if (!wc.awaitAnswer(kxsim::Call::ParamQuery))
+        return KXNET_PARAM_FAIL;
     if (forced != WorldControl::kNoFailure)
         return forced;
     if (!s.account.params)
@@ -285,9 +289,28 @@ uint32_t apiAsyncJson(KXNetHandle connection, const char *textPtr, int32_t lengt
             const QList<QByteArray> answers = apiJsonAnswers(s, text, &ok);
             if (!ok)
                 return;
-            // A reply of several parts arrives part by part, each as its own answer.
-            for (const QByteArray &answer : answers)
-                deliver(id, answer);
+            // A reply of several parts arrives part by part, each as its own answer; a request
+            // stopped meanwhile hears nothing.
+            auto send = [weak, id, answers, deliver] {
+                auto c = weak.lock();
+                if (!c)
+                    return;
+                std::lock_guard<std::recursive_mutex> lock(c->hookMutex());
+                if (c->hookCancelled(id))
+                    return;
+                for (const QByteArray &answer : answers)
+                    deliver(id, answer);
+            };
+            // The world may hold the answer back (it then comes late, on this worker) or drop it.
+            const bool logQuery = QJsonDocument::fromJson(text).object().value("msgType").toString() ==
+                                  QLatin1String("LOG_getlogInfo");
+            auto target = std::make_shared<kxsim::AnswerTarget>([weak](std::function<void()> task) {
+                if (auto c = weak.lock())
+                    c->post(std::move(task));
+            });
+            if (WorldControl::instance().passAnswer(logQuery ? kxsim::Call::LogQuery : kxsim::Call::JsonParam,
+                                                    target, send))
+                send();
         },
         10);
     return id;
@@ -388,9 +411,16 @@ void apiSearch(KXNetSearchCallback callback, void *context, bool ranged, quint32
                 }
                 found.append(kxnetimpl::foundDeviceRecord(d));
             });
-            for (const KXNetFoundDevice &r : found)
-                callback(&r, context, 0, 0);
-            callback(nullptr, context, found.size(), 0);
+            auto send = [found, callback, context] {
+                for (const KXNetFoundDevice &r : found)
+                    callback(&r, context, 0, 0);
+                callback(nullptr, context, found.size(), 0);
+            };
+            // Results the world holds back come on the thread that lets them go (the search has no
+            // stop: its context lives until its end is reported).
+            auto inPlace = std::make_shared<kxsim::AnswerTarget>([](std::function<void()> task) { task(); });
+            if (WorldControl::instance().passAnswer(kxsim::Call::LanSearch, inPlace, send))
+                send();
         },
         30);
 }
@@ -701,6 +731,8 @@ int32_t KXNetSetParam(KXNetHandle connection, const KXNetParamRequest *request)
         return KXNET_PARAM_FAIL;
     WorldControl &wc = WorldControl::instance();
     const int forced = wc.takeFailure(kxsim::Call::ParamSet);
+    if (!wc.awaitAnswer(kxsim::Call::ParamSet))
+        return KXNET_PARAM_FAIL;
     if (forced != WorldControl::kNoFailure)
         return forced;
     if (!s.account.params)

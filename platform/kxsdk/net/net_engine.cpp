@@ -948,8 +948,16 @@ private:
 
 class RecordSearch : public Job {
 public:
-    explicit RecordSearch(const std::shared_ptr<Connection> &c) : Job(c, "kxnet-search") {}
-    ~RecordSearch() override { stop(); }
+    explicit RecordSearch(const std::shared_ptr<Connection> &c) : Job(c, "kxnet-search")
+    {
+        // Results the world holds back come on the thread that lets them go, while the search runs.
+        m_answers = std::make_shared<kxsim::AnswerTarget>([](std::function<void()> task) { task(); });
+    }
+    ~RecordSearch() override
+    {
+        m_answers->close();
+        stop();
+    }
 
     void startDay(const KXNetRecordDaySearch &s)
     {
@@ -979,6 +987,15 @@ public:
                 for (FoundRecording &r : found)
                     r.size = rate > 0 ? recordedSize(r.endMs - r.beginMs, rate) : r.size;
             }
+            auto send = [this, s, found] { sendDay(s, found); };
+            if (wc.passAnswer(kxsim::Call::RecordSearch, m_answers, send))
+                send();
+        });
+    }
+
+    void sendDay(const KXNetRecordDaySearch &s, const QVector<FoundRecording> &found)
+    {
+        {
             const bool detailed = s.searchKind == KXNET_SEARCH_DETAILED;
             const int batch = s.count > 0 ? s.count : std::max(1, found.size());
             int sent = 0;
@@ -1013,7 +1030,7 @@ public:
                     s.resultCallback(n > 0 ? classic.data() : nullptr, n, s.context);
                 sent += n;
             } while (sent < found.size());
-        });
+        }
     }
 
     void startMonth(const KXNetRecordMonthSearch &s)
@@ -1057,6 +1074,9 @@ public:
                 s.resultCallback(days.empty() ? nullptr : days.data(), int32_t(days.size()), s.context);
         });
     }
+
+private:
+    std::shared_ptr<kxsim::AnswerTarget> m_answers;
 };
 
 // ---- download

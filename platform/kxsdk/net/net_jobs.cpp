@@ -124,8 +124,14 @@ public:
     AlarmInfo(const std::shared_ptr<Connection> &c, const KXNetAlarmInfoParam &p, bool report)
         : Job(c, report ? "kxnet-facealarm" : "kxnet-faceparam"), m_param(p), m_report(report)
     {
+        m_answers = std::make_shared<kxsim::AnswerTarget>(
+            [this](std::function<void()> send) { m_worker.post(std::move(send)); });
     }
-    ~AlarmInfo() override { stop(); }
+    ~AlarmInfo() override
+    {
+        m_answers->close();
+        stop();
+    }
 
     void onDeviceEvent(const kxsim::DeviceEvent &ev) override
     {
@@ -195,15 +201,21 @@ public:
             wc.record(e);
             if (isSet)
                 wc.modifyDevice(m_deviceId, [&](kxsim::Device &d) { d.faceLibrary = changed; });
-            if (!answer.isEmpty() && m_param.dataCallback.param && !stopped())
-                m_param.dataCallback.param(answer.constData(), answer.size(), m_param.context,
-                                           int32_t(++m_request));
+            // The world may hold the answer back (it comes late, on this worker) or drop it.
+            auto deliver = [this, answer] {
+                if (!answer.isEmpty() && m_param.dataCallback.param && !stopped())
+                    m_param.dataCallback.param(answer.constData(), answer.size(), m_param.context,
+                                               int32_t(++m_request));
+            };
+            if (wc.passAnswer(kxsim::Call::FaceParam, m_answers, deliver))
+                deliver();
         });
     }
 
 private:
     KXNetAlarmInfoParam m_param;
     bool m_report;
+    std::shared_ptr<kxsim::AnswerTarget> m_answers;
     uint32_t m_snapId = 0;
     uint32_t m_request = 0;
 };

@@ -6,6 +6,7 @@
 #include "frame_source.h"
 #include "play_util.h"
 #include "local_recorder.h"
+#include "world_control.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,6 +140,9 @@ void PlayConverter::run(QString sourcePath, QString targetPath)
     }
     if (!ok)
         QFile::remove(targetPath);
+    // The world may lose the end report (a conversion that never says it ended).
+    if (!kxsim::WorldControl::instance().awaitAnswer(kxsim::Call::Convert))
+        return;
     report(ok ? 100 : -1);
 }
 

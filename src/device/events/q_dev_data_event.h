@@ -31,6 +31,8 @@ public:
     // The local playback that reported a status (postLocalPlayStatus), 0 for other events: a status
     // still queued when its playback stopped names a playback the receiver no longer has.
     quint64 session = 0;
+    // The relay request the answer belongs to (kxDevWrap's number), 0 for other events.
+    quint64 request = 0;
 
 private:
     Q_DISABLE_COPY(QDevDataEvent)

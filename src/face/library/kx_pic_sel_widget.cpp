@@ -94,7 +94,9 @@ void kxPicSelwidget::endWait()
 
 void kxPicSelwidget::onReplyTimeout()
 {
-    // The device never answered: what was asked is given up, the strip is usable again.
+    // The device never answered: what was asked is given up (its late reply is dropped), the strip
+    // is usable again.
+    FaceOperateObj::dropPending(this);
     m_wait.stop();
     m_deletingId = -1;
     m_sentPictures.clear();

@@ -33,7 +33,6 @@ bool &faceAlarmDeviceOnline()
 
 FaceOperateObj::FaceOperateObj(QObject *parent) : QObject(parent)
 {
-    m_clock.start();
     m_picBatchTimer.setInterval(kBatchIntervalMs);
     connect(&m_picBatchTimer, &QTimer::timeout, this, &FaceOperateObj::onFacePicShow);
     m_picBatchTimer.start();
@@ -242,7 +241,31 @@ int firstResult(const QJsonObject &data)
 
 FaceOperateObj::FaceOperateObj(DeviceIteminfo *device) : QObject(device), m_owner(device)
 {
-    m_clock.start();
+    // Nothing sent before a logout is answered after it.
+    connect(device, &DeviceIteminfo::DevLogout, this, [this] {
+        QList<QPair<quint64, Pending>> ended;
+        for (auto it = pending().begin(); it != pending().end();) {
+            if (m_owner && it->deviceId == m_owner->ID) {
+                ended.append({it.key(), it.value()});
+                it = pending().erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (const auto &e : ended)
+            emit requestEnded(e.first, e.second.msgType, e.second.msgId, e.second.requester.data());
+    });
+}
+
+FaceOperateObj::~FaceOperateObj()
+{
+    // The object goes with its device (or at exit): its requests end with it.
+    for (auto it = pending().begin(); it != pending().end();) {
+        if (it->sender == this)
+            it = pending().erase(it);
+        else
+            ++it;
+    }
 }
 
 DeviceIteminfo *FaceOperateObj::device() const
@@ -281,17 +304,99 @@ QJsonValue FaceOperateObj::idJson(qint64 id)
     return kxjson::idJson(id);
 }
 
-QString FaceOperateObj::pendingKey(const QString &msgType, const QString &msgId)
+quint64 FaceOperateObj::s_serial = 0;
+quint64 FaceOperateObj::s_replySerial = 0;
+
+namespace {
+int g_replyTimeoutMs = FaceOperateObj::kReplyTimeoutMs;
+}  // namespace
+
+int FaceOperateObj::replyTimeoutMs()
 {
-    return msgType + QLatin1Char('\n') + msgId;
+    return g_replyTimeoutMs;
+}
+
+void FaceOperateObj::setReplyTimeoutMs(int ms)
+{
+    g_replyTimeoutMs = ms > 0 ? ms : kReplyTimeoutMs;
+}
+
+QHash<quint64, FaceOperateObj::Pending> &FaceOperateObj::pending()
+{
+    static QHash<quint64, Pending> table;
+    return table;
+}
+
+QElapsedTimer &FaceOperateObj::clock()
+{
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    return timer;
 }
 
 int FaceOperateObj::pendingCount() const
 {
     int count = 0;
-    for (const QList<Pending> &list : m_pending)
-        count += list.size();
+    for (const Pending &p : pending())
+        count += p.sender == this ? 1 : 0;
     return count;
+}
+
+void FaceOperateObj::dropPending(QObject *requester, const QString &msgType, const QString &msgId)
+{
+    if (!requester)
+        return;
+    for (auto it = pending().begin(); it != pending().end();) {
+        if (it->requester == requester && (msgType.isEmpty() || it->msgType == msgType) &&
+            (msgId.isEmpty() || it->msgId == msgId))
+            it = pending().erase(it);
+        else
+            ++it;
+    }
+}
+
+void FaceOperateObj::dropDevice(const DeviceIteminfo *device)
+{
+    if (!device)
+        return;
+    for (auto it = pending().begin(); it != pending().end();) {
+        if (it->deviceId == device->ID)
+            it = pending().erase(it);
+        else
+            ++it;
+    }
+}
+
+QString FaceOperateObj::splitTag(const QString &msgId, quint64 *serial)
+{
+    *serial = 0;
+    const int mark = msgId.lastIndexOf(QLatin1Char('#'));
+    if (mark < 0)
+        return msgId;
+    bool ok = false;
+    const quint64 number = msgId.mid(mark + 1).toULongLong(&ok);
+    if (!ok || number == 0)
+        return msgId;
+    *serial = number;
+    return msgId.left(mark);
+}
+
+bool FaceOperateObj::takePending(quint64 serial, const QString &msgType, qint64 deviceId, Pending *taken)
+{
+    auto it = pending().find(serial);
+    // Only the request it answers: its type, its device, not yet ended.
+    if (it == pending().end() || it->msgType != msgType || it->deviceId != deviceId)
+        return false;
+    const Pending p = it.value();
+    pending().erase(it);
+    if (clock().elapsed() - p.sentAtMs > g_replyTimeoutMs)
+        return false;
+    // A requester that went takes nothing (its request ended with it).
+    if (p.named && !p.requester)
+        return false;
+    *taken = p;
+    return true;
 }
 
 // Requests that change the faces, groups or face database of a device (the comparison pictures of a
@@ -324,30 +429,31 @@ bool FaceOperateObj::OnOperateRsp(const QJsonObject &request, DeviceIteminfo *de
     // asked.
     if (changesFaces(msgType, request) && !userrights::check(userrights::Feature::Face))
         return false;
-    const QByteArray text = requestText(request);
+    // The tag goes out with the request's own serial, which the reply hands back.
+    const quint64 serial = s_serial + 1;
+    QJsonObject tagged = request;
+    QJsonObject data = tagged.value(QStringLiteral("data")).toObject();
+    data.insert(QStringLiteral("MsgId"), QStringLiteral("%1#%2").arg(msgId).arg(serial));
+    tagged.insert(QStringLiteral("data"), data);
+    const QByteArray text = requestText(tagged);
     if (!device->sendFaceParamJson(text.constData(), text.size()))
         return false;
+    s_serial = serial;
     // What was asked is never logged: names and pictures of persons stay out of the log.
-    qDebug() << "face request" << msgType << msgId << text.size() << "bytes to device" << device->ID;
-    m_pending[pendingKey(msgType, msgId)].append(Pending{requester, m_clock.elapsed()});
+    qDebug() << "face request" << msgType << msgId << serial << text.size() << "bytes to device"
+             << device->ID;
+    pending().insert(serial, Pending{requester, requester != nullptr, this, device->ID, msgType, msgId,
+                                     clock().elapsed()});
+    QTimer::singleShot(g_replyTimeoutMs, this, [this, serial] {
+        auto it = pending().find(serial);
+        if (it == pending().end())
+            return;
+        const Pending p = it.value();
+        pending().erase(it);
+        qDebug() << "face request" << p.msgType << p.msgId << serial << "timed out";
+        emit requestEnded(serial, p.msgType, p.msgId, p.requester.data());
+    });
     return true;
-}
-
-QObject *FaceOperateObj::takeRequester(const QString &msgType, const QString &msgId)
-{
-    auto it = m_pending.find(pendingKey(msgType, msgId));
-    if (it == m_pending.end())
-        return nullptr;
-    QList<Pending> &queue = it.value();
-    // Requests the device never answered give up their place after the time-out.
-    while (!queue.isEmpty() && m_clock.elapsed() - queue.first().sentAtMs > kReplyTimeoutMs)
-        queue.removeFirst();
-    QObject *requester = nullptr;
-    if (!queue.isEmpty())
-        requester = queue.takeFirst().requester.data();
-    if (queue.isEmpty())
-        m_pending.erase(it);
-    return requester;
 }
 
 bool FaceOperateObj::requestGroupConfig(DeviceIteminfo *device, QObject *requester)
@@ -386,16 +492,36 @@ void FaceOperateObj::routeFaceReply(DeviceIteminfo *device, const QByteArray &te
     target->ParseJsonData(reply, device);
 }
 
-void FaceOperateObj::ParseJsonData(const QJsonObject &reply, DeviceIteminfo *device)
+void FaceOperateObj::ParseJsonData(const QJsonObject &taggedReply, DeviceIteminfo *device)
 {
     // A reply is this object's only when its device's session carried it.
     if (m_owner && m_owner != device)
         return;
-    const QString msgType = reply.value(QStringLiteral("msgType")).toString();
-    const QJsonObject data = reply.value(QStringLiteral("data")).toObject();
-    const QString msgId = data.value(QStringLiteral("MsgId")).toString();
-    QObject *requester = takeRequester(msgType, msgId);
-    qDebug() << "face reply" << msgType << msgId << "from device" << (device ? device->ID : 0);
+    const QString msgType = taggedReply.value(QStringLiteral("msgType")).toString();
+    QJsonObject data = taggedReply.value(QStringLiteral("data")).toObject();
+    quint64 serial = 0;
+    const QString msgId = splitTag(data.value(QStringLiteral("MsgId")).toString(), &serial);
+    QObject *requester = nullptr;
+    if (serial != 0) {
+        // The answer to one request of ours: taken by it alone, dropped once that request ended.
+        Pending taken;
+        if (!takePending(serial, msgType, device ? device->ID : 0, &taken)) {
+            qDebug() << "face reply" << msgType << msgId << serial << "answers no waiting request: dropped";
+            return;
+        }
+        requester = taken.requester.data();
+    }
+    // The pages see the tag as they set it.
+    QJsonObject reply = taggedReply;
+    if (serial != 0) {
+        data.insert(QStringLiteral("MsgId"), msgId);
+        reply.insert(QStringLiteral("data"), data);
+    }
+    qDebug() << "face reply" << msgType << msgId << serial << "from device" << (device ? device->ID : 0);
+    // Handed out with the signals below (a reply's handler may send, and a nested reply never comes
+    // during the call, but the old value is put back all the same).
+    const quint64 outerSerial = s_replySerial;
+    s_replySerial = serial;
 
     if (msgType == QLatin1String("AI_getGroupConfig") && device) {
         device->faceGroups.clear();
@@ -446,4 +572,5 @@ void FaceOperateObj::ParseJsonData(const QJsonObject &reply, DeviceIteminfo *dev
         emit DBOperatRespondProcess(data, requester);
     }
     emit faceReply(reply, requester);
+    s_replySerial = outerSerial;
 }

@@ -3,8 +3,10 @@
 // send face requests ("AI_..." messages) on the device's face parameter session; the device's
 // replies come back to that object, which keeps what the pages read, and emit the signals below.
 // Every request may name its requester; the reply's signals hand it back, so that a widget acts
-// only on the answers to its own requests of its own device. Replies are matched to requests by
-// message name and tag, in the order they were sent.
+// only on the answers to its own requests of its own device. Each request's tag ("MsgId") goes out
+// with the request's own serial ("<tag>#<serial>"), which the device hands back: a reply is taken
+// only by the request it answers, and is dropped once that request ended (its time-out passed, its
+// device logged out or went, its requester went or dropped it). The pages see the tag as they set it.
 // The shared object (shared()) follows the face alarm reports of the configured devices (event
 // 1033 at the device item), turns each snapped face or object into one snapshot record and hands
 // the records to the live face-alarm list, at most five every 300 ms; it also routes every face
@@ -32,12 +34,16 @@ public:
     static constexpr int kBatchIntervalMs = 300;
     static constexpr int kBatchSize = 5;
 
-    // Replies not come within this time no longer take a requester's place in the queue.
+    // A reply not come within this time is dropped when it comes.
     static constexpr int kReplyTimeoutMs = 60000;
+    // The time-out in force (tests shorten it).
+    static int replyTimeoutMs();
+    static void setReplyTimeoutMs(int ms);
     // Faces asked for by identifier in one request.
     static constexpr int kMaxIdsPerRequest = 200;
 
     explicit FaceOperateObj(QObject *parent = nullptr);
+    ~FaceOperateObj() override;
 
     // The shared object: the one registered with the service locator, else one made on first use
     // (child of the locator when it exists) and registered.
@@ -73,8 +79,21 @@ public:
     QList<QJsonObject> extraFaces() const { return m_extraFaces; }
     // "Id" of the last face added with success; -1 after a failed add.
     qint64 lastAddedFaceId() const { return m_lastAddedFaceId; }
-    // Requests sent and not yet answered.
+    // Requests sent through this object and not yet answered (nor ended).
     int pendingCount() const;
+    // Ends the requester's requests still waiting (of the message type and tag, when given), so
+    // that their replies are dropped: a request that replaces an earlier one calls it first.
+    static void dropPending(QObject *requester, const QString &msgType = QString(),
+                            const QString &msgId = QString());
+    // Ends every request waiting on the device (logout, removal).
+    static void dropDevice(const DeviceIteminfo *device);
+    // The serial the last request sent carried (0 before any): read it right after a send.
+    static quint64 lastSerial() { return s_serial; }
+    // The serial of the request whose reply the signals are handing out now; 0 outside them and for
+    // replies no request of ours asked for.
+    static quint64 replySerial() { return s_replySerial; }
+    // Splits "<tag>#<serial>" into the tag and the serial (0 without one).
+    static QString splitTag(const QString &msgId, quint64 *serial);
 
     // Follows the face alarm reports that reach this device item.
     void watchDevice(DeviceIteminfo *device);
@@ -96,6 +115,9 @@ signals:
     void previewFaceAlarm(QJsonObject *record);
     // Every face reply, whole, with the requester of the request it answers (null: nobody here asked).
     void faceReply(const QJsonObject &reply, QObject *requester);
+    // A request ended without its reply: its time-out passed, or its device logged out. Its reply
+    // is dropped when it comes.
+    void requestEnded(quint64 serial, const QString &msgType, const QString &msgId, QObject *requester);
     // The face groups of the device (its faceGroups) arrived.
     void updateAlarmGrpReq(qulonglong deviceId);
     // Whole replies of the face library's requests ("Face_Config_ZIV", "Add_GroupPic_ZIV").
@@ -134,15 +156,24 @@ private:
     explicit FaceOperateObj(DeviceIteminfo *device);
     struct Pending {
         QPointer<QObject> requester;
+        bool named = false;  // a requester was given (its going ends the request)
+        const FaceOperateObj *sender = nullptr;
+        qint64 deviceId = 0;
+        QString msgType;
+        QString msgId;
         qint64 sentAtMs = 0;
     };
-    static QString pendingKey(const QString &msgType, const QString &msgId);
-    QObject *takeRequester(const QString &msgType, const QString &msgId);
+    // Waiting requests of every object by serial: a reply may reach another object of its device
+    // than the one that sent.
+    static QHash<quint64, Pending> &pending();
+    static QElapsedTimer &clock();
+    static quint64 s_serial;
+    static quint64 s_replySerial;
+    // Takes the request the reply answers; false when it answers none still waiting.
+    static bool takePending(quint64 serial, const QString &msgType, qint64 deviceId, Pending *taken);
     void routeFaceReply(DeviceIteminfo *device, const QByteArray &text);
 
     QPointer<DeviceIteminfo> m_owner;
-    QElapsedTimer m_clock;
-    QHash<QString, QList<Pending>> m_pending;
     QList<QJsonObject> m_extraFaces;
     qint64 m_lastAddedFaceId = -1;
     // An object made without an owner (no locator published) lives as long as the process; this

@@ -29,6 +29,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 // Replies of the compare list's requests.
@@ -250,21 +252,30 @@ bool CompareListPane::registerCompareFaces(const QList<qint64> &keys, const QLis
     // takes the request); the others only hold the faces too.
     DeviceIteminfo *shown = m_shownDevice();
     DeviceIteminfo *listDevice = shown && devices.contains(shown) ? shown : nullptr;
-    QList<DeviceIteminfo *> sent;
+    QList<QPair<DeviceIteminfo *, quint64>> sent;
     for (DeviceIteminfo *device : devices) {
         FaceOperateObj *objects = FaceOperateObj::forDevice(device);
         if (!objects)
             continue;
         connect(objects, &FaceOperateObj::faceReply, this, &CompareListPane::onCompareReply,
                 Qt::UniqueConnection);
+        connect(objects, &FaceOperateObj::requestEnded, this,
+                [this](quint64 serial, const QString &, const QString &, QObject *requester) {
+                    if (requester == this)
+                        onRequestEnded(serial);
+                });
         if (!objects->OnOperateRsp(request, device, this))
             continue;
-        sent << device;
+        sent.append({device, FaceOperateObj::lastSerial()});
     }
-    if (!sent.contains(listDevice))
-        listDevice = sent.isEmpty() ? nullptr : sent.first();
-    for (DeviceIteminfo *device : qAsConst(sent))
-        m_pendingCompare[device->ID].append(PendingCompare{keys, device == listDevice, msgId});
+    bool listed = false;
+    for (const auto &s : qAsConst(sent))
+        listed = listed || s.first == listDevice;
+    if (!listed)
+        listDevice = sent.isEmpty() ? nullptr : sent.first().first;
+    // Each answer is paired with the request it answers: one lost answer shifts nothing.
+    for (const auto &s : qAsConst(sent))
+        m_pendingCompare.insert(s.second, PendingCompare{s.first->ID, keys, s.first == listDevice, msgId});
     qDebug() << "compare list:" << keys.size() << "pictures sent to" << sent.size() << "devices";
     return !sent.isEmpty();
 }
@@ -319,17 +330,60 @@ void CompareListPane::requestComparePicsById(const QList<qint64> &ids)
         m_wait->start();
 }
 
-void CompareListPane::onCompareFacesAdded(qint64 deviceId, const QJsonObject &data)
+void CompareListPane::settleWait()
 {
-    QList<PendingCompare> &queue = m_pendingCompare[deviceId];
-    if (queue.isEmpty())
-        return;
-    const PendingCompare sent = queue.takeFirst();
-    if (queue.isEmpty())
-        m_pendingCompare.remove(deviceId);
+    for (auto it = m_pendingCompare.begin(); it != m_pendingCompare.end();) {
+        if (!facelib::deviceById(it->deviceId))
+            it = m_pendingCompare.erase(it);
+        else
+            ++it;
+    }
     // Every device has answered: the pictures are registered (a compare search may wait next).
     if (m_pendingCompare.isEmpty())
         m_wait->stop();
+}
+
+void CompareListPane::onRequestEnded(quint64 serial)
+{
+    const auto it = m_pendingCompare.find(serial);
+    if (it == m_pendingCompare.end())
+        return;
+    const PendingCompare sent = it.value();
+    m_pendingCompare.erase(it);
+    settleWait();
+    if (!sent.updatesList)
+        return;
+    // The device never took them: numbered in red, to be sent again.
+    for (qint64 key : sent.keys) {
+        QJsonObject record = m_compare.entry(key);
+        if (record.isEmpty() || record.value(QStringLiteral("bUpload")).toBool())
+            continue;
+        record.insert(QStringLiteral("bUpload"), false);
+        m_compare.replace(key, record);
+    }
+    qDebug() << "compare list: device" << sent.deviceId << "did not answer for" << sent.keys.size()
+             << "pictures";
+    showTypedPage();
+}
+
+void CompareListPane::onCompareFacesAdded(quint64 serial, const QJsonObject &data)
+{
+    const auto it = m_pendingCompare.find(serial);
+    if (it == m_pendingCompare.end())
+        return;
+    const PendingCompare sent = it.value();
+    const qint64 deviceId = sent.deviceId;
+    m_pendingCompare.erase(it);
+    // A device answers in the order it was asked: the registrations it was asked for before this
+    // one and never answered are lost (their pictures count as not sent).
+    QList<quint64> lost;
+    for (auto p = m_pendingCompare.cbegin(); p != m_pendingCompare.cend(); ++p)
+        if (p->deviceId == deviceId && p.key() < serial)
+            lost << p.key();
+    std::sort(lost.begin(), lost.end());
+    for (quint64 earlier : qAsConst(lost))
+        onRequestEnded(earlier);
+    settleWait();
     if (!sent.updatesList)
         return;
     // The device's answer pairs its faces with the pictures sent, by position.
@@ -452,7 +506,7 @@ void CompareListPane::onCompareReply(const QJsonObject &reply, QObject *requeste
         return;
     }
     if (msgType == QLatin1String("AI_addCompareFaces")) {
-        onCompareFacesAdded(faces->device()->ID, reply.value(QStringLiteral("data")).toObject());
+        onCompareFacesAdded(FaceOperateObj::replySerial(), reply.value(QStringLiteral("data")).toObject());
         return;
     }
     // Only the answers to this page's own requests of the group device.

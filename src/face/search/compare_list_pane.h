@@ -76,7 +76,11 @@ private:
     // Gives compare list pictures to the devices; false when none took the request.
     bool registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
                               const QString &msgId);
-    void onCompareFacesAdded(qint64 deviceId, const QJsonObject &data);
+    void onCompareFacesAdded(quint64 serial, const QJsonObject &data);
+    // A registration the device never answered (time-out, logout): its pictures count as not sent.
+    void onRequestEnded(quint64 serial);
+    // Forgets registrations of devices that went; stops the wait once none is left.
+    void settleWait();
 
     QWidget *m_page;
     FaceWait *m_wait;
@@ -97,13 +101,14 @@ private:
     QLabel *m_labPage2 = nullptr;
     FaceCompareList m_compare;
     GroupWidget::Selection m_devGroups;
-    // Compare pictures sent to each device and not answered yet, in sending order.
+    // Compare pictures sent and not answered yet, by the serial of their request.
     struct PendingCompare {
+        qint64 deviceId = 0;
         QList<qint64> keys;
         bool updatesList = false;
         QString msgId;
     };
-    QHash<qint64, QList<PendingCompare>> m_pendingCompare;
+    QHash<quint64, PendingCompare> m_pendingCompare;
     qint64 m_grpDev = 0;
     // Devices asked for their face groups before the chooser opens.
     QSet<qint64> m_groupAnswers;

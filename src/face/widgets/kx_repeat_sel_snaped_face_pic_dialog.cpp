@@ -142,7 +142,11 @@ KXRepeatSelSnapedFacePicDialog::KXRepeatSelSnapedFacePicDialog(DeviceIteminfo *d
         setSelAllChkBoxStatus();
     });
     connect(m_pBtnDelete, &QPushButton::clicked, this, &KXRepeatSelSnapedFacePicDialog::OnDeleteBtnClick);
-    connect(m_pWaitTimer, &QTimer::timeout, this, &KXRepeatSelSnapedFacePicDialog::stopWaitForDialg);
+    // The wait's end gives up the request under way: its late reply is dropped.
+    connect(m_pWaitTimer, &QTimer::timeout, this, [this] {
+        FaceOperateObj::dropPending(this);
+        stopWaitForDialg();
+    });
     connect(m_pLineSimilarity, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (text.isEmpty())
             m_pLineSimilarity->setText(QStringLiteral("0"));
@@ -280,6 +284,8 @@ void KXRepeatSelSnapedFacePicDialog::startSearch()
 bool KXRepeatSelSnapedFacePicDialog::send(const QString &msgType, const QJsonObject &data)
 {
     FaceOperateObj *face = FaceOperateObj::forDevice(m_pDev.data());
+    // One chain at a time: a new request ends the one before, whose late reply is dropped.
+    FaceOperateObj::dropPending(this);
     return face && face->OnOperateRsp(QJsonObject{{"msgType", msgType}, {"data", data}}, m_pDev.data(), this);
 }
 

@@ -138,7 +138,11 @@ SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo *device, QWidget *parent
     m_pRightStack->setCurrentIndex(0);
 
     connect(m_pBtnSearch, &QPushButton::clicked, this, &SelDevFacePicDialog::OnSearchBtnClick);
-    connect(&m_waitTimer, &QTimer::timeout, this, &SelDevFacePicDialog::stopWaitForDialg);
+    // The wait's end gives up the request: its late reply is dropped.
+    connect(&m_waitTimer, &QTimer::timeout, this, [this] {
+        FaceOperateObj::dropPending(this);
+        stopWaitForDialg();
+    });
     connect(m_pSearchPic, &FacePickGrid::cardToggled, this,
             [this](int, bool on, const QJsonObject &record) { selPicObjSlot(on ? 1 : 0, record); });
     for (QToolButton *b : {m_pBtnFirst, m_pBtnPrev, m_pBtnNext, m_pBtnLast})
@@ -422,6 +426,9 @@ bool SelDevFacePicDialog::send(const QString &msgType, QJsonObject data)
         return false;
     if (!data.contains(QStringLiteral("MsgId")))
         data.insert(QStringLiteral("MsgId"), QStringLiteral("ZIV"));
+    // One request at a time: a new one (another node, page or day) ends the one before, whose late
+    // reply would fill the wrong page.
+    FaceOperateObj::dropPending(this);
     return faces->OnOperateRsp(QJsonObject{{"msgType", msgType}, {"data", data}}, m_device, this);
 }
 

@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -33,6 +34,25 @@ void onConversionProgress(const char *text, void *user)
     KxReceivers::post(ReceiverId(reinterpret_cast<quintptr>(user)),
                       new QDevDataEvent(KxEventType::FileConversionProgress, text, nullptr));
 }
+
+// The receiver of one conversion's progress reports: hands them to the work, which takes them only
+// while that conversion is its running one.
+class ConversionReceiver : public QObject {
+public:
+    explicit ConversionReceiver(FileManagementWork *work) : QObject(work), m_work(work) {}
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) != KxEventType::FileConversionProgress)
+            return;
+        auto *data = static_cast<QDevDataEvent *>(event);
+        m_work->conversionProgress(this, QByteArray(data->data ? data->data : ""));
+    }
+
+private:
+    FileManagementWork *m_work;
+};
 
 QString fileNames(const QStringList &paths)
 {
@@ -98,8 +118,15 @@ FileManagementWork::FileManagementWork(const Model_AppConfig &config, Model_MsgH
       m_config(config),
       m_notices(notices),
       m_thread(new QThread(this)),
-      m_worker(new FileCopyWorker)
+      m_worker(new FileCopyWorker),
+      m_stallTimer(new QTimer(this))
 {
+    // A conversion that goes quiet ends as failed: the waiting dialog never stays for good.
+    m_stallTimer->setSingleShot(true);
+    connect(m_stallTimer, &QTimer::timeout, this, [this] {
+        if (m_conversion)
+            conversionFinished(false);
+    });
     registerFileSearchType();
     qRegisterMetaType<MediaRoots>("MediaRoots");
     connect(m_worker, &FileCopyWorker::workFinished, this, &FileManagementWork::doCopyFinished);
@@ -197,6 +224,7 @@ bool FileManagementWork::startConversion(const QString &source, const QString &t
 {
     m_convertDevice = nullptr;
     m_convertJob = VendorJob();
+    endConversionReceiver();
     const quint32 channelId = QFileInfo::exists(source) ? channelIdOfMediaFile(source) : 0;
     if (!m_groupItem || channelId == 0)
         return false;
@@ -215,21 +243,34 @@ bool FileManagementWork::startConversion(const QString &source, const QString &t
     request.insert(QStringLiteral("source file"), source);
     request.insert(QStringLiteral("target file"), target);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
-    void *user = reinterpret_cast<void *>(quintptr(KxReceivers::idOf(this)));
+    // Each conversion has a receiver of its own: reports of an ended one never reach a later job.
+    auto *receiver = new ConversionReceiver(this);
+    void *user = reinterpret_cast<void *>(quintptr(KxReceivers::idOf(receiver)));
     const VendorJob job = device->startConvertFile(json.constData(), &onConversionProgress, user);
-    if (!job.instance)
+    if (!job.instance) {
+        delete receiver;
         return false;
+    }
+    m_conversion = receiver;
     m_convertDevice = device;
     m_convertJob = job;
+    m_stallTimer->start(m_stallMs);
     return true;
 }
 
-void FileManagementWork::customEvent(QEvent *event)
+void FileManagementWork::endConversionReceiver()
 {
-    if (int(event->type()) != KxEventType::FileConversionProgress)
+    m_stallTimer->stop();
+    // Deleted at once: the registry then drops whatever the device layer still posts to it.
+    delete m_conversion.data();
+}
+
+void FileManagementWork::conversionProgress(QObject *conversion, const QByteArray &text)
+{
+    if (!conversion || conversion != m_conversion)
         return;
-    auto *data = static_cast<QDevDataEvent *>(event);
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(data->data ? data->data : "")).object();
+    m_stallTimer->start(m_stallMs);
+    const QJsonObject object = QJsonDocument::fromJson(text).object();
     if (object.isEmpty()) {
         conversionFinished(false);
         return;
@@ -243,6 +284,13 @@ void FileManagementWork::customEvent(QEvent *event)
 
 void FileManagementWork::conversionFinished(bool success)
 {
+    // Called from the receiver's own delivery: it goes once control is back in the event loop.
+    m_stallTimer->stop();
+    if (m_conversion) {
+        KxReceivers::withdraw(m_conversion);
+        m_conversion->deleteLater();
+        m_conversion = nullptr;
+    }
     finishWork();
     if (!m_convertDevice || !m_convertJob.instance)
         return;

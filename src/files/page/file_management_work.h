@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class QThread;
+class QTimer;
 
 // Lives on the worker thread; touches only the file system.
 class FileCopyWorker : public QObject {
@@ -61,6 +62,13 @@ public:
     bool threadRunning() const;
     WaitingDialog *waitingDialog() const { return m_wait; }
     bool conversionRunning() const { return m_convertDevice != nullptr; }
+    // A conversion that reports no progress for this long has failed (its waiting dialog has no
+    // close button).
+    static constexpr int kConversionStallMs = 60000;
+    void setConversionStallMs(int ms) { m_stallMs = ms; }
+    // A progress report of one conversion (its own receiver hands it on): taken only while that
+    // conversion runs, else dropped.
+    void conversionProgress(QObject *conversion, const QByteArray &text);
 
 signals:
     // The paths really removed (the grid drops only these).
@@ -75,10 +83,6 @@ private slots:
     void doCopyFinished(const QStringList &failed);
     void doRemoveFinished(const QStringList &removed, const QStringList &failed);
     void doSearchFinished(const QStringList &found);
-
-protected:
-    // The conversion progress the device layer posts from its converting thread.
-    void customEvent(QEvent *event) override;
 
 private:
     const Model_AppConfig &m_config;
@@ -99,5 +103,11 @@ private:
     QString m_target;
     QPointer<devBase> m_convertDevice;
     VendorJob m_convertJob;
+    // The receiver of the running conversion's progress; it goes when the conversion ends, so a
+    // late report reaches nobody.
+    QPointer<QObject> m_conversion;
+    QTimer *m_stallTimer;
+    int m_stallMs = kConversionStallMs;
+    void endConversionReceiver();
     QPointer<kxItemData> m_groupItem;
 };

@@ -138,7 +138,7 @@ void LivePtzRelay::queryAfocusInfo(PreviewVideo *pane)
     m_lensPane = pane;
     if (device->isIPC()) {
         const QJsonObject request{{"data", ""}, {"type", channel->channelNo()}, {"message", kLensPage}};
-        dev->queryParamAsync(indentedJson(request), kLensPage, m_receiver);
+        m_lensQuery = dev->queryParamAsync(indentedJson(request), kLensPage, m_receiver);
         return;
     }
     // One pending query: the answer of the pane before no longer matters.
@@ -248,6 +248,8 @@ bool LivePtzRelay::answerEvent(QEvent *event)
     if (int(event->type()) == KxEventType::ParameterGet &&
         static_cast<const QDevDataEvent *>(event)->value == kLensPage) {
         const auto *e = static_cast<const QDevDataEvent *>(event);
+        if (e->request != m_lensQuery)
+            return true;
         const QJsonObject modes = e->data && e->length > 0
                                       ? QJsonDocument::fromJson(QByteArray(e->data, e->length)).object()
                                       : QJsonObject();

@@ -90,6 +90,9 @@ private:
     QPointer<LiveChannel> m_ptzChannel;
     // The pane whose lens modes were asked for last.
     QPointer<PreviewVideo> m_lensPane;
+    // The lens page query whose answer counts (the relay's number): the answer of the pane before
+    // is dropped.
+    quint64 m_lensQuery = 0;
     struct LensRequest {
         QPointer<DeviceIteminfo> device;
         uint32_t handle = 0;

@@ -195,7 +195,7 @@ void LiveSwitches::queryLightState()
     if (!dev)
         return;
     const QJsonObject request{{"data", ""}, {"type", channel->channelNo()}, {"message", kLightPage}};
-    dev->queryParamAsync(indentedText(request), kLightPage, m_receiver);
+    m_lightQuery = dev->queryParamAsync(indentedText(request), kLightPage, m_receiver);
 }
 
 void LiveSwitches::sendLightState(const QJsonObject &parameters)
@@ -206,7 +206,7 @@ void LiveSwitches::sendLightState(const QJsonObject &parameters)
     if (!dev)
         return;
     const QJsonObject request{{"type", channel->channelNo()}, {"message", kLightPage}};
-    dev->setParamAsync(indentedText(request), indentedText(parameters), kLightPage, m_receiver);
+    m_lightSet = dev->setParamAsync(indentedText(request), indentedText(parameters), kLightPage, m_receiver);
 }
 
 void LiveSwitches::onLightReply(const QJsonObject &reply)
@@ -309,9 +309,10 @@ bool LiveSwitches::answerEvent(QEvent *event)
     if (type == KxEventType::ParameterGet || type == KxEventType::ParameterSet) {
         if (e->value != kLightPage)
             return false;
-        if (type == KxEventType::ParameterGet)
+        // Only the answer of the latest query or set: one of an earlier pane's is dropped.
+        if (type == KxEventType::ParameterGet && e->request == m_lightQuery)
             onLightReply(eventObject(e));
-        else
+        else if (type == KxEventType::ParameterSet && e->request == m_lightSet)
             onLightSetResult(e->result);
         return true;
     }

@@ -67,6 +67,10 @@ private:
     SSToolButton *m_easyMode = nullptr;
     bool m_lightChangePending = false;
     bool m_rbLightChangePending = false;
+    // The light query and set whose answers count (the relay's numbers): an answer of an earlier
+    // one (another pane's) is dropped.
+    quint64 m_lightQuery = 0;
+    quint64 m_lightSet = 0;
     bool m_alarmEasyMode = false;
     // The device item whose talk this page started.
     QPointer<DeviceIteminfo> m_talkDevice;

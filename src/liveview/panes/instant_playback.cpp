@@ -213,8 +213,12 @@ void simpPlayback::customEvent(QEvent *event)
     const QByteArray text = e->data ? QByteArray(e->data, e->length) : QByteArray();
     if (int(event->type()) == DevRequestType::SearchByDay) {
         qDebug() << "PlaybackSearch_day_Event";
-        addSearchAnswer(text);
+        // Answers still queued when the search was stopped belong to no search.
+        if (m_searchSession)
+            addSearchAnswer(text);
     } else if (int(event->type()) == DevRequestType::Playback) {
+        if (!m_playSession)
+            return;
         qDebug() << "PlaybackInfoEvent";
         const QString status = QJsonDocument::fromJson(text).object().value("status").toString();
         if (status == QLatin1String("record no data") || status == QLatin1String("file play end")) {

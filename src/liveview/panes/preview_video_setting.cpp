@@ -487,7 +487,7 @@ void PreviewVideoSetting::queryLightParams()
 {
     if (kxDev *dev = device()) {
         const QJsonObject request{{"message", kLightPage}, {"type", m_channel->channelNo()}, {"data", ""}};
-        dev->queryParamAsync(indented(request), kLightPage, this);
+        await(dev->queryParamAsync(indented(request), kLightPage, this));
     }
 }
 
@@ -495,7 +495,7 @@ void PreviewVideoSetting::queryOsdParams()
 {
     if (kxDev *dev = device()) {
         const QJsonObject request{{"message", kOsdPage}, {"type", kAllChannelsQuery}, {"data", ""}};
-        dev->queryParamAsync(indented(request), kOsdPage, this);
+        await(dev->queryParamAsync(indented(request), kOsdPage, this));
     }
 }
 
@@ -506,7 +506,7 @@ void PreviewVideoSetting::queryImageParams()
         v = 0;
     if (kxDev *dev = device()) {
         const QJsonObject request{{"message", kImagePage}, {"type", m_channel->channelNo()}, {"data", ""}};
-        dev->queryParamAsync(indented(request), kImagePage, this);
+        await(dev->queryParamAsync(indented(request), kImagePage, this));
     }
 }
 
@@ -515,6 +515,11 @@ void PreviewVideoSetting::customEvent(QEvent *event)
     const int type = int(event->type());
     if (type == KxEventType::ParameterGet || type == KxEventType::ParameterSet) {
         auto *e = static_cast<QDevDataEvent *>(event);
+        // Only the answer of a request still waited for: after a time-out it is dropped.
+        if (!m_awaited.remove(e->request)) {
+            qDebug() << "channel settings: late answer of page" << e->value << "dropped";
+            return;
+        }
         if (type == KxEventType::ParameterGet)
             onGetAnswer(e->value, e->result == 0 && e->data ? QByteArray(e->data) : QByteArray());
         else
@@ -740,7 +745,7 @@ void PreviewVideoSetting::setAllInfo()
     const int ch = m_channel->channelNo();
     if (!m_pendingImage.isEmpty()) {
         const QJsonObject request{{"message", kImagePage}, {"type", ch}, {"data", ""}};
-        dev->setParamAsync(indented(request), m_pendingImage, kImagePage, this);
+        await(dev->setParamAsync(indented(request), m_pendingImage, kImagePage, this));
         m_pendingImage.clear();
         ++m_setsInFlight;
         showInfo(textById(Text::Saving));
@@ -753,7 +758,7 @@ void PreviewVideoSetting::setAllInfo()
     }
     if (!m_pendingLight.isEmpty()) {
         const QJsonObject request{{"message", kLightPage}, {"type", ch}};
-        dev->setParamAsync(indented(request), m_pendingLight, kLightPage, this);
+        await(dev->setParamAsync(indented(request), m_pendingLight, kLightPage, this));
         m_pendingLight.clear();
         ++m_setsInFlight;
         showInfo(textById(Text::Saving));
@@ -836,7 +841,7 @@ void PreviewVideoSetting::setLiveInfo()
         m_osdArray.append(QJsonObject());
     m_osdArray[ch] = o;
     const QJsonObject request{{"message", kOsdPage}, {"type", kAllChannelsSet}, {"data", ""}};
-    dev->setParamAsync(indented(request), indented(m_osdArray), kOsdPage, this);
+    await(dev->setParamAsync(indented(request), indented(m_osdArray), kOsdPage, this));
     showInfo(textById(Text::Saving));
     armWatchdog();
 }
@@ -872,9 +877,20 @@ void PreviewVideoSetting::onSetAnswer(int page, int result)
     }
 }
 
+void PreviewVideoSetting::await(quint64 request)
+{
+    if (request != 0)
+        m_awaited.insert(request);
+}
+
 // A device or relay that never answers would otherwise keep the close button disabled for good.
 void PreviewVideoSetting::onAnswerTimeout()
 {
+    // Every request out ends here: the ones still queued are withdrawn, late answers are dropped.
+    if (kxDevWrap *relay = kxDevWrap::existing())
+        for (quint64 request : qAsConst(m_awaited))
+            relay->withdraw(request);
+    m_awaited.clear();
     if (!m_firstLoadDone) {
         if (!m_osdLoaded || !m_imageLoaded || !m_lightLoaded)
             m_allLoadsOk = false;

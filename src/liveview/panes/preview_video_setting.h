@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 
 class DeviceIteminfo;
 class KXXPComboBox;
@@ -127,6 +128,11 @@ private:
     int m_newNameFlag = 0;
     int m_timeMode = 0;
     int m_dateMode = 0;
+
+    // Requests out (the relay's numbers): only their answers count; a time-out ends them all, so a
+    // late answer never counts against a later Apply nor overwrites what the person edited.
+    QSet<quint64> m_awaited;
+    void await(quint64 request);
 
     QString m_pendingImage;
     QString m_pendingLight;

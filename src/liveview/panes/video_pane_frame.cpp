@@ -173,6 +173,8 @@ void PreviewVideoFrame::startInstantPlayback()
 void PreviewVideoFrame::restorePreviewSlot()
 {
     if (simpPlayback *playback = theInstantPlayback()) {
+        // Return ends the record search too: its last result must not start the hidden pane.
+        playback->stopSearch();
         playback->stopPlayback();
         playback->hide();
     }

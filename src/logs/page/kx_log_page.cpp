@@ -468,6 +468,41 @@ void KXLogPage::SearchFilter()
     m_treeProxy->searchAndExpand(m_pTreeGrp, kxTreeModelProxy::searchPattern(m_FilterEdit->text()));
 }
 
+namespace {
+
+// The receiver of one local search's rows: it hands them to the page, which shows them only while
+// that search is its latest.
+class LocalLogSearch : public QObject {
+public:
+    LocalLogSearch(KXLogPage *page, quint64 search) : QObject(page), m_page(page), m_search(search) {}
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        if (int(event->type()) != KxEventType::LogQuery)
+            return;
+        m_page->takeLocalRows(m_search, event);
+        deleteLater();
+    }
+
+private:
+    KXLogPage *m_page;
+    quint64 m_search;
+};
+
+}  // namespace
+
+void KXLogPage::takeLocalRows(quint64 search, QEvent *event)
+{
+    auto *rows = static_cast<QlogEvent *>(event);
+    if (search != m_searchSerial) {
+        qDeleteAll(rows->logs);
+        rows->logs.clear();
+        return;
+    }
+    customEvent(event);
+}
+
 void KXLogPage::searchBtnOnClicked()
 {
     const bool remote = remoteTabCurrent();
@@ -521,7 +556,12 @@ bool KXLogPage::searchLocalLogs()
         notice(Text::SelectAChannelFirst);
         return false;
     }
-    m_log.searchLogs(user, channels, subType, m_pDateStart->dateTime(), m_pDateEnd->dateTime(), kind, this);
+    // A new search ends the one before: the device's late rows, or an earlier local search's, are
+    // dropped and never take this search's place.
+    ++m_searchSerial;
+    m_remoteLogObj->stop();
+    m_log.searchLogs(user, channels, subType, m_pDateStart->dateTime(), m_pDateEnd->dateTime(), kind,
+                     new LocalLogSearch(this, m_searchSerial));
     return true;
 }
 
@@ -537,6 +577,8 @@ bool KXLogPage::searchRemoteLogs()
         notice(Text::SelectADeviceFirst);
         return false;
     }
+    // The query replaces the one before (whose late rows are dropped) and any local search's rows.
+    ++m_searchSerial;
     m_remoteLogObj->query(m_pDateStart->dateTime(), m_pDateEnd->dateTime(), mainType, device);
     return true;
 }

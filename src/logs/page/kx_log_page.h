@@ -63,6 +63,9 @@ public:
     DeviceIteminfo *remoteDeviceOf(QListWidgetItem *item) const;
 
     bool backupRunning() const { return m_backupRunning; }
+    // Rows of a local search, handed on by that search's receiver: shown only while it is the page's
+    // latest search, else dropped.
+    void takeLocalRows(quint64 search, QEvent *rows);
 
 signals:
     // A backup ended (its notice is shown): true when the file was written.
@@ -161,6 +164,8 @@ private:
     // The tab shown (0 local, 1 device) and the one whose search runs.
     int m_shownTab = 0;
     int m_searchTab = 0;
+    // Number of the latest search: the rows of an earlier one never take its place.
+    quint64 m_searchSerial = 0;
     int m_searchKind = 0;
     // The running backup's count of rows written, shared with its thread.
     std::shared_ptr<std::atomic<int>> m_backupWritten;

@@ -30,6 +30,8 @@ public:
     // Starts a query; false when it could not be started (no device, or the JSON channel refused
     // it): no rows arrive for it then.
     bool query(const QDateTime &start, const QDateTime &end, int mainType, DeviceIteminfo *device);
+    // Ends the query under way: its late answers are dropped.
+    void stop() { stopSession(); }
     // Whether a query waits for its answer.
     bool isRunning() const;
     // "Total" of the last JSON-channel answer.

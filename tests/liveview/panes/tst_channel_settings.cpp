@@ -397,6 +397,30 @@ private slots:
         QCOMPARE(d.infoLabel()->text(), textById(Text::TheParametersCouldNotBeRead));
         QVERIFY(!d.osdGroup()->isEnabled());
     }
+
+    // A device that answers an Apply only after the dialog gave up on it: that late answer never
+    // counts for the next Apply, so a refused Apply is never shown as saved.
+    void aLateAnswerCountsForNoLaterApply()
+    {
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        PreviewVideoSetting d(panetest::context());
+        d.setChannel(yard());
+        QVERIFY(waitLoaded(&d));
+        d.setAnswerTimeoutMs(500);
+        wc.holdAnswers(kxsim::Call::ParamSet, 1);
+        QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::ParamSet) == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return d.closeAllowed() && d.applyButton()->isEnabled(); }, 15000));
+        QCOMPARE(d.infoLabel()->text(), textById(Text::SomeSettingsCouldNotBeSaved));
+        // The operator applies again; the device refuses this one, after saving the first late.
+        d.setAnswerTimeoutMs(PreviewVideoSetting::kAnswerTimeoutMs);
+        wc.failNext(kxsim::Call::ParamSet, 0);
+        QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+        QVERIFY(!d.closeAllowed());
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::ParamSet), 1);
+        QVERIFY(QTest::qWaitFor([&] { return d.closeAllowed() && d.applyButton()->isEnabled(); }, 15000));
+        QCOMPARE(d.infoLabel()->text(), textById(Text::SomeSettingsCouldNotBeSaved));
+    }
 };
 
 KX_TEST(TstChannelSettings)

@@ -3,6 +3,7 @@
 
 #include "liveview/panes/grid_layout.h"
 #include "liveview/panes/instant_playback.h"
+#include "world_control.h"
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_control_bar.h"
 #include "liveview/panes/video_grid.h"
@@ -418,6 +419,36 @@ private slots:
         QVERIFY(f->pane()->isVisible());
         QVERIFY(f->pane()->isPlaying());
         QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        m_grid->stopAllPreview();
+    }
+
+    // Return while the record search still waits for the device: the search ends with the
+    // playback, so its late results never start the hidden pane's playback.
+    void returnDuringTheSearchEndsIt()
+    {
+        LiveChannel *door = channelsOf("10.9.1.10").at(0);
+        m_grid->openChannels({door});
+        PreviewVideoFrame *f = m_grid->frames().at(0);
+        QImage seen;
+        QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.holdAnswers(kxsim::Call::RecordSearch, 1);
+        f->startInstantPlayback();
+        simpPlayback *playback = PreviewVideoFrame::instantPlayback();
+        QVERIFY(playback);
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::RecordSearch) == 1; }, 15000));
+        // The device takes its time: a search that ends after three seconds plays at once.
+        QTest::qWait(3200);
+        QTest::mouseClick(playback->returnButton(), Qt::LeftButton);
+        QVERIFY(f->pane()->isVisible());
+        // The device's results come now (on this thread, before anything else is handled).
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::RecordSearch), 1);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(playback->playbackSession(), SessionId(0));
+        QVERIFY(!playback->isActiveFor(nullptr));
+        QVERIFY(playback->isHidden());
+        QVERIFY(f->pane()->isVisible());
+        QVERIFY(f->pane()->isPlaying());
         m_grid->stopAllPreview();
     }
 
