@@ -267,6 +267,10 @@ private slots:
             [&] {
                 MainWindow *window = MainWindow::firstMainWindow();
                 guard.step(QStringLiteral("first start: adding the devices"));
+                // The home page's picture: the window opens on the live page, the first tab is home.
+                userstest::click(window->titleBar()->tabAt(0));
+                QVERIFY(
+                    QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000));
                 userstest::saveShot(window, QStringLiteral("road-home.png"));
                 userstest::click(window->homePage()->tile(6));
                 auto *page = findIn<widget_device_table>(window);
