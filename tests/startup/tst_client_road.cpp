@@ -287,7 +287,10 @@ private slots:
                 userstest::saveShot(window, QStringLiteral("road-devices.png"));
                 guard.step(QStringLiteral("first start: live view"));
                 KXPreview *live = showLivePage(window);
-                namesAtLogin = treeChannelNames(live);
+                // The channels join the tree a moment after their device's login: the names are read
+                // once the Lobby NVR's eight and the Gate camera's one are all there.
+                (void)QTest::qWaitFor([&] { return (namesAtLogin = treeChannelNames(live)).size() == 9; },
+                                      30000);
                 liveFailure = openTwoChannels(live);
                 if (liveFailure.isEmpty())
                     livePlayed = twoPanesPlay(live);
@@ -337,6 +340,7 @@ private slots:
         QVERIFY(!firstChannels.contains(0));
         QVERIFY(paneAlarm);
         // A channel's name is what the tree showed it with first: nobody renamed one.
+        QCOMPARE(namesAtLogin.size(), 9);
         QVERIFY(namesAtLogin.contains(QStringLiteral("IP CH2_Lobby NVR")));
         QCOMPARE(namesAtQuit, namesAtLogin);
         // The log-out row reached the database before the worker stopped.
