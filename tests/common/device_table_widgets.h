@@ -66,14 +66,22 @@ inline int rowShowing(const QTableView *table, const QString &text)
     return -1;
 }
 
-// Clicks the row's button of the buttons column with the mouse, as a person does.
+// Clicks the row's button of the buttons column with the mouse, as a person does: the row's buttons
+// scrolled into view, the pointer moved there, and the click where the button is drawn once the view
+// has taken the events the move let through. The view scrolls by itself half a second after a press
+// (to the whole cell pressed, which may stand past the viewport's right edge): a point taken before
+// that scroll lands beside the button, or past the last column.
 inline void clickRowButton(QTableView *table, int row, int button)
 {
     const QModelIndex buttons = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
-    const QPoint at = KXEquipmentDelegate::buttonRect(table->visualRect(buttons), button,
-                                                      KXEquipmentDelegate::buttonCount(buttons))
-                          .center();
-    QTest::mouseMove(table->viewport(), at);
+    const auto shownAt = [&] {
+        table->scrollTo(buttons);
+        return KXEquipmentDelegate::buttonRect(table->visualRect(buttons), button,
+                                               KXEquipmentDelegate::buttonCount(buttons))
+            .center();
+    };
+    QTest::mouseMove(table->viewport(), shownAt());
+    const QPoint at = shownAt();
     QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }

@@ -75,13 +75,7 @@ inline void fill(Widget_Device_Add *dialog, const Entry &entry)
 // Clicks row button i (0 modify, 1 remote settings, 2 delete, 3 upgrade) of a row of the page.
 inline void clickRowButton(widget_device_table &page, int row, int i)
 {
-    QTableView *table = devicetable::tableView(&page);
-    const QModelIndex index = table->model()->index(row, KXEquipmentModel::ButtonsColumn);
-    const QRect button =
-        KXEquipmentDelegate::buttonRect(table->visualRect(index), i, KXEquipmentDelegate::buttonCount(index));
-    QTest::mouseMove(table->viewport(), button.center());
-    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
-    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    devicetable::clickRowButton(devicetable::tableView(&page), row, i);
 }
 
 struct Devices {

@@ -752,7 +752,7 @@ private slots:
         QCOMPARE(column(page, 1).first(), QStringLiteral("Lobby"));
         QVERIFY(!column(page, 5).first().isEmpty());
         QTest::qWait(100);
-        userstest::saveShot(&page, QStringLiteral("log-page.png"));
+        userstest::saveShot(&page, QStringLiteral("log-page-fixture.png"));
     }
 
 private:

@@ -415,9 +415,10 @@ private slots:
         }
         QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
         QTest::qWait(1500);
-        QVERIFY(
-            kxtest::windowPixels(m_page.get()).save(folder + QStringLiteral("/playback-page.png"), "PNG"));
-        QVERIFY(m_page->calendar()->grab().save(folder + QStringLiteral("/playback-calendar.png"), "PNG"));
+        QVERIFY(kxtest::windowPixels(m_page.get())
+                    .save(folder + QStringLiteral("/playback-page-fixture.png"), "PNG"));
+        QVERIFY(m_page->calendar()->grab().save(folder + QStringLiteral("/playback-calendar-fixture.png"),
+                                                "PNG"));
         click(button("m_pBtnStopAll"));
     }
 

@@ -457,7 +457,7 @@ private:
         if (!(failure = spreadFailure(panes, "playing")).isEmpty())
             return failure;
         QTest::mouseClick(panes.at(1), Qt::LeftButton, {}, QPoint(10, 5));
-        if (!saveWindowShot(m_page, QStringLiteral("playback-page.png")))
+        if (!saveWindowShot(m_page, QStringLiteral("playback-road-sync.png")))
             return QStringLiteral("the page's picture was not saved");
 
         pbtest::click(button("m_pBtnPlay"));  // pause

@@ -268,6 +268,10 @@ private slots:
             [&] {
                 MainWindow *window = MainWindow::firstMainWindow();
                 guard.step(QStringLiteral("first start: adding the devices"));
+                // The home page's picture: the window opens on the live page, the first tab is home.
+                userstest::click(window->titleBar()->tabAt(0));
+                QVERIFY(
+                    QTest::qWaitFor([window] { return window->currentPage() == window->homePage(); }, 10000));
                 userstest::saveShot(window, QStringLiteral("road-home.png"));
                 userstest::click(window->homePage()->tile(6));
                 auto *page = findIn<widget_device_table>(window);
@@ -284,7 +288,10 @@ private slots:
                 userstest::saveShot(window, QStringLiteral("road-devices.png"));
                 guard.step(QStringLiteral("first start: live view"));
                 KXPreview *live = showLivePage(window);
-                namesAtLogin = treeChannelNames(live);
+                // The channels join the tree a moment after their device's login: the names are read
+                // once the Lobby NVR's eight and the Gate camera's one are all there.
+                (void)QTest::qWaitFor([&] { return (namesAtLogin = treeChannelNames(live)).size() == 9; },
+                                      30000);
                 liveFailure = openTwoChannels(live);
                 if (liveFailure.isEmpty())
                     livePlayed = twoPanesPlay(live);
@@ -334,6 +341,7 @@ private slots:
         QVERIFY(!firstChannels.contains(0));
         QVERIFY(paneAlarm);
         // A channel's name is what the tree showed it with first: nobody renamed one.
+        QCOMPARE(namesAtLogin.size(), 9);
         QVERIFY(namesAtLogin.contains(QStringLiteral("IP CH2_Lobby NVR")));
         QCOMPARE(namesAtQuit, namesAtLogin);
         // The log-out row reached the database before the worker stopped.

@@ -670,7 +670,7 @@ private slots:
     {
         QTest::addColumn<int>("layout");
         QTest::addColumn<QString>("file");
-        QTest::newRow("4") << 1 << "live-page-4.png";
+        QTest::newRow("4") << 1 << "live-page-fixture-4.png";
         QTest::newRow("16") << 10 << "live-page-16.png";
     }
     void screenshots()
