@@ -10,6 +10,7 @@
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "log_page_widgets.h"
+#include "operation_log_steps.h"
 #include "device_table_widgets.h"
 #include "download_steps.h"
 #include "playback_fixture.h"
@@ -302,17 +303,9 @@ private:
         auto *logs = roadtest::findIn<KXLogPage>(m_window);
         if (!logs || !QTest::qWaitFor([logs] { return logs->isVisible(); }, 10000))
             return QStringLiteral("the log page did not open");
-        QComboBox *kind = logpage::kindCombo(logs);
-        userstest::click(kind);
-        QAbstractItemView *list = kind->view();
-        if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
-            return QStringLiteral("the log kinds did not open");
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = 0; i < LogKind::Operation; ++i)
-            QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-        if (kind->currentIndex() != LogKind::Operation)
-            return QStringLiteral("the operation log could not be chosen");
+        const QString chosen = logpage::chooseOperationLog(logs);
+        if (!chosen.isEmpty())
+            return chosen;
         // The rows of the last moments reach the log with the database's next batch: the search is
         // repeated until they are there.
         bool started = false;

@@ -5,6 +5,7 @@
 // come from here (KX_SHOTS_OUT=docs), so they show the world the README's table lists.
 #include "client_run.h"
 #include "log_page_widgets.h"
+#include "operation_log_steps.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
@@ -212,17 +213,9 @@ private:
         auto *logs = roadtest::findIn<KXLogPage>(m_window);
         if (!logs || !QTest::qWaitFor([logs] { return logs->isVisible(); }, 10000))
             return QStringLiteral("the log page did not open");
-        QComboBox *kind = logpage::kindCombo(logs);
-        userstest::click(kind);
-        QAbstractItemView *list = kind->view();
-        if (!QTest::qWaitFor([list] { return list->isVisible(); }, 10000))
-            return QStringLiteral("the log kinds did not open");
-        QTest::keyClick(list, Qt::Key_Home);
-        for (int i = 0; i < LogKind::Operation; ++i)
-            QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-        if (kind->currentIndex() != LogKind::Operation)
-            return QStringLiteral("the operation log could not be chosen");
+        const QString chosen = logpage::chooseOperationLog(logs);
+        if (!chosen.isEmpty())
+            return chosen;
         // The rows of the last moments reach the log with the database's next batch: the search is
         // repeated until they are there.
         QStringList seen;

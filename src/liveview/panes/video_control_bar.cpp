@@ -526,29 +526,29 @@ QJsonObject VideoControlBarManager::panelValues() const
     return values;
 }
 
+bool VideoControlBarManager::imageWriteAllowed()
+{
+    if (!m_imageValues || !m_rgbPanel->frame || !m_rgbPanel->frame->pane())
+        return false;
+    if (!userrights::check(userrights::Feature::Devices)) {
+        m_imageValues->query();
+        return false;
+    }
+    m_rgbPanel->setInfo(textById(Text::Saving));
+    return true;
+}
+
 // A moved slider goes to the device; without the device right now, the device's values come back.
 void VideoControlBarManager::doRgbRefresh()
 {
-    if (!m_imageValues || !m_rgbPanel->frame || !m_rgbPanel->frame->pane())
-        return;
-    if (!userrights::check(userrights::Feature::Devices)) {
-        m_imageValues->query();
-        return;
-    }
-    m_rgbPanel->setInfo(textById(Text::Saving));
-    m_imageValues->send(panelValues());
+    if (imageWriteAllowed())
+        m_imageValues->send(panelValues());
 }
 
 void VideoControlBarManager::doRgbResetDefault()
 {
-    if (!m_imageValues || !m_rgbPanel->frame || !m_rgbPanel->frame->pane())
-        return;
-    if (!userrights::check(userrights::Feature::Devices)) {
-        m_imageValues->query();
-        return;
-    }
-    m_rgbPanel->setInfo(textById(Text::Saving));
-    m_imageValues->sendDefaults(panelValues());
+    if (imageWriteAllowed())
+        m_imageValues->sendDefaults(panelValues());
 }
 
 void VideoControlBarManager::OnFisheyeBtnClick()

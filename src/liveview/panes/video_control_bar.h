@@ -123,6 +123,9 @@ private:
     QRect frameRect(const PreviewVideoFrame *frame) const;
     void showImageValues(const QJsonObject &values);
     QJsonObject panelValues() const;
+    // Whether the panel's values may go to the pane's device now; without the device right the
+    // device's own values are read back instead.
+    bool imageWriteAllowed();
 
     AppContext m_context;
     QPointer<PreviewVideoFrame> m_current;
