@@ -265,7 +265,7 @@ private slots:
         const QJsonArray rows = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
         QCOMPARE(rows.size(), 3);
         auto cell = [&rows](int r, int c) { return rows.at(r).toArray().at(c).toArray().at(0).toString(); };
-        const QStringList header{"No.",        "Name", "group",       "2026-03-02", "2026-03-03",
+        const QStringList header{"No.",        "Name", "Group",       "2026-03-02", "2026-03-03",
                                  "2026-03-07", "Late", "Leave early", "Absence"};
         for (int c = 0; c < header.size(); ++c)
             QCOMPARE(cell(0, c), header.at(c));

@@ -208,7 +208,7 @@ void drawPaneControls()
         {"preview/CtrBar_talk", glyph::microphone},    {"preview/CtrBar_zoom", glyph::zoomIn},
         {"preview/CtrBar_fisheye", glyph::fisheye},    {"preview/fastplayback", glyph::rewindClock},
         {"playback/Controlbar_play", glyph::play},     {"playback/Controlbar_pause", glyph::pause},
-        {"playback/Controlbar_record", glyph::record},
+        {"playback/Controlbar_record", glyph::record}, {"preview/CtrBar_color", glyph::palette},
     };
     for (const Sprite &s : bar)
         sprite(QLatin1String(s.name), 32, inset(s.glyph, 6));
