@@ -9,6 +9,9 @@ cd "$KX_BUILD_DIR"
 # What CTest gives each test.
 export KX_SOURCE_DIR="$KX_ROOT"
 export KX_BUILD_DIR
+# The simulated devices' clock stopped at the day's end, so that tests of today's recordings do not
+# depend on the hour they run at.
+export KX_SIM_DEVICE_CLOCK=day-end
 
 # Executables holding tests that decode real-time streams with other programs, or that follow the
 # display's real pointer (which other programs on the display move), run alone, after the rest.
