@@ -24,8 +24,8 @@ namespace {
 
 // The colour of an error's and a warning's text and title bar (at least 4.5:1 against the notice's
 // ground and under the title bar's white text).
-const char kErrorColour[] = "#C42626";
-const char kWarningColour[] = "#965800";
+const char kErrorColour[] = "#B82020";
+const char kWarningColour[] = "#8C5200";
 
 // Suffix lists of the saved files a notice may link to, in small letters.
 const QStringList &noticePictureSuffixes()

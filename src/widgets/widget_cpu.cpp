@@ -97,6 +97,12 @@ void myProgressBar1::paintEvent(QPaintEvent *)
 
 KxCpuToolTip::KxCpuToolTip(QWidget *parent) : QFrame(parent, Qt::ToolTip)
 {
+    // A window of its own takes the tool-tip palette's ground: its own ground and text colours keep it
+    // readable under any skin.
+    setObjectName(QStringLiteral("cpuToolTip"));
+    setStyleSheet(
+        QStringLiteral("QFrame#cpuToolTip { background-color: #2b2f33; border: 1px solid #5a6066; }"
+                       "QLabel { color: #eeeeee; background: transparent; }"));
     auto *form = new QFormLayout(this);
     form->setSpacing(5);
     form->setContentsMargins(5, 5, 5, 5);

@@ -107,10 +107,10 @@ private slots:
         QTest::addColumn<QString>("badge");
         QTest::addColumn<int>("interval");
         QTest::newRow("warning after a success")
-            << int(NoticeKind::Warning) << int(NoticeKind::Success) << "#965800"
+            << int(NoticeKind::Warning) << int(NoticeKind::Success) << "#8C5200"
             << "common/CustomDialog/warning" << Model_MsgHelper::kProblemNoticeMs;
         QTest::newRow("error after a warning")
-            << int(NoticeKind::Error) << int(NoticeKind::Warning) << "#C42626"
+            << int(NoticeKind::Error) << int(NoticeKind::Warning) << "#B82020"
             << "common/CustomDialog/failed" << Model_MsgHelper::kProblemNoticeMs;
         QTest::newRow("success after an error") << int(NoticeKind::Success) << int(NoticeKind::Error) << ""
                                                 << "common/CustomDialog/success" << 3000;
@@ -133,10 +133,10 @@ private slots:
         QCOMPARE(popup->timer()->interval(), interval);
         QCOMPARE(popup->titleBar()->styleSheet().contains(titleColour, Qt::CaseInsensitive), true);
         if (titleColour.isEmpty()) {
-            QVERIFY(!popup->titleBar()->styleSheet().contains(QStringLiteral("#965800")));
+            QVERIFY(!popup->titleBar()->styleSheet().contains(QStringLiteral("#8C5200")));
             // A success never keeps the red or amber text of the notice before it.
             QVERIFY(
-                !popup->textLabel()->styleSheet().contains(QStringLiteral("#C42626"), Qt::CaseInsensitive));
+                !popup->textLabel()->styleSheet().contains(QStringLiteral("#B82020"), Qt::CaseInsensitive));
         }
         // Every notice says what it is in its title.
         const QLabel *title = popup->titleBar()->findChild<QLabel *>(QStringLiteral("dialog_title"));
@@ -346,8 +346,8 @@ private slots:
         Widget_Popup *popup = helper.popup();
         QVERIFY(!popup->iconIsSuccess());
         QCOMPARE(popup->titleBar()->titleType(), 3);
-        QCOMPARE(popup->titleBar()->styleSheet(), QStringLiteral("background-color:#C42626;"));
-        QCOMPARE(popup->textLabel()->styleSheet(), QStringLiteral("color:#C42626;"));
+        QCOMPARE(popup->titleBar()->styleSheet(), QStringLiteral("background-color:#B82020;"));
+        QCOMPARE(popup->textLabel()->styleSheet(), QStringLiteral("color:#B82020;"));
         QCOMPARE(popup->textLabel()->text(), QStringLiteral("Saving failed"));
         QVERIFY(popup->titleBar()->iconLabel()->isHidden());
 
