@@ -3,6 +3,7 @@
 #include "alarms/kx_channel_alarm.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "base/session_end.h"
 #include "device/device_iteminfo.h"
 #include "logs/device_log_names.h"
 #include "logs/kx_alarm_log_table.h"
@@ -453,15 +454,33 @@ void AlarmRowsModel::flushBatch()
 
 // ---- the model ---------------------------------------------------------------------------------------
 
+namespace {
+
+struct ModelSlot {
+    QPointer<alarm_tablemodel> model;
+    // Once the application is gone no list is made again.
+    bool applicationGone = false;
+};
+
+ModelSlot &modelSlot()
+{
+    static ModelSlot slot;
+    return slot;
+}
+
+// The list is the session's: its rows, timers and hooks go with it, and the next session in the
+// process starts with an empty one.
+[[maybe_unused]] const bool kAlarmListEndRegistered =
+    kxsession::addEndStep("alarms.table", [] { delete modelSlot().model.data(); });
+
+}  // namespace
+
 alarm_tablemodel *alarm_tablemodel::instance()
 {
-    static QPointer<alarm_tablemodel> model;
-    static bool destroyed = false;
-    if (!model && !destroyed) {
-        model = new alarm_tablemodel;
-        QObject::connect(model, &QObject::destroyed, [] { destroyed = true; });
-    }
-    return model.data();
+    ModelSlot &slot = modelSlot();
+    if (!slot.model && !slot.applicationGone && !QCoreApplication::closingDown())
+        slot.model = new alarm_tablemodel;
+    return slot.model.data();
 }
 
 alarm_tablemodel::alarm_tablemodel()
@@ -484,8 +503,12 @@ alarm_tablemodel::alarm_tablemodel()
     playSound = [](const QString &file) { soundoutput::play(file); };
     setHeaders();
     // Freed with the application, after the windows that show it.
-    if (QCoreApplication *app = QCoreApplication::instance())
-        connect(app, &QObject::destroyed, this, [this] { delete this; });
+    if (QCoreApplication *app = QCoreApplication::instance()) {
+        connect(app, &QObject::destroyed, this, [this] {
+            modelSlot().applicationGone = true;
+            delete this;
+        });
+    }
 }
 
 alarm_tablemodel::~alarm_tablemodel()

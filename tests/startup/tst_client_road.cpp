@@ -329,7 +329,8 @@ private slots:
         QVERIFY2(treeContrast >= 4.5,
                  qPrintable(QStringLiteral("device tree text contrast %1").arg(treeContrast)));
         QVERIFY2(!alarmRow.isEmpty(), "no alarm row");
-        QVERIFY(alarmRow.value(1).startsWith(QStringLiteral("Lobby NVR")));
+        QVERIFY2(alarmRow.value(1).startsWith(QStringLiteral("Lobby NVR")),
+                 qPrintable(alarmRow.join(QStringLiteral(" | "))));
         QCOMPARE(alarmRow.value(2), textById(Text::MotionDetection_148));
         QVERIFY2(liveFailure.isEmpty(), qPrintable(liveFailure));
         QVERIFY2(livePlayed, "the two panes did not both play different moving pictures");
