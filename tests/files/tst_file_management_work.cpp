@@ -318,7 +318,8 @@ private slots:
             watch.stop();
             connect(wait, &QDialog::finished, this, [&] {
                 released = wc.releaseAnswers(kxsim::Call::Convert);
-                // The device's report takes its way meanwhile (it comes from the converting thread).
+                // The converting thread wakes and posts its report; nothing announces the post, so it
+                // is given a moment before the conversion is stopped (after that no report passes).
                 QElapsedTimer woken;
                 woken.start();
                 while (wc.heldAnswers(kxsim::Call::Convert) > 0 && !woken.hasExpired(5000))
