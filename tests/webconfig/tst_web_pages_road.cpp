@@ -10,6 +10,8 @@
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QWebEngineView>
 
 // Every page of the web configuration of each kind of device of the world, reached as a person does:
@@ -152,8 +154,166 @@ private slots:
                                                     .arg(problems.mid(0, 12).join('\n'))));
     }
 
+    // Face detection of the AI recorder and the zero-channel stream of the recorder, each reached from the
+    // device's row and its entry of the menu: the page shows what the device holds, as words and ticks,
+    // and what the person changes and saves is what the device keeps afterwards.
+    void faceDetectionAndZeroChannelKeepWhatIsSaved()
+    {
+        auto field = [](QWebEngineView *view, const QString &id) {
+            return webchecks::runJs(view, QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                                         " if(!e) return '<none>'; if(e.type==='checkbox')"
+                                                         " return e.checked ? 'ticked' : 'clear';"
+                                                         " return e.tagName==='SELECT' ?"
+                                                         " e.options[e.selectedIndex].text : e.value;})()")
+                                              .arg(id))
+                .toString();
+        };
+        auto label = [](QWebEngineView *view, const QString &id) {
+            return webchecks::runJs(view,
+                                    QStringLiteral("(function(){var e=document.querySelector("
+                                                   "'[for=\"%1\"] span.name, [data-for=\"%1\"] span.name');"
+                                                   " return e ? e.textContent : '<none>';})()")
+                                        .arg(id))
+                .toString();
+        };
+        auto set = [](QWebEngineView *view, const QString &id, const QString &value) {
+            webchecks::runJs(view,
+                             QStringLiteral("(function(){var e=document.getElementById('%1'); e.value='%2';"
+                                            " e.dispatchEvent(new Event('change')); return true;})()")
+                                 .arg(id, value));
+        };
+        auto open = [](QWebEngineView *view, const QString &id, const QString &ready) {
+            webchecks::runJs(
+                view,
+                QStringLiteral("document.querySelector('#nav a[data-page=\"%1\"]').click(); true").arg(id));
+            return webchecks::waitJs(
+                view, QStringLiteral("KXApp.current && KXApp.current.id === '%1' && %2").arg(id, ready));
+        };
+        auto save = [](QWebEngineView *view) {
+            webchecks::runJs(view, QStringLiteral("document.getElementById('btnSave').click(); true"));
+            return webchecks::waitJs(
+                view, QStringLiteral("document.getElementById('saveMsg').textContent === 'Saved.'"));
+        };
+        widget_device_table table(devtest::context());
+        table.resize(1000, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        // A device's row in the table, and its item.
+        const auto rowOf = [&table](const QString &name) {
+            return devicetable::rowShowing(devicetable::tableView(&table), name);
+        };
+        const auto itemOf = [this](const QString &name) -> DeviceIteminfo * {
+            for (int row = 0; row < m_devices->model->rowCount(); ++row)
+                if (m_devices->model->deviceAt(row)->Name == name)
+                    return m_devices->model->deviceAt(row);
+            return nullptr;
+        };
+        QVERIFY(rowOf("AI NVR") >= 0 && rowOf("Lobby NVR") >= 0);
+        QVERIFY(itemOf("AI NVR") && itemOf("Lobby NVR"));
+
+        // The AI recorder: its second channel sees faces.
+        QStringList seen;
+        QStringList problems;
+        bool saved = false;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QWebEngineView *view = page->view();
+                if (QTest::qWaitFor([&] { return page->isPageLoaded(); }, 60000) &&
+                    webchecks::waitJs(view, QStringLiteral("window.KXApp && KXApp.loggedIn === true")) &&
+                    open(view, "face", "!!document.getElementById('f_MinPixel')")) {
+                    page->window()->resize(1280, 860);
+                    seen << webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
+                    set(view, "channelSelect", "1");
+                    if (webchecks::waitJs(view,
+                                          "document.getElementById('channelSelect').value === '1' &&"
+                                          " !!document.getElementById('f_MinPixel')")) {
+                        for (const char *id :
+                             {"f_ChnSwitch", "f_RuleSwitch", "f_Sensitive", "f_SnapInterval", "f_SnapNum",
+                              "f_MinPixel", "f_FaceEnhance", "f_RecordDelayTime"})
+                            seen << label(view, id) + ": " + field(view, id);
+                        problems << webchecks::rawTexts(view) << webchecks::cutTexts(view);
+                        userstest::saveShot(page, QStringLiteral("web-config-face.png"));
+                        set(view, "f_Sensitive", "70");
+                        set(view, "f_MinPixel", "60");
+                        webchecks::runJs(view, "document.getElementById('f_FaceEnhance').click(); true");
+                        saved = save(view);
+                    }
+                }
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            600000);
+        devtest::clickRowButton(table, rowOf("AI NVR"), 1);
+        QCOMPARE(seen,
+                 (QStringList{"Reception AI NVR", "Analysis on for this channel: ticked", "Rule on: ticked",
+                              "Sensitivity: 50", "Snapshot every: 2", "Snapshots of each face: 1",
+                              "Smallest face: 40", "Enhance the faces: ticked", "Keep recording for: 30"}));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY(saved);
+        webchecks::PageReader reader;
+        const QJsonArray faces = reader.read(itemOf("AI NVR"), 706).toArray();
+        QCOMPARE(faces.size(), 4);
+        QCOMPARE(faces.at(1).toObject().value("Sensitive").toInt(), 70);
+        QCOMPARE(faces.at(1).toObject().value("MinPixel").toInt(), 60);
+        QCOMPARE(faces.at(1).toObject().value("FaceEnhance").toInt(), 0);
+        QCOMPARE(faces.at(1).toObject().value("SnapInterval").toInt(), 2);
+        // The other channels keep theirs.
+        QCOMPARE(faces.at(0).toObject().value("Sensitive").toInt(), 50);
+        QCOMPARE(faces.at(0).toObject().value("MinPixel").toInt(), 40);
+
+        // The recorder's zero-channel stream: its eight channels in one picture of eight panes.
+        seen.clear();
+        saved = false;
+        QString ticked;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QWebEngineView *view = page->view();
+                if (QTest::qWaitFor([&] { return page->isPageLoaded(); }, 60000) &&
+                    webchecks::waitJs(view, QStringLiteral("window.KXApp && KXApp.loggedIn === true")) &&
+                    open(view, "zeroChannel", "!!document.getElementById('f_ChnList')")) {
+                    page->window()->resize(1280, 860);
+                    seen << webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
+                    for (const char *id : {"f_zeroChnSwitch", "f_ChnName", "f_resolution", "f_fps",
+                                           "f_bitrate", "f_SplitMode", "f_DwellTime"})
+                        seen << label(view, id) + ": " + field(view, id);
+                    const QString ticks = QStringLiteral(
+                        "Array.prototype.filter.call(document.querySelectorAll('#f_ChnList input'),"
+                        " function (b) { return b.checked; }).map(function (b) {"
+                        " return b.nextSibling.textContent; }).join(' ')");
+                    seen << label(view, "f_ChnList") + ": " + webchecks::runJs(view, ticks).toString();
+                    problems << webchecks::rawTexts(view) << webchecks::cutTexts(view);
+                    userstest::saveShot(page, QStringLiteral("web-config-zero-channel.png"));
+                    set(view, "f_ChnName", "Lobby overview");
+                    set(view, "f_SplitMode", "3");
+                    webchecks::runJs(
+                        view, "document.querySelector('#f_ChnList input[data-bit=\"7\"]').click(); true");
+                    ticked = webchecks::runJs(view, ticks).toString();
+                    saved = save(view);
+                }
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            600000);
+        devtest::clickRowButton(table, rowOf("Lobby NVR"), 1);
+        QCOMPARE(seen,
+                 (QStringList{"Lobby NVR", "Zero-channel stream on: ticked", "Name shown: All channels",
+                              "Resolution: 1280 x 720", "Frame rate: 25", "Bit rate: 1024 kbit/s",
+                              "Panes: 8 panes", "Turn pages every: 5", "Channels shown: 1 2 3 4 5 6 7 8"}));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(ticked, QStringLiteral("1 2 3 4 5 6 7"));
+        QVERIFY(saved);
+        const QJsonObject zero = reader.read(itemOf("Lobby NVR"), 601).toObject();
+        QCOMPARE(zero.value("ChnName").toString(), QStringLiteral("Lobby overview"));
+        QCOMPARE(zero.value("SplitMode").toInt(), 3);
+        QCOMPARE(zero.value("fps").toInt(), 25);
+        const QJsonArray list = zero.value("ChnList").toArray();
+        QCOMPARE(list.size(), 256);
+        QCOMPARE(list.at(0).toInt(), 1);
+        QCOMPARE(list.at(6).toInt(), 1);
+        QCOMPARE(list.at(7).toInt(), 0);
+    }
+
     // The four rows opened the four devices: a recorder, an AI recorder, a DVR and a camera. A camera's
-    // menu has no IP channels and no monitor output; a recorder's has both.
+    // menu has no IP channels, no monitor output and no zero-channel stream; a recorder's has them all.
+    // Every device offers face detection.
     void everyKindWasOpened()
     {
         QStringList opened = m_opened;
@@ -163,6 +323,8 @@ private slots:
             const bool camera = device == QLatin1String("Gate camera");
             QCOMPARE(m_menus.value(device).contains("ipchannels"), !camera);
             QCOMPARE(m_menus.value(device).contains("output"), !camera);
+            QCOMPARE(m_menus.value(device).contains("zeroChannel"), !camera);
+            QVERIFY(m_menus.value(device).contains("face"));
             QVERIFY(m_menus.value(device).contains("io"));
         }
     }
