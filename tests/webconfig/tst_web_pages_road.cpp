@@ -45,7 +45,10 @@ private slots:
             {QStringLiteral("INSERT INTO TDevice (Name, Address, Port, EquipmentType, FactoryType, User)"
                             " VALUES ('Hikvision DVR', '192.168.1.64', 8000, 'HYDVR', 1, 'admin')"),
              QStringLiteral("INSERT INTO TDevice (Name, Address, Port, EquipmentType, FactoryType, User)"
-                            " VALUES ('Dahua NVR', '192.168.1.108', 37777, 'NVR', 2, 'admin')")}));
+                            " VALUES ('Dahua NVR', '192.168.1.108', 37777, 'NVR', 2, 'admin')"),
+             // The camera reached only through the remote service, by its P2P identifier.
+             QStringLiteral("INSERT INTO TDevice (Name, Port, EquipmentType, LoginType, P2PID, User)"
+                            " VALUES ('Warehouse camera', 9000, 'IPC', 2, 'KX8REMOTE0003', 'admin')")}));
         QVERIFY(m_devices->load({"'Lobby NVR', '192.168.1.64', 9000, 0, 'NVR', 'KX', ''",
                                  "'AI NVR', '192.168.1.80', 9000, 0, 'NVR', 'KX', ''",
                                  "'Shop DVR', '192.168.1.70', 9000, 0, 'DVR', 'KX', ''",
@@ -57,7 +60,7 @@ private slots:
             item->Password = item->FactoryType == DeviceKind::Own ? QStringLiteral("admin123")
                                                                   : QStringLiteral("admin12345");
             item->login(true);
-            QVERIFY2(QTest::qWaitFor([&] { return item->loginState == DeviceIteminfo::Success; }, 20000),
+            QVERIFY2(QTest::qWaitFor([&] { return item->loginState == DeviceIteminfo::Success; }, 30000),
                      qPrintable(item->Name));
         }
         kxwebconfig::install(Model_ServiceLocator::service<DeviceRoster>(), Model_AppConfig::instance(),
@@ -70,7 +73,8 @@ private slots:
     void everyPageReadsAsAForm_data()
     {
         QTest::addColumn<QString>("device");
-        for (const char *name : {"Lobby NVR", "AI NVR", "Shop DVR", "Gate camera", "Hall fisheye"})
+        for (const char *name :
+             {"Lobby NVR", "AI NVR", "Shop DVR", "Gate camera", "Hall fisheye", "Warehouse camera"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
 
@@ -102,8 +106,9 @@ private slots:
                     // The page is the device of the row: it names itself as the world does.
                     const QString named =
                         webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
-                    if (named ==
-                        (device == QLatin1String("AI NVR") ? QStringLiteral("Reception AI NVR") : device))
+                    const QMap<QString, QString> kOwnNames{{"AI NVR", "Reception AI NVR"},
+                                                           {"Warehouse camera", "Warehouse remote camera"}};
+                    if (named == kOwnNames.value(device, device))
                         m_opened << device;
                     else
                         problems << QStringLiteral("%1: the page is of %2").arg(device, named);
@@ -152,6 +157,9 @@ private slots:
                         // Pictures of the recorder's settings pages.
                         if (device == QLatin1String("Lobby NVR") && kPictured.contains(id))
                             userstest::saveShot(page, QStringLiteral("web-config-%1.png").arg(id));
+                        // A device name longer than the fields' usual width, as the DDNS host name.
+                        if (device == QLatin1String("Warehouse camera") && id == QLatin1String("dns"))
+                            userstest::saveShot(page, QStringLiteral("web-config-dns-long-name.png"));
                     }
                 }
                 QTest::keyClick(page->window(), Qt::Key_Escape);
@@ -210,16 +218,17 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
-    // Every row opened its device: recorders, a DVR and cameras. A camera's menu has no IP channels
-    // and no monitor output; a recorder's has both.
+    // Every row opened its device: recorders, a DVR and cameras (one through the remote service). A camera's
+    // menu has no IP channels and no monitor output; a recorder's has both.
     void everyKindWasOpened()
     {
         QStringList opened = m_opened;
         opened.sort();
-        QCOMPARE(opened, (QStringList{"AI NVR", "Gate camera", "Hall fisheye", "Lobby NVR", "Shop DVR"}));
+        QCOMPARE(opened, (QStringList{"AI NVR", "Gate camera", "Hall fisheye", "Lobby NVR", "Shop DVR",
+                                      "Warehouse camera"}));
         for (const QString &device : qAsConst(opened)) {
             const bool camera =
-                device == QLatin1String("Gate camera") || device == QLatin1String("Hall fisheye");
+                device.contains(QLatin1String("camera")) || device.contains(QLatin1String("fisheye"));
             QCOMPARE(m_menus.value(device).contains("ipchannels"), !camera);
             QCOMPARE(m_menus.value(device).contains("output"), !camera);
             QVERIFY(m_menus.value(device).contains("io"));
