@@ -681,6 +681,10 @@
         } else {
             input = el('input', {type: f.kind === 'password' ? 'password' : 'text', maxlength: String(f.max || 63)});
             input.value = value === undefined || value === null ? '' : String(value);
+            // A name or address longer than the usual field widens it, so nothing of it is cut.
+            if (input.type === 'text' && input.value.length > 16) {
+                input.style.width = Math.min(input.value.length + 4, 48) + 'ch';
+            }
         }
         input.id = idOf(f.path);
         input.setAttribute('data-path', f.path);
