@@ -171,6 +171,7 @@ private slots:
         QStringList viewerStates;
         QStringList adminStates;
         bool asked = false;
+        bool restoreEnded = false;
         RunGuard second(kRunBoundMs * 2);
         second.step(QStringLiteral("second start: the recorder off line"));
         whenReady(mainWindowReady, [&] {
@@ -183,6 +184,8 @@ private slots:
             sr::switchTo(window, sr::kViewer, sr::kViewerPassword, nullptr);
             const KXUser *user = Model_ServiceLocator::currentUser();
             QVERIFY(user && user->Name == sr::kViewer);
+            // The administrator's restore ends with his session.
+            restoreEnded = QTest::qWaitFor([&] { return !live->grid()->isRestoring(); }, 10000);
             second.step(QStringLiteral("second start: the recorder back"));
             world.setDeviceOnline(sr::kLobbyWorld, true);
             QVERIFY(QTest::qWaitFor([] { return deviceOnline(sr::kLobby); }, 60000));
@@ -241,6 +244,7 @@ private slots:
         QVERIFY2(!third.fired(), qPrintable(third.report()));
 
         QCOMPARE(waiting, sr::playing({}));
+        QVERIFY2(restoreEnded, "the administrator's restore went on in the viewer's session");
         // None of the administrator's saved panes opened in the viewer's session.
         QCOMPARE(viewerAfterReturn, sr::playing({}));
         QCOMPARE(viewerStreams, 0);
