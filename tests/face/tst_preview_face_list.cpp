@@ -346,15 +346,26 @@ private slots:
 
         // The details of the card's snapshot, in a frame of their own.
         QString shownName;
-        kxtest::whenModal<FaceItemInfo>([&shownName](FaceItemInfo *details) {
-            for (QLabel *l : details->findChildren<QLabel *>())
-                shownName += l->text() + '|';
-            details->window()->close();
-        });
-        chooseWhenShown(m_list->detailsAction());
-        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        kxtest::whenModal<FaceItemInfo>(
+            [&shownName](FaceItemInfo *details) {
+                if (!details)
+                    return;
+                for (QLabel *l : details->findChildren<QLabel *>())
+                    shownName += l->text() + '|';
+                details->window()->close();
+            },
+            60000);
+        // Other programs on the same display (tests side by side) may take the focus while the menu
+        // is open, which closes it without a choice (delivery resumes then too): the menu is opened
+        // again, a few times at most.
+        int opened = 0;
+        while (shownName.isEmpty() && opened < 5) {
+            ++opened;
+            chooseWhenShown(m_list->detailsAction());
+            m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        }
         QVERIFY2(shownName.contains("CH8") && shownName.contains("Lobby recorder"), qPrintable(shownName));
-        QCOMPARE(resumed.count(), 2);
+        QCOMPARE(resumed.count(), 1 + opened);
     }
 
     // The visible actions of the menu of a card, opened with a right click; the menu is closed again.

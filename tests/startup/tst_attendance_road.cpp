@@ -278,7 +278,8 @@ private slots:
             KXAttendanceScroll *chart = page->chart();
             if (!QTest::qWaitFor([&] { return !chart->timeLine()->isEmpty(); }, 10000))
                 return fail(QStringLiteral("the time line shows nobody"));
-            userstest::saveShot(window, QStringLiteral("page-Face_Attendance-searched.png"));
+            // The picture of the page the README shows: the shipped world searched.
+            userstest::saveShot(window, QStringLiteral("attendance.png"));
             guard.step(QStringLiteral("playing an appearance in the small player"));
             {
                 KXAttendanceTimeLine *line = chart->timeLine();
