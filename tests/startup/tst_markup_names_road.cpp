@@ -9,6 +9,7 @@
 #include "devicemgmt/widget_device_group.h"
 #include "tree/kx_dev_tree_view.h"
 #include "devicemgmt/kx_equipment_model.h"
+#include "devicemgmt/widget_group_add.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "emap/page/emap_tree_view.h"
 #include "emap/page/kx_emap_page.h"
@@ -33,15 +34,16 @@ namespace markuproad {
 using namespace roadtest;
 
 // Names from each source that look like markup: a device list file (device and channel names), a
-// device (its channel name, read with the tree's "Live parameters"), and a person (the name typed in
-// the add dialog). One channel of the list is called by a table as large as a layout allows: laid
-// out as rich text it takes over a gigabyte.
+// device (its channel name, read with the tree's "Live parameters"), and a person (the names typed in
+// the add dialogs of a device and a group). One channel of the list is called by a table as large as a layout
+// allows: laid out as rich text it takes over a gigabyte.
 const QString kListDevice = QStringLiteral("<b>Bold</b><img src=x>");
 const QString kListTable =
     QStringLiteral("<table><tr><td width=2147483647 height=2147483647><b>Site</b></td></tr></table>");
 const QString kListChannel = QStringLiteral("<i>Lobby</i><img src=y>");
 const QString kDeviceChannel = QStringLiteral("<b>Gate</b><img src=z>");
 const QString kTypedDevice = QStringLiteral("<u>Typed</u><img src=t>");
+const QString kTypedGroup = QStringLiteral("<h1>Yard</h1><img src=g>");
 
 // The tags of those names: a text showing one as it stands is laid out as markup.
 const QStringList kTags{QStringLiteral("<b>"),   QStringLiteral("<i>"),  QStringLiteral("<u>"),
@@ -167,6 +169,29 @@ kxDevTreeView *showGroupsTab(KXEquipmentmanagement *management)
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
     auto *view = devicedialog::find<kxDevTreeView>(management->groupsPage(), "m_pTreeView");
     return view && QTest::qWaitFor([view] { return view->isVisible(); }, 10000) ? view : nullptr;
+}
+
+// Adds a group under the top group on the group management tab as a person does.
+bool addGroup(widget_device_group *groups, kxDevTreeView *view, const QString &name)
+{
+    const QModelIndex top = rowNamed(view->model(), kxTreeModel::instance()->topGroup()->name());
+    // A tab just shown lays its tree out a moment later: the row is clicked until it is the current.
+    const auto chosen = [&] {
+        if (!view->visualRect(top).isEmpty())
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              view->visualRect(top).center());
+        return view->currentIndex() == top;
+    };
+    if (!top.isValid() || !QTest::qWaitFor(chosen, 10000))
+        return false;
+    bool asked = false;
+    userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
+        asked = true;
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
+    });
+    userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup"));
+    return asked && QTest::qWaitFor([&] { return rowNamed(view->model(), name).isValid(); }, 10000);
 }
 
 // The cell of the device table's name column showing that name.
@@ -347,6 +372,9 @@ private slots:
                 QVERIFY(groupTree);
                 seen.cell(groupTree, rowNamed(groupTree->model(), kTypedDevice), kTypedDevice,
                           QStringLiteral("group management, typed device"));
+                QVERIFY(addGroup(management->groupsPage(), groupTree, kTypedGroup));
+                seen.cell(groupTree, rowNamed(groupTree->model(), kTypedGroup), kTypedGroup,
+                          QStringLiteral("group management, typed group"));
                 seen.labels(management, QStringLiteral("group management"));
                 userstest::saveShot(window, QStringLiteral("markup-names-groups.png"));
 
@@ -366,6 +394,8 @@ private slots:
                 seen.cell(tree, treeRow(tree, firstChannelOf(kListDevice)), kListChannel,
                           QStringLiteral("live tree, listed channel"));
                 seen.cell(tree, typedRow, kTypedDevice, QStringLiteral("live tree, typed device"));
+                seen.cell(tree, rowNamed(tree->model(), kTypedGroup), kTypedGroup,
+                          QStringLiteral("live tree, typed group"));
 
                 guard.step(QStringLiteral("channel names read from the device"));
                 kxChannelData *gate = firstChannelOf(kTypedDevice);
