@@ -488,18 +488,17 @@ inline void answerWizardAndLogin(bool *seen = nullptr)
 }
 
 // Answers the login dialog's device page: the device at the address, port 9000, admin/admin123.
-inline void answerDeviceLogin(const QString &address)
+inline void answerDeviceLogin(const QString &address, const QString &user = QStringLiteral("admin"),
+                              const QString &password = QStringLiteral("admin123"))
 {
-    userstest::whenModal<Widget_UserLogin>([address](Widget_UserLogin *w) {
+    userstest::whenModal<Widget_UserLogin>([address, user, password](Widget_UserLogin *w) {
         userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
         userstest::typeInto(userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
                             address);
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
                             QStringLiteral("9000"));
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
-                            QStringLiteral("admin"));
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
-                            QStringLiteral("admin123"));
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")), user);
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")), password);
         userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
     });
 }
