@@ -166,6 +166,7 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             if (!userrights::check(userrights::Feature::Devices)) {
                 reply["Code"] = 3;
                 reply["status"] = "not started";
+                reply["Error"] = "no right";
                 return;
             }
             if (m_upgradeId) {
@@ -202,6 +203,7 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             // Stopping an upgrade changes the device as starting one does.
             if (!userrights::check(userrights::Feature::Devices)) {
                 reply["Code"] = 3;
+                reply["Error"] = "no right";
                 return;
             }
             if (m_upgradeId) {

@@ -1371,6 +1371,25 @@ private slots:
                  return chosen;
              },
              "document.getElementById('btnImport').click()", "pageMsg"},
+            {"firmware upgrade", "upgrade", "!!document.getElementById('btnUpgrade')",
+             [&] {
+                 KXFileDialog::answerHook() = [parameterFile](QFileDialog *dialog) {
+                     dialog->selectFile(parameterFile);
+                     static_cast<QDialog *>(dialog)->accept();
+                 };
+                 js("document.getElementById('btnChooseFirmware').click(); true");
+                 const bool chosen = QTest::qWaitFor(
+                     [&] {
+                         return js("document.getElementById('upgradeFile').textContent").toString() ==
+                                parameterFile;
+                     },
+                     20000);
+                 KXFileDialog::answerHook() = nullptr;
+                 return chosen;
+             },
+             "document.getElementById('btnUpgrade').click()", "pageMsg"},
+            {"upgrade stop", "upgrade", "!!document.getElementById('btnStopUpgrade')", [] { return true; },
+             "document.getElementById('btnStopUpgrade').click()", "pageMsg"},
         };
         QStringList failures;
         for (const Case &c : cases) {
@@ -1409,7 +1428,8 @@ private slots:
             const kxsim::WorldControl &world = kxsim::WorldControl::instance();
             const int changes = world.journal(QStringLiteral("param set")).size() +
                                 world.journal(QStringLiteral("json set")).size() +
-                                world.journal(QStringLiteral("simple command")).size();
+                                world.journal(QStringLiteral("simple command")).size() +
+                                world.journal(QStringLiteral("upgrade")).size();
             KXCurUserRight::setCurrentUser(nullptr);
             userrights::setSessionActive(false);
             if (text != QLatin1String("Your account has no right to make this change.") || kind != "error")

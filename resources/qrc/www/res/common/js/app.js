@@ -531,12 +531,18 @@
                     if (r && r.status === 'do in callback') {
                         message(t('upgradeStarted'));
                     } else {
-                        message(t('upgradeNotStarted'), 'error');
+                        message(refusalText(r, t('upgradeNotStarted')), 'error');
                     }
                 });
                 KX.command({msgID: 36, SubType: 38, Data: {FilePath: chosen, Channelmask: 0}});
             }}),
             el('button', {id: 'btnStopUpgrade', type: 'button', text: t('stopUpgrade'), onclick: function () {
+                KX.once(6, 39).then(function (r) {
+                    // Nothing to stop says nothing; a stop refused for lack of the right says so.
+                    if (r && r.Error) {
+                        message(refusalText(r, ''), 'error');
+                    }
+                }, function () {});
                 KX.command({msgID: 36, SubType: 39, Data: {}});
             }})
         ]));
