@@ -1469,6 +1469,45 @@ private slots:
         QVERIFY(nothingToSave);
     }
 
+    // Looking is no change: the device status page asks the device for its state every few seconds,
+    // and a user without the device right sees it as any other does, without refusal notices.
+    void aUserWithoutTheDeviceRightSeesTheDeviceStatus()
+    {
+        QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
+        auto *clerk = new KXUser;
+        clerk->ID = 41;
+        clerk->Name = QStringLiteral("clerk");
+        clerk->Type = 1;
+        clerk->DeviceOP = false;
+        userrights::setSessionActive(true);
+        KXCurUserRight::setCurrentUser(clerk);
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        if (popup)
+            popup->hide();
+        bool refusalShown = false;
+        const auto noticeWatch = [&] {
+            popup = Model_MsgHelper::instance()->popup();
+            refusalShown = refusalShown || (popup && popup->isVisible());
+            return false;
+        };
+        const bool opened = openPage("status", "!!document.getElementById('alarmList')");
+        const bool statesShown = QTest::qWaitFor(
+            [&] {
+                noticeWatch();
+                return js("document.getElementById('channelStates').rows.length").toInt() >= 4 &&
+                       js("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0")
+                           .toBool();
+            },
+            20000);
+        // Two more of the page's periodic asks.
+        (void)QTest::qWaitFor(noticeWatch, 7000);
+        KXCurUserRight::setCurrentUser(nullptr);
+        userrights::setSessionActive(false);
+        QVERIFY(opened);
+        QVERIFY(statesShown);
+        QVERIFY(!refusalShown);
+    }
+
     // The device's link states reach the page as their own sub types, and only once the page's
     // login was answered; the answer asks the recorder for its channel and device status, whose
     // reports reach the page. A page bound to the recorder, its script never loaded.
