@@ -670,8 +670,7 @@ private slots:
         QVERIFY(prepareProcess(m_paths, true));
         // The class's home may hold the administrator, the recorder and the clerk of the test before.
         if (std::unique_ptr<KXUser>(KXUserTable().adminUser()))
-            userstest::whenModal<Widget_UserLogin>(
-                [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+            loginAsAdmin();
         else
             answerWizardAndLogin();
         bool prepared = false;
