@@ -1,9 +1,12 @@
 #include "c_single_app.h"
 
+#include <QCryptographicHash>
 #include <QDesktopWidget>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -39,7 +42,20 @@ CSingleApp::~CSingleApp()
 
 QString CSingleApp::serverName()
 {
-    return QFileInfo(applicationFilePath()).fileName() + QStringLiteral("-%1").arg(::getuid());
+    return serverName(applicationFilePath(), ::getuid());
+}
+
+QString CSingleApp::serverName(const QString &programPath, uint uid)
+{
+    // Two clients that share the data folder (HOME/<program>) or the settings folder would write the
+    // same database and files; clients with folders of their own (another HOME) do not meet. The
+    // folders go into the name as a digest: a socket path is short.
+    const QFileInfo program(programPath);
+    const QString folders = QDir::homePath() + QLatin1Char('/') + program.completeBaseName() +
+                            QLatin1Char('\n') +
+                            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QByteArray digest = QCryptographicHash::hash(folders.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return program.fileName() + QStringLiteral("-%1-").arg(uid) + QString::fromLatin1(digest.left(16));
 }
 
 void CSingleApp::newLocalSocketConnection()

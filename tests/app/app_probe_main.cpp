@@ -1,6 +1,7 @@
 // A small program the app tests start as a separate process: the single-instance object and the
 // crash writer act on the whole process, so they are observed from outside.
 //   app_probe single          -> "running" (another instance answered) or "listening", then waits
+//   app_probe name [uid]      -> the single-instance socket name (of that user) and ends
 //   app_probe crash           -> installs the crash writer and dies of a segmentation fault
 //   app_probe crash-disabled  -> the same with reports switched off, as a second instance does
 
@@ -13,7 +14,10 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +60,12 @@ int main(int argc, char **argv)
         if (std::strcmp(mode, "crash-disabled") == 0)
             MiniDumper::setDumpsEnabled(false);
         crash();
+        return 0;
+    }
+    if (std::strcmp(mode, "name") == 0) {
+        QCoreApplication app(argc, argv);
+        const uint uid = argc > 2 ? uint(std::strtoul(argv[2], nullptr, 10)) : uint(::getuid());
+        std::printf("%s\n", qPrintable(CSingleApp::serverName(QCoreApplication::applicationFilePath(), uid)));
         return 0;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -545,8 +545,13 @@ private slots:
         wc.holdAnswers(kxsim::Call::FaceParam, 2);
         QVERIFY(own->requestGroupConfig(d, &first));
         QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::FaceParam) == 1; }, 10000));
-        QVERIFY(ended.wait(10000));
+        // On a busy machine the first request may time out before its answer is seen held: the end is
+        // then already in the spy.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 10000);
         QCOMPARE(ended.first().at(3).value<QObject *>(), &first);
+        // The second request waits as long as the client does: it must not time out while the test
+        // waits for its answer to be held.
+        FaceOperateObj::setReplyTimeoutMs(FaceOperateObj::kReplyTimeoutMs);
         // The device's groups change; the second request asks again.
         QVERIFY(setGroups({"Staff", "Night shift"}));
         QVERIFY(own->requestGroupConfig(d, &second));
@@ -554,7 +559,6 @@ private slots:
         // Both answers come now, the late one first.
         QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 2);
         QVERIFY(QTest::qWaitFor([&] { return !replies.isEmpty(); }, 10000));
-        FaceOperateObj::setReplyTimeoutMs(FaceOperateObj::kReplyTimeoutMs);
         QCOMPARE(replies.size(), 1);
         QCOMPARE(replies.first().first, &second);
         QCOMPARE(replies.first().second, QStringList({"Staff", "Night shift"}));

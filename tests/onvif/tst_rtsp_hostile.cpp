@@ -16,7 +16,12 @@ using namespace hostiletest;
 
 namespace rtsphostiletest {
 
+// The open limit of the rows where the camera never ends its answers: the reader must give up.
 constexpr int kOpenLimitMs = 4000;
+// The open limit where the camera answers every request at once (its misdeed comes in the answers'
+// contents or after PLAY): a bound only against a hang. On a busy machine the four round trips of an
+// open can take longer than the short limit above, and the open would end for the time it took.
+constexpr int kAnsweringCameraOpenMs = 60000;
 
 // An RTSP server of the tests: answers each request by a rule, and after PLAY (or DESCRIBE, as
 // the rule wants) keeps writing what `pump` makes while the client reads.
@@ -46,15 +51,21 @@ struct RtspCamera {
     {
         auto *timer = new QTimer(s);
         QObject::connect(timer, &QTimer::timeout, s, [this, s, timer] {
-            // Written as fast as the client takes it, up to a limit; then the connection ends.
-            while (s->bytesToWrite() < (2 << 20) && pumped < pumpLimit) {
-                const QByteArray b = pump();
-                pumped += b.size();
-                s->write(b);
+            // Written as fast as the client takes it, up to a limit; then the connection ends. Only what
+            // the socket took counts: once the client has closed, the socket takes nothing, and a tick
+            // before the socket goes would count the whole limit as sent.
+            while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < (2 << 20) &&
+                   pumped < pumpLimit) {
+                const qint64 taken = s->write(pump());
+                if (taken <= 0)
+                    break;
+                pumped += taken;
             }
             if (pumped >= pumpLimit) {
                 timer->stop();
                 s->disconnectFromHost();
+            } else if (s->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
             }
         });
         timer->start(1);
@@ -150,9 +161,9 @@ struct ReaderRun {
     qint64 elapsedMs = 0;
     std::thread thread;
 
-    void start(int port, bool readFrames, int frameLimitMs)
+    void start(int port, bool readFrames, int frameLimitMs, int openLimitMs = kAnsweringCameraOpenMs)
     {
-        thread = std::thread([this, port, readFrames, frameLimitMs] {
+        thread = std::thread([this, port, readFrames, frameLimitMs, openLimitMs] {
             QElapsedTimer clock;
             clock.start();
             kxonvif::RtspSource src;
@@ -160,7 +171,7 @@ struct ReaderRun {
             src.user = QStringLiteral("admin");
             src.password = QStringLiteral("pw");
             kxonvif::RtspReader reader(&cancel);
-            opened = reader.open(src, kOpenLimitMs, &error);
+            opened = reader.open(src, openLimitMs, &error);
             if (opened && readFrames) {
                 std::vector<uint8_t> frame;
                 bool key = false;
@@ -255,7 +266,8 @@ private slots:
         const qint64 before = statusKb("VmRSS:");
         QVERIFY(resetPeakMemory());
         ReaderRun run;
-        run.start(server.port(), true, 60000);
+        // The endless frame comes after an open the camera answers in full.
+        run.start(server.port(), true, 60000, kind == 3 ? kAnsweringCameraOpenMs : kOpenLimitMs);
         QVERIFY(run.waitDone(90000));
         const qint64 peak = statusKb("VmHWM:");
         // Given up within the open limit (the endless frame: when the camera hung up), with no frame
@@ -363,7 +375,7 @@ private slots:
         ScriptedServer server(cam.handler());
         ReaderRun run;
         run.start(server.port(), false, 0);
-        QVERIFY(run.waitDone(15000));
+        QVERIFY(run.waitDone(90000));
         QVERIFY(!run.opened);
         QVERIFY2(run.error.contains(QLatin1String("password in clear")), qPrintable(run.error));
         QVERIFY(describes > describesBeforeChallenge);

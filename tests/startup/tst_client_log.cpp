@@ -37,6 +37,8 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        // Its temporary files too: the killed client's single-instance socket goes with the home.
+        env.insert(QStringLiteral("TMPDIR"), home.path());
         env.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type}: %{message}"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
         if (!rules.isEmpty())

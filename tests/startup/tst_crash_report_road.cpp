@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -73,6 +74,12 @@ private slots:
         // The real client, started as a person starts it, crashes once its services run (the crash
         // writer was installed before anything else).
         QProcess client;
+        // In this test's home; its temporary files in a folder of the test, so that the crashed
+        // client's single-instance socket goes with it.
+        QTemporaryDir temporary;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temporary.path());
+        client.setProcessEnvironment(env);
         client.setStandardOutputFile(QProcess::nullDevice());
         client.start(program, QStringList());
         QVERIFY(client.waitForStarted(10000));
