@@ -2,6 +2,7 @@
 
 #include "face/search/face_snapshot_search.h"
 #include "face/search/kx_face_id.h"
+#include "face/search/kx_search_pic_widget.h"
 #include "face/strip/kx_face_playback_widget.h"
 #include "widgets/kx_date_time_edit.h"
 
