@@ -237,6 +237,21 @@ void kxRemoteParameterSettingLive::modifyTimeFormat(int index)
     m_pPicture->setDateTimeFormat(m_pComDateMode->currentIndex(), index);
 }
 
+// A format of the list is chosen in it; any other the camera names is shown as unknown in an entry
+// of its own, which sends the camera's own value back.
+void kxRemoteParameterSettingLive::showMode(QComboBox *box, int mode)
+{
+    const int known = box == m_pComHourSys ? 2 : 4;
+    while (box->count() > known)
+        box->removeItem(box->count() - 1);
+    int index = box->findData(mode);
+    if (index < 0) {
+        box->addItem(textById(Text::Unknown), mode);
+        index = box->count() - 1;
+    }
+    box->setCurrentIndex(index);
+}
+
 void kxRemoteParameterSettingLive::setLiveParam(RemoteLiveParam *param)
 {
     if (param)
@@ -245,8 +260,8 @@ void kxRemoteParameterSettingLive::setLiveParam(RemoteLiveParam *param)
         return;
     const RemoteLiveParam &p = *m_param;
     m_pLineName->setText(p.ChnName);
-    m_pComHourSys->setCurrentIndex(qBound(0, p.TimeMode, 1));
-    m_pComDateMode->setCurrentIndex(qBound(0, p.DateMode, 3));
+    showMode(m_pComHourSys, p.TimeMode);
+    showMode(m_pComDateMode, p.DateMode);
     m_pChkShowName->setChecked(p.ShowChnNameFlag != 0);
     m_pChkShowTime->setChecked(p.ShowDateTimeFlag != 0);
     m_pPicture->nameLabel()->setVisible(p.ShowChnNameFlag != 0);
@@ -268,14 +283,23 @@ RemoteLiveParam *kxRemoteParameterSettingLive::liveParam()
     const int h = qMax(1, m_pPicture->height());
     const QPoint name = m_pPicture->nameLabel()->pos();
     const QPoint time = m_pPicture->timeLabel()->pos();
-    m_param->ChnNamePosX = name.x() * kOsdWidth / w;
-    m_param->ChnNamePosY = name.y() * kOsdHeight / h;
-    m_param->DateTimePosX = time.x() * kOsdWidth / w;
-    m_param->DateTimePosY = time.y() * kOsdHeight / h;
+    // A text the person did not drag keeps the camera's own place: the picture on the screen is
+    // smaller than the camera's space and keeps the texts inside it, so the place it shows is only
+    // near the camera's.
+    if (m_pPicture->wasDragged(m_pPicture->nameLabel())) {
+        m_param->ChnNamePosX = name.x() * kOsdWidth / w;
+        m_param->ChnNamePosY = name.y() * kOsdHeight / h;
+    }
+    if (m_pPicture->wasDragged(m_pPicture->timeLabel())) {
+        m_param->DateTimePosX = time.x() * kOsdWidth / w;
+        m_param->DateTimePosY = time.y() * kOsdHeight / h;
+    }
     m_param->ChnName = m_pLineName->text();
-    m_param->TimeMode = m_pComHourSys->currentIndex();
-    m_param->DateMode = m_pComDateMode->currentIndex();
-    m_param->ShowChnNameFlag = m_pChkShowName->isChecked() ? 1 : 0;
-    m_param->ShowDateTimeFlag = m_pChkShowTime->isChecked() ? 1 : 0;
+    m_param->TimeMode = m_pComHourSys->currentData().toInt();
+    m_param->DateMode = m_pComDateMode->currentData().toInt();
+    // A flag shown as on keeps the camera's own non-zero value.
+    const auto kept = [](bool on, int value) { return on ? (value != 0 ? value : 1) : 0; };
+    m_param->ShowChnNameFlag = kept(m_pChkShowName->isChecked(), m_param->ShowChnNameFlag);
+    m_param->ShowDateTimeFlag = kept(m_pChkShowTime->isChecked(), m_param->ShowDateTimeFlag);
     return m_param.get();
 }

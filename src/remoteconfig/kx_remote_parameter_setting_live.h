@@ -50,6 +50,7 @@ protected:
     void customEvent(QEvent *event) override;
 
 private:
+    void showMode(QComboBox *box, int mode);
     void loadBlackPicture();
     void repaintTick();
 

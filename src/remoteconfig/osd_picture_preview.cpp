@@ -54,6 +54,7 @@ void OsdPicturePreview::keepInside(QLabel *label)
 void OsdPicturePreview::centreLivePictureLabel(const QString &name, const QPoint &namePos,
                                                const QPoint &timePos)
 {
+    m_nameDragged = m_timeDragged = false;
     m_name->setText(name);
     m_name->adjustSize();
     m_name->move(namePos);
@@ -118,6 +119,7 @@ bool OsdPicturePreview::eventFilter(QObject *watched, QEvent *event)
             if (m_dragging == label) {
                 label->move(label->mapToParent(e->pos()) - m_dragOffset);
                 keepInside(label);
+                (label == m_name ? m_nameDragged : m_timeDragged) = true;
                 return true;
             }
             break;

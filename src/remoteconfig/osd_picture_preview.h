@@ -23,8 +23,11 @@ public:
     const QImage &image() const { return m_image; }
 
     // Places the name label (fitted to its text) at namePos and the time label at timePos, both kept
-    // inside the picture.
+    // inside the picture; neither counts as dragged from then on.
     void centreLivePictureLabel(const QString &name, const QPoint &namePos, const QPoint &timePos);
+    // Whether the person dragged the label since it was last placed: only then does its place on the
+    // screen say where the camera should draw the text.
+    bool wasDragged(const QLabel *label) const { return label == m_name ? m_nameDragged : m_timeDragged; }
     // Date order (0 "MM/dd/yyyy", 1 "yyyy-MM-dd", 2 "dd/MM/yyyy", 3 "yyyy/MM/dd") and clock (0 24 h, 1 12 h).
     void setDateTimeFormat(int dateMode, int timeMode);
     void setOsdTime(const QDateTime &time);
@@ -43,6 +46,8 @@ private:
     QLabel *m_time;
     QPoint m_dragOffset;
     QLabel *m_dragging = nullptr;
+    bool m_nameDragged = false;
+    bool m_timeDragged = false;
     int m_dateMode = 1;
     int m_timeMode = 0;
     QDateTime m_osdTime;

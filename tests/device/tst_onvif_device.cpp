@@ -28,12 +28,11 @@ struct OnvifDeviceDeleter {
 };
 using OnvifDevicePtr = std::unique_ptr<kxDev, OnvifDeviceDeleter>;
 
-QByteArray onvifLoginJson(int port, const char *password = "pw")
+QByteArray onvifLoginJson(int port, const char *password = "pw", const char *address = "127.0.0.1")
 {
-    return QJsonDocument(QJsonObject{{"ip or id", "127.0.0.1"},
-                                     {"media port", port},
-                                     {"user", "admin"},
-                                     {"password", password}})
+    return QJsonDocument(
+               QJsonObject{
+                   {"ip or id", address}, {"media port", port}, {"user", "admin"}, {"password", password}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -197,6 +196,41 @@ private slots:
         device->queryParamAsync(QStringLiteral(R"({"message": 508, "type": 3, "data": ""})"), 508, &answers);
         QVERIFY(answers.waitCount(1027, asked + 1, 15000));
         QCOMPARE(answers.ofType(1027).last().result, -1);
+    }
+
+    // The same picture settings of a camera served in-process at its world address (the camera a
+    // person adds from the README): its values are read, a change is kept and read back.
+    void pictureSettingsOfTheWorldCamera()
+    {
+        EventSink sink;
+        OnvifDevicePtr device(createDevice(DeviceKind::Onvif));
+        const QByteArray login = onvifLoginJson(80, "pw", "10.0.0.9");
+        device->login(DeviceRequest{&sink, nullptr, login.constData()});
+        QVERIFY(sink.waitStatus(1000, "success", 10000));
+        const QString request = QStringLiteral(R"({"message": 508, "type": 0, "data": ""})");
+        EventSink answers;
+        auto query = [&] {
+            const int before = answers.count(1027);
+            device->queryParamAsync(request, 508, &answers);
+            if (!answers.waitCount(1027, before + 1, 15000))
+                return QJsonObject{{"timeout", true}};
+            const devtest::SeenEvent e = answers.ofType(1027).last();
+            return e.result == 0 ? QJsonDocument::fromJson(e.payload).object()
+                                 : QJsonObject{{"result", e.result}};
+        };
+        QCOMPARE(
+            query(),
+            (QJsonObject{{"Brightness", 128}, {"contrast", 128}, {"saturation", 128}, {"Sharpness", 128}}));
+        const int before = answers.count(1028);
+        device->setParamAsync(request, QStringLiteral(R"({"key": 1, "Brightness": 204, "contrast": 3})"), 508,
+                              &answers);
+        QVERIFY(answers.waitCount(1028, before + 1, 15000));
+        QCOMPARE(answers.ofType(1028).last().result, 0);
+        QCOMPARE(WorldControl::instance().journal("imaging").last().detail.value("brightness").toDouble(),
+                 80.0);
+        const QJsonObject after = query();
+        QCOMPARE(after.value("Brightness").toInt(), 204);
+        QCOMPARE(after.value("contrast").toInt(), 128);
     }
 
     // A device that goes away while its stream runs and alarms come: nothing of it arrives later.

@@ -183,6 +183,44 @@ private slots:
         });
     }
 
+    // Save with nothing changed sends the camera's OSD back as it keeps it: the texts' places (which
+    // the smaller picture on the screen can only show near where they are), a date and clock format
+    // the lists lack (shown as unknown) and its own flag values.
+    void anUntouchedOsdGoesBackUnchanged()
+    {
+        QByteArray kept(1696, '\0');
+        const auto put16 = [&kept](int offset, int v) {
+            kept[offset] = char(v & 0xff);
+            kept[offset + 1] = char(v >> 8);
+        };
+        kept[0] = char(1696 & 0xff);
+        kept[1] = char(1696 >> 8);
+        put16(8, 11);
+        put16(10, 13);
+        put16(12, 650);
+        put16(14, 560);
+        kept.replace(16, 6, "Street");
+        kept[56] = 1;
+        kept[57] = 2;
+        kept[58] = char((7 << 4) | 3);
+        kxsim::WorldControl::instance().modifyDevice("onvif-cam",
+                                                     [&](kxsim::Device &d) { d.params[573].lead = kept; });
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
+            QCOMPARE(remoteparam::field<QComboBox>(live, "m_pComDateMode")->currentText(),
+                     textById(Text::Unknown));
+            QCOMPARE(remoteparam::field<QComboBox>(live, "m_pComHourSys")->currentText(),
+                     textById(Text::Unknown));
+            userstest::click(remoteparam::button(dialog, Text::Save_224));
+            QCOMPARE(noticeText(), textById(Text::Saved_1281));
+        });
+        const auto osd = kxsim::WorldControl::instance().journal("onvif osd");
+        QCOMPARE(osd.size(), 1);
+        const QByteArray sent = osd.first().data;
+        QCOMPARE(sent.mid(8, 8).toHex(), kept.mid(8, 8).toHex());
+        QCOMPARE(sent.mid(56, 3).toHex(), kept.mid(56, 3).toHex());
+    }
+
     // The live page previews the camera's first channel; the camera's logout ends the stream and
     // leaves the black picture.
     void livePageStreamFollowsTheCamerasChannelsAndLogout()

@@ -233,12 +233,11 @@ private slots:
                                      timeShown.y() < 0 ? timeEnd.y() : timeShown.y()));
         QVERIFY(remoteparam::picture(&page)->rect().contains(name->geometry()));
         QVERIFY(remoteparam::picture(&page)->rect().contains(time->geometry()));
-        // Read back: the shown place in the camera's space (truncated both ways).
+        // Read back untouched: the camera's own places, not the shown ones (the smaller picture shows
+        // them only near, and keeps the texts inside it).
         RemoteLiveParam *out = page.liveParam();
-        QCOMPARE(out->ChnNamePosX, name->x() * 704 / 375);
-        QCOMPARE(out->ChnNamePosY, name->y() * 576 / 301);
-        QCOMPARE(out->DateTimePosX, time->x() * 704 / 375);
-        QCOMPARE(out->DateTimePosY, time->y() * 576 / 301);
+        QCOMPARE(QPoint(out->ChnNamePosX, out->ChnNamePosY), namePos);
+        QCOMPARE(QPoint(out->DateTimePosX, out->DateTimePosY), timePos);
         // Unchecking a text hides it at once and sends it switched off.
         remoteparam::field<QCheckBox>(&page, "m_pChkShowTime")->click();
         QVERIFY(!time->isVisible());

@@ -122,7 +122,24 @@ bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadabl
         return false;
     }
     panel->hide();
-    return done;
+    if (!done)
+        return false;
+    // Read back: the panel opened again shows what the camera now keeps.
+    if (!overPane()) {
+        *note = QStringLiteral("the pane's bar did not come back");
+        return false;
+    }
+    // The panel's rows stay disabled until the camera's answer is in.
+    userstest::click(bar->rgbButton());
+    if (!QTest::qWaitFor([&] { return panel->isVisible() && brightness->isEnabled(); }, 20000) ||
+        brightness->value() != wanted) {
+        *note = QStringLiteral("the camera's brightness read back as %1, not %2")
+                    .arg(brightness->value())
+                    .arg(wanted);
+        return false;
+    }
+    panel->hide();
+    return true;
 }
 
 // The camera's own parameter dialog from its row of the device table: its live page shows the
@@ -140,17 +157,27 @@ bool nativeDialogShowsTheCamera(widget_device_table *page, const QString &camera
     userstest::whenModal<kxRemoteParameterSetting>([&](kxRemoteParameterSetting *dialog) {
         auto *live = remoteparam::page<kxRemoteParameterSettingLive>(dialog);
         OsdPicturePreview *picture = live ? remoteparam::picture(live) : nullptr;
-        const auto moving = [picture] {
-            const QImage image = picture->image();
+        const auto lit = [](const QImage &image) {
             for (int y = 0; y < image.height(); y += 7)
                 for (int x = 0; x < image.width(); x += 7)
                     if (qGray(image.pixel(x, y)) > 40)
                         return true;
             return false;
         };
+        // Real video: a picture that is not black, then another that differs from it.
+        QImage first;
+        const auto moving = [&] {
+            const QImage image = picture->image();
+            if (!lit(image))
+                return false;
+            if (first.isNull())
+                first = image;
+            return image != first;
+        };
         note->clear();
         if (!picture || !QTest::qWaitFor(moving, 30000)) {
-            *note = QStringLiteral("the dialog's live picture stayed black");
+            *note = first.isNull() ? QStringLiteral("the dialog's live picture stayed black")
+                                   : QStringLiteral("the dialog's live picture stood still");
         } else {
             userstest::saveShot(dialog->window(), QStringLiteral("onvif-parameters-live.png"));
             userstest::click(remoteparam::nav(dialog, "m_pBtnNetWork"));

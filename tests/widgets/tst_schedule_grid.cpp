@@ -164,6 +164,41 @@ private slots:
         QCOMPARE(relayed.count(), 1);
         QCOMPARE(frame.schedule()[5], quint8(0));
     }
+
+    // Each day's name is drawn whole beside the grid: clear of the frame's left edge and of the grid,
+    // with room on both sides, as painted.
+    void dayNamesStandClearOfTheGrid()
+    {
+        widgettest::loadEnglishTexts();
+        kxScheduleFrame frame;
+        frame.resize(800, 300);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        const QImage shot = frame.grab().toImage();
+        const QColor ground = shot.pixelColor(1, frame.dayLabelRect(0).top() + 2);
+        const int gridLeft = frame.board()->geometry().left();
+        for (int day = 0; day < 7; ++day) {
+            const QRect label = frame.dayLabelRect(day);
+            int left = gridLeft, right = -1;
+            // The rows between the separating lines, left of the grid.
+            for (int y = label.top() + 2; y < label.bottom() - 1; ++y) {
+                for (int x = 0; x < gridLeft; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (qAbs(qGray(c.rgb()) - qGray(ground.rgb())) > 60) {
+                        left = qMin(left, x);
+                        right = qMax(right, x);
+                    }
+                }
+            }
+            QVERIFY2(right >= 0, qPrintable(frame.dayName(day)));
+            QVERIFY2(left >= 2 && right <= gridLeft - 3,
+                     qPrintable(QStringLiteral("%1 drawn from x %2 to %3, the grid from %4")
+                                    .arg(frame.dayName(day))
+                                    .arg(left)
+                                    .arg(right)
+                                    .arg(gridLeft)));
+        }
+    }
 };
 
 KX_TEST(TstScheduleGrid)

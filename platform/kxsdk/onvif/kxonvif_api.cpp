@@ -47,6 +47,23 @@ QByteArray onvifOsdRecord(const kxsim::Device &d)
     return b;
 }
 
+// The picture record of a channel as the camera keeps it: brightness, contrast, saturation and
+// sharpness, each in the middle of its range until it is set.
+QByteArray onvifImageRecord(const kxsim::Device &d, int channel)
+{
+    const QVector<QByteArray> stored = d.params.value(KXONVIF_PAGE_IMAGE).list;
+    if (channel < stored.size() && stored.at(channel).size() == int(kKXOnvifImageSize))
+        return stored.at(channel);
+    QByteArray b(int(kKXOnvifImageSize), '\0');
+    kxnetimpl::putU32(b, 0, uint32_t(channel));
+    kxnetimpl::putU8(b, 4,
+                     KXONVIF_IMAGE_BRIGHTNESS | KXONVIF_IMAGE_CONTRAST | KXONVIF_IMAGE_SATURATION |
+                         KXONVIF_IMAGE_SHARPNESS);
+    for (int offset = 8; offset < 12; ++offset)
+        kxnetimpl::putU8(b, offset, 128);
+    return b;
+}
+
 // The search handle: stop waits for a callback in progress and cancels the rest.
 class OnvifSearch : public kxnetimpl::Object {
 public:
@@ -246,6 +263,15 @@ int32_t KXOnvifQueryParamEx(KXOnvifHandle connection, const KXOnvifQueryExReques
         kxnetimpl::putU8(rec, 27, uint8_t(now.time().second()));
         kxnetimpl::putU8(rec, 28, uint8_t(now.time().minute()));
         kxnetimpl::putText(rec, 32, 64, QStringLiteral("pool.ntp.org"));
+    } else if (request->pageCode == KXONVIF_PAGE_IMAGE) {
+        // The caller names the channel in the record it hands over.
+        if (size_t(request->answerSize) < kKXOnvifImageSize)
+            return 0;
+        const int channel = int(kxnetimpl::getU32(
+            QByteArray(static_cast<const char *>(request->answer), int(kKXOnvifImageSize)), 0));
+        if (channel < 0 || channel >= dev.channels.size())
+            return 0;
+        rec = onvifImageRecord(dev, channel);
     } else {
         return 0;
     }
@@ -327,6 +353,39 @@ int32_t KXOnvifSetParam(KXOnvifHandle connection, const KXOnvifSetRequest *reque
                                    {"type", rec[16] != 0 ? "NTP" : "Manual"},
                                    {"ntp server", ntp}};
             wc.modifyDevice(s.device, [&](kxsim::Device &d) { d.params[KXONVIF_PAGE_GENERAL].lead = rec; });
+            break;
+        }
+        case KXONVIF_PAGE_IMAGE: {
+            if (!request->networkRecord)
+                return 0;
+            const QByteArray asked(static_cast<const char *>(request->networkRecord), int(kKXOnvifImageSize));
+            const int channel = int(kxnetimpl::getU32(asked, 0));
+            kxsim::Device dev;
+            wc.withDevice(s.device, [&](const kxsim::Device &d) { dev = d; });
+            if (channel < 0 || channel >= dev.channels.size())
+                return 0;
+            // Only what the record names changes; the values are kept on the camera's 0..100 too.
+            QByteArray kept = onvifImageRecord(dev, channel);
+            const uint8_t named = uint8_t(asked[4]) & uint8_t(kept[4]);
+            if (!named)
+                return 0;
+            for (int i = 0; i < 4; ++i)
+                if (named & (1 << i))
+                    kept[8 + i] = asked[8 + i];
+            const auto onCamera = [&kept](int i) { return uint8_t(kept[8 + i]) * 100.0 / 255.0; };
+            e.kind = QStringLiteral("imaging");
+            e.data = kept;
+            e.detail = QJsonObject{{"source", QStringLiteral("vs%1").arg(channel)},
+                                   {"brightness", onCamera(0)},
+                                   {"contrast", onCamera(1)},
+                                   {"saturation", onCamera(2)},
+                                   {"sharpness", onCamera(3)}};
+            wc.modifyDevice(s.device, [&](kxsim::Device &d) {
+                QVector<QByteArray> &list = d.params[KXONVIF_PAGE_IMAGE].list;
+                if (list.size() <= channel)
+                    list.resize(channel + 1);
+                list[channel] = kept;
+            });
             break;
         }
         case KXONVIF_PAGE_RESTORE:
