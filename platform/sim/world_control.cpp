@@ -720,6 +720,12 @@ bool WorldControl::acquirePreview(const QString &id)
     return d->acquire(id, &DeviceRuntime::previews, &Device::maxPreviews);
 }
 
+int WorldControl::previewCount(const QString &id) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    return d->runtime.value(id).previews;
+}
+
 void WorldControl::releasePreview(const QString &id)
 {
     d->release(id, &DeviceRuntime::previews);

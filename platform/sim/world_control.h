@@ -165,6 +165,8 @@ public:
     void releaseSession(const QString &id);
     int sessionCount(const QString &id) const;
     bool acquirePreview(const QString &id);
+    // The live streams the device serves now.
+    int previewCount(const QString &id) const;
     void releasePreview(const QString &id);
     int connectTimeoutMs() const;
     int downloadSpeed() const;

@@ -27,6 +27,31 @@ int tokenNumber(const QString &token, const char *prefix)
     return ok && n >= 0 ? n : -1;
 }
 
+QString videoSourceBoundsXml(const QString &deviceId)
+{
+    int width = 0, height = 0;
+    QStringList tokens;
+    WorldControl::instance().withDevice(deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch) {
+            width = qMax(width, d.channels[ch].main.width);
+            height = qMax(height, d.channels[ch].main.height);
+            tokens << QStringLiteral("vs%1").arg(ch);
+        }
+    });
+    auto range = [](const char *name, int min, int max) {
+        return QStringLiteral("<tt:%1><tt:Min>%2</tt:Min><tt:Max>%3</tt:Max></tt:%1>")
+            .arg(QLatin1String(name))
+            .arg(min)
+            .arg(max);
+    };
+    QString xml = QStringLiteral("<tt:BoundsRange>") + range("XRange", 0, 0) + range("YRange", 0, 0) +
+                  range("WidthRange", width, width) + range("HeightRange", height, height) +
+                  QStringLiteral("</tt:BoundsRange>");
+    for (const QString &t : tokens)
+        xml += QStringLiteral("<tt:VideoSourceTokensAvailable>%1</tt:VideoSourceTokensAvailable>").arg(t);
+    return xml;
+}
+
 QString OnvifCore::noSuchProfile()
 {
     return fault(QStringLiteral("ter:InvalidArgVal/ter:NoProfile"), QStringLiteral("no such profile"));

@@ -26,6 +26,9 @@ QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const cha
 // sends it (empty for a channel without sound); `media2` for the second media service's form.
 QString audioSourceConfigurationXml(const Channel &c, int ch, const char *element);
 QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *element, bool media2 = false);
+// The bounds of a camera's video sources and their tokens, as both media services give them in their
+// source configuration options.
+QString videoSourceBoundsXml(const QString &deviceId);
 // The PTZ configuration of a channel (the media services and the PTZ service give it).
 QString ptzConfigurationXml(int ch, const char *element);
 // The number of a configuration token ("<prefix><N>" -> N), or -1.

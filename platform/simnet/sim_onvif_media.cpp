@@ -326,28 +326,9 @@ QString OnvifService::getVideoSourceConfiguration(const Call &c)
 
 QString OnvifService::getVideoSourceConfigurationOptions(const Call &)
 {
-    QString xml = QStringLiteral("<trt:GetVideoSourceConfigurationOptionsResponse><trt:Options>");
-    int width = 0, height = 0;
-    QStringList tokens;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch) {
-            width = qMax(width, d.channels[ch].main.width);
-            height = qMax(height, d.channels[ch].main.height);
-            tokens << QStringLiteral("vs%1").arg(ch);
-        }
-    });
-    auto range = [](const char *name, int min, int max) {
-        return QStringLiteral("<tt:%1><tt:Min>%2</tt:Min><tt:Max>%3</tt:Max></tt:%1>")
-            .arg(QLatin1String(name))
-            .arg(min)
-            .arg(max);
-    };
-    xml += QStringLiteral("<tt:BoundsRange>") + range("XRange", 0, 0) + range("YRange", 0, 0) +
-           range("WidthRange", width, width) + range("HeightRange", height, height) +
-           QStringLiteral("</tt:BoundsRange>");
-    for (const QString &t : tokens)
-        xml += QStringLiteral("<tt:VideoSourceTokensAvailable>%1</tt:VideoSourceTokensAvailable>").arg(t);
-    return xml + QStringLiteral("</trt:Options></trt:GetVideoSourceConfigurationOptionsResponse>");
+    return QStringLiteral("<trt:GetVideoSourceConfigurationOptionsResponse><trt:Options>") +
+           videoSourceBoundsXml(m_deviceId) +
+           QStringLiteral("</trt:Options></trt:GetVideoSourceConfigurationOptionsResponse>");
 }
 
 QString OnvifService::getVideoEncoderConfigurations(const Call &)

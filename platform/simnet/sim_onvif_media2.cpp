@@ -246,29 +246,9 @@ QString OnvifMedia2Service::media2SourceConfigurationOptions(const Call &c)
     OnvifMadeProfile p;
     if (!profile.isEmpty() && !profileOf(profile, &p))
         return m_core.noSuchProfile();
-    int width = 0, height = 0;
-    QStringList tokens;
-    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch) {
-            width = qMax(width, d.channels[ch].main.width);
-            height = qMax(height, d.channels[ch].main.height);
-            tokens << QStringLiteral("vs%1").arg(ch);
-        }
-    });
-    auto range = [](const char *name, int min, int max) {
-        return QStringLiteral("<tt:%1><tt:Min>%2</tt:Min><tt:Max>%3</tt:Max></tt:%1>")
-            .arg(QLatin1String(name))
-            .arg(min)
-            .arg(max);
-    };
-    QString xml = QStringLiteral(
-                      "<tr2:GetVideoSourceConfigurationOptionsResponse><tr2:Options>"
-                      "<tt:BoundsRange>") +
-                  range("XRange", 0, 0) + range("YRange", 0, 0) + range("WidthRange", width, width) +
-                  range("HeightRange", height, height) + QStringLiteral("</tt:BoundsRange>");
-    for (const QString &t : tokens)
-        xml += QStringLiteral("<tt:VideoSourceTokensAvailable>%1</tt:VideoSourceTokensAvailable>").arg(t);
-    return xml + QStringLiteral("</tr2:Options></tr2:GetVideoSourceConfigurationOptionsResponse>");
+    return QStringLiteral("<tr2:GetVideoSourceConfigurationOptionsResponse><tr2:Options>") +
+           videoSourceBoundsXml(m_core.m_deviceId) +
+           QStringLiteral("</tr2:Options></tr2:GetVideoSourceConfigurationOptionsResponse>");
 }
 
 // One Options element per encoding the camera's streams use (of one configuration or profile, or of
@@ -327,52 +307,49 @@ QString OnvifMedia2Service::media2EncoderConfigurationOptions(const Call &c)
     return xml + QStringLiteral("</tr2:GetVideoEncoderConfigurationOptionsResponse>");
 }
 
-QString OnvifMedia2Service::media2AudioSourceConfigurations(const Call &c)
+// The sound configurations of one kind (of one token, of one profile, or all), each channel's made by
+// `one`; the fault for a token no channel has.
+QString OnvifMedia2Service::audioConfigurations(const Call &c, const char *response, const char *prefix,
+                                                int OnvifMadeProfile::*channelOfProfile,
+                                                const std::function<QString(const Channel &, int)> &one)
 {
     const QString token = textAt(c.payload, {"ConfigurationToken"});
     const QString profile = textAt(c.payload, {"ProfileToken"});
     OnvifMadeProfile p;
     if (!profile.isEmpty() && !profileOf(profile, &p))
         return m_core.noSuchProfile();
-    QString xml = QStringLiteral("<tr2:GetAudioSourceConfigurationsResponse>");
+    QString xml = QStringLiteral("<tr2:%1>").arg(QLatin1String(response));
     int n = 0;
     WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
         for (int ch = 0; ch < d.channels.size(); ++ch) {
-            if ((!token.isEmpty() && token != QStringLiteral("as%1").arg(ch)) ||
-                (!profile.isEmpty() && p.audioSourceChannel != ch))
+            if ((!token.isEmpty() && token != QLatin1String(prefix) + QString::number(ch)) ||
+                (!profile.isEmpty() && p.*channelOfProfile != ch))
                 continue;
-            const QString one = audioSourceConfigurationXml(d.channels[ch], ch, "tr2:Configurations");
-            n += one.isEmpty() ? 0 : 1;
-            xml += one;
+            const QString configuration = one(d.channels[ch], ch);
+            n += configuration.isEmpty() ? 0 : 1;
+            xml += configuration;
         }
     });
     if (!token.isEmpty() && n == 0)
         return m_core.noSuchConfiguration();
-    return xml + QStringLiteral("</tr2:GetAudioSourceConfigurationsResponse>");
+    return xml + QStringLiteral("</tr2:%1>").arg(QLatin1String(response));
+}
+
+QString OnvifMedia2Service::media2AudioSourceConfigurations(const Call &c)
+{
+    return audioConfigurations(c, "GetAudioSourceConfigurationsResponse", "as",
+                               &OnvifMadeProfile::audioSourceChannel, [](const Channel &channel, int ch) {
+                                   return audioSourceConfigurationXml(channel, ch, "tr2:Configurations");
+                               });
 }
 
 QString OnvifMedia2Service::media2AudioEncoderConfigurations(const Call &c)
 {
-    const QString token = textAt(c.payload, {"ConfigurationToken"});
-    const QString profile = textAt(c.payload, {"ProfileToken"});
-    OnvifMadeProfile p;
-    if (!profile.isEmpty() && !profileOf(profile, &p))
-        return m_core.noSuchProfile();
-    QString xml = QStringLiteral("<tr2:GetAudioEncoderConfigurationsResponse>");
-    int n = 0;
-    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch) {
-            if ((!token.isEmpty() && token != QStringLiteral("ae%1").arg(ch)) ||
-                (!profile.isEmpty() && p.audioEncoderChannel != ch))
-                continue;
-            const QString one = audioEncoderConfigurationXml(d.channels[ch], ch, "tr2:Configurations", true);
-            n += one.isEmpty() ? 0 : 1;
-            xml += one;
-        }
-    });
-    if (!token.isEmpty() && n == 0)
-        return m_core.noSuchConfiguration();
-    return xml + QStringLiteral("</tr2:GetAudioEncoderConfigurationsResponse>");
+    return audioConfigurations(c, "GetAudioEncoderConfigurationsResponse", "ae",
+                               &OnvifMadeProfile::audioEncoderChannel, [](const Channel &channel, int ch) {
+                                   return audioEncoderConfigurationXml(channel, ch, "tr2:Configurations",
+                                                                       true);
+                               });
 }
 
 bool OnvifMedia2Service::profileOf(const QString &token, OnvifMadeProfile *profile) const

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kxsim {
 
 class OnvifMedia2Service {
@@ -41,6 +43,9 @@ private:
     QString assign(OnvifMadeProfile *profile, const QString &type, const QString &token);
     // The profile's channel and stream: those of its encoder; -1 when it has none.
     int encoderOf(const QString &profileToken, bool *sub);
+    QString audioConfigurations(const Call &c, const char *response, const char *prefix,
+                                int OnvifMadeProfile::*channelOfProfile,
+                                const std::function<QString(const Channel &, int)> &one);
 
     OnvifCore &m_core;
 };

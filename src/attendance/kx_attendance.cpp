@@ -164,6 +164,8 @@ void KXAttendance::buildForm()
     groupPopup->setObjectName(QStringLiteral("AlarmAttendance"));
     groupPopup->setRefreshVisible(true);
     groupPopup->resize(220, 230);
+    // The rows' tick boxes stand clear of the pop-up's border, as the options' fields do.
+    groupPopup->layout()->setContentsMargins(6, 4, 6, 6);
     groupPopup->hide();
     m_groupPopup = groupPopup;
     m_groupList = groupPopup->list();
@@ -627,6 +629,7 @@ void KXAttendance::fillGroupList()
     all->setData(Qt::UserRole, -1);
     all->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     all->setCheckState(Qt::Unchecked);
+    all->setSizeHint(QSize(0, 30));
     for (auto it = m_pCurrentDev->faceGroups.cbegin(); it != m_pCurrentDev->faceGroups.cend(); ++it) {
         const QString name = it.value().value(QStringLiteral("Name")).toString();
         // Strangers are nobody's attendance.

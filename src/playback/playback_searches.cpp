@@ -31,6 +31,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 // The relay edition refuses main-stream searches through a relay and swaps two record colours.
@@ -70,10 +72,13 @@ QList<kxChannelData *> PlaybackSearches::checkedLoginChannels() const
 
 void PlaybackSearches::onAnswer(int type, void *context, const char *data, int length)
 {
-    // Only contexts still held are read: an answer of a search already ended is dropped.
-    auto *c = static_cast<SearchContext *>(context);
-    if (!c || !m_pending.contains(c))
+    // Only searches still running are answered: an answer of a search already ended is dropped.
+    const quintptr serial = reinterpret_cast<quintptr>(context);
+    const auto found = std::find_if(m_pending.cbegin(), m_pending.cend(),
+                                    [serial](const SearchContext *c) { return c->serial == serial; });
+    if (serial == 0 || found == m_pending.cend())
         return;
+    const SearchContext *c = *found;
     if (type == DevRequestType::SearchByMonth)
         onMonthAnswer(c, data, length);
     else
@@ -109,6 +114,12 @@ qint64 PlaybackSearches::channelKey(const kxChannelData *channel) const
     return m_ui.deviceLoginMode ? channel->m_nChNo : qint64(channel->m_nId);
 }
 
+void PlaybackSearches::handOver(SearchContext *context, DeviceRequest *request)
+{
+    context->serial = ++m_lastSerial;
+    request->context = reinterpret_cast<void *>(context->serial);
+}
+
 void PlaybackSearches::freeContexts()
 {
     qDeleteAll(m_pending);
@@ -129,7 +140,7 @@ void PlaybackSearches::startMonthSearch(kxChannelData *channel, DeviceIteminfo *
     auto *context = new SearchContext{-1, channelKey(channel)};
     DeviceRequest r;
     r.receiver = m_receiver;
-    r.context = context;
+    handOver(context, &r);
     r.json = json.constData();
     const SessionId session = dev->searchRecordByMonth(r);
     channel->setMonthSearchSession(session);
@@ -309,8 +320,7 @@ bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bo
     channel->stopRecordSearch(dev, 0);
     auto *context = new SearchContext{window, channel->m_nChNo,
                                       device->isIPC() && device->FactoryType == DeviceKind::Own};
-    qDebug() << "nIndex:" << window << "chno:" << channel->m_nChNo
-             << "params_wrap:" << static_cast<void *>(context);
+    qDebug() << "nIndex:" << window << "chno:" << channel->m_nChNo;
     Widget_Playback_Video *pane = m_ui.paneOfWindow(window);
     if (!pane)
         pane = m_ui.panes.first();
@@ -358,7 +368,7 @@ bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bo
     qDebug() << "search start:" << json;
     DeviceRequest r;
     r.receiver = m_receiver;
-    r.context = context;
+    handOver(context, &r);
     r.json = json.constData();
     const SessionId session = dev->searchRecordByDay(r);
     if (!session) {

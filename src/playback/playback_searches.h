@@ -21,6 +21,7 @@
 #include <functional>
 
 class DeviceIteminfo;
+struct DeviceRequest;
 class KxIndexObject;
 class PlaybackControl;
 class QObject;
@@ -54,12 +55,15 @@ public:
     void freeContexts();
 
 private:
-    // A started search: handed to the device layer, freed at the search's end.
+    // A started search, freed at the search's end. The device layer is handed its serial, never its
+    // address: an answer of an ended search cannot be taken for a later one whose context happens to
+    // sit where the ended one did.
     struct SearchContext {
         int window = -1;
         qint64 channelKey = 0;
         // The channel is one of our own cameras, whose record types have bits of their own.
         bool ownCamera = false;
+        quintptr serial = 0;
     };
 
     QList<kxChannelData *> checkedLoginChannels() const;
@@ -71,6 +75,8 @@ private:
     void onDayAnswer(const SearchContext *context, const char *data, int length);
     void onMonthAnswer(const SearchContext *context, const char *data, int length);
     qint64 channelKey(const kxChannelData *channel) const;
+    // Numbers the context and gives the request the number as the context the answer carries back.
+    void handOver(SearchContext *context, DeviceRequest *request);
 
     AppContext m_context;
     PlaybackPageForm &m_ui;
@@ -89,6 +95,7 @@ private:
     QString m_searchBeginTime;
     QVector<QPair<qint64, int>> m_monthResults;
     QList<SearchContext *> m_pending;
+    quintptr m_lastSerial = 0;
     pbpage::NoAuthoritySet m_noAuthority;
     WaitingDialog *m_waiting = nullptr;
 };

@@ -482,7 +482,7 @@ private slots:
         ground.setColor(QPalette::Window, QColor(0x2b, 0x2e, 0x32));
         page.setPalette(ground);
         page.setAutoFillBackground(true);
-        attendancetest::saveShot(&page, "attendance.png");
+        attendancetest::saveShot(&page, "attendance-month.png");
         page.setAutoFillBackground(false);
         page.setPalette(plainPalette);
         qApp->setStyleSheet(plainSheet);

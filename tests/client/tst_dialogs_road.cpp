@@ -321,6 +321,24 @@ class TstDialogsRoad : public QObject {
         return faults;
     }
 
+    // Whether the web engine's view in `page` shows nothing yet: white all over (or no view).
+    static bool webViewBlank(QWidget *page)
+    {
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (!QByteArray(w->metaObject()->className()).contains("RenderWidgetHostViewQtDelegate") ||
+                !w->isVisible() || w->width() < 20 || w->height() < 20)
+                continue;
+            const QImage shot = page->window()->grab().toImage();
+            const QRect area(w->mapTo(page->window(), QPoint()), w->size());
+            for (int y = area.top(); y < area.bottom(); y += 8)
+                for (int x = area.left(); x < area.right(); x += 8)
+                    if (shot.pixelColor(x, y) != QColor(Qt::white))
+                        return false;
+            return true;
+        }
+        return true;
+    }
+
     // The recorder's web configuration, opened with the gear of its row on the device page: the
     // window around the page (its title bar and buttons) is read once the page logged in.
     static QList<readability::Fault> readWebConfigurationFrame(MainWindow *window, const QString &device,
@@ -344,6 +362,10 @@ class TstDialogsRoad : public QObject {
                 shown = true;
                 loggedIn =
                     QTest::qWaitFor([page] { return page->isPageLoaded() && page->isWebLoggedIn(); }, 90000);
+                // The web engine shows the page some time after it loaded, long after on a busy
+                // machine: until then its view is a blank white. Read once the page shows (a page
+                // that stays white is still read, and told).
+                (void)QTest::qWaitFor([page] { return !webViewBlank(page); }, 60000);
                 roadpages::settle(1500);
                 read(page, name, faults);
                 QTest::keyClick(page->window(), Qt::Key_Escape);

@@ -600,6 +600,37 @@ private slots:
         child<QSlider>("m_pSliderSimilarity")->setValue(70);
     }
 
+    // The device never answers which faces the chosen group holds: the request's time-out ends the
+    // waiting plate (not the plate's own minute), and the compare list stays empty.
+    void aLostGroupAnswerEndsTheWait()
+    {
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kCompareWaitMs));
+        tickOnly(m_page.get(), {{0, 0}});
+        DeviceIteminfo *recorder = m_hooks.items.front().get();
+        QVERIFY(recorder->faceGroupsLoaded);
+        bool chosen = false;
+        kxtest::whenModal<GroupWidget>([&](GroupWidget *groups) {
+            QVERIFY(groups);
+            // The choice made before is kept: the first group stays ticked.
+            if (!groups->groupBoxes().first()->isChecked())
+                clickBox(groups->groupBoxes().first());
+            for (QPushButton *b : groups->findChildren<QPushButton *>())
+                if (b->text() == textById(Text::OK_754))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            chosen = true;
+        });
+        FaceOperateObj::setReplyTimeoutMs(500);
+        kxsim::WorldControl::instance().dropAnswers(kxsim::Call::FaceParam, 1);
+        QTest::mouseClick(child<QPushButton>("m_pBtnAlarmGrp"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return chosen; }, kCompareWaitMs));
+        QVERIFY(m_page->isWaiting());
+        const bool ended = QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kCompareWaitMs);
+        FaceOperateObj::setReplyTimeoutMs(FaceOperateObj::kReplyTimeoutMs);
+        QVERIFY(ended);
+        QCOMPARE(m_page->compareList().size(), 0);
+        QCOMPARE(m_page->compareGrid()->cardCount(), 0);
+    }
+
     void aPickedResultIsComparedWithTheDay()
     {
         // A plain search of the door channel, then one matched hit ticked and compared.

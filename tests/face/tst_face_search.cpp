@@ -642,6 +642,43 @@ private slots:
         QVERIFY(!QApplication::activeModalWidget());
     }
 
+    // The device never answers the listing of the results (or the pictures of the next page): the
+    // request's time-out ends the waiting plate, and the page shows what the search has, rather than
+    // keeping the plate up for the plate's whole minute and every page turn after it.
+    void anUnansweredRequestEndsTheWait()
+    {
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        tickOnly({{0, 0}});
+        FaceOperateObj::setReplyTimeoutMs(500);
+        // The search's count comes; the listing that follows it is lost.
+        wc.holdAnswers(kxsim::Call::FaceParam, 1);
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(m_page->isWaiting());
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::FaceParam) == 1; }, kSearchWaitMs));
+        wc.dropAnswers(kxsim::Call::FaceParam, 1);
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 1);
+        const bool ended = QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kSearchWaitMs);
+        FaceOperateObj::setReplyTimeoutMs(FaceOperateObj::kReplyTimeoutMs);
+        QVERIFY(ended);
+        QVERIFY(!m_page->currentSearch()->isBusy());
+        QCOMPARE(m_page->resultGrid()->cards().size(), 0);
+        QCOMPARE(m_page->pageCountText(), QStringLiteral("/0"));
+        // A search that is answered shows its pages again.
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kSearchWaitMs));
+        QCOMPARE(m_page->resultGrid()->cards().size(), 30);
+        // The pictures of page 2 are lost: page 2 shows without them, and the plate ends.
+        FaceOperateObj::setReplyTimeoutMs(500);
+        wc.dropAnswers(kxsim::Call::FaceParam, 1);
+        QTest::mouseClick(button("m_pBtnNext"), Qt::LeftButton);
+        QVERIFY(m_page->isWaiting());
+        const bool pageEnded = QTest::qWaitFor([&] { return !m_page->isWaiting(); }, kSearchWaitMs);
+        FaceOperateObj::setReplyTimeoutMs(FaceOperateObj::kReplyTimeoutMs);
+        QVERIFY(pageEnded);
+        QCOMPARE(m_page->pageText(), QStringLiteral("2"));
+        QCOMPARE(m_page->resultGrid()->cards().size(), 30);
+    }
+
     void aResultsMenuComparesTheSpanWithItsFace()
     {
         tickOnly({{0, 0}, {0, 1}});

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QDateTime>
 #include <QLabel>
@@ -57,6 +58,7 @@ class TstPreviewFaceList : public QObject {
     QTemporaryDir m_files;
     FaceHooks m_hooks;
     std::unique_ptr<PreViewFaceList> m_list;
+    QPointer<QTimer> m_chooser;
 
     DeviceIteminfo *recorder() const { return m_hooks.recorder.get(); }
     // Hands a record to the list as the shared face object does, with its device's id.
@@ -310,11 +312,15 @@ private slots:
     }
 
     // Chooses an action of the card menu once it shows, as a person does with the keyboard.
+    // A choice still waiting (its menu closed without it) gives way to the next one, and goes with its
+    // menu's list at the latest: it never clicks into a later test's menu.
     void chooseWhenShown(QAction *action)
     {
         QMenu *menu = m_list->cardMenu();
-        auto *timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [timer, menu, action] {
+        delete m_chooser.data();
+        auto *timer = new QTimer(menu);
+        m_chooser = timer;
+        connect(timer, &QTimer::timeout, menu, [timer, menu, action] {
             if (!menu->isVisible())
                 return;
             timer->stop();
@@ -346,15 +352,26 @@ private slots:
 
         // The details of the card's snapshot, in a frame of their own.
         QString shownName;
-        kxtest::whenModal<FaceItemInfo>([&shownName](FaceItemInfo *details) {
-            for (QLabel *l : details->findChildren<QLabel *>())
-                shownName += l->text() + '|';
-            details->window()->close();
-        });
-        chooseWhenShown(m_list->detailsAction());
-        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        kxtest::whenModal<FaceItemInfo>(
+            [&shownName](FaceItemInfo *details) {
+                if (!details)
+                    return;
+                for (QLabel *l : details->findChildren<QLabel *>())
+                    shownName += l->text() + '|';
+                details->window()->close();
+            },
+            60000);
+        // Other programs on the same display (tests side by side) may take the focus while the menu
+        // is open, which closes it without a choice (delivery resumes then too): the menu is opened
+        // again, a few times at most.
+        int opened = 0;
+        while (shownName.isEmpty() && opened < 5) {
+            ++opened;
+            chooseWhenShown(m_list->detailsAction());
+            m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        }
         QVERIFY2(shownName.contains("CH8") && shownName.contains("Lobby recorder"), qPrintable(shownName));
-        QCOMPARE(resumed.count(), 2);
+        QCOMPARE(resumed.count(), 1 + opened);
     }
 
     // The visible actions of the menu of a card, opened with a right click; the menu is closed again.

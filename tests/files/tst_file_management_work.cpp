@@ -5,17 +5,22 @@
 #include "app/model_app_config.h"
 #include "files/page/file_management_work.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_item_data.h"
 #include "tree/tree_hooks.h"
 #include "world_control.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -70,6 +75,33 @@ class TstFileManagementWork : public QObject {
     NoticeKind noticeKind() const
     {
         return m_notices.popup() ? m_notices.popup()->noticeKind() : NoticeKind::Warning;
+    }
+
+    // The recorder of kConvertWorld logged in behind the hooks, its channel 44 ("Door") in the group;
+    // null when it did not log in.
+    static DeviceIteminfo *loginRecorder(ConvertHooks &hooks, kxGroupData &group)
+    {
+        QString error;
+        if (!kxsim::WorldControl::instance().loadJson(kConvertWorld, &error)) {
+            qWarning() << error;
+            return nullptr;
+        }
+        hooks.recorder = std::make_unique<DeviceIteminfo>(true);
+        DeviceIteminfo *d = hooks.recorder.get();
+        d->ID = 31;
+        d->Name = QStringLiteral("Files recorder");
+        d->Address = QStringLiteral("10.9.6.20");
+        d->Port = 9000;
+        d->User = QStringLiteral("admin");
+        d->Password = QStringLiteral("s3cret-Pw!");
+        d->login(true);
+        if (!QTest::qWaitFor([d] { return d->loginState == DeviceIteminfo::Success; }, 15000))
+            return nullptr;
+        auto *door = new kxChannelData;
+        door->m_nId = 44;
+        door->m_nDevId = quint64(d->ID);
+        group.appendChild(door);
+        return d;
     }
 
 private slots:
@@ -216,24 +248,10 @@ private slots:
     // the conversion has been quiet too long, and says the recording could not be converted.
     void aConversionThatNeverEndsGivesUp()
     {
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadJson(kConvertWorld, &error), qPrintable(error));
         ConvertHooks hooks;
-        hooks.recorder = std::make_unique<DeviceIteminfo>(true);
-        DeviceIteminfo *d = hooks.recorder.get();
-        d->ID = 31;
-        d->Name = QStringLiteral("Files recorder");
-        d->Address = QStringLiteral("10.9.6.20");
-        d->Port = 9000;
-        d->User = QStringLiteral("admin");
-        d->Password = QStringLiteral("s3cret-Pw!");
-        d->login(true);
-        QVERIFY(QTest::qWaitFor([d] { return d->loginState == DeviceIteminfo::Success; }, 15000));
         kxGroupData group;
-        auto *door = new kxChannelData;
-        door->m_nId = 44;
-        door->m_nDevId = quint64(d->ID);
-        group.appendChild(door);
+        DeviceIteminfo *d = loginRecorder(hooks, group);
+        QVERIFY(d);
         const QString recording = m_dir.filePath("never/44_0_Door_20240131100000.rf");
         QVERIFY(
             filestest::writeRecordFile(recording, QDateTime(QDate(2024, 1, 31), QTime(10, 0), Qt::UTC), 2));
@@ -263,6 +281,66 @@ private slots:
         QCOMPARE(noticeKind(), NoticeKind::Error);
         d->logout();
         kxsim::WorldControl::instance().clearFailures();
+    }
+
+    // The end report of a conversion that already gave up comes while the next conversion waits: it
+    // belongs to the ended one and neither closes the next one's waiting dialog nor ends it. The next
+    // conversion never reports its end, so it ends only when it has been quiet too long, as failed.
+    void aLateReportOfAnEndedConversionLeavesTheNextWaiting()
+    {
+        ConvertHooks hooks;
+        kxGroupData group;
+        DeviceIteminfo *d = loginRecorder(hooks, group);
+        QVERIFY(d);
+        const QString first = m_dir.filePath("late/44_0_Door_20240131100000.rf");
+        const QString second = m_dir.filePath("late/44_0_Door_20240131110000.rf");
+        QVERIFY(filestest::writeRecordFile(first, QDateTime(QDate(2024, 1, 31), QTime(10, 0), Qt::UTC), 2));
+        QVERIFY(filestest::writeRecordFile(second, QDateTime(QDate(2024, 1, 31), QTime(11, 0), Qt::UTC), 2));
+
+        FileManagementWork work(Model_AppConfig::instance(), m_notices);
+        work.setGroupItem(&group);
+        work.setConversionStallMs(2000);
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        // The first conversion's end report is held back; the second's never comes.
+        wc.holdAnswers(kxsim::Call::Convert, 1);
+        wc.dropAnswers(kxsim::Call::Convert, 1);
+
+        // The held report goes as the first conversion gives up (its waiting dialog closes, before the
+        // conversion is stopped), so that it reaches the program after that conversion ended.
+        int released = -1;
+        QTimer watch;
+        QPointer<WaitingDialog> watched;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            WaitingDialog *wait = work.waitingDialog();
+            if (!wait || wait == watched)
+                return;
+            watched = wait;
+            watch.stop();
+            connect(wait, &QDialog::finished, this, [&] {
+                released = wc.releaseAnswers(kxsim::Call::Convert);
+                // The converting thread wakes and posts its report; nothing announces the post, so it
+                // is given a moment before the conversion is stopped (after that no report passes).
+                QElapsedTimer woken;
+                woken.start();
+                while (wc.heldAnswers(kxsim::Call::Convert) > 0 && !woken.hasExpired(5000))
+                    std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            });
+        });
+        watch.start(10);
+        work.copyFiles({first, m_dir.filePath("late/first.mp4")}, true);
+        // The report was really held until then: the first conversion ended without it.
+        QCOMPARE(released, 1);
+        QCOMPARE(noticeText(), textById(Text::TheRecordingCouldNotBeConverted));
+
+        // The next conversion starts before the late report is handled.
+        work.copyFiles({second, m_dir.filePath("late/second.mp4")}, true);
+        QVERIFY(!work.isBusy());
+        QVERIFY(!work.conversionRunning());
+        QCOMPARE(noticeText(), textById(Text::TheRecordingCouldNotBeConverted));
+        QCOMPARE(noticeKind(), NoticeKind::Error);
+        d->logout();
+        wc.clearFailures();
     }
 };
 

@@ -115,6 +115,11 @@ struct SelfStopper {
 
 using namespace previewtest;
 
+// How long a wait for what the simulated recorder sends (a stream's opening, its frames) may last:
+// on a busy machine (tests side by side, builds) it is seconds late, so the bound only guards
+// against what never comes.
+constexpr int kArriveMs = 30000;
+
 class TstKxnetPreview : public QObject {
     Q_OBJECT
 private:
@@ -139,8 +144,8 @@ private slots:
         StreamLog log;
         KXNetHandle s = startStream(m_connection, &log, channel);
         QVERIFY(s);
-        QVERIFY(QTest::qWaitFor([&] { return log.hasStatus(KXNET_STREAM_OPEN_SUCCESS); }, 5000));
-        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() >= 25; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.hasStatus(KXNET_STREAM_OPEN_SUCCESS); }, kArriveMs));
+        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() >= 25; }, kArriveMs));
         KXNetStopPreview(m_connection, &s);
         QVERIFY(!s);
         const QVector<QByteArray> frames = log.videoFrames();
@@ -174,7 +179,7 @@ private slots:
     {
         StreamLog log;
         KXNetHandle s = startStream(m_connection, &log, 0, 1);
-        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() >= 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() >= 2; }, kArriveMs));
         KXNetStopPreview(m_connection, &s);
         QCOMPARE(int(headerOf(log.videoFrames().first()).width), 160);
     }
@@ -183,7 +188,8 @@ private slots:
     {
         StreamLog logs[2];
         KXNetHandle s[2] = {startStream(m_connection, &logs[0], 0), startStream(m_connection, &logs[1], 1)};
-        QVERIFY(QTest::qWaitFor([&] { return logs[0].frameCount() > 5 && logs[1].frameCount() > 5; }, 5000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return logs[0].frameCount() > 5 && logs[1].frameCount() > 5; }, kArriveMs));
         for (int i = 0; i < 2; ++i) {
             KXNetStopPreview(m_connection, &s[i]);
             logs[i].stopReturned = true;
@@ -201,7 +207,7 @@ private slots:
     {
         StreamLog log;
         KXNetHandle s = startStream(m_connection, &log, 0);
-        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 2; }, kArriveMs));
         KXNetConnectionStop(&m_connection);
         log.stopReturned = true;
         QTest::qWait(250);
@@ -249,7 +255,8 @@ private slots:
             return n;
         };
         QVERIFY(QTest::qWaitFor(
-            [&] { return count(KXNET_STREAM_OPEN_SUCCESS) + count(KXNET_STREAM_MAX_PREVIEW) == 3; }, 5000));
+            [&] { return count(KXNET_STREAM_OPEN_SUCCESS) + count(KXNET_STREAM_MAX_PREVIEW) == 3; },
+            kArriveMs));
         QCOMPARE(count(KXNET_STREAM_MAX_PREVIEW), 1);
         for (auto &h : s)
             KXNetStopPreview(m_connection, &h);
@@ -259,7 +266,7 @@ private slots:
     {
         StreamLog log;
         KXNetHandle s = startStream(m_connection, &log, 0, 0, true);
-        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 2; }, kArriveMs));
         WorldControl::instance().setChannelOnline("nvr", 0, false);
         QVERIFY(QTest::qWaitFor([&] { return log.hasStatus(KXNET_STREAM_CLOSED); }, 3000));
         QTest::qWait(150);
@@ -280,7 +287,7 @@ private slots:
     {
         StreamLog log;
         KXNetHandle s = startStream(m_connection, &log, 0, 0, false);
-        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return log.frameCount() > 2; }, kArriveMs));
         WorldControl::instance().setDeviceOnline("nvr", false);
         QVERIFY(QTest::qWaitFor([&] { return log.hasStatus(KXNET_STREAM_CLOSED); }, 3000));
         QVERIFY(QTest::qWaitFor([&] { return m_session.hasStatus(KXNET_STATUS_CLOSE); }, 3000));
@@ -341,7 +348,7 @@ private slots:
         KXNetHandle h = KXNetStartPreviewV1(m_connection, &p);
         QVERIFY(h);
         stopper.handle = h;
-        QVERIFY(QTest::qWaitFor([&] { return stopper.stops == 1; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return stopper.stops == 1; }, kArriveMs));
         const int frames = stopper.frames;
         QTest::qWait(300);
         QCOMPARE(stopper.frames.load(), frames);

@@ -41,4 +41,18 @@ inline int feed(KXPlayHandle player, const std::vector<uint8_t> &frame)
     return KXPlayInputNetFrame(player, frame.data(), int(frame.size()));
 }
 
+// Waits until the player played up to `timeUs` (every frame fed up to it decoded). A busy machine
+// decodes slowly, so the wait has no bound on the whole, only on a stall: it gives up when the
+// played time did not move for `stallMs`.
+inline bool waitUntilPlayed(KXPlayHandle player, uint64_t timeUs, int stallMs = 20000)
+{
+    uint64_t seen = KXPlayGetPlayedTime(player);
+    while (seen != timeUs) {
+        if (!QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) != seen; }, stallMs))
+            return false;
+        seen = KXPlayGetPlayedTime(player);
+    }
+    return true;
+}
+
 }  // namespace kxplaytest

@@ -45,7 +45,7 @@ private:
         for (size_t i = firstFrame; ok && i < firstFrame + count; ++i)
             ok = feed(player, frameAt(*c, i)) == KXPLAY_OK;
         const uint64_t last = uint64_t(kStartMs + int64_t(firstFrame + count - 1) * 40) * 1000;
-        ok = ok && QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == last; }, 10000);
+        ok = ok && waitUntilPlayed(player, last);
         ok = ok && KXPlayStoplocalrecord(player, begin, end) == KXPLAY_OK;
         KXPlayDestroyPlayInstance(player);
         return ok;
@@ -415,7 +415,7 @@ private slots:
         for (size_t i = 0; i < frames; ++i)
             QCOMPARE(feed(player, frameAt(*big, i)), KXPLAY_OK);
         const uint64_t last = uint64_t(kStartMs + int64_t(frames - 1) * 40) * 1000;
-        QVERIFY(QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == last; }, 20000));
+        QVERIFY(waitUntilPlayed(player, last));
         uint64_t begin = 0, end = 0;
         QCOMPARE(KXPlayStoplocalrecord(player, &begin, &end), KXPLAY_OK);
         KXPlayDestroyPlayInstance(player);

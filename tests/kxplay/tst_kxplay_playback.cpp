@@ -48,7 +48,7 @@ private:
         for (size_t i = 0; ok && i < frames; ++i)
             ok = feed(player, frameAt(*c, i, startMs)) == KXPLAY_OK;
         const uint64_t last = uint64_t(startMs + int64_t(frames - 1) * 40) * 1000;
-        ok = ok && QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == last; }, 10000);
+        ok = ok && waitUntilPlayed(player, last);
         ok = ok && KXPlayStoplocalrecord(player, nullptr, nullptr) == KXPLAY_OK;
         KXPlayDestroyPlayInstance(player);
         return ok;
@@ -184,7 +184,7 @@ private slots:
         QCOMPARE(KXPlaySetPlayMode(player, KXPLAY_MODE_FAST16, 0), KXPLAY_OK);
         QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
         const uint64_t last = uint64_t(kStartMs + 99 * 40) * 1000;
-        QVERIFY(QTest::qWaitFor([&] { return KXPlayGetPlayedTime(player) == last; }, 5000));
+        QVERIFY(waitUntilPlayed(player, last));
         QCOMPARE(KXPlaySetPlayMode(player, KXPLAY_MODE_REVERSE, 0), KXPLAY_OK);
         std::vector<uint64_t> seen;
         QVERIFY(QTest::qWaitFor(

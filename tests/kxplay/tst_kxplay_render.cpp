@@ -362,7 +362,7 @@ private slots:
         }
         const uint64_t last = uint64_t(kStartMs + int64_t(kFrames - 1) * 40) * 1000;
         for (Stream &s : streams)
-            QVERIFY(QTest::qWaitFor([&] { return KXPlayGetPlayedTime(s.player) == last; }, 5000));
+            QVERIFY(waitUntilPlayed(s.player, last));
         for (int i = 0; i < kPanes; ++i) {
             Stream &s = streams[size_t(i)];
             kxplay::PlaySurface *surface = surfaceOf(*s.pane);

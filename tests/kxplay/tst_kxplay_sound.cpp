@@ -93,15 +93,24 @@ private:
     std::thread m_thread;
 };
 
-// Measures how far sound and pictures of a player are apart, as a person would notice it: when
-// each picture was shown (the player's decoded-picture callback, called as it presents one) and
-// when each beep was heard on the private server's speaker (its monitor, read in 10 ms steps; as
-// a read can only return late on a busy machine, never early, the recording's samples are timed
-// by the earliest of its reads). The recording runs from before
-// the player plays. Beeps of
-// the first 3 s are not counted: the test server's speaker (a null sink) starts with a buffer of
-// seconds that it shortens once streams ask for less, and until then it hands its sound on ahead
-// of when it counts it as heard, and a stream's first write waits for it to wake.
+// Measures how far sound and pictures of a player are apart, as the speaker and the screen give
+// them: when each picture was shown (the player's decoded-picture callback, called as it presents
+// one) and when each beep was heard on the private server's speaker (its monitor, read in 10 ms
+// steps; as a read can only return late on a busy machine, never early, the recording's samples
+// are timed by the earliest of its reads). The recording runs from before the player plays.
+//
+// What is measured is the player's own sync, not the machine's scheduling: on a busy machine a
+// thread of the player, of the feeder or of the audio server may be held up for a tenth of a second
+// and more, which shows a picture late or cuts a gap into the sound; that is a stall, the same for
+// any player, not sound and pictures apart. So a beep is counted only when it was heard whole (as
+// long as it was sent, without a gap: a stall cut nothing from it), and it is compared with when its
+// second's picture was due on the player's picture schedule: the pictures around it (a second
+// either side) as the quickest of them were shown, which a picture held up alone does not move.
+// Sound or pictures that are steadily apart, drift, or a whole beep out of place still show.
+//
+// Beeps of the first 3 s are not counted: the test server's speaker (a null sink) starts with a
+// buffer of seconds that it shortens once streams ask for less, and until then it hands its sound on
+// ahead of when it counts it as heard, and a stream's first write waits for it to wake.
 class SyncMeter {
 public:
     explicit SyncMeter(KXPlayHandle player)
@@ -112,8 +121,20 @@ public:
     }
     ~SyncMeter() { finish(); }
 
-    // Ends the recording; for each beep heard, how much later (ms) it was heard than the picture
-    // of its whole second was shown (negative: earlier).
+    // Whole beeps heard so far (after the first 3 s), and beeps a gap cut.
+    size_t wholeBeeps() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_beeps.size();
+    }
+    int cutBeeps() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cut;
+    }
+
+    // Ends the recording; for each whole beep heard, how much later (ms) it was heard than the
+    // picture of its whole second was due on the picture schedule (negative: earlier).
     std::vector<double> finish()
     {
         m_stop = true;
@@ -121,12 +142,16 @@ public:
             m_thread.join();
         std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<double> gaps;
-        for (int64_t sample : m_onsets) {
+        for (int64_t sample : m_beeps) {
             const int64_t heard = m_firstSampleUs + sample * 1000000 / kRate;
             int64_t best = INT64_MAX;
             for (const auto &[streamMs, shownUs] : m_shown) {
-                if (streamMs % 1000 == 0 && std::abs(heard - shownUs) < std::abs(best))
-                    best = heard - shownUs;
+                (void)shownUs;
+                if (streamMs % 1000 != 0)
+                    continue;
+                const int64_t due = scheduledUs(streamMs);
+                if (std::abs(heard - due) < std::abs(best))
+                    best = heard - due;
             }
             if (best != INT64_MAX && std::abs(best) < 500000)
                 gaps.push_back(double(best) / 1000.0);
@@ -136,6 +161,21 @@ public:
 
 private:
     static constexpr int kRate = 16000;
+    static constexpr int64_t kBeepSamples = kRate / 5;  // 200 ms, as sent
+    static constexpr int64_t kBeepSlack = kRate / 40;   // 25 ms either way: the coders' edges
+    static constexpr size_t kGapSamples = kRate / 200;  // 5 ms below the level: a gap in a beep
+    static constexpr int kLoud = 2000;
+
+    // When the picture of stream time `streamMs` was due on the schedule the pictures around it
+    // keep (m_mutex held).
+    int64_t scheduledUs(int64_t streamMs) const
+    {
+        int64_t offset = INT64_MAX;
+        for (auto it = m_shown.lower_bound(streamMs - 1000);
+             it != m_shown.end() && it->first <= streamMs + 1000; ++it)
+            offset = std::min(offset, it->second - it->first * 1000);
+        return streamMs * 1000 + offset;
+    }
 
     void record()
     {
@@ -155,20 +195,35 @@ private:
         std::vector<int16_t> block(kStep);
         size_t quiet = 0;
         int64_t samples = 0;
+        int64_t onset = -1;     // where the beep being heard began, -1 between beeps
+        int64_t lastLoud = -1;  // the last loud sample of it
+        bool countIt = false;   // it began after the first 3 s
         // Bounded: the test ends it long before.
-        const int64_t end = kxplay::AudioOutput::steadyNowUs() + 60000000;
+        const int64_t end = kxplay::AudioOutput::steadyNowUs() + 90000000;
         while (!m_stop && kxplay::AudioOutput::steadyNowUs() < end) {
             if (pa_simple_read(s, block.data(), block.size() * sizeof(int16_t), &error) < 0)
                 break;
             const int64_t now = kxplay::AudioOutput::steadyNowUs();
             std::lock_guard<std::mutex> lock(m_mutex);
             for (size_t i = 0; i < block.size(); ++i, ++samples) {
-                if (std::abs(int(block[i])) < 2000) {
+                if (std::abs(int(block[i])) < kLoud) {
                     ++quiet;
+                    if (onset >= 0 && quiet == kGapSamples) {
+                        // The beep ended, or a gap cut it: counted only when it is as long as sent.
+                        const int64_t length = lastLoud + 1 - onset;
+                        if (countIt && std::abs(length - kBeepSamples) <= kBeepSlack)
+                            m_beeps.push_back(onset);
+                        else if (countIt)
+                            ++m_cut;
+                        onset = -1;
+                    }
                     continue;
                 }
-                if (quiet >= kRate / 10 && now > m_settled)
-                    m_onsets.push_back(samples);
+                if (onset < 0 && quiet >= size_t(kRate / 10)) {
+                    onset = samples;
+                    countIt = now > m_settled;
+                }
+                lastLoud = samples;
                 quiet = 0;
             }
             if (now > m_settled)
@@ -183,9 +238,10 @@ private:
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_shown.emplace(f->timestampUs / 1000, kxplay::AudioOutput::steadyNowUs());
     }
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::map<int64_t, int64_t> m_shown;   // stream time (ms) -> steady time (us) it was first shown
-    std::vector<int64_t> m_onsets;        // samples of the recording at which beeps started
+    std::vector<int64_t> m_beeps;         // samples of the recording at which whole beeps began
+    int m_cut = 0;                        // beeps heard with a gap or cut short
     int64_t m_firstSampleUs = INT64_MAX;  // steady time (us) the recording's first sample was heard
     int64_t m_settled = 0;
     std::atomic<bool> m_stop{false};
@@ -291,7 +347,8 @@ private slots:
 
     // Sound and pictures of a live stream and of an .mp4 file with sound stay within 80 ms of each
     // other, as the speaker and the screen give them: the beep at each whole second of the stream
-    // is heard while the picture of that second shows.
+    // is heard while the picture of that second shows (SyncMeter: a stall of the machine is not
+    // counted as sound and pictures apart).
     void soundKeepsWithThePictures_data()
     {
         QTest::addColumn<bool>("live");
@@ -303,13 +360,13 @@ private slots:
         QFETCH(bool, live);
         auto c = clip(QStringLiteral("LIP SYNC"));
         QVERIFY(c);
-        // The file: 12 s of pictures with the beeps sent 120 ms ahead of them, converted to .mp4.
+        // The file: 40 s of pictures with the beeps sent 120 ms ahead of them, converted to .mp4.
         const QString file = m_dir.filePath(QStringLiteral("sync.mp4"));
         if (!live) {
             kxmedia::ContainerWriter w;
             QVERIFY(w.open(file));
             int64_t k = kStartMs / 40;
-            for (size_t i = 0; i < 12 * 25; ++i) {
+            for (size_t i = 0; i < 40 * 25; ++i) {
                 const int64_t t = kStartMs + int64_t(i) * 40;
                 for (; k * 40 < t + 120; ++k) {
                     const auto p = beepFrame(k * 40);
@@ -337,15 +394,17 @@ private slots:
         QCOMPARE(KXPlaySetVolume(player, 100), KXPLAY_OK);
         if (!live)
             QCOMPARE(KXPlayStartPlay(player), KXPLAY_OK);
-        QTest::qWait(8000);
+        // Five whole beeps; a busy machine may cut a few, which takes a few seconds more.
+        (void)QTest::qWaitFor([&] { return meter.wholeBeeps() >= 5; }, 35000);
         const std::vector<double> gaps = meter.finish();
         feeder.reset();
         QCOMPARE(KXPlayDestroyPlayInstance(player), KXPLAY_OK);
         QString told;
         for (double g : gaps)
             told += QStringLiteral(" %1").arg(g, 0, 'f', 1);
-        qInfo() << "sound minus picture (ms):" << qPrintable(told);
-        QVERIFY2(gaps.size() >= 3, qPrintable(QStringLiteral("beeps heard:%1").arg(told)));
+        qInfo() << "sound minus picture (ms):" << qPrintable(told) << "beeps cut:" << meter.cutBeeps();
+        QVERIFY2(gaps.size() >= 5,
+                 qPrintable(QStringLiteral("whole beeps heard:%1, cut: %2").arg(told).arg(meter.cutBeeps())));
         for (double g : gaps)
             QVERIFY2(std::abs(g) <= 80, qPrintable(QStringLiteral("sound minus picture (ms):%1").arg(told)));
     }

@@ -5,6 +5,7 @@
 #include "kx_test.h"
 
 #include "playback_fixture.h"
+#include "world_control.h"
 
 #include "app/language_text_table.h"
 
@@ -101,35 +102,60 @@ private slots:
         QVERIFY(!search.requestPage(0));
     }
 
-    // Only a successful picture reply updates the count and the pictures; a failed one empties them.
+    // Only a successful reply of the query awaited updates the count and the pictures; a failed one
+    // empties them. A reply of an earlier query, or one without the query's serial, changes nothing.
     void replies_data()
     {
         QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("answers");
         QTest::addColumn<int>("emitted");
         QTest::addColumn<int>("pictures");
         QTest::addColumn<int>("total");
-        QTest::newRow("pictures") << pictest::reply("PIC_getPicture", 0, 41) << 1 << 1 << 41;
-        QTest::newRow("zero-terminated")
-            << pictest::reply("PIC_getPicture", 0, 41) + QByteArray(1, '\0') + "junk" << 1 << 1 << 41;
-        QTest::newRow("device refused") << pictest::reply("PIC_getPicture", 1, 41) << 0 << 0 << 5;
-        QTest::newRow("result as text") << pictest::reply("PIC_getPicture", "0", 41) << 0 << 0 << 5;
-        QTest::newRow("other message") << pictest::reply("PIC_other", 0, 41) << 0 << 0 << 5;
-        QTest::newRow("face reply") << pictest::reply("AI_getGroupConfig", 0, 41, "FaceGroups") << 0 << 1
-                                    << 5;
-        QTest::newRow("not json") << QByteArray("{\"msgType\": ") << 0 << 1 << 5;
+        const QByteArray ok = pictest::reply("PIC_getPicture", 0, 41);
+        QTest::newRow("pictures") << ok << "awaited" << 1 << 1 << 41;
+        QTest::newRow("zero-terminated") << ok + QByteArray(1, '\0') + "junk"
+                                         << "awaited" << 1 << 1 << 41;
+        QTest::newRow("device refused")
+            << pictest::reply("PIC_getPicture", 1, 41) << "awaited" << 0 << 0 << 5;
+        QTest::newRow("result as text")
+            << pictest::reply("PIC_getPicture", "0", 41) << "awaited" << 0 << 0 << 5;
+        QTest::newRow("other message") << pictest::reply("PIC_other", 0, 41) << "awaited" << 0 << 0 << 5;
+        QTest::newRow("face reply") << pictest::reply("AI_getGroupConfig", 0, 41, "FaceGroups") << "awaited"
+                                    << 0 << 1 << 5;
+        QTest::newRow("not json") << QByteArray("{\"msgType\": ") << "awaited" << 0 << 1 << 5;
+        QTest::newRow("late reply of the query before") << ok << "earlier" << 0 << 1 << 5;
+        QTest::newRow("without a serial") << ok << "untagged" << 0 << 1 << 5;
+        QTest::newRow("after the page gave up") << ok << "ended" << 0 << 1 << 5;
     }
     void replies()
     {
         QFETCH(QByteArray, text);
+        QFETCH(QString, answers);
         QFETCH(int, emitted);
         QFETCH(int, pictures);
         QFETCH(int, total);
+        // The tag a query went out with ("PicPlayBack#<serial>"), put into a reply.
+        const auto tagOf = [](const QByteArray &query) {
+            return QJsonDocument::fromJson(query)["data"].toObject()["MsgId"].toString();
+        };
+        const auto tagged = [](QByteArray reply, const QString &tag) {
+            return reply.replace("\"PicPlayBack\"", "\"" + tag.toUtf8() + "\"");
+        };
         KXPicOperateObj search;
-        search.takeReply(pictest::reply("PIC_getPicture", 0, 5));
+        const QString first = tagOf(search.nextRequest(0));
+        QVERIFY(first.startsWith(QStringLiteral("PicPlayBack#")));
+        search.takeReply(tagged(pictest::reply("PIC_getPicture", 0, 5), first));
         QCOMPARE(search.pictures().size(), 1);
+        const QString earlier = tagOf(search.nextRequest(0));
+        const QString awaited = tagOf(search.nextRequest(1));
+        QVERIFY(awaited != earlier);
+        if (answers == QLatin1String("ended"))
+            search.endRequest();
         QSignalSpy counts(&search, &KXPicOperateObj::updatePicPageCountReq);
         QSignalSpy pages(&search, &KXPicOperateObj::updatePlayBackPicForPageReq);
-        search.takeReply(text);
+        search.takeReply(answers == QLatin1String("untagged")
+                             ? text
+                             : tagged(text, answers == QLatin1String("earlier") ? earlier : awaited));
         QCOMPARE(counts.size(), emitted);
         QCOMPARE(pages.size(), emitted);
         QCOMPARE(search.pictures().size(), pictures);
@@ -351,6 +377,34 @@ private slots:
         });
         QTest::mouseDClick(page->grid()->imageWidgets().at(4), Qt::LeftButton, {}, QPoint(60, 80));
         QVERIFY(shown);
+    }
+
+    // A page the device answers only after the page gave up on it: that late answer never shows as
+    // the page asked for next (its pictures, under the next page's number).
+    void aLatePageIsNeverShownAsTheNext()
+    {
+        QVERIFY(start({aiRecorder()}));
+        searchTodaysPictures();
+        Widget_Playback_Pictures *page = m_page->picturesPage();
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        const int timeout = Widget_Playback_Pictures::replyTimeoutMs();
+        Widget_Playback_Pictures::replyTimeoutMs() = 300;
+        wc.holdAnswers(kxsim::Call::FaceParam, 2);
+        click(page->pageButton("m_pBtnNext"));
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::FaceParam) == 1; }, 30000));
+        QVERIFY(QTest::qWaitFor([page] { return !page->isSearching(); }, 30000));
+        QCOMPARE(panetest::lastNotice(), textById(Text::NoPicturesWereFound));
+        Widget_Playback_Pictures::replyTimeoutMs() = timeout;
+        // The person asks for page 3; the device answers page 2 first, then page 3.
+        click(page->pageButton("m_pBtnNext"));
+        QCOMPARE(page->pageEdit()->text(), QStringLiteral("3"));
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::FaceParam) == 2; }, 30000));
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 2);
+        QVERIFY(QTest::qWaitFor([page] { return !page->isSearching(); }, 30000));
+        QCOMPARE(page->currentPage(), 2);
+        QCOMPARE(page->grid()->imageWidgets().size(), 30);
+        QCOMPARE(page->grid()->imageWidgets().first()->timeLabel()->text().right(8),
+                 QStringLiteral("10-00-00"));
     }
 
     // Back in video mode the panes are there again; a device without pictures finds none.

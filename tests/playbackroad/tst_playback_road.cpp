@@ -183,18 +183,6 @@ void addDevice(widget_device_table *page, const NewDevice &d)
     userstest::click(devicetable::addButton(page));
 }
 
-// The device's channel records in the shared tree, by channel number.
-QList<kxChannelData *> channelsOf(const QString &deviceName)
-{
-    DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
-    if (!device || !kxTreeModel::instance())
-        return {};
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
-    return channels;
-}
-
 // Where the road's pictures go: the docs folder when KX_SHOTS_OUT names it.
 QString shotPath(const QString &name)
 {
@@ -343,7 +331,7 @@ private:
     QString untickAll()
     {
         for (const NewDevice &d : devicesToAdd()) {
-            for (kxChannelData *channel : channelsOf(d.name)) {
+            for (kxChannelData *channel : roadtest::channelsOf(d.name)) {
                 if (channel->m_nPlaybackCheck != 0 && !pbtest::tickChannel(m_page->channelTree(), channel))
                     return QStringLiteral("a ticked channel of %1 could not be unticked").arg(d.name);
             }
@@ -353,7 +341,7 @@ private:
 
     QString tick(const QString &device, const QList<int> &numbers)
     {
-        const QList<kxChannelData *> channels = channelsOf(device);
+        const QList<kxChannelData *> channels = roadtest::channelsOf(device);
         m_page->channelTree()->expandAll();
         for (int n : numbers) {
             if (n >= channels.size() || !pbtest::tickChannel(m_page->channelTree(), channels.at(n)))
@@ -1157,7 +1145,7 @@ private slots:
             }
             // The channels reach the tree a moment after the logins.
             if (failure.isEmpty() &&
-                !QTest::qWaitFor([] { return pbroad::channelsOf(pbroad::kPictures).size() == 4; }, 30000))
+                !QTest::qWaitFor([] { return roadtest::channelsOf(pbroad::kPictures).size() == 4; }, 30000))
                 failure = QStringLiteral("the devices' channels are not in the tree");
             if (failure.isEmpty())
                 failure = pbroad::Road(window, &guard).run();

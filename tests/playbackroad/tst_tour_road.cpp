@@ -30,18 +30,6 @@ namespace tourroad {
 
 const QString kRecorder = QStringLiteral("Lobby NVR");
 
-// The recorder's channel records in the shared tree, by channel number.
-QList<kxChannelData *> recorderChannels()
-{
-    DeviceIteminfo *device = roadtest::deviceNamed(kRecorder);
-    if (!device || !kxTreeModel::instance())
-        return {};
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
-    return channels;
-}
-
 // The window as the X server holds it (the panes' video is drawn straight into it).
 void saveWindowShot(QWidget *w, const QString &name)
 {
@@ -82,7 +70,7 @@ private:
         if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kRecorder); }, 30000))
             return QStringLiteral("the recorder did not log in");
         // The channels reach the tree a moment after the login.
-        if (!QTest::qWaitFor([] { return recorderChannels().size() == 8; }, 30000))
+        if (!QTest::qWaitFor([] { return roadtest::channelsOf(kRecorder).size() == 8; }, 30000))
             return QStringLiteral("the recorder's channels are not in the tree");
         return QString();
     }
@@ -154,7 +142,7 @@ private:
         if (!page || !QTest::qWaitFor([page] { return page->isVisible(); }, 10000))
             return QStringLiteral("the remote playback page did not open");
         page->channelTree()->expandAll();
-        const QList<kxChannelData *> channels = recorderChannels();
+        const QList<kxChannelData *> channels = roadtest::channelsOf(kRecorder);
         for (int i = 0; i < 4; ++i) {
             if (!pbtest::tickChannel(page->channelTree(), channels.at(i)))
                 return QStringLiteral("channel %1 could not be ticked").arg(i + 1);

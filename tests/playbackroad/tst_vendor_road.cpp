@@ -125,17 +125,6 @@ void addDevice(widget_device_table *page, const VendorDevice &d, QString *portLa
     userstest::click(devicetable::addButton(page));
 }
 
-QList<kxChannelData *> channelsOf(const QString &deviceName)
-{
-    DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
-    if (!device || !kxTreeModel::instance())
-        return {};
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
-    return channels;
-}
-
 QString typeCell(widget_device_table *page, const QString &name)
 {
     QAbstractItemModel *model = devicetable::tableView(page)->model();
@@ -215,7 +204,7 @@ public:
         // Every channel joins the tree online (not grey).
         const bool online = QTest::qWaitFor(
             [&] {
-                const QList<kxChannelData *> channels = channelsOf(m_device.name);
+                const QList<kxChannelData *> channels = roadtest::channelsOf(m_device.name);
                 if (channels.size() != m_device.channels)
                     return false;
                 for (kxChannelData *c : channels) {
@@ -244,7 +233,7 @@ public:
                 .arg(m_device.name);
         // The device's other channels go into the free panes with a drop of the device's row.
         grid->openGroupChannels(
-            m_live->channels()->channelsUnder(channelsOf(m_device.name).first()->parentItem()));
+            m_live->channels()->channelsUnder(roadtest::channelsOf(m_device.name).first()->parentItem()));
         QImage seen;
         for (int i = 0; i < m_device.channels; ++i) {
             PreviewVideo *pane = roadtest::paneAt(m_live, i);
@@ -400,7 +389,7 @@ public:
             return QString();
         m_guard->step(m_device.name + QStringLiteral(": connection lost and back"));
         const auto allChannels = [&](bool online) {
-            const QList<kxChannelData *> channels = channelsOf(m_device.name);
+            const QList<kxChannelData *> channels = roadtest::channelsOf(m_device.name);
             if (channels.size() != m_device.channels)
                 return false;
             for (kxChannelData *c : channels) {
@@ -430,12 +419,12 @@ public:
             return QStringLiteral("the remote playback page did not open");
         m_page->channelTree()->expandAll();
         for (const VendorDevice &d : vendorDevices()) {
-            for (kxChannelData *c : channelsOf(d.name)) {
+            for (kxChannelData *c : roadtest::channelsOf(d.name)) {
                 if (c->m_nPlaybackCheck != 0 && !pbtest::tickChannel(m_page->channelTree(), c))
                     return QStringLiteral("a ticked channel could not be unticked");
             }
         }
-        if (!pbtest::tickChannel(m_page->channelTree(), channelsOf(m_device.name).first()))
+        if (!pbtest::tickChannel(m_page->channelTree(), roadtest::channelsOf(m_device.name).first()))
             return QStringLiteral("the first channel of %1 could not be ticked").arg(m_device.name);
         KxCalendarButton *today = pbtest::dayCell(m_page->calendar(), QDate::currentDate());
         if (!today)

@@ -83,6 +83,25 @@ class TstRemoteParameterDialog : public QObject {
         devtest::clickRowButton(*m_page, 0, 1);
         QVERIFY(ran);
     }
+    // Chooses a firmware file on the maintenance page and uploads it to the server, then runs check
+    // on the page while the dialog is open.
+    void uploadTo(const ChallengingServer &server,
+                  const std::function<void(kxRemoteParameterSettingMaintain *)> &check)
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("camera.fw");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(kxsimweb::firmwareImage("3.0.0", 1000));
+        file.close();
+        withDialog([&](kxRemoteParameterSetting *dialog) {
+            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
+            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
+            page->chooseFile(path);
+            page->startUpgrade(QStringLiteral("http://127.0.0.1:%1/upgrade").arg(server.serverPort()));
+            check(page);
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -423,17 +442,7 @@ private slots:
         QFETCH(bool, refusedForBasic);
         ChallengingServer server(challenge);
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("camera.fw");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kxsimweb::firmwareImage("3.0.0", 1000));
-        file.close();
-        withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
-            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
-            page->chooseFile(path);
-            page->startUpgrade(QStringLiteral("http://127.0.0.1:%1/upgrade").arg(server.serverPort()));
+        uploadTo(server, [&](kxRemoteParameterSettingMaintain *page) {
             const QString expected = refusedForBasic ? textById(Text::TheFirmwareWasNotSentThe)
                                                      : textById(Text::TheFirmwareUploadFailedTheDevice);
             QVERIFY(QTest::qWaitFor([&] { return page->statusText() == expected; }, 30000));
@@ -463,17 +472,7 @@ private slots:
         QFETCH(QByteArray, headers);
         ChallengingServer server(status, headers);
         QVERIFY(server.listen(QHostAddress::LocalHost));
-        QTemporaryDir dir;
-        const QString path = dir.filePath("camera.fw");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kxsimweb::firmwareImage("3.0.0", 1000));
-        file.close();
-        withDialog([&](kxRemoteParameterSetting *dialog) {
-            userstest::click(remoteparam::nav(dialog, "m_pBtnReboot"));
-            auto *page = remoteparam::page<kxRemoteParameterSettingMaintain>(dialog);
-            page->chooseFile(path);
-            page->startUpgrade(QStringLiteral("http://127.0.0.1:%1/upgrade").arg(server.serverPort()));
+        uploadTo(server, [&](kxRemoteParameterSettingMaintain *page) {
             QVERIFY(QTest::qWaitFor([&] { return server.requests.size() == 1; }, 30000));
             QVERIFY(QTest::qWaitFor([&] { return page->statusText() != textById(Text::UpgradingPleaseWait); },
                                     30000));

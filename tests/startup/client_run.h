@@ -73,6 +73,8 @@ QWidget *createDeviceManagementPage(const AppContext &context, QWidget *parent);
 void kx_shell_page_register_0();
 void kx_shell_page_register_13();
 
+#include <algorithm>
+
 namespace roadtest {
 
 inline const QString kAdminPassword = QStringLiteral("Admin-Pw1");
@@ -182,6 +184,18 @@ inline DeviceIteminfo *deviceNamed(const QString &name)
             return item;
     }
     return nullptr;
+}
+
+// The device's channel records in the shared tree, by channel number.
+inline QList<kxChannelData *> channelsOf(const QString &deviceName)
+{
+    DeviceIteminfo *device = deviceNamed(deviceName);
+    if (!device || !kxTreeModel::instance())
+        return {};
+    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
+    std::sort(channels.begin(), channels.end(),
+              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+    return channels;
 }
 
 // What a double click gives a widget: a press and release, then the double click.

@@ -21,12 +21,7 @@ namespace lpbroadsteps {
 // The device's first channel as the shared tree holds it, once the tree has its channels.
 inline kxChannelData *firstChannel(const QString &deviceName)
 {
-    DeviceIteminfo *device = roadtest::deviceNamed(deviceName);
-    if (!device || !kxTreeModel::instance())
-        return nullptr;
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(device->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
+    const QList<kxChannelData *> channels = roadtest::channelsOf(deviceName);
     return channels.isEmpty() ? nullptr : channels.first();
 }
 

@@ -20,6 +20,7 @@
 #include "widgets/widget_video.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -67,6 +68,9 @@ private slots:
         int rows = -1;
         QString deviceTab;
         QString refusedNotice;
+        int refusedKind = -1;
+        QStringList refusedFaults;
+        QStringList groupPopupCut;
         qint64 refusedMs = -1;
         QSet<int> states;
         QString zoomedAxis;
@@ -123,6 +127,61 @@ private slots:
             QListWidget *groups = page->groupList();
             if (groups->count() < 2)
                 return fail(QStringLiteral("no face groups listed"));
+            // The list is drawn whole inside the main window: its frame, each group's tick box and
+            // name.
+            if (!QTest::qWaitForWindowExposed(page->groupPopup()))
+                return fail(QStringLiteral("the group list did not open"));
+            {
+                const QRect shown = window->frameGeometry();
+                const QRect popup = page->groupPopup()->frameGeometry();
+                if (!shown.contains(popup))
+                    groupPopupCut << QStringLiteral("the list %1,%2 %3x%4 is outside the window %5,%6 %7x%8")
+                                         .arg(popup.x())
+                                         .arg(popup.y())
+                                         .arg(popup.width())
+                                         .arg(popup.height())
+                                         .arg(shown.x())
+                                         .arg(shown.y())
+                                         .arg(shown.width())
+                                         .arg(shown.height());
+                // The tick boxes stand clear of the pop-up's border.
+                const int inset = groups->mapTo(page->groupPopup(), QPoint()).x();
+                if (inset < 4)
+                    groupPopupCut
+                        << QStringLiteral("the list starts %1 px from the pop-up's left border").arg(inset);
+                QWidget *viewport = groups->viewport();
+                // Every row is as tall as the tick box needs, the first ("All") as the others.
+                const int rowHeight = groups->visualItemRect(groups->item(groups->count() - 1)).height();
+                for (int i = 0; i < groups->count(); ++i) {
+                    const QRect row = groups->visualItemRect(groups->item(i));
+                    if (row.height() != rowHeight || rowHeight < 24 || row.left() < 0 ||
+                        row.right() >= viewport->width() || row.top() < 0 ||
+                        row.bottom() >= viewport->height() ||
+                        !QRect(viewport->mapTo(page->groupPopup(), QPoint()), viewport->size())
+                             .intersects(page->groupPopup()->rect()))
+                        groupPopupCut << QStringLiteral("group row %1 at %2,%3 %4x%5 in a list of %6x%7")
+                                             .arg(groups->item(i)->text())
+                                             .arg(row.x())
+                                             .arg(row.y())
+                                             .arg(row.width())
+                                             .arg(row.height())
+                                             .arg(viewport->width())
+                                             .arg(viewport->height());
+                }
+                for (const readability::Fault &fault :
+                     readability::check(page->groupPopup(), QStringLiteral("Face_Attendance groups")))
+                    groupPopupCut << fault.line();
+                // The page with the list over it, where the screen shows it.
+                QPixmap shot = window->grab();
+                {
+                    QPainter painter(&shot);
+                    painter.drawPixmap(
+                        page->groupPopup()->mapToGlobal(QPoint()) - window->mapToGlobal(QPoint()),
+                        page->groupPopup()->grab());
+                }
+                shot.save(kxtest::screenshotFolder() + QStringLiteral("/page-Face_Attendance-groups.png"),
+                          "PNG");
+            }
             // The list opens where the options do: at the left edge of the results.
             if (page->groupPopup()->x() !=
                 page->findChild<QWidget *>(QStringLiteral("frame_2"))->mapToGlobal(QPoint()).x())
@@ -161,8 +220,17 @@ private slots:
             if (!QTest::qWaitFor([&] { return !page->isSearching(); }, 70000))
                 return fail(QStringLiteral("the refused search did not end"));
             refusedMs = refusedClock.elapsed();
-            if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            if (Widget_Popup *popup = Model_MsgHelper::instance()->popup()) {
                 refusedNotice = popup->contentText();
+                refusedKind = int(popup->noticeKind());
+                // The refusal as the person reads it: text and title on the error's ground.
+                if (QTest::qWaitForWindowExposed(popup)) {
+                    for (const readability::Fault &fault :
+                         readability::check(popup, QStringLiteral("notice")))
+                        refusedFaults << fault.line();
+                    userstest::saveShot(popup, QStringLiteral("notice-attendance-refused.png"));
+                }
+            }
 
             guard.step(QStringLiteral("searching last week"));
             userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
@@ -210,7 +278,8 @@ private slots:
             KXAttendanceScroll *chart = page->chart();
             if (!QTest::qWaitFor([&] { return !chart->timeLine()->isEmpty(); }, 10000))
                 return fail(QStringLiteral("the time line shows nobody"));
-            userstest::saveShot(window, QStringLiteral("page-Face_Attendance-searched.png"));
+            // The picture of the page the README shows: the shipped world searched.
+            userstest::saveShot(window, QStringLiteral("attendance.png"));
             guard.step(QStringLiteral("playing an appearance in the small player"));
             {
                 KXAttendanceTimeLine *line = chart->timeLine();
@@ -306,6 +375,9 @@ private slots:
         // A search the recorder refuses says so at once, not after the page's minute of waiting.
         QCOMPARE(refusedNotice, textById(Text::TheMonthSearchCouldNotBe));
         QVERIFY2(refusedMs < 50000, qPrintable(QString::number(refusedMs)));
+        QCOMPARE(refusedKind, int(NoticeKind::Error));
+        QVERIFY2(refusedFaults.isEmpty(), qPrintable(refusedFaults.join(QLatin1Char('\n'))));
+        QVERIFY2(groupPopupCut.isEmpty(), qPrintable(groupPopupCut.join(QLatin1Char('\n'))));
         QCOMPARE(rows, 6);
         QCOMPARE(busyNotice, textById(Text::PleaseWaitUntilTheSearchOr));
         QCOMPARE(exportNotice, textById(Text::PleaseWaitUntilTheSearchOr));

@@ -29,6 +29,7 @@
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace mgmtpagetest {
 
@@ -259,28 +260,49 @@ private slots:
         QVERIFY(searched());
     }
 
-    // Results of a search still on their way when the person picks another protocol never join
-    // the new search under the new protocol.
+    // A search replaced by another protocol's search while the devices' answers to it are still on
+    // their way: the devices answer the first search just as the protocol is changed, so its results
+    // and its end are queued when the new search starts. None of them joins the new search's list,
+    // and the first search's end does not end the new search's wait: when the wait ends, the list holds
+    // what the new protocol found.
     void aReplacedSearchKeepsItsResults()
     {
         kxsim::WorldControl &wc = kxsim::WorldControl::instance();
         wc.holdAnswers(kxsim::Call::LanSearch, 1);
-        showLanTab();
-        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::LanSearch) == 1; }, 30000));
-        // The devices answer the first search just as the person picks the next protocol.
-        QCOMPARE(wc.releaseAnswers(kxsim::Call::LanSearch), 1);
         KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan(), "m_pComDevType");
-        kinds->setFocus();
-        QTest::keyClick(kinds, Qt::Key_Down);
-        QVERIFY(kinds->currentData().toInt() != 0);
-        // The first search's results and end are handled first.
+        int released = -1;
+        int chosen = -1;
+        bool replaced = false;
+        QStringList listedAtEnd;
+        QObject context;
+        connect(lan(), &Widget_Device_Online::StopWaitForDialgRequest, &context, [&] {
+            if (replaced && listedAtEnd.isEmpty())
+                listedAtEnd = names(found()) << QStringLiteral("<end>");
+        });
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, &context, [&] {
+            if (!m_page->waitingDialog() || wc.heldAnswers(kxsim::Call::LanSearch) != 1)
+                return;
+            answer.stop();
+            // In one go, as the event loop sees it: the answers arrive, then the protocol changes.
+            released = wc.releaseAnswers(kxsim::Call::LanSearch);
+            for (int steps = 0;
+                 kinds->currentData().toInt() != int(DeviceKind::Dahua) && steps < kinds->count(); ++steps)
+                QTest::keyClick(kinds, Qt::Key_Down);
+            chosen = kinds->currentData().toInt();
+            replaced = true;
+        });
+        answer.start(10);
+        // Returns once the waiting dialog has ended.
+        showLanTab();
+        answer.stop();
+        QCOMPARE(released, 1);
+        QCOMPARE(chosen, int(DeviceKind::Dahua));
+        QVERIFY(QTest::qWaitFor([&] { return !listedAtEnd.isEmpty() && !m_page->waitingDialog(); }, 30000));
+        QCOMPARE(listedAtEnd, (QStringList{"Dahua NVR", "<end>"}));
         QCoreApplication::sendPostedEvents();
-        QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 30000));
-        QStringList own;
-        for (const QString &name : names(found()))
-            if (kLanDevices.contains(name))
-                own << name;
-        QVERIFY2(own.isEmpty(), qPrintable(own.join(", ")));
+        QCOMPARE(names(found()), QStringList{"Dahua NVR"});
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pTotalNumLab")->text(), QStringLiteral("1"));
     }
 
     void networkChangeReachesTheDevice_data()

@@ -659,6 +659,136 @@ private slots:
         QVERIFY2(heldTick.isValid() && heldTick != missingTick,
                  qPrintable(QStringLiteral("a held right draws as a missing one: %1").arg(heldTick.name())));
     }
+
+    // The same user logging in at the next start, with no switch before: his home tiles, the alarm
+    // panel's switches and the image settings' channel name refused where they change, and his own
+    // account showing the right he holds ticked.
+    void logOnlyUserAfterRestart()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        // The class's home may hold the administrator, the recorder and the clerk of the test before.
+        if (std::unique_ptr<KXUser>(KXUserTable().adminUser()))
+            userstest::whenModal<Widget_UserLogin>(
+                [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        else
+            answerWizardAndLogin();
+        bool prepared = false;
+        RunGuard firstGuard(kRunBoundMs);
+        firstGuard.step(QStringLiteral("first start: a device and the clerk"));
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            const QString lobby = QStringLiteral("Lobby NVR");
+            prepared =
+                (deviceNamed(lobby) || addDeviceFromHome(window, lobby, QStringLiteral("192.168.1.64"))) &&
+                QTest::qWaitFor([&] { return deviceOnline(lobby); }, 30000) &&
+                (std::unique_ptr<KXUser>(KXUserTable().userByName(kClerk)) || addLogOnlyUser());
+            firstGuard.step(QStringLiteral("first start: quitting"));
+            quitThroughTitleBar(window);
+        });
+        QCOMPARE(runSessionWith([] {}), 0);
+        QVERIFY2(!firstGuard.fired(), qPrintable(firstGuard.report()));
+        QVERIFY(prepared);
+
+        QVERIFY(prepareProcess(m_paths, true));
+        userstest::whenModal<Widget_UserLogin>(
+            [](Widget_UserLogin *login) { loginWith(login, kClerk, kClerkPassword); });
+        QString currentUser;
+        QList<int> tiles;
+        QStringList failures;
+        QColor heldTick;
+        QColor missingTick;
+        RunGuard guard(kRunBoundMs * 2);
+        guard.step(QStringLiteral("second start: the clerk"));
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            if (const KXUser *user = Model_ServiceLocator::currentUser())
+                currentUser = user->Name;
+            tiles = shownTiles(window->homePage());
+            const auto clearNotice = [] {
+                if (Widget_Popup *popup = Model_MsgHelper::instance()->popup()) {
+                    popup->setContent(QString(), 0);
+                    popup->hide();
+                }
+            };
+            const auto refusalShown = [] {
+                Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+                return popup && popup->isVisible() &&
+                       popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                       popup->noticeKind() == NoticeKind::Error;
+            };
+            const auto refused = [&](const QString &change, const std::function<void()> &make) {
+                const QString before = storedState(m_paths.userDatabase);
+                clearNotice();
+                make();
+                QCoreApplication::processEvents();
+                if (!refusalShown())
+                    failures << change + QStringLiteral(": no refusal notice shown as an error");
+                if (storedState(m_paths.userDatabase) != before)
+                    failures << change + QStringLiteral(": something stored changed");
+            };
+
+            guard.step(QStringLiteral("second start: the alarm panel's switches"));
+            Widget_StatusBar *bar = window->statusBar();
+            refused(QStringLiteral("alarm sound switch"), [&] { userstest::click(bar->soundButton()); });
+            refused(QStringLiteral("alarm pop-up video switch"), [&] { bar->popupButton()->click(); });
+            if (bar->soundButton()->isChecked() != bar->soundOn() ||
+                bar->popupButton()->isChecked() != bar->popupOn())
+                failures << QStringLiteral("an alarm switch shows a state that was not stored");
+
+            guard.step(QStringLiteral("second start: the image settings' channel name"));
+            DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
+            kxTreeModel *tree = kxTreeModel::instance();
+            if (!lobby ||
+                !QTest::qWaitFor([&] { return deviceOnline(QStringLiteral("Lobby NVR")); }, 30000) ||
+                tree->channelsOfDevice(quint64(lobby->ID)).isEmpty()) {
+                failures << QStringLiteral("the recorder did not come back online with its channels");
+            } else {
+                kxChannelData *channel = tree->channelsOfDevice(quint64(lobby->ID)).first();
+                const QString storedName = channel->name();
+                PreviewVideoSetting imageSettings(kxtest::appContext());
+                imageSettings.setChannel(LiveChannel::of(channel, lobby));
+                imageSettings.show();
+                if (!QTest::qWaitFor([&] { return imageSettings.syncNameButton()->isEnabled(); }, 20000)) {
+                    failures << QStringLiteral("the image settings' sync button stayed disabled");
+                } else {
+                    refused(QStringLiteral("image settings name to the channel list"), [&] {
+                        imageSettings.nameEdit()->setText(QStringLiteral("Front door"));
+                        imageSettings.syncNameButton()->click();
+                    });
+                    if (channel->name() != storedName)
+                        failures << QStringLiteral("the channel was renamed to ") + channel->name();
+                }
+            }
+
+            guard.step(QStringLiteral("second start: his own account"));
+            clearNotice();
+            clickHomeTile(window, 9);
+            auto *accountPage = findIn<Widget_Account_Table>(window);
+            if (!accountPage || !QTest::qWaitFor([&] { return accountPage->isVisible(); }, 10000)) {
+                failures << QStringLiteral("the account page did not open");
+            } else {
+                userstest::whenModal<Widget_Account_Add>([&](Widget_Account_Add *own) {
+                    heldTick =
+                        indicatorColour(userstest::formChild<QCheckBox>(own, QStringLiteral("m_pChkLogOP")));
+                    missingTick =
+                        indicatorColour(userstest::formChild<QCheckBox>(own, QStringLiteral("m_pChkFaceOP")));
+                    if (auto *frame = qobject_cast<Dialog_Base *>(own->window()))
+                        userstest::click(frame->titleBar()->closeButton());
+                });
+                clickRowButton(accountPage->tableView(), 0, 0);
+            }
+            guard.step(QStringLiteral("second start: quitting"));
+            clearNotice();
+            quitThroughTitleBar(window);
+        });
+        QCOMPARE(runSessionWith([] { kx_shell_page_register_9(); }), 0);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(currentUser, kClerk);
+        QCOMPARE(tiles, kLogOnlyTiles);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY2(heldTick.isValid() && heldTick != missingTick,
+                 qPrintable(QStringLiteral("a held right draws as a missing one: %1").arg(heldTick.name())));
+    }
 };
 
 KX_TEST(TstRightsRoad)

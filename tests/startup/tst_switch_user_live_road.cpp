@@ -1,64 +1,11 @@
 #include "client_run.h"
+#include "switch_user_steps.h"
 
-#include "database/kx_user_table.h"
-#include "users/kx_channel_right.h"
-#include "users/user_secret.h"
 #include "widgets/widget_confirm_box.h"
 
 namespace switchliveroad {
 
-const QString kViewer = QStringLiteral("viewer");
-const QString kViewerPassword = QStringLiteral("Viewer-Pw1");
-const QString kLobby = QStringLiteral("Lobby NVR");
-const QString kShop = QStringLiteral("Shop DVR");
-
-// A user who may watch every channel there is and change nothing.
-bool addViewer(const QList<qint64> &channels)
-{
-    KXUser user;
-    user.Name = kViewer;
-    user.Type = 1;
-    user.Password = usersecret::hashSecret(kViewerPassword);
-    user.PwdLength = kViewerPassword.size();
-    user.DeviceOP = user.GroupOP = user.EmapOP = user.LocalRecScheOP = false;
-    user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.FaceOP = user.LogOP = false;
-    if (!KXUserTable().insertUser(&user))
-        return false;
-    KXChannelRightTable::addFullRightsForChannels({user.ID}, channels, nullptr);
-    return true;
-}
-
-QList<qint64> channelIds(const QString &device, int count)
-{
-    QList<qint64> ids;
-    DeviceIteminfo *d = roadtest::deviceNamed(device);
-    if (!d)
-        return ids;
-    QList<kxChannelData *> channels = kxTreeModel::instance()->channelsOfDevice(quint64(d->ID));
-    std::sort(channels.begin(), channels.end(),
-              [](kxChannelData *a, kxChannelData *b) { return a->m_nChNo < b->m_nChNo; });
-    for (int i = 0; i < channels.size() && i < count; ++i)
-        ids << qint64(channels.at(i)->m_nId);
-    return ids;
-}
-
-// What each of the first four panes shows: "-" when empty, else the channel's id and whether its
-// picture moves.
-QStringList paneStates(KXPreview *live)
-{
-    QStringList states;
-    for (int i = 0; i < 4; ++i) {
-        PreviewVideo *pane = roadtest::paneAt(live, i);
-        if (!pane || !pane->channel()) {
-            states << QStringLiteral("-");
-            continue;
-        }
-        QImage seen;
-        const bool moving = panetest::waitForMovingVideo(pane, &seen, QImage(), 20000);
-        states << QStringLiteral("%1:%2").arg(pane->channel()->id()).arg(moving ? "moving" : "still");
-    }
-    return states;
-}
+using namespace switchuser;
 
 // Waits until the first count panes hold a channel (the saved view comes back once the devices are
 // on line).

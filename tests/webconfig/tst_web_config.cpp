@@ -15,6 +15,7 @@
 #include "webconfig/kx_web_page.h"
 #include "webconfig/kx_web_view.h"
 #include "webconfig/web_config_install.h"
+#include "web_page_checks.h"
 #include "widgets/kx_file_dialog.h"
 #include "world_control.h"
 
@@ -24,32 +25,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
-namespace {
-
-// Reads a device page straight from the device, past the configuration page.
-class PageReader : public QObject {
-public:
-    QMap<int, QByteArray> answers;
-    QJsonValue read(DeviceIteminfo *item, int code)
-    {
-        answers.remove(code);
-        item->device()->queryParamAsync(QStringLiteral("{\"message\":%1,\"type\":1000}").arg(code), code,
-                                        this);
-        if (!QTest::qWaitFor([&] { return answers.contains(code); }, 20000))
-            return QJsonValue();
-        const QJsonDocument doc = QJsonDocument::fromJson(answers.value(code));
-        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    }
-
-protected:
-    void customEvent(QEvent *e) override
-    {
-        auto *d = static_cast<QDevDataEvent *>(e);
-        answers[d->value] = d->result == 0 && d->data ? QByteArray(d->data) : QByteArray();
-    }
-};
-
-}  // namespace
+using webchecks::PageReader;
 
 // The recorder of the default world configured through its web page, as a person uses it: the page
 // is opened and logged in once, then driven through its own script.

@@ -7,9 +7,12 @@
 #include "users/users_services.h"
 #include "webconfig/kx_web_page.h"
 #include "webconfig/web_config_install.h"
+#include "devicemgmt/kx_equipment_delegate.h"
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QWebEngineView>
 
 // Every page of the web configuration of each kind of device of the world, reached as a person does:
@@ -38,16 +41,29 @@ private slots:
                  qPrintable(error));
         usersservices::startWorldWebService(&m_services);
         m_devices.reset(new devtest::Devices);
+        // The other makers' devices are stored with their kind, as the add dialog stores them.
+        QVERIFY(sqltest::execOnOwnConnection(
+            m_devices->db.path,
+            {QStringLiteral("INSERT INTO TDevice (Name, Address, Port, EquipmentType, FactoryType, User)"
+                            " VALUES ('Hikvision DVR', '192.168.1.64', 8000, 'HYDVR', 1, 'admin')"),
+             QStringLiteral("INSERT INTO TDevice (Name, Address, Port, EquipmentType, FactoryType, User)"
+                            " VALUES ('Dahua NVR', '192.168.1.108', 37777, 'NVR', 2, 'admin')"),
+             // The camera reached only through the remote service, by its P2P identifier.
+             QStringLiteral("INSERT INTO TDevice (Name, Port, EquipmentType, LoginType, P2PID, User)"
+                            " VALUES ('Warehouse camera', 9000, 'IPC', 2, 'KX8REMOTE0003', 'admin')")}));
         QVERIFY(m_devices->load({"'Lobby NVR', '192.168.1.64', 9000, 0, 'NVR', 'KX', ''",
                                  "'AI NVR', '192.168.1.80', 9000, 0, 'NVR', 'KX', ''",
                                  "'Shop DVR', '192.168.1.70', 9000, 0, 'DVR', 'KX', ''",
-                                 "'Gate camera', '192.168.1.65', 9000, 0, 'IPC', 'KX', ''"}));
+                                 "'Gate camera', '192.168.1.65', 9000, 0, 'IPC', 'KX', ''",
+                                 "'Hall fisheye', '192.168.1.66', 9000, 0, 'IPC', 'KX', ''"}));
         for (int row = 0; row < m_devices->model->rowCount(); ++row) {
             DeviceIteminfo *item = m_devices->model->deviceAt(row);
             item->User = QStringLiteral("admin");
-            item->Password = QStringLiteral("admin123");
+            item->Password = item->FactoryType == DeviceKind::Own ? QStringLiteral("admin123")
+                                                                  : QStringLiteral("admin12345");
             item->login(true);
-            QVERIFY(QTest::qWaitFor([&] { return item->loginState == DeviceIteminfo::Success; }, 20000));
+            QVERIFY2(QTest::qWaitFor([&] { return item->loginState == DeviceIteminfo::Success; }, 30000),
+                     qPrintable(item->Name));
         }
         kxwebconfig::install(Model_ServiceLocator::service<DeviceRoster>(), Model_AppConfig::instance(),
                              *Model_MsgHelper::instance());
@@ -55,18 +71,18 @@ private slots:
 
     void cleanupTestCase() { m_devices.reset(); }
 
-    // One device of each kind, by its row of the device table.
+    // One device of each kind of our own make, found by its name in the device table.
     void everyPageReadsAsAForm_data()
     {
-        QTest::addColumn<int>("row");
-        for (int row = 0; row < 4; ++row)
-            QTest::newRow(qPrintable(QStringLiteral("row %1").arg(row + 1))) << row;
+        QTest::addColumn<QString>("device");
+        for (const char *name :
+             {"Lobby NVR", "AI NVR", "Shop DVR", "Gate camera", "Hall fisheye", "Warehouse camera"})
+            QTest::newRow(name) << QString::fromLatin1(name);
     }
 
     void everyPageReadsAsAForm()
     {
-        QFETCH(int, row);
-        QString device;
+        QFETCH(QString, device);
         widget_device_table table(devtest::context());
         table.resize(1000, 400);
         table.show();
@@ -89,8 +105,15 @@ private slots:
                                    before;
                         },
                         3000);
-                    device = webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
-                    m_opened << device;
+                    // The page is the device of the row: it names itself as the world does.
+                    const QString named =
+                        webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
+                    const QMap<QString, QString> kOwnNames{{"AI NVR", "Reception AI NVR"},
+                                                           {"Warehouse camera", "Warehouse remote camera"}};
+                    if (named == kOwnNames.value(device, device))
+                        m_opened << device;
+                    else
+                        problems << QStringLiteral("%1: the page is of %2").arg(device, named);
                     const QStringList pages =
                         webchecks::runJs(
                             view, QStringLiteral("Array.prototype.map.call("
@@ -136,12 +159,18 @@ private slots:
                         // Pictures of the recorder's settings pages.
                         if (device == QLatin1String("Lobby NVR") && kPictured.contains(id))
                             userstest::saveShot(page, QStringLiteral("web-config-%1.png").arg(id));
+                        // A device name longer than the fields' usual width, as the DDNS host name.
+                        if (device == QLatin1String("Warehouse camera") && id == QLatin1String("dns"))
+                            userstest::saveShot(page, QStringLiteral("web-config-dns-long-name.png"));
                     }
                 }
                 QTest::keyClick(page->window(), Qt::Key_Escape);
             },
             600000);
-        devtest::clickRowButton(table, row, 1);
+        // The table may list the devices in another order than the fixture's model.
+        const int shownRow = devicetable::rowShowing(devicetable::tableView(&table), device);
+        QVERIFY2(shownRow >= 0, qPrintable(device));
+        devtest::clickRowButton(table, shownRow, 1);
         QVERIFY2(loggedIn, "the device's settings did not open logged in");
         QVERIFY2(visited.size() >= 20, qPrintable(visited.join(' ')));
         problems.removeDuplicates();
@@ -152,17 +181,218 @@ private slots:
                                                     .arg(problems.mid(0, 12).join('\n'))));
     }
 
-    // The four rows opened the four devices: a recorder, an AI recorder, a DVR and a camera. A camera's
-    // menu has no IP channels and no monitor output; a recorder's has both.
+    // Face detection of the AI recorder and the zero-channel stream of the recorder, each reached from the
+    // device's row and its entry of the menu: the page shows what the device holds, as words and ticks,
+    // and what the person changes and saves is what the device keeps afterwards.
+    void faceDetectionAndZeroChannelKeepWhatIsSaved()
+    {
+        auto field = [](QWebEngineView *view, const QString &id) {
+            return webchecks::runJs(view, QStringLiteral("(function(){var e=document.getElementById('%1');"
+                                                         " if(!e) return '<none>'; if(e.type==='checkbox')"
+                                                         " return e.checked ? 'ticked' : 'clear';"
+                                                         " return e.tagName==='SELECT' ?"
+                                                         " e.options[e.selectedIndex].text : e.value;})()")
+                                              .arg(id))
+                .toString();
+        };
+        auto label = [](QWebEngineView *view, const QString &id) {
+            return webchecks::runJs(view,
+                                    QStringLiteral("(function(){var e=document.querySelector("
+                                                   "'[for=\"%1\"] span.name, [data-for=\"%1\"] span.name');"
+                                                   " return e ? e.textContent : '<none>';})()")
+                                        .arg(id))
+                .toString();
+        };
+        auto set = [](QWebEngineView *view, const QString &id, const QString &value) {
+            webchecks::runJs(view,
+                             QStringLiteral("(function(){var e=document.getElementById('%1'); e.value='%2';"
+                                            " e.dispatchEvent(new Event('change')); return true;})()")
+                                 .arg(id, value));
+        };
+        auto open = [](QWebEngineView *view, const QString &id, const QString &ready) {
+            webchecks::runJs(
+                view,
+                QStringLiteral("document.querySelector('#nav a[data-page=\"%1\"]').click(); true").arg(id));
+            return webchecks::waitJs(
+                view, QStringLiteral("KXApp.current && KXApp.current.id === '%1' && %2").arg(id, ready));
+        };
+        auto save = [](QWebEngineView *view) {
+            webchecks::runJs(view, QStringLiteral("document.getElementById('btnSave').click(); true"));
+            return webchecks::waitJs(
+                view, QStringLiteral("document.getElementById('saveMsg').textContent === 'Saved.'"));
+        };
+        widget_device_table table(devtest::context());
+        table.resize(1000, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        // A device's row in the table, and its item.
+        const auto rowOf = [&table](const QString &name) {
+            return devicetable::rowShowing(devicetable::tableView(&table), name);
+        };
+        const auto itemOf = [this](const QString &name) -> DeviceIteminfo * {
+            for (int row = 0; row < m_devices->model->rowCount(); ++row)
+                if (m_devices->model->deviceAt(row)->Name == name)
+                    return m_devices->model->deviceAt(row);
+            return nullptr;
+        };
+        QVERIFY(rowOf("AI NVR") >= 0 && rowOf("Lobby NVR") >= 0);
+        QVERIFY(itemOf("AI NVR") && itemOf("Lobby NVR"));
+
+        // The AI recorder: its second channel sees faces.
+        QStringList seen;
+        QStringList problems;
+        bool saved = false;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QWebEngineView *view = page->view();
+                if (QTest::qWaitFor([&] { return page->isPageLoaded(); }, 60000) &&
+                    webchecks::waitJs(view, QStringLiteral("window.KXApp && KXApp.loggedIn === true")) &&
+                    open(view, "face", "!!document.getElementById('f_MinPixel')")) {
+                    page->window()->resize(1280, 860);
+                    seen << webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
+                    set(view, "channelSelect", "1");
+                    if (webchecks::waitJs(view,
+                                          "document.getElementById('channelSelect').value === '1' &&"
+                                          " !!document.getElementById('f_MinPixel')")) {
+                        for (const char *id :
+                             {"f_ChnSwitch", "f_RuleSwitch", "f_Sensitive", "f_SnapInterval", "f_SnapNum",
+                              "f_MinPixel", "f_FaceEnhance", "f_RecordDelayTime"})
+                            seen << label(view, id) + ": " + field(view, id);
+                        problems << webchecks::rawTexts(view) << webchecks::cutTexts(view);
+                        userstest::saveShot(page, QStringLiteral("web-config-face.png"));
+                        set(view, "f_Sensitive", "70");
+                        set(view, "f_MinPixel", "60");
+                        webchecks::runJs(view, "document.getElementById('f_FaceEnhance').click(); true");
+                        saved = save(view);
+                    }
+                }
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            600000);
+        devtest::clickRowButton(table, rowOf("AI NVR"), 1);
+        QCOMPARE(seen,
+                 (QStringList{"Reception AI NVR", "Analysis on for this channel: ticked", "Rule on: ticked",
+                              "Sensitivity: 50", "Snapshot every: 2", "Snapshots of each face: 1",
+                              "Smallest face: 40", "Enhance the faces: ticked", "Keep recording for: 30"}));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY(saved);
+        webchecks::PageReader reader;
+        const QJsonArray faces = reader.read(itemOf("AI NVR"), 706).toArray();
+        QCOMPARE(faces.size(), 4);
+        QCOMPARE(faces.at(1).toObject().value("Sensitive").toInt(), 70);
+        QCOMPARE(faces.at(1).toObject().value("MinPixel").toInt(), 60);
+        QCOMPARE(faces.at(1).toObject().value("FaceEnhance").toInt(), 0);
+        QCOMPARE(faces.at(1).toObject().value("SnapInterval").toInt(), 2);
+        // The other channels keep theirs.
+        QCOMPARE(faces.at(0).toObject().value("Sensitive").toInt(), 50);
+        QCOMPARE(faces.at(0).toObject().value("MinPixel").toInt(), 40);
+
+        // The recorder's zero-channel stream: its eight channels in one picture of eight panes.
+        seen.clear();
+        saved = false;
+        QString ticked;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QWebEngineView *view = page->view();
+                if (QTest::qWaitFor([&] { return page->isPageLoaded(); }, 60000) &&
+                    webchecks::waitJs(view, QStringLiteral("window.KXApp && KXApp.loggedIn === true")) &&
+                    open(view, "zeroChannel", "!!document.getElementById('f_ChnList')")) {
+                    page->window()->resize(1280, 860);
+                    seen << webchecks::runJs(view, QStringLiteral("KX.device.DeviceName")).toString();
+                    for (const char *id : {"f_zeroChnSwitch", "f_ChnName", "f_resolution", "f_fps",
+                                           "f_bitrate", "f_SplitMode", "f_DwellTime"})
+                        seen << label(view, id) + ": " + field(view, id);
+                    const QString ticks = QStringLiteral(
+                        "Array.prototype.filter.call(document.querySelectorAll('#f_ChnList input'),"
+                        " function (b) { return b.checked; }).map(function (b) {"
+                        " return b.nextSibling.textContent; }).join(' ')");
+                    seen << label(view, "f_ChnList") + ": " + webchecks::runJs(view, ticks).toString();
+                    problems << webchecks::rawTexts(view) << webchecks::cutTexts(view);
+                    userstest::saveShot(page, QStringLiteral("web-config-zero-channel.png"));
+                    set(view, "f_ChnName", "Lobby overview");
+                    set(view, "f_SplitMode", "3");
+                    webchecks::runJs(
+                        view, "document.querySelector('#f_ChnList input[data-bit=\"7\"]').click(); true");
+                    ticked = webchecks::runJs(view, ticks).toString();
+                    saved = save(view);
+                }
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            600000);
+        devtest::clickRowButton(table, rowOf("Lobby NVR"), 1);
+        QCOMPARE(seen,
+                 (QStringList{"Lobby NVR", "Zero-channel stream on: ticked", "Name shown: All channels",
+                              "Resolution: 1280 x 720", "Frame rate: 25", "Bit rate: 1024 kbit/s",
+                              "Panes: 8 panes", "Turn pages every: 5", "Channels shown: 1 2 3 4 5 6 7 8"}));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QCOMPARE(ticked, QStringLiteral("1 2 3 4 5 6 7"));
+        QVERIFY(saved);
+        const QJsonObject zero = reader.read(itemOf("Lobby NVR"), 601).toObject();
+        QCOMPARE(zero.value("ChnName").toString(), QStringLiteral("Lobby overview"));
+        QCOMPARE(zero.value("SplitMode").toInt(), 3);
+        QCOMPARE(zero.value("fps").toInt(), 25);
+        const QJsonArray list = zero.value("ChnList").toArray();
+        QCOMPARE(list.size(), 256);
+        QCOMPARE(list.at(0).toInt(), 1);
+        QCOMPARE(list.at(6).toInt(), 1);
+        QCOMPARE(list.at(7).toInt(), 0);
+    }
+
+    // The other makers' devices have no configuration pages in the client: their rows' settings
+    // button is drawn inactive and a click on it opens nothing.
+    void otherMakersOpenNoSettings_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::newRow("Hikvision") << QStringLiteral("Hikvision DVR");
+        QTest::newRow("Dahua") << QStringLiteral("Dahua NVR");
+    }
+
+    void otherMakersOpenNoSettings()
+    {
+        QFETCH(QString, device);
+        widget_device_table table(devtest::context());
+        table.resize(1000, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        QTableView *view = devicetable::tableView(&table);
+        const int row = devicetable::rowShowing(view, device);
+        QVERIFY2(row >= 0, qPrintable(device));
+        const QModelIndex buttons = view->model()->index(row, KXEquipmentModel::ButtonsColumn);
+        QVERIFY(buttons.data(KXEquipmentModel::OnlineRole).toBool());
+        auto *delegate = qobject_cast<KXEquipmentDelegate *>(view->itemDelegateForColumn(buttons.column()));
+        if (!delegate)
+            delegate = qobject_cast<KXEquipmentDelegate *>(view->itemDelegate());
+        QVERIFY(delegate);
+        QVERIFY(!delegate->isButtonActive(buttons, 1));
+        // A page that opened anyway would hold the click until it is closed.
+        bool opened = false;
+        userstest::whenModal<QWidget>(
+            [&](QWidget *body) {
+                opened = true;
+                QTest::keyClick(body->window(), Qt::Key_Escape);
+            },
+            20000);
+        devtest::clickRowButton(table, row, 1);
+        QVERIFY(!opened);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Every row opened its device: recorders, a DVR and cameras (one through the remote service). A camera's
+    // menu has no IP channels, no monitor output and no zero-channel stream; a recorder's has them all.
+    // Every device offers face detection.
     void everyKindWasOpened()
     {
         QStringList opened = m_opened;
         opened.sort();
-        QCOMPARE(opened, (QStringList{"Gate camera", "Lobby NVR", "Reception AI NVR", "Shop DVR"}));
+        QCOMPARE(opened, (QStringList{"AI NVR", "Gate camera", "Hall fisheye", "Lobby NVR", "Shop DVR",
+                                      "Warehouse camera"}));
         for (const QString &device : qAsConst(opened)) {
-            const bool camera = device == QLatin1String("Gate camera");
+            const bool camera =
+                device.contains(QLatin1String("camera")) || device.contains(QLatin1String("fisheye"));
             QCOMPARE(m_menus.value(device).contains("ipchannels"), !camera);
             QCOMPARE(m_menus.value(device).contains("output"), !camera);
+            QCOMPARE(m_menus.value(device).contains("zeroChannel"), !camera);
+            QVERIFY(m_menus.value(device).contains("face"));
             QVERIFY(m_menus.value(device).contains("io"));
         }
     }

@@ -4,15 +4,45 @@
 #pragma once
 
 #include "kx_test.h"
+#include "device/device_iteminfo.h"
+#include "device/events/q_dev_data_event.h"
+#include "device/kx_dev.h"
 #include "readability_check.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <QWebEngineView>
 
 namespace webchecks {
+
+// Reads a device page straight from the device, past the configuration page: what the device holds.
+class PageReader : public QObject {
+public:
+    QMap<int, QByteArray> answers;
+    QJsonValue read(DeviceIteminfo *item, int code)
+    {
+        answers.remove(code);
+        item->device()->queryParamAsync(QStringLiteral("{\"message\":%1,\"type\":1000}").arg(code), code,
+                                        this);
+        if (!QTest::qWaitFor([&] { return answers.contains(code); }, 20000))
+            return QJsonValue();
+        const QJsonDocument doc = QJsonDocument::fromJson(answers.value(code));
+        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+    }
+
+protected:
+    void customEvent(QEvent *e) override
+    {
+        auto *d = static_cast<QDevDataEvent *>(e);
+        answers[d->value] = d->result == 0 && d->data ? QByteArray(d->data) : QByteArray();
+    }
+};
 
 inline QVariant runJs(QWebEngineView *view, const QString &script)
 {

@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kxnetimpl {
 
@@ -343,6 +344,57 @@ kxsim::ParamPage rulePage(const kxsim::Device &d, int size, int sensitivityAt)
     return page;
 }
 
+// Page 706: face detection on the channels that see faces, snapping each face once every 2 s from
+// 40 pixels up, enhanced; an alarm records its own channel for 30 s and shows a message. The
+// rectangles and lines of the rule are unset (x1 of -1).
+kxsim::ParamPage faceDetectionPage(const kxsim::Device &d)
+{
+    kxsim::ParamPage page;
+    for (int ch = 0; ch < d.channels.size(); ++ch) {
+        const bool face = d.channels.at(ch).face;
+        QByteArray r = channelRecord(440, ch);
+        putU8(r, 8, face ? 1 : 0);
+        putU8(r, 10, 10);
+        putU8(r, 11, 30);
+        putU32(r, 16, 1U << (ch % 32));
+        putU8(r, 20, 1);
+        putU8(r, 21, 1);
+        putU8(r, 24, face ? 1 : 0);
+        putU8(r, 26, 50);
+        for (int k = 0; k < 32; ++k)
+            putU16(r, 32 + 8 * k, 0xFFFF);
+        putU8(r, 419, 2);
+        putU16(r, 428, 40);
+        putU8(r, 431, 1);
+        putU8(r, 434, 1);
+        page.list << r;
+    }
+    return page;
+}
+
+// Page 601: the zero-channel stream on, every channel in one picture of as few panes as hold them,
+// 1280 x 720 at 25 frames/s and 1 Mbit/s, paging every 5 s.
+kxsim::ParamPage zeroChannelPage(const kxsim::Device &d)
+{
+    static const int kPanes[] = {1, 4, 8, 9, 16, 25, 32, 36, 64};
+    int split = 0;
+    while (split < int(std::size(kPanes)) - 1 && kPanes[split] < d.channels.size())
+        ++split;
+    QByteArray r = sized(352);
+    putText(r, 4, 64, QStringLiteral("All channels"));
+    putU8(r, 69, 25);
+    putU8(r, 70, 1);
+    putU8(r, 71, 1);
+    putU8(r, 72, 6);
+    putU8(r, 73, uint8_t(split));
+    putU8(r, 74, 5);
+    for (int ch = 0; ch < d.channels.size() && ch < 256; ++ch)
+        putU8(r, 80 + ch, 1);
+    kxsim::ParamPage page;
+    page.lead = r;
+    return page;
+}
+
 }  // namespace
 }  // namespace featurepages
 
@@ -386,6 +438,9 @@ bool featurePageOf(const kxsim::Device &device, int32_t code, kxsim::ParamPage *
         case 705:
             *page = rulePage(device, 440, 26);
             return true;
+        case 706:
+            *page = faceDetectionPage(device);
+            return true;
         case 581:
             *page = voicePage();
             return true;
@@ -405,6 +460,11 @@ bool featurePageOf(const kxsim::Device &device, int32_t code, kxsim::ParamPage *
             if (!recorder(device))
                 return false;
             *page = outputPage();
+            return true;
+        case 601:
+            if (!recorder(device))
+                return false;
+            *page = zeroChannelPage(device);
             return true;
         case 861:
             *page = soundAlarmPage(device);

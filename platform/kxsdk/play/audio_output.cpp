@@ -19,7 +19,6 @@ std::atomic<int> g_available{-1};
 // The server holds about this much ahead of what is heard: small enough for pictures and sound
 // to stay together, large enough for a busy machine.
 constexpr int kTargetMs = 80;
-constexpr int kStartMs = 40;
 // A block that would be heard later than its time by more than this is left out, so that sound
 // that fell behind (a server that was slow to start, a busy machine) catches up with the
 // pictures instead of staying late: what is written stays in the server's buffer in order.
@@ -34,7 +33,13 @@ pa_simple *openSimple(const char *name, int rate)
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(rate * 2 * kTargetMs / 1000);
-    attr.prebuf = uint32_t(rate * 2 * kStartMs / 1000);
+    // No start-up amount: the stream plays from the start and never stops at an underrun, so its time
+    // line runs on with the server's clock. With one, a server that ran dry (this thread or the server
+    // held up on a busy machine) would hold the stream until that amount came again and then play all
+    // of it from there, late by the time it waited, while the latency it reports still counts as if it
+    // had played on: the sound would be heard behind the pictures with nothing here to tell it. Without
+    // it, what comes too late for its place is cut by the server, and the latency stays true.
+    attr.prebuf = 0;
     attr.minreq = uint32_t(-1);
     attr.fragsize = uint32_t(-1);
     int error = 0;
@@ -159,9 +164,16 @@ void AudioOutput::run()
             lock.lock();
             continue;
         }
+        int error = 0;
+        pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+        if (latency == 0) {
+            // Nothing left to play, or the server's play position ran past what was written (the
+            // server tells that as no latency): what is written now would land behind that position
+            // and be cut. Written from the play position on instead.
+            pa_simple_flush(m_stream, nullptr);
+            latency = pa_simple_get_latency(m_stream, &error);
+        }
         if (block.dueUs > 0) {
-            int error = 0;
-            const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
             const int64_t ahead = int64_t(latency == pa_usec_t(-1) ? 0 : latency);
             const int64_t writeAt = block.dueUs - ahead;
             if (now + ahead > block.dueUs + kLateUs) {
@@ -183,14 +195,13 @@ void AudioOutput::run()
         }
         for (int16_t &s : block.samples)
             s = int16_t(int(s) * gain / 100);
-        int error = 0;
         if (pa_simple_write(m_stream, block.samples.data(), block.samples.size() * sizeof(int16_t), &error) <
             0) {
             closeStream();
         } else if (block.dueUs > 0) {
             // A write that waited long (a server waking its speaker) leaves what it holds late:
             // that is dropped rather than heard behind the pictures.
-            const pa_usec_t latency = pa_simple_get_latency(m_stream, &error);
+            latency = pa_simple_get_latency(m_stream, &error);
             const int64_t endsAt = steadyNowUs() + int64_t(latency == pa_usec_t(-1) ? 0 : latency);
             const int64_t dueEnd = block.dueUs + int64_t(block.samples.size()) * 1000000 / block.rate;
             if (endsAt > dueEnd + kLateUs)

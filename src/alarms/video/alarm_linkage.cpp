@@ -96,15 +96,16 @@ AlarmLinkageEngine *AlarmLinkageEngine::instance()
 
 AlarmLinkageEngine *AlarmLinkageEngine::install(const Services &services)
 {
-    if (engineRef()) {
-        engineRef()->m_services = services;
-        engineRef()->watchModels();
-        return engineRef();
+    AlarmLinkageEngine *engine = engineRef().data();
+    if (engine) {
+        engine->m_services = services;
+    } else {
+        engine = new AlarmLinkageEngine(services);
+        engineRef() = engine;
+        // Gone while the application still exists, so that the pop-up's widgets go with it.
+        qAddPostRoutine([] { delete engineRef().data(); });
     }
-    auto *engine = new AlarmLinkageEngine(services);
-    engineRef() = engine;
-    // Gone while the application still exists, so that the pop-up's widgets go with it.
-    qAddPostRoutine([] { delete engineRef().data(); });
+    // Each session's alarm list runs the linkage (a session in the same process has a list of its own).
     if (alarm_tablemodel *model = services.alarms) {
         model->runLinkage = [engine = QPointer<AlarmLinkageEngine>(engine)](const AlarmChannel &channel,
                                                                             KXChannelAlarmConfig *row,

@@ -257,13 +257,7 @@ bool CompareListPane::registerCompareFaces(const QList<qint64> &keys, const QLis
         FaceOperateObj *objects = FaceOperateObj::forDevice(device);
         if (!objects)
             continue;
-        connect(objects, &FaceOperateObj::faceReply, this, &CompareListPane::onCompareReply,
-                Qt::UniqueConnection);
-        connect(objects, &FaceOperateObj::requestEnded, this,
-                [this](quint64 serial, const QString &, const QString &, QObject *requester) {
-                    if (requester == this)
-                        onRequestEnded(serial);
-                });
+        follow(objects);
         if (!objects->OnOperateRsp(request, device, this))
             continue;
         sent.append({device, FaceOperateObj::lastSerial()});
@@ -318,6 +312,7 @@ void CompareListPane::requestComparePicsById(const QList<qint64> &ids)
     FaceOperateObj *faces = FaceOperateObj::forDevice(device);
     if (!faces)
         return;
+    follow(faces);
     QJsonArray list;
     for (qint64 id : ids)
         list.append(FaceOperateObj::idJson(id));
@@ -339,6 +334,37 @@ void CompareListPane::settleWait()
             ++it;
     }
     // Every device has answered: the pictures are registered (a compare search may wait next).
+    if (m_pendingCompare.isEmpty())
+        m_wait->stop();
+}
+
+void CompareListPane::follow(FaceOperateObj *faces)
+{
+    connect(faces, &FaceOperateObj::faceReply, this, &CompareListPane::onCompareReply, Qt::UniqueConnection);
+    connect(faces, &FaceOperateObj::requestEnded, this, &CompareListPane::onFaceRequestEnded,
+            Qt::UniqueConnection);
+}
+
+void CompareListPane::onFaceRequestEnded(quint64 serial, const QString &msgType, const QString &,
+                                         QObject *requester)
+{
+    auto *faces = qobject_cast<FaceOperateObj *>(sender());
+    if (requester != this || !faces)
+        return;
+    if (m_pendingCompare.contains(serial)) {
+        onRequestEnded(serial);
+        return;
+    }
+    if (msgType == QLatin1String("AI_getGroupConfig")) {
+        // The chooser opens with the groups of the devices that answered.
+        if (faces->device() && m_groupAnswers.remove(faces->device()->ID) && m_groupAnswers.isEmpty() &&
+            m_groupsAsked)
+            QTimer::singleShot(0, this, &CompareListPane::addFacesByGroups);
+        return;
+    }
+    // The faces of the groups chosen, or the pictures of a page, never came: the list keeps what it
+    // has (faces without a picture are asked for again when their page is shown).
+    qDebug() << "compare list:" << msgType << "not answered";
     if (m_pendingCompare.isEmpty())
         m_wait->stop();
 }
@@ -428,8 +454,7 @@ void CompareListPane::addFacesByGroups()
             FaceOperateObj *faces = FaceOperateObj::forDevice(entry.first);
             if (entry.first->faceGroupsLoaded || !faces)
                 continue;
-            connect(faces, &FaceOperateObj::faceReply, this, &CompareListPane::onCompareReply,
-                    Qt::UniqueConnection);
+            follow(faces);
             if (faces->requestGroupConfig(entry.first, this))
                 m_groupAnswers.insert(entry.first->ID);
         }
@@ -470,7 +495,9 @@ void CompareListPane::addFacesByGroups()
     QList<qint64> groups;
     qint64 device = 0;
     body->getCheckedGroups(m_devGroups, groups, device);
-    // The compare list becomes the faces of the groups chosen.
+    // The compare list becomes the faces of the groups chosen: the answer of an earlier choice that
+    // is still on its way is dropped when it comes.
+    FaceOperateObj::dropPending(this, QStringLiteral("AI_getAddedFacesId"), kGroupIdsMsgId);
     m_compare.clear();
     showComparePage(1);
     if (device == 0)
@@ -482,7 +509,7 @@ void CompareListPane::addFacesByGroups()
     FaceOperateObj *faces = FaceOperateObj::forDevice(item);
     if (!faces)
         return;
-    connect(faces, &FaceOperateObj::faceReply, this, &CompareListPane::onCompareReply, Qt::UniqueConnection);
+    follow(faces);
     QJsonArray ids;
     for (qint64 g : groups)
         ids.append(FaceOperateObj::idJson(g));

@@ -19,6 +19,7 @@
 #include <functional>
 
 class DeviceIteminfo;
+class FaceOperateObj;
 class FaceWait;
 class KXComparePicWidget;
 class Model_MsgHelper;
@@ -77,8 +78,13 @@ private:
     bool registerCompareFaces(const QList<qint64> &keys, const QList<DeviceIteminfo *> &devices,
                               const QString &msgId);
     void onCompareFacesAdded(quint64 serial, const QJsonObject &data);
-    // A registration the device never answered (time-out, logout): its pictures count as not sent.
+    // A request of the pane the device never answered (time-out, logout): a registration's pictures
+    // count as not sent; the wait for the face groups, the group's faces or their pictures ends.
+    void onFaceRequestEnded(quint64 serial, const QString &msgType, const QString &msgId, QObject *requester);
+    // A registration the device never answered: its pictures count as not sent.
     void onRequestEnded(quint64 serial);
+    // Follows the replies and ended requests of a device's face request object (once).
+    void follow(FaceOperateObj *faces);
     // Forgets registrations of devices that went; stops the wait once none is left.
     void settleWait();
 

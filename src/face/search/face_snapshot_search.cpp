@@ -30,8 +30,14 @@ QString uuidKey(const QJsonValue &v)
 FaceSnapshotSearch::FaceSnapshotSearch(DeviceIteminfo *device, QObject *parent, Kind kind)
     : QObject(parent), m_device(device), m_kind(kind)
 {
-    if (FaceOperateObj *faces = FaceOperateObj::forDevice(device))
+    if (FaceOperateObj *faces = FaceOperateObj::forDevice(device)) {
         connect(faces, &FaceOperateObj::faceReply, this, &FaceSnapshotSearch::onReply);
+        connect(faces, &FaceOperateObj::requestEnded, this,
+                [this](quint64, const QString &msgType, const QString &, QObject *requester) {
+                    if (requester == this)
+                        onRequestEnded(msgType);
+                });
+    }
 }
 
 FaceSnapshotSearch::~FaceSnapshotSearch() = default;
@@ -201,6 +207,57 @@ QJsonObject FaceSnapshotSearch::findByUUId(const QJsonValue &uuid) const
     return QJsonObject();
 }
 
+void FaceSnapshotSearch::completeList()
+{
+    m_listComplete = true;
+    std::stable_sort(m_records.begin(), m_records.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a.value(QStringLiteral("StartTime")).toVariant().toLongLong() <
+               b.value(QStringLiteral("StartTime")).toVariant().toLongLong();
+    });
+    // A device that lists fewer than it counted: the count becomes what it listed.
+    if (m_records.size() != m_total) {
+        m_total = m_records.size();
+        emit countReady(m_total);
+    }
+    // The page asked for shows once the whole result is listed.
+    if (m_wantedPage >= 0) {
+        const int wanted = m_wantedPage;
+        m_wantedPage = -1;
+        if (m_total == 0) {
+            m_pagePositions.clear();
+            finishPage();
+        } else {
+            requestPage(wanted);
+        }
+    }
+}
+
+void FaceSnapshotSearch::onRequestEnded(const QString &msgType)
+{
+    // A request of this search the device never answered (its time-out passed, or the device logged
+    // out): the search goes on with what it has, and nothing waits for that answer any longer.
+    qDebug() << "snapshot search of device" << (m_device ? m_device->ID : 0) << ":" << msgType
+             << "not answered";
+    if (msgType == message("AI_searchSnapedFaces", "AI_searchSnapedObjects")) {
+        m_total = 0;
+        m_records.clear();
+        emit countReady(0);
+        m_wantedPage = -1;
+        m_listComplete = true;
+        m_pagePositions.clear();
+        finishPage();
+    } else if (msgType == message("AI_getSnapedFaces", "AI_getSnapedObjects")) {
+        // The results listed so far are the result.
+        completeList();
+        if (m_busy && m_wantedPage < 0 && m_pagePositions.isEmpty())
+            finishPage();
+    } else if (msgType == message("AI_getSnapedFacesById", "AI_getSnapedObjectsById")) {
+        // The page shows without the pictures that did not come; they are asked for when it is
+        // shown again.
+        finishPage();
+    }
+}
+
 void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
 {
     auto *faces = qobject_cast<FaceOperateObj *>(sender());
@@ -230,32 +287,10 @@ void FaceSnapshotSearch::onReply(const QJsonObject &reply, QObject *requester)
                 m_records << v.toObject();
         }
         const bool more = !list.isEmpty() && m_records.size() < m_total;
-        if (!more) {
-            m_listComplete = true;
-            std::stable_sort(m_records.begin(), m_records.end(),
-                             [](const QJsonObject &a, const QJsonObject &b) {
-                                 return a.value(QStringLiteral("StartTime")).toVariant().toLongLong() <
-                                        b.value(QStringLiteral("StartTime")).toVariant().toLongLong();
-                             });
-            // A device that lists fewer than it counted: the count becomes what it listed.
-            if (m_records.size() != m_total) {
-                m_total = m_records.size();
-                emit countReady(m_total);
-            }
-        }
-        // The page asked for shows once the whole result is listed.
-        if (m_wantedPage >= 0 && m_listComplete) {
-            const int wanted = m_wantedPage;
-            m_wantedPage = -1;
-            if (m_total == 0) {
-                m_pagePositions.clear();
-                finishPage();
-            } else {
-                requestPage(wanted);
-            }
-        }
         if (more)
             requestList();
+        else
+            completeList();
     } else if (msgType == message("AI_getSnapedFacesById", "AI_getSnapedObjectsById")) {
         QHash<QString, int> where;
         for (int i : m_pagePositions)

@@ -1,7 +1,8 @@
 // One device's snapshot search of the face search page (snapped faces, or snapped humans and
 // vehicles): the search request, the list of every result (without pictures, fetched in bounded
 // chunks), and the pictures of the page shown, thirty results a page. It sends through the device's
-// own face request object and takes only the replies to its own requests of that device.
+// own face request object and takes only the replies to its own requests of that device; a request
+// that ends unanswered (time-out, logout) ends the wait for it, and the search shows what it has.
 #pragma once
 
 #include "device/device_iteminfo.h"
@@ -74,6 +75,10 @@ signals:
 
 private:
     void onReply(const QJsonObject &reply, QObject *requester);
+    // A request of this search ended without its answer (time-out, logout).
+    void onRequestEnded(const QString &msgType);
+    // Every result is listed (or the listing ended): the results in time order, the page wanted.
+    void completeList();
     bool send(const QString &msgType, QJsonObject data);
     void requestList();
     // First position of a page in the result list and its length.

@@ -4,6 +4,7 @@
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "device/kx_dev.h"
+#include "device/kx_dev_wrap.h"
 #include "liveview/panes/live_channel.h"
 
 #include <QJsonDocument>
@@ -17,8 +18,13 @@ PaneImageValues::PaneImageValues(LiveChannel *channel, QObject *parent) : QObjec
     connect(&m_sendTimer, &QTimer::timeout, this, &PaneImageValues::sendPending);
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        // What was asked is given up on: its late answer is dropped.
+        // What was asked is given up on: requests still queued are withdrawn, late answers dropped.
         const bool saving = m_waiting > 0;
+        if (kxDevWrap *relay = kxDevWrap::existing())
+            for (quint64 request : m_query + m_sets)
+                relay->withdraw(request);
+        m_query.clear();
+        m_sets.clear();
         m_waiting = 0;
         m_queryOpen = false;
         emit failed(saving);
@@ -38,9 +44,13 @@ bool PaneImageValues::query()
         emit failed(false);
         return false;
     }
-    dev->queryParamAsync(requestText(), kImagePage, this);
+    // A new query replaces one still out: only the latest answer shows.
+    if (kxDevWrap *relay = kxDevWrap::existing())
+        for (quint64 request : qAsConst(m_query))
+            relay->withdraw(request);
+    m_query = {dev->queryParamAsync(requestText(), kImagePage, this)};
     m_queryOpen = true;
-    m_watchdog.start(kAnswerTimeoutMs);
+    m_watchdog.start(m_answerTimeoutMs);
     return true;
 }
 
@@ -73,9 +83,9 @@ void PaneImageValues::sendPending()
     }
     const QString data = QString::fromUtf8(QJsonDocument(m_pending).toJson(QJsonDocument::Compact));
     m_pending = QJsonObject();
-    dev->setParamAsync(requestText(), data, kImagePage, this);
+    m_sets.insert(dev->setParamAsync(requestText(), data, kImagePage, this));
     ++m_waiting;
-    m_watchdog.start(kAnswerTimeoutMs);
+    m_watchdog.start(m_answerTimeoutMs);
 }
 
 void PaneImageValues::customEvent(QEvent *event)
@@ -87,7 +97,7 @@ void PaneImageValues::customEvent(QEvent *event)
     if (e->value != kImagePage)
         return;
     if (type == KxEventType::ParameterGet) {
-        if (!m_queryOpen)
+        if (!m_queryOpen || !m_query.remove(e->request))
             return;
         m_queryOpen = false;
         if (m_waiting == 0)
@@ -100,7 +110,7 @@ void PaneImageValues::customEvent(QEvent *event)
             emit loaded(values);
         return;
     }
-    if (m_waiting == 0)
+    if (m_waiting == 0 || !m_sets.remove(e->request))
         return;  // given up on after the time-out
     if (--m_waiting == 0 && !m_queryOpen)
         m_watchdog.stop();

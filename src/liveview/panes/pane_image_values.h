@@ -1,12 +1,14 @@
 // One channel's picture values read from and written to its device (parameter page 508) for the
 // pane bar's picture panel. Every request is answered to this object only: a new channel gets a new
 // object, so an answer for the channel before is dropped with its object. A device that does not
-// answer within the time-out ends the wait with failed().
+// answer within the time-out ends the wait with failed(); the requests it ended are withdrawn and
+// their late answers dropped, so that none counts for a later request.
 #pragma once
 
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 
 class LiveChannel;
@@ -30,6 +32,8 @@ public:
     // Asks the device to take its default values; the values are read again after its answer.
     void sendDefaults(const QJsonObject &values);
     bool isWaiting() const { return m_waiting > 0 || !m_pending.isEmpty(); }
+    // The time-out in force (tests shorten it).
+    void setAnswerTimeoutMs(int ms) { m_answerTimeoutMs = ms > 0 ? ms : kAnswerTimeoutMs; }
 
 signals:
     void loaded(const QJsonObject &values);
@@ -48,6 +52,10 @@ private:
     bool m_pendingDefaults = false;
     int m_waiting = 0;  // sets not answered yet
     bool m_queryOpen = false;
+    // The relay's numbers of the requests out: only their answers count.
+    QSet<quint64> m_query;
+    QSet<quint64> m_sets;
+    int m_answerTimeoutMs = kAnswerTimeoutMs;
     QTimer m_sendTimer;
     QTimer m_watchdog;
 };

@@ -519,6 +519,7 @@ void KXVideoScreen::restoreScreenStatus(const MainviewStatus &status)
     if (!m_context.config().readBoolSetting(AppSetting::LiveViewStatus))
         return;
     m_saved = status;
+    m_restoreUser = KXCurUserRight::current();
     m_restoreTimer.start(600);
 }
 
@@ -549,6 +550,14 @@ int KXVideoScreen::openChannelInVideo(const StreamStatus &stream)
 
 void KXVideoScreen::doRestorePreview()
 {
+    // A restore still waiting for a saved channel when the user switches would open the outgoing
+    // user's panes, those the new user may watch, in the new user's session.
+    QObject *rights = KXCurUserRight::current();
+    if (!m_restoreUser || m_restoreUser.data() != rights) {
+        stopRestore();
+        m_saved.streams.clear();
+        return;
+    }
     if (!isVisible())
         return;
     int sum = 0;

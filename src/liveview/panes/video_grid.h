@@ -71,6 +71,8 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     bool isEnlarged() const { return m_currentLayout != m_userLayout; }
     void stopRestore();
+    // Whether saved panes are still being brought back (a saved channel is not on line yet).
+    bool isRestoring() const { return m_restoreTimer.isActive(); }
 
     // The face-alarm strip: floating over the right edge of the panes, or docked beside them while
     // pinned. Shown by the page's button, and in full screen by the mouse at the right edge.
@@ -175,6 +177,9 @@ private:
     QList<KXWidgetAction *> m_actions;
     QTimer m_restoreTimer;
     MainviewStatus m_saved;
+    // The rights of the user logged in when the restore began: the saved panes are his, and the
+    // restore ends when another user logs in.
+    QPointer<QObject> m_restoreUser;
     QTimer m_overlayTimer;
     int m_overlayCounter = 0;
     ChannelLookup m_lookup;

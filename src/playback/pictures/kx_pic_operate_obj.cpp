@@ -5,6 +5,7 @@
 #include "device/events/q_dev_data_event.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QJsonDocument>
 
 namespace {
@@ -16,9 +17,12 @@ const QString kMsgId = QStringLiteral("PicPlayBack");
 
 KXPicOperateObj::KXPicOperateObj(QObject *parent) : QObject(parent) {}
 
+quint64 KXPicOperateObj::s_serial = 0;
+
 KXPicOperateObj::~KXPicOperateObj()
 {
     disconnect(m_replies);
+    disconnect(m_logout);
 }
 
 KXPicOperateObj *KXPicOperateObj::shared()
@@ -38,6 +42,8 @@ void KXPicOperateObj::setSearchParams(const QString &begin, const QString &end, 
     m_typeBits = typeBits;
     if (m_device != device) {
         disconnect(m_replies);
+        disconnect(m_logout);
+        m_awaited = 0;
         m_device = device;
         // The device item hands the picture replies of its face parameter channel on as it takes them.
         if (device) {
@@ -48,6 +54,8 @@ void KXPicOperateObj::setSearchParams(const QString &begin, const QString &end, 
                 if (e->data && e->length > 0)
                     takeReply(QByteArray(e->data, e->length));
             });
+            // Nothing asked before a logout is answered after it.
+            m_logout = connect(device, &DeviceIteminfo::DevLogout, this, [this] { m_awaited = 0; });
         }
     }
 }
@@ -66,12 +74,27 @@ QJsonObject KXPicOperateObj::pageQuery(int page) const
     return QJsonObject{{"msgType", kQuery}, {"data", data}};
 }
 
+QByteArray KXPicOperateObj::nextRequest(int page)
+{
+    QJsonObject query = pageQuery(page);
+    QJsonObject data = query.value(QStringLiteral("data")).toObject();
+    m_awaited = ++s_serial;
+    data.insert(QStringLiteral("MsgId"), QStringLiteral("%1#%2").arg(kMsgId).arg(m_awaited));
+    query.insert(QStringLiteral("data"), data);
+    return QJsonDocument(query).toJson(QJsonDocument::Compact);
+}
+
 bool KXPicOperateObj::requestPage(int page)
 {
+    // A new query replaces the one awaited, sent or not.
+    m_awaited = 0;
     if (!m_device || !m_device->loggedIn || m_device->faceParamSession == 0 || page < 0)
         return false;
-    const QByteArray text = QJsonDocument(pageQuery(page)).toJson(QJsonDocument::Compact);
-    return m_device->sendFaceParamJson(text.constData(), text.size());
+    const QByteArray text = nextRequest(page);
+    if (m_device->sendFaceParamJson(text.constData(), text.size()))
+        return true;
+    m_awaited = 0;
+    return false;
 }
 
 void KXPicOperateObj::takeReply(const QByteArray &text)
@@ -85,8 +108,18 @@ void KXPicOperateObj::takeReply(const QByteArray &text)
     const QJsonObject o = doc.object();
     const QJsonObject data = o.value("data").toObject();
     // Other messages of the face channel (face library, face alarms) are not picture replies.
-    if (!data.value("MsgId").toString().contains(kMsgId))
+    const QString msgId = data.value("MsgId").toString();
+    if (!msgId.contains(kMsgId))
         return;
+    // Only the reply of the query awaited: "PicPlayBack#<serial>".
+    const int mark = msgId.lastIndexOf(QLatin1Char('#'));
+    bool numbered = false;
+    const quint64 serial = mark < 0 ? 0 : msgId.mid(mark + 1).toULongLong(&numbered);
+    if (!numbered || serial == 0 || serial != m_awaited) {
+        qDebug() << "picture reply" << msgId << "answers no query awaited: dropped";
+        return;
+    }
+    m_awaited = 0;
     const int count = data.value("Count").toInt();
     m_pictures.clear();
     const QJsonValue result = data.value("Result");

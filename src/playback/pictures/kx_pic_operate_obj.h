@@ -1,6 +1,9 @@
 // Picture playback's search: the picture query of an AI device ("PIC_getPicture") for one page of
 // 30 pictures on the device's face parameter channel, and its reply turned into the page's picture
-// records and the total count. One object serves the whole process (shared()). GUI thread only.
+// records and the total count. Each query's tag goes out with the query's own serial
+// ("PicPlayBack#<serial>"), which the device hands back: only the reply of the query awaited is taken,
+// so a late reply of an earlier page or search (one the page gave up on) never shows as the page
+// asked for. One object serves the whole process (shared()). GUI thread only.
 #pragma once
 
 #include <QJsonArray>
@@ -31,8 +34,15 @@ public:
     // Sends the query of one page (0 for the first); false when the device cannot be asked (no
     // device, not logged in or without its face parameter channel): nothing is sent then.
     bool requestPage(int page);
+    // The query of a page as it goes out, tagged with a new serial; from now on only its reply is
+    // taken (the one awaited before is dropped when it comes).
+    QByteArray nextRequest(int page);
+    // Gives up on the query awaited (the page's time-out): its reply is dropped when it comes.
+    void endRequest() { m_awaited = 0; }
+    bool isAwaiting() const { return m_awaited != 0; }
 
-    // One reply of the face parameter channel as its JSON text; other messages are ignored.
+    // One reply of the face parameter channel as its JSON text; other messages, and replies of
+    // queries no longer awaited, are ignored.
     void takeReply(const QByteArray &text);
 
     int total() const { return m_total; }
@@ -53,4 +63,7 @@ private:
     quint64 m_typeBits = 0;
     QPointer<DeviceIteminfo> m_device;
     QMetaObject::Connection m_replies;
+    QMetaObject::Connection m_logout;
+    quint64 m_awaited = 0;
+    static quint64 s_serial;
 };

@@ -96,6 +96,8 @@ Widget_Playback_Pictures::Widget_Playback_Pictures(const AppContext &context, QW
     m_timeout = new QTimer(this);
     m_timeout->setSingleShot(true);
     connect(m_timeout, &QTimer::timeout, this, [this] {
+        // The query given up on: its late reply is dropped, never shown as a later page.
+        m_pictures->endRequest();
         m_pending = false;
         m_waitingPage = false;
         pbui::notice(Text::NoPicturesWereFound);

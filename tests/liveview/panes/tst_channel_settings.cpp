@@ -4,6 +4,7 @@
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
 #include "liveview/panes/grid_layout.h"
+#include "liveview/panes/pane_image_values.h"
 #include "liveview/panes/preview_pic_stream.h"
 #include "liveview/panes/preview_video_setting.h"
 #include "liveview/panes/video_grid.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -396,6 +398,40 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return d.closeAllowed(); }, 15000));
         QCOMPARE(d.infoLabel()->text(), textById(Text::TheParametersCouldNotBeRead));
         QVERIFY(!d.osdGroup()->isEnabled());
+    }
+
+    // The pane bar's picture panel: a change the device answers only after the panel gave up on it
+    // never counts for the next change, so a refused change is never shown as saved.
+    void aLatePictureValueAnswerCountsForNoLaterChange()
+    {
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        PaneImageValues values(yard());
+        QSignalSpy loaded(&values, &PaneImageValues::loaded);
+        QSignalSpy saved(&values, &PaneImageValues::saved);
+        QSignalSpy failed(&values, &PaneImageValues::failed);
+        QVERIFY(values.query());
+        QVERIFY(loaded.wait(15000));
+        values.setAnswerTimeoutMs(300);
+        wc.holdAnswers(kxsim::Call::ParamSet, 1);
+        values.send(QJsonObject{{"Brightness", 40}});
+        QVERIFY(QTest::qWaitFor([&] { return wc.heldAnswers(kxsim::Call::ParamSet) == 1; }, 15000));
+        QVERIFY(QTest::qWaitFor([&] { return failed.size() == 1; }, 15000));
+        QCOMPARE(failed.first().at(0).toBool(), true);
+        // The person asks for the default values next; the device saves the first change late and
+        // refuses this one.
+        values.setAnswerTimeoutMs(PaneImageValues::kAnswerTimeoutMs);
+        wc.failNext(kxsim::Call::ParamSet, 0);
+        values.sendDefaults(QJsonObject{{"Brightness", 128}});
+        QVERIFY(values.isWaiting());
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::ParamSet), 1);
+        // Both answers are in once the relay has run a task queued behind them.
+        std::atomic<bool> drained{false};
+        kxDevWrap::instance()->runOnRelay([&drained] { drained = true; });
+        QVERIFY(QTest::qWaitFor([&] { return drained.load() && !values.isWaiting(); }, 15000));
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.size(), 0);
+        QCOMPARE(failed.size(), 2);
+        QCOMPARE(failed.last().at(0).toBool(), true);
     }
 
     // A device that answers an Apply only after the dialog gave up on it: that late answer never

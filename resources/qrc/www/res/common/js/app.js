@@ -20,13 +20,15 @@
             {id: 'live', tool: 'live'}, {id: 'chnfile', tool: 'chnfile'}]},
         {id: 'encoding', pages: [{id: 'mainStream', code: 570}, {id: 'subStream', code: 571}]},
         {id: 'image', pages: [{id: 'videoset', code: 508}, {id: 'imgctrl', code: 587}]},
-        {id: 'display', pages: [{id: 'output', code: 807, recorder: true}, {id: 'cover', code: 509}]},
+        {id: 'display', pages: [{id: 'output', code: 807, recorder: true}, {id: 'zeroChannel', code: 601, recorder: true},
+            {id: 'cover', code: 509}]},
         {id: 'audio', pages: [{id: 'voice', code: 581}, {id: 'soundAlarm', code: 861}]},
         {id: 'recording', pages: [{id: 'recconfig', code: 519}]},
         {id: 'schedules', pages: [{id: 'recplan', code: 520, tool: 'schedule'},
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
         {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518, item: 'alarmInput'}, {id: 'abnormal', code: 517, item: 'event'}]},
-        {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705}]},
+        {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705},
+            {id: 'face', code: 706}]},
         {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
     ];
 
@@ -1027,7 +1029,8 @@
         });
     }
 
-    // A camera (kind 4 in its device type word) has no IP channels and no monitor output of its own.
+    // A camera (kind 4 in its device type word) has no IP channels, no monitor output and no zero-channel
+    // stream of its own.
     function isCamera() {
         var high = parseInt((KX.device || {}).HighType, 10);
         return !isNaN(high) && ((high >>> 8) & 0xF) === 4;

@@ -73,6 +73,8 @@
     var OUTPUT_SIZES = ['1024 x 768', '1280 x 1024', '1920 x 1080', '1280 x 720', '1440 x 900', '2560 x 1440',
         '3840 x 2160'];
     var SPLITS = [1, 4, 8, 9, 16, 25, 32, 36, 64];
+    // The sizes of the zero-channel stream by the device's index.
+    var ZERO_SIZES = ['704 x 576', '1280 x 720', '1920 x 1080'];
 
     // The entries of a table whose bit is set in the device's mask.
     function fromMask(names, mask) {
@@ -380,6 +382,22 @@
                 {path: at + 'w', label: 'width', kind: 'number', range: side('w'), unit: 'px'},
                 {path: at + 'h', label: 'height', kind: 'number', range: side('h'), unit: 'px'}]};
         })),
+        // The recorder's zero-channel stream: several channels in one picture, paged when they do not fit.
+        zeroChannel: [
+            {legend: 'zeroLegend', fields: [
+                {path: 'zeroChnSwitch', label: 'zeroOn', kind: 'bool'},
+                {path: 'ChnName', label: 'zeroName', kind: 'text', max: 63},
+                {path: 'resolution', label: 'resolution', kind: 'select', options: options(ZERO_SIZES)},
+                {path: 'fps', label: 'frameRate', kind: 'number', range: [1, 30], unit: 'fps'},
+                {path: 'bitrate', label: 'bitrate', kind: 'select',
+                    options: function () { return options(BITRATES.map(function (b) { return b + ' kbit/s'; })); }},
+                {path: 'SplitMode', label: 'zeroPanes', kind: 'select',
+                    options: function () {
+                        return options(SPLITS.map(function (n) { return n + ' ' + t(n === 1 ? 'pane' : 'panes'); }));
+                    }},
+                {path: 'DwellTime', label: 'pageTurn', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'ChnList', label: 'zeroChannels', kind: 'flags', count: channelCount}]}
+        ],
         voice: [
             {legend: 'audioLegend', fields: [
                 {path: 'VoiceCtrl', label: 'audioOn', kind: 'bool'},
@@ -433,6 +451,14 @@
         line: rule('lineRule', [{path: 'LineTwoWay', label: 'bothWays', kind: 'bool'}]),
         zone: rule('zoneRule', []),
         human: rule('humanRule', []),
+        // The channel's face detection, how its faces are snapped and what a detected face sets off; the
+        // rule's rectangles and lines go back as the device sent them.
+        face: rule('faceRule', []).concat([
+            {legend: 'faceSnapshots', fields: [
+                {path: 'SnapInterval', label: 'snapInterval', kind: 'number', range: [0, 255], unit: 's'},
+                {path: 'SnapNum', label: 'snapCount', kind: 'number', range: [0, 255]},
+                {path: 'MinPixel', label: 'smallestFace', kind: 'number', range: [0, 65535], unit: 'px'},
+                {path: 'FaceEnhance', label: 'faceEnhance', kind: 'bool'}]}]),
         // One disk at a time (the page's selector); the switches are the recorder's, shown with each disk.
         disks: [
             {legend: 'diskLegend', fields: [
@@ -655,6 +681,10 @@
         } else {
             input = el('input', {type: f.kind === 'password' ? 'password' : 'text', maxlength: String(f.max || 63)});
             input.value = value === undefined || value === null ? '' : String(value);
+            // A name or address longer than the usual field widens it, so nothing of it is cut.
+            if (input.type === 'text' && input.value.length > 16) {
+                input.style.width = Math.min(input.value.length + 4, 48) + 'ch';
+            }
         }
         input.id = idOf(f.path);
         input.setAttribute('data-path', f.path);
