@@ -65,8 +65,7 @@ const Text::Id kStateTextIds[] = {Text::Connecting,
 const char kDefaultDdnsServer[] = "p2p.kx-devices.net";
 
 constexpr int kLockTickMs = 1000;
-constexpr int kReconnectMs = 3000;
-constexpr int kReconnectLongestMs = 60000;
+constexpr int kReconnectLongestTimes = 20;
 
 // The type a device of another maker shows in the device list: the text its login information
 // gives, else the name of its device type (3 NVR, 4 IPC, 6 hybrid DVR, 0 DVR). Our own devices
@@ -302,7 +301,10 @@ void DeviceIteminfo::logout()
     if (loginState == Success)
         loginState = Closed;
     talkSession = 0;
-    closeCount = 0;
+    // A retry's logout keeps the count of "close" reports: a device that never answers reports one
+    // per try, and its third one shows it as disconnected.
+    if (!m_reconnecting)
+        closeCount = 0;
     m_connectionLost = false;
     emit DevLogout(qulonglong(ID), -1);
     if (IsVirtualDevice)
@@ -424,8 +426,8 @@ void DeviceIteminfo::handleStatus(const QByteArray &text)
 void DeviceIteminfo::scheduleReconnect()
 {
     m_connectionLost = true;
-    const int delay =
-        int(qMin<qint64>(qint64(kReconnectMs) << qMin(m_reconnectTries, 16), kReconnectLongestMs));
+    const qint64 first = qMax(1, ReconnectPacer::firstWaitMs());
+    const int delay = int(qMin<qint64>(first << qMin(m_reconnectTries, 16), first * kReconnectLongestTimes));
     ReconnectPacer *pacer = ReconnectPacer::instance();
     if (pacer && pacer->thread() == thread()) {
         pacer->schedule(this, delay, [this] { reconnect(); });

@@ -22,6 +22,12 @@ ReconnectPacer *ReconnectPacer::instance()
     return thePacer();
 }
 
+int &ReconnectPacer::firstWaitMs()
+{
+    static int wait = 3000;
+    return wait;
+}
+
 ReconnectPacer *ReconnectPacer::existing()
 {
     return thePacer();

@@ -31,6 +31,10 @@ public:
     qint64 remainingMs(const QObject *owner) const;
     int pending() const { return int(m_index.size()); }
 
+    // The wait before a device item's first retry of a lost connection (3 s; each further retry
+    // without an answer waits twice as long, up to 20 times this); tests shorten it.
+    static int &firstWaitMs();
+
     // The most time one turn spends on retries, and the pause before the next when more are due.
     static constexpr int kSliceMs = 8;
     static constexpr int kPauseMs = 10;

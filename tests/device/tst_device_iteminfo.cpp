@@ -316,6 +316,26 @@ private slots:
         item->logout();
     }
 
+    // A device that never answers reports one "close" per try; the retries keep the count, so the
+    // third shows it as disconnected (and the item goes on trying).
+    void unansweredDeviceShowsDisconnected()
+    {
+        kxsim::WorldControl::instance().setConnectTimeoutMs(50);
+        const int firstWait = ReconnectPacer::firstWaitMs();
+        ReconnectPacer::firstWaitMs() = 20;
+        auto item = itemFor("10.9.0.99");
+        QSignalSpy logouts(item.get(), &DeviceIteminfo::DevLogout);
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        item->login(true);
+        const bool shown = waitState(*item, DeviceIteminfo::Closed);
+        ReconnectPacer::firstWaitMs() = firstWait;
+        QVERIFY(shown);
+        QVERIFY(logouts.size() >= 2);
+        QCOMPARE(status.last().at(0).toInt(), int(DeviceIteminfo::Closed));
+        QCOMPARE(item->loginStateText(), QStringLiteral("Disconnected"));
+        item->logout();
+    }
+
     void droppedDeviceLogsInAgain()
     {
         auto item = itemFor("10.9.0.10");
