@@ -51,6 +51,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QJsonArray>
@@ -323,7 +324,8 @@ public:
     bool enabled = false;
     bool notify(QObject *receiver, QEvent *event) override
     {
-        if (!enabled || m_depth > 0)
+        // Only the GUI thread's events (other threads deliver theirs through here as well).
+        if (!enabled || m_depth > 0 || QThread::currentThread() != thread())
             return QApplication::notify(receiver, event);
         // Read before: the event or its receiver may be gone after.
         const Key key{int(event->type()), receiver ? receiver->metaObject()->className() : "?",
