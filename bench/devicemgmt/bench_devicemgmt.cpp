@@ -51,6 +51,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QJsonArray>
@@ -59,6 +60,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -313,6 +315,86 @@ qint64 guiCpuMs()
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+// With --why, what filled each stall over 100 ms: the time of the GUI thread's top-level events by
+// kind of event and class of receiver (a queued call names the slot's receiver's class), and the rest
+// of the gap spent outside any event (the event loop's own work, or the core taken by others).
+class EventClock : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool enabled = false;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        // Only the GUI thread's events (other threads deliver theirs through here as well).
+        if (!enabled || m_depth > 0 || QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        // Read before: the event or its receiver may be gone after.
+        const Key key{int(event->type()), receiver ? receiver->metaObject()->className() : "?",
+                      receiver && receiver->parent() ? receiver->parent()->metaObject()->className() : ""};
+        ++m_depth;
+        QElapsedTimer timer;
+        timer.start();
+        const bool result = QApplication::notify(receiver, event);
+        const qint64 ns = timer.nsecsElapsed();
+        --m_depth;
+        Spent &spent = m_spent[key];
+        spent.ns += ns;
+        spent.count += 1;
+        spent.longest = qMax(spent.longest, ns);
+        return result;
+    }
+    // What the events since the last call took; the list is emptied.
+    QString take(qint64 gapMs)
+    {
+        QString text;
+        if (gapMs > 100) {
+            QVector<QPair<qint64, QString>> rows;
+            qint64 sum = 0;
+            for (auto it = m_spent.constBegin(); it != m_spent.constEnd(); ++it) {
+                sum += it->ns;
+                rows.append({it->ns, QStringLiteral("%1 %2 x%3 (longest %4 ms)")
+                                         .arg(it.key().type)
+                                         .arg(QLatin1String(it.key().className) + QLatin1Char('/') +
+                                              QLatin1String(it.key().parentClassName))
+                                         .arg(it->count)
+                                         .arg(it->longest / 1000000.0, 0, 'f', 1)});
+            }
+            std::sort(rows.begin(), rows.end(),
+                      [](const auto &a, const auto &b) { return a.first > b.first; });
+            text = QStringLiteral("stall %1 ms: in events %2 ms;").arg(gapMs).arg(sum / 1000000);
+            for (int i = 0; i < rows.size() && i < 6; ++i)
+                text += QStringLiteral(" %1 ms %2;")
+                            .arg(rows.at(i).first / 1000000.0, 0, 'f', 1)
+                            .arg(rows.at(i).second);
+        }
+        m_spent.clear();
+        return text;
+    }
+
+private:
+    struct Key {
+        int type;
+        const char *className;
+        const char *parentClassName;
+        bool operator==(const Key &o) const
+        {
+            return type == o.type && className == o.className && parentClassName == o.parentClassName;
+        }
+    };
+    friend uint qHash(const Key &k, uint seed) { return qHash(quintptr(k.className), seed) ^ uint(k.type); }
+    struct Spent {
+        qint64 ns = 0;
+        int count = 0;
+        qint64 longest = 0;
+    };
+    QHash<Key, Spent> m_spent;
+    int m_depth = 0;
+};
+
+EventClock *eventClock()
+{
+    return static_cast<EventClock *>(QCoreApplication::instance());
+}
+
 class StallWatch {
 public:
     StallWatch()
@@ -336,6 +418,17 @@ public:
         const qint64 cpu = guiCpuMs();
         const qint64 own = cpu - m_cpu;
         m_cpu = cpu;
+        if (eventClock()->enabled) {
+            const QString why = eventClock()->take(gap);
+            if (!why.isEmpty()) {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::printf(
+                    "    %s (own processor time %lld ms; ended at %lld.%03ld s of the monotonic clock)\n",
+                    qPrintable(why), own, qint64(now.tv_sec), now.tv_nsec / 1000000);
+                std::fflush(stdout);
+            }
+        }
         if (gap > m_longest) {
             m_longest = gap;
             m_longestCpu = own;
@@ -597,7 +690,7 @@ bool hostileList(const char *what, const DeviceList &list, const QString &folder
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    EventClock app(argc, argv);
     QCommandLineParser parser;
     QCommandLineOption foundOption(QStringLiteral("found"), QStringLiteral("found devices"),
                                    QStringLiteral("n"), QStringLiteral("1000"));
@@ -627,6 +720,9 @@ int main(int argc, char **argv)
     parser.addOption(shareOption);
     parser.addOption(tickOption);
     parser.addOption(limitOption);
+    QCommandLineOption whyOption(QStringLiteral("why"),
+                                 QStringLiteral("print what the GUI thread's events took in each stall"));
+    parser.addOption(whyOption);
     parser.addHelpOption();
     parser.process(app);
 
@@ -646,6 +742,7 @@ int main(int argc, char **argv)
     admin.Name = QStringLiteral("admin");
     Model_ServiceLocator::setCurrentUser(&admin);
 
+    app.enabled = parser.isSet(whyOption);
     const bool full = parser.isSet(fullOption);
     bool imported = true;
     if (parser.value(sameNameOption).toInt() > 0)

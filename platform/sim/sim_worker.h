@@ -2,8 +2,11 @@
 
 // A thread of the simulated libraries: runs posted tasks in time order. All callbacks of one
 // connection or stream run on its worker, so stopping the worker is what makes a library stop
-// synchronous: once stop() returns, no task of the worker runs and none will.
+// synchronous: once stop() returns, no task of the worker runs and none will. The thread starts with
+// the first task and ends after a while with nothing queued; the next task starts a new one (tasks
+// of one worker never run at the same time).
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -33,11 +36,15 @@ public:
     void stop();
     bool isCurrentThread() const;
     bool stopping() const;
+    // Whether a thread serves the worker now.
+    bool hasThread() const;
+    // How long a thread with nothing queued waits before it ends (2 s); tests shorten it.
+    static std::atomic<int> &idleEndMs();
+
+    struct State;
 
 private:
-    struct State;
     std::shared_ptr<State> m_state;
-    std::thread m_thread;
 };
 
 }  // namespace kxsim

@@ -10,6 +10,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -112,6 +113,8 @@ struct WorldControl::Private {
     mutable std::mutex mutex;
     World world;
     bool loaded = false;
+    // Set with loaded, read without the lock: every connection start asks for a loaded world.
+    std::atomic<bool> everLoaded{false};
     uint64_t generation = 0;
     uint64_t nextSeq = 1;
     QString defaultPath;
@@ -132,19 +135,38 @@ struct WorldControl::Private {
     QHash<QString, int> localWebPorts;
     std::unique_ptr<Worker> script;
 
+    // The world's devices by id, by address and by P2P identifier (case folded), each naming the
+    // devices' places in the list in list order: sessions look their device up many times a second,
+    // and a world of thousands of devices must not make each look-up a walk over all of them.
+    QHash<QString, int> byId;
+    QHash<QString, QVector<int>> byAddress;
+    QHash<QString, QVector<int>> byP2pId;
+
+    void reindex()
+    {
+        byId.clear();
+        byAddress.clear();
+        byP2pId.clear();
+        byId.reserve(world.devices.size());
+        for (int i = 0; i < world.devices.size(); ++i) {
+            const Device &dev = world.devices.at(i);
+            if (!byId.contains(dev.id))
+                byId.insert(dev.id, i);
+            if (!dev.address.isEmpty())
+                byAddress[dev.address].append(i);
+            if (!dev.p2pId.isEmpty())
+                byP2pId[dev.p2pId.toCaseFolded()].append(i);
+        }
+    }
     Device *device(const QString &id)
     {
-        for (Device &dev : world.devices)
-            if (dev.id == id)
-                return &dev;
-        return nullptr;
+        const auto found = byId.constFind(id);
+        return found == byId.constEnd() ? nullptr : &world.devices[found.value()];
     }
     const Device *device(const QString &id) const
     {
-        for (const Device &dev : world.devices)
-            if (dev.id == id)
-                return &dev;
-        return nullptr;
+        const auto found = byId.constFind(id);
+        return found == byId.constEnd() ? nullptr : &world.devices.at(found.value());
     }
     // The device, when it exists and has that channel.
     Device *deviceWithChannel(const QString &id, int channel)
@@ -252,7 +274,9 @@ bool WorldControl::loadJson(const QByteArray &json, QString *error)
         oldScript->stop();
     std::lock_guard<std::mutex> lock(d->mutex);
     d->world = world;
+    d->reindex();
     d->loaded = true;
+    d->everLoaded = true;
     ++d->generation;
     d->runtime.clear();
     d->failures.clear();
@@ -346,6 +370,8 @@ void WorldControl::setDefaultWorldPath(const QString &path)
 void WorldControl::ensureLoaded()
 {
     kxSimInitResources();
+    if (d->everLoaded)
+        return;
     QString path;
     {
         std::lock_guard<std::mutex> lock(d->mutex);
@@ -565,7 +591,11 @@ bool WorldControl::modifyDevice(const QString &id, const std::function<void(Devi
     // Changed on a copy: its lists detach from the storage readers may still share (see above).
     Device changed = *dev;
     change(changed);
+    const bool moved =
+        changed.id != dev->id || changed.address != dev->address || changed.p2pId != dev->p2pId;
     *dev = changed;
+    if (moved)
+        d->reindex();
     return true;
 }
 
@@ -624,15 +654,16 @@ void WorldControl::forEachDevice(const std::function<void(const Device &)> &read
 QString WorldControl::findDevice(const QString &addressOrId, int port, bool byP2pId, Protocol protocol) const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
-    for (const Device &dev : d->world.devices) {
-        if (dev.protocol != protocol)
-            continue;
-        if (byP2pId) {
-            if (!dev.p2pId.isEmpty() && dev.p2pId.compare(addressOrId, Qt::CaseInsensitive) == 0)
-                return dev.id;
-        } else if (!dev.address.isEmpty() && dev.address == addressOrId && (port == 0 || dev.port == port)) {
+    if (addressOrId.isEmpty())
+        return QString();
+    const QHash<QString, QVector<int>> &index = byP2pId ? d->byP2pId : d->byAddress;
+    const auto found = index.constFind(byP2pId ? addressOrId.toCaseFolded() : addressOrId);
+    if (found == index.constEnd())
+        return QString();
+    for (int i : found.value()) {
+        const Device &dev = d->world.devices.at(i);
+        if (dev.protocol == protocol && (byP2pId || port == 0 || dev.port == port))
             return dev.id;
-        }
     }
     return QString();
 }
@@ -670,6 +701,22 @@ QVector<DeviceEvent> WorldControl::eventsSince(const QString &id, uint64_t seq) 
         if (e.seq > seq)
             out.append(e);
     return out;
+}
+
+bool WorldControl::sessionAlive(const QString &id, uint64_t generation, uint64_t seq,
+                                QVector<DeviceEvent> *events) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    if (d->generation != generation || !dev || !dev->online)
+        return false;
+    auto it = d->runtime.constFind(id);
+    if (it == d->runtime.constEnd() || it->events.empty() || it->events.back().seq <= seq)
+        return true;
+    for (const DeviceEvent &e : it->events)
+        if (e.seq > seq)
+            events->append(e);
+    return true;
 }
 
 uint64_t WorldControl::lastEventSeq(const QString &id) const

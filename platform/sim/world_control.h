@@ -148,6 +148,11 @@ public:
     // (pages 516 and 723: "AlarmOut" and "AlarmOutManager") names it is active.
     bool alarmOutputActive(const QString &id, int output) const;
     QVector<DeviceEvent> eventsSince(const QString &id, uint64_t seq) const;
+    // What a logged-in session checks at each turn, under one lock: false when the world was
+    // replaced since generation or the device is gone or off line; else the device's events after
+    // seq go to events.
+    bool sessionAlive(const QString &id, uint64_t generation, uint64_t seq,
+                      QVector<DeviceEvent> *events) const;
     uint64_t lastEventSeq(const QString &id) const;
     // An answer that goes out through a callback: true when it is to be sent now; false when it
     // was kept (send then runs through target at release, while target is open) or dropped.

@@ -9,6 +9,7 @@
 #include "device/device_prompts.h"
 #include "device/kx_dev.h"
 #include "device/kx_dev_wrap.h"
+#include "device/reconnect_pacer.h"
 #include "device/vendor_switch.h"
 #include "vendors/vendor_api.h"
 
@@ -64,7 +65,7 @@ const Text::Id kStateTextIds[] = {Text::Connecting,
 const char kDefaultDdnsServer[] = "p2p.kx-devices.net";
 
 constexpr int kLockTickMs = 1000;
-constexpr int kReconnectMs = 3000;
+constexpr int kReconnectLongestTimes = 20;
 
 // The type a device of another maker shows in the device list: the text its login information
 // gives, else the name of its device type (3 NVR, 4 IPC, 6 hybrid DVR, 0 DVR). Our own devices
@@ -136,6 +137,7 @@ DeviceIteminfo::DeviceIteminfo(bool connect, QObject *parent) : QObject(parent),
 DeviceIteminfo::~DeviceIteminfo()
 {
     stopDevLockTimedown();
+    cancelReconnect();
     if (kxDevWrap *relay = kxDevWrap::existing())
         relay->removeReceiver(this);
     // Nothing the device layer still runs for the item may outlive it.
@@ -262,8 +264,10 @@ void DeviceIteminfo::login(bool queryInfo, const QString &overrideId)
 
 void DeviceIteminfo::logout()
 {
-    if (m_reconnectTimer)
-        m_reconnectTimer->stop();
+    cancelReconnect();
+    // A logout of the owner's (an edit, a deletion, the end) starts the next connection afresh.
+    if (!m_reconnecting)
+        m_reconnectTries = 0;
     relayMode = 0;
     if (edition(EditionFlag::Relay) && m_capabilities && m_capabilities->productName() != "T607K3")
         emit setRelayModeStream(false);
@@ -297,7 +301,10 @@ void DeviceIteminfo::logout()
     if (loginState == Success)
         loginState = Closed;
     talkSession = 0;
-    closeCount = 0;
+    // A retry's logout keeps the count of "close" reports: a device that never answers reports one
+    // per try, and its third one shows it as disconnected.
+    if (!m_reconnecting)
+        closeCount = 0;
     m_connectionLost = false;
     emit DevLogout(qulonglong(ID), -1);
     if (IsVirtualDevice)
@@ -412,28 +419,53 @@ void DeviceIteminfo::handleStatus(const QByteArray &text)
 }
 
 // A lost connection is tried again while the device object stays: our SDK reports one "close" and
-// then waits, so the item logs in anew until the device answers.
+// then waits, so the item logs in anew until the device answers. The first retry comes after 3 s;
+// a device that still does not answer waits twice as long each time, up to a minute, so that a site
+// with thousands of devices out of reach does not spend the GUI thread on logins that fail (each one
+// a device object made and a connection started). The retries of all items go through one pacer.
 void DeviceIteminfo::scheduleReconnect()
 {
     m_connectionLost = true;
+    const qint64 first = qMax(1, ReconnectPacer::firstWaitMs());
+    const int delay = int(qMin<qint64>(first << qMin(m_reconnectTries, 16), first * kReconnectLongestTimes));
+    ReconnectPacer *pacer = ReconnectPacer::instance();
+    if (pacer && pacer->thread() == thread()) {
+        pacer->schedule(this, delay, [this] { reconnect(); });
+        return;
+    }
     if (!m_reconnectTimer) {
         m_reconnectTimer = new QTimer(this);
         m_reconnectTimer->setSingleShot(true);
-        connect(m_reconnectTimer, &QTimer::timeout, this, [this] {
-            if (!m_device || !m_connectionLost)
-                return;
-            logout();
-            loggedIn = false;
-            login(false);
-        });
+        connect(m_reconnectTimer, &QTimer::timeout, this, &DeviceIteminfo::reconnect);
     }
     if (!m_reconnectTimer->isActive())
-        m_reconnectTimer->start(kReconnectMs);
+        m_reconnectTimer->start(delay);
+}
+
+void DeviceIteminfo::reconnect()
+{
+    if (!m_device || !m_connectionLost)
+        return;
+    ++m_reconnectTries;
+    m_reconnecting = true;
+    logout();
+    m_reconnecting = false;
+    loggedIn = false;
+    login(false);
+}
+
+void DeviceIteminfo::cancelReconnect()
+{
+    if (m_reconnectTimer)
+        m_reconnectTimer->stop();
+    if (ReconnectPacer *pacer = ReconnectPacer::existing())
+        pacer->cancel(this);
 }
 
 void DeviceIteminfo::handleSuccess()
 {
     m_connectionLost = false;
+    m_reconnectTries = 0;
     closeCount = 0;
     m_device->getDeviceInfoJson(loginInfo);
     int count = 0;

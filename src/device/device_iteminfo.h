@@ -286,6 +286,8 @@ private:
     void writeChannelNames();
     void lockTick();
     void scheduleReconnect();
+    void reconnect();
+    void cancelReconnect();
     void sendStatusQuery();
     int newChannelStreamType(int channel) const;
     void showUpgradePrompt(bool ftpAnswer, const QJsonObject &info);
@@ -300,8 +302,12 @@ private:
     QTimer *m_statusTimer = nullptr;
     QTimer *m_lockTimer = nullptr;
     QTimer *m_waitTimer = nullptr;
-    QTimer *m_reconnectTimer = nullptr;
+    QTimer *m_reconnectTimer = nullptr;  // off the GUI thread only, where the pacer does not serve
     bool m_connectionLost = false;
+    // Retries of a lost connection made since the device last answered; each waits twice the one
+    // before, up to a minute.
+    int m_reconnectTries = 0;
+    bool m_reconnecting = false;
     bool m_waiting = false;  // the waiting dialog is shown
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;

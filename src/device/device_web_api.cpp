@@ -214,8 +214,9 @@ void httpObj::login()
     }
     if (m_loginReply)
         return;
-    // The account is offered afresh: a changed password must not be answered from the cache.
-    m_network->clearAccessCache();
+    // No cache to clear for a changed password: the manager holds no account (a challenge is
+    // answered here, from the item's account at the time). Clearing its caches would also end the
+    // manager's network thread and wait for it, on the GUI thread, at every login.
     m_loginReply = post(QStringLiteral("/API/Web/Login"), QByteArray(), false, LoginRequest);
     if (!m_loginReply)
         failWaiting(QStringLiteral("the device's web server has no address"));

@@ -246,11 +246,14 @@ bool kxDev::getDeviceInfoFlags(int &first, int &second)
 
 bool kxDev::getDeviceInfoJson(QJsonObject &info)
 {
-    std::vector<char> buffer(kDeviceInfoBufferSize, 0);
-    if (vendorGetDeviceInfo(m_kind, m_sdkSession, buffer.data(), int(buffer.size())) != 0)
+    // Every backend ends its text with a zero: the buffer is not cleared first (2 MB written at each
+    // login, a stall of its own while many devices log in).
+    QByteArray buffer(kDeviceInfoBufferSize, Qt::Uninitialized);
+    buffer[0] = 0;
+    buffer[buffer.size() - 1] = 0;
+    if (vendorGetDeviceInfo(m_kind, m_sdkSession, buffer.data(), buffer.size()) != 0)
         return false;
-    buffer.back() = 0;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(buffer.data()));
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(buffer.constData()));
     if (!doc.isObject() || doc.object().isEmpty())
         return false;
     info = doc.object();

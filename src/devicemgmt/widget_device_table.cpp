@@ -41,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QAccessible>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -75,6 +76,32 @@ bool hasOpenStreams(const DeviceIteminfo *item)
     return open;
 }
 
+// The device table. A device's change (its login state, with thousands of devices logging in and
+// out) comes as one row's change; Qt's view repaints its whole area for any change of more than one
+// cell. Here a row repaints only itself, and only when it is in sight.
+class DeviceTableView : public QTableView {
+public:
+    using QTableView::QTableView;
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QVector<int> &roles) override
+    {
+        if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.row() != bottomRight.row() ||
+            topLeft.parent() != bottomRight.parent() || topLeft == bottomRight || QAccessible::isActive()) {
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        if (!isVisible())
+            return;
+        const int top = rowViewportPosition(topLeft.row());
+        const int height = rowHeight(topLeft.row());
+        if (top + height < 0 || top > viewport()->height())
+            return;
+        viewport()->update(QRect(0, top, viewport()->width(), height));
+    }
+};
+
 }  // namespace
 
 QString stagedChannelName(int i, int analogCount, const QString &deviceName)
@@ -87,7 +114,7 @@ widget_device_table::widget_device_table(const AppContext &context, QWidget *par
       m_context(context),
       m_roster(Model_ServiceLocator::service<DeviceRoster>()),
       m_model(new KXEquipmentModel(m_roster, this)),
-      m_table(new QTableView(this)),
+      m_table(new DeviceTableView(this)),
       m_header(new KXEquipmentHeadView(0, Qt::Horizontal, m_table)),
       m_delegate(new KXEquipmentDelegate(context.config(), m_table)),
       m_pbtnExportDevice(pageButton(QStringLiteral("m_pbtnExportDevice"),

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
+#include "tree/hidden_column_hold.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_delegates.h"
 #include "tree/kx_tree_model.h"
@@ -26,6 +27,7 @@ kxDevTreeView::kxDevTreeView(QWidget *parent) : QTreeView(parent)
     setAnimated(true);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    treecolumns::measureWhenShown(this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Every row is one icon and one line: the view need not measure rows one by one.
     setUniformRowHeights(true);
@@ -324,4 +326,11 @@ void TreeViewLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     const int y = marker.toBool() ? option.rect.top() : option.rect.bottom();
     painter->drawLine(option.rect.left(), y, option.rect.right(), y);
     painter->restore();
+}
+
+// Hidden (another tab or page is shown), the view keeps its column widths: see hidden_column_hold.h.
+int kxDevTreeView::sizeHintForColumn(int column) const
+{
+    const int held = treecolumns::heldWidth(this, column);
+    return held >= 0 ? held : QTreeView::sizeHintForColumn(column);
 }

@@ -49,6 +49,7 @@ public slots:
     void delCurGroup();
 
 protected:
+    int sizeHintForColumn(int column) const override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;

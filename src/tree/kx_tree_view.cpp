@@ -3,6 +3,7 @@
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
 #include "device/device_iteminfo.h"
+#include "tree/hidden_column_hold.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
 #include "tree/tree_drag.h"
@@ -38,6 +39,7 @@ KxTreeView::KxTreeView(QWidget *parent) : QTreeView(parent)
     header()->hide();
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    treecolumns::measureWhenShown(this);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Every row is one icon and one line: the view need not measure rows one by one.
     setUniformRowHeights(true);
@@ -196,4 +198,11 @@ QList<kxChannelData *> KxTreeView::pendingChannels() const
     for (int i = 0; m_pendingRecords && i < m_pending.size() && i < m_pendingRecords->size(); ++i)
         m_pending[i]->m_nId = quint64(m_pendingRecords->at(i).id);
     return m_pending;
+}
+
+// Hidden (another tab or page is shown), the view keeps its column widths: see hidden_column_hold.h.
+int KxTreeView::sizeHintForColumn(int column) const
+{
+    const int held = treecolumns::heldWidth(this, column);
+    return held >= 0 ? held : QTreeView::sizeHintForColumn(column);
 }

@@ -48,6 +48,7 @@ signals:
     void StartWaitForDialg();
 
 protected:
+    int sizeHintForColumn(int column) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;

@@ -5,6 +5,7 @@
 #include "device/device_prompts.h"
 #include "device/events/kx_receivers.h"
 #include "device/kx_dev.h"
+#include "device/reconnect_pacer.h"
 #include "device/dialogs/kx_device_update_widget.h"
 #include "device/upgrade_info.h"
 #include "widget_test_support.h"
@@ -287,6 +288,52 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!item->loggedIn);
         QVERIFY(item->loginState != DeviceIteminfo::Success);
+    }
+
+    // A device that does not answer is tried again after 3 s, then after twice as long each time it
+    // still does not; a logout of the owner's ends the wait and starts the next login afresh.
+    void unansweredDeviceWaitsLongerEachTry()
+    {
+        kxsim::WorldControl::instance().setConnectTimeoutMs(100);
+        auto item = itemFor("10.9.0.99");
+        QSignalSpy logouts(item.get(), &DeviceIteminfo::DevLogout);
+        ReconnectPacer *pacer = ReconnectPacer::instance();
+        item->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return pacer->scheduled(item.get()); }, 8000));
+        QVERIFY(pacer->remainingMs(item.get()) <= 3000);
+        // The first retry logs the item out and in again; it fails as well, and the next waits 6 s.
+        QVERIFY(QTest::qWaitFor([&] { return logouts.size() == 1; }, 8000));
+        QVERIFY(QTest::qWaitFor([&] { return pacer->scheduled(item.get()); }, 8000));
+        QVERIFY2(pacer->remainingMs(item.get()) > 3000,
+                 qPrintable(QString::number(pacer->remainingMs(item.get()))));
+        QVERIFY(pacer->remainingMs(item.get()) <= 6000);
+        item->logout();
+        QVERIFY(!pacer->scheduled(item.get()));
+        item->loggedIn = false;
+        item->login(true);
+        QVERIFY(QTest::qWaitFor([&] { return pacer->scheduled(item.get()); }, 8000));
+        QVERIFY(pacer->remainingMs(item.get()) <= 3000);
+        item->logout();
+    }
+
+    // A device that never answers reports one "close" per try; the retries keep the count, so the
+    // third shows it as disconnected (and the item goes on trying).
+    void unansweredDeviceShowsDisconnected()
+    {
+        kxsim::WorldControl::instance().setConnectTimeoutMs(50);
+        const int firstWait = ReconnectPacer::firstWaitMs();
+        ReconnectPacer::firstWaitMs() = 20;
+        auto item = itemFor("10.9.0.99");
+        QSignalSpy logouts(item.get(), &DeviceIteminfo::DevLogout);
+        QSignalSpy status(item.get(), &DeviceIteminfo::sendConnectStatus);
+        item->login(true);
+        const bool shown = waitState(*item, DeviceIteminfo::Closed);
+        ReconnectPacer::firstWaitMs() = firstWait;
+        QVERIFY(shown);
+        QVERIFY(logouts.size() >= 2);
+        QCOMPARE(status.last().at(0).toInt(), int(DeviceIteminfo::Closed));
+        QCOMPARE(item->loginStateText(), QStringLiteral("Disconnected"));
+        item->logout();
     }
 
     void droppedDeviceLogsInAgain()

@@ -2,6 +2,7 @@
 #include "devicemgmt/table_column_fit.h"
 
 #include <QHeaderView>
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 #include <functional>
@@ -94,6 +95,50 @@ private slots:
         // At most the row's cells, not the list's.
         QVERIFY2(m_page->columnFit()->measuredCells() - measured <= KXEquipmentModel::ColumnCount,
                  qPrintable(QString::number(m_page->columnFit()->measuredCells() - measured)));
+    }
+
+    // A device's change repaints its row when the row is in sight, and nothing when it is not: a site
+    // of thousands logging in must not repaint the whole table for each of them.
+    void aDeviceChangeRepaintsItsRowOnlyWhenInSight_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("inSight");
+        QTest::newRow("a row in sight") << 2 << true;
+        QTest::newRow("a row far below") << 140 << false;
+    }
+    void aDeviceChangeRepaintsItsRowOnlyWhenInSight()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, inSight);
+        openPageWith(150);
+        QTest::qWait(50);
+        struct PaintRecorder : QObject {
+            QRegion painted;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent *>(event)->region();
+                return false;
+            }
+        } recorder;
+        table()->viewport()->installEventFilter(&recorder);
+        DeviceIteminfo *item = roster().deviceAt(row);
+        QVERIFY(item);
+        // The state it has: no column needs a new width, which would repaint the table anyway.
+        emit item->sendConnectStatus(item->loginState, false, 0);
+        QTest::qWait(100);
+        table()->viewport()->removeEventFilter(&recorder);
+        if (!inSight) {
+            QVERIFY2(recorder.painted.isEmpty(), "a row out of sight repainted the table");
+            return;
+        }
+        const QRect rowRect(0, table()->rowViewportPosition(row), table()->viewport()->width(),
+                            table()->rowHeight(row));
+        QVERIFY(recorder.painted.contains(rowRect));
+        QVERIFY2(recorder.painted.boundingRect().height() <= rowRect.height(),
+                 qPrintable(QStringLiteral("%1 px repainted for a row of %2 px")
+                                .arg(recorder.painted.boundingRect().height())
+                                .arg(rowRect.height())));
     }
 
     // Each step changes the list the way devices and the person do; after each the widths kept are

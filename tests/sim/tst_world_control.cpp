@@ -1,5 +1,6 @@
 #include "kx_test.h"
 
+#include "sim_worker.h"
 #include "world_control.h"
 
 #include <QFile>
@@ -122,7 +123,9 @@ private slots:
         QTest::newRow("other port") << "10.1.1.1" << 9000 << false << false << "a";
         QTest::newRow("identifier in any case") << "p2pa" << 0 << true << false << "a";
         QTest::newRow("protocol decides") << "10.1.1.1" << 80 << false << true << "o";
+        QTest::newRow("any port: the first listed") << "10.1.1.1" << 0 << false << false << "a";
         QTest::newRow("no such port") << "10.1.1.1" << 81 << false << false << "";
+        QTest::newRow("no such address") << "10.1.1.2" << 0 << false << false << "";
         QTest::newRow("address is no identifier") << "10.1.1.1" << 0 << true << false << "";
     }
     void findDevice()
@@ -135,6 +138,54 @@ private slots:
         QCOMPARE(WorldControl::instance().findDevice(key, port, byId,
                                                      onvif ? kxsim::Protocol::Onvif : kxsim::Protocol::Kx),
                  expected);
+    }
+
+    // A device moved to another address or identifier is found there, and no longer where it was.
+    void movedDeviceIsFoundAtItsNewAddress()
+    {
+        WorldControl &wc = WorldControl::instance();
+        QVERIFY(wc.modifyDevice("b", [](kxsim::Device &d) {
+            d.address = "10.2.2.2";
+            d.p2pId = "NEWID";
+        }));
+        QCOMPARE(wc.findDevice("10.2.2.2", 9100, false, kxsim::Protocol::Kx), QString("b"));
+        QCOMPARE(wc.findDevice("newid", 0, true, kxsim::Protocol::Kx), QString("b"));
+        QCOMPARE(wc.findDevice("10.1.1.1", 9100, false, kxsim::Protocol::Kx), QString());
+        QCOMPARE(wc.findDevice("10.1.1.1", 9000, false, kxsim::Protocol::Kx), QString("a"));
+        QVERIFY(wc.deviceOnline("b"));
+    }
+
+    // A worker's thread ends when nothing is queued for a while; the next task starts another, and
+    // the tasks still run one at a time, in order, on the worker's own thread.
+    void workerThreadEndsWhenIdleAndComesBack()
+    {
+        const int idle = kxsim::Worker::idleEndMs();
+        kxsim::Worker::idleEndMs() = 20;
+        kxsim::Worker worker("test-worker");
+        QVERIFY(!worker.hasThread());
+        std::atomic<int> ran{0};
+        std::atomic<bool> own{true};
+        worker.post([&] {
+            own = own && worker.isCurrentThread();
+            ++ran;
+        });
+        const bool first = QTest::qWaitFor([&] { return ran == 1; }, 5000);
+        const bool ended = QTest::qWaitFor([&] { return !worker.hasThread(); }, 5000);
+        for (int i = 0; i < 3; ++i)
+            worker.post([&, i] {
+                own = own && worker.isCurrentThread() && ran == i + 1;
+                ++ran;
+            });
+        const bool again = QTest::qWaitFor([&] { return ran == 4; }, 5000);
+        worker.stop();
+        kxsim::Worker::idleEndMs() = idle;
+        QVERIFY(first);
+        QVERIFY(ended);
+        QVERIFY(again);
+        QVERIFY(own);
+        QVERIFY(!worker.isCurrentThread());
+        worker.post([&] { ++ran; });
+        QVERIFY(!worker.hasThread());
     }
 
     void failuresAreConsumedInOrder()

@@ -88,6 +88,50 @@ private slots:
         QCOMPARE(channels.treeModel(), &handed);
     }
 
+    // A tree view on a page or tab that is not shown keeps its column's width while its rows
+    // change (no measuring of up to a thousand rows at each change), and measures the column when it
+    // is shown; one never shown does not measure either.
+    void hiddenViewKeepsItsColumnWidth_data()
+    {
+        QTest::addColumn<bool>("deviceTree");
+        QTest::addColumn<bool>("shownBefore");
+        QTest::newRow("tree, hidden after shown") << false << true;
+        QTest::newRow("tree, never shown") << false << false;
+        QTest::newRow("device tree, hidden after shown") << true << true;
+        QTest::newRow("device tree, never shown") << true << false;
+    }
+    void hiddenViewKeepsItsColumnWidth()
+    {
+        QFETCH(bool, deviceTree);
+        QFETCH(bool, shownBefore);
+        QWidget page;
+        page.resize(600, 300);
+        QTreeView *view = deviceTree ? static_cast<QTreeView *>(new kxDevTreeView(&page))
+                                     : static_cast<QTreeView *>(new KxTreeView(&page));
+        view->resize(600, 300);
+        QStandardItemModel rows;
+        rows.appendRow(new QStandardItem(QStringLiteral("Lobby")));
+        view->setModel(&rows);
+        auto settle = [] {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
+        if (shownBefore) {
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            settle();
+            page.hide();
+        }
+        settle();
+        const int kept = view->header()->sectionSize(0);
+        rows.appendRow(new QStandardItem(QString(60, QLatin1Char('W'))));
+        settle();
+        QCOMPARE(view->header()->sectionSize(0), kept);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_VERIFY(view->header()->sectionSize(0) > view->fontMetrics().horizontalAdvance(QString(50, 'W')));
+    }
+
     void channelDragCarriesIds()
     {
         KxTreeView view;

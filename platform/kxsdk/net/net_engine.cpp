@@ -446,8 +446,14 @@ void Connection::attemptLogin()
 // else forwards the device's new events as messages and to the connection's children.
 void Connection::tickLoggedIn(WorldControl &wc, const QString &id)
 {
-    const bool sameWorld = wc.generation() == m_generation;
-    if (!sameWorld || !wc.deviceOnline(id)) {
+    uint64_t last;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        last = m_lastSeq;
+    }
+    QVector<kxsim::DeviceEvent> events;
+    if (!wc.sessionAlive(id, m_generation, last, &events)) {
+        const bool sameWorld = wc.generation() == m_generation;
         dropSession();
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -456,12 +462,6 @@ void Connection::tickLoggedIn(WorldControl &wc, const QString &id)
         reportStatus(KXNET_STATUS_CLOSE);
         return;
     }
-    uint64_t last;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        last = m_lastSeq;
-    }
-    const QVector<kxsim::DeviceEvent> events = wc.eventsSince(id, last);
     if (events.isEmpty())
         return;
     kxsim::Device dev;

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The rows a column sized to its contents is measured on: those in sight and a screen or two around.
+constexpr int kMeasuredRows = 100;
+
 // Channels of a device that deliver only the main stream.
 bool isMainStreamOnly(const DeviceIteminfo *device, int channel)
 {
@@ -48,6 +51,9 @@ PreviewTree::PreviewTree(kxTreeModel *model, QWidget *parent) : QTreeView(parent
     header()->hide();
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The column is measured on the rows in sight and those around them, not on a thousand rows at
+    // each layout (a site's tree changes with every device that logs in or out).
+    header()->setResizeContentsPrecision(kMeasuredRows);
     setIconSize(QSize(21, 21));
     // Every row is one icon and one line: the view need not measure rows one by one (a site's tree
     // expanded holds hundreds of thousands).
@@ -59,6 +65,30 @@ PreviewTree::PreviewTree(kxTreeModel *model, QWidget *parent) : QTreeView(parent
     auto *proxy = new kxTreeModelProxy(true, this);
     proxy->setMode(0);
     setProxyModel(proxy);
+}
+
+// While another page is shown the tree's rows still change with every device that logs in or out; a
+// column sized to its contents is measured again at each change. Hidden, it keeps its width, and is
+// measured once when the tree is shown again.
+void PreviewTree::hideEvent(QHideEvent *event)
+{
+    QTreeView::hideEvent(event);
+    for (int section = 0; section < header()->count(); ++section) {
+        if (header()->sectionResizeMode(section) == QHeaderView::ResizeToContents) {
+            header()->setSectionResizeMode(section, QHeaderView::Interactive);
+            m_heldSections << section;
+        }
+    }
+}
+
+void PreviewTree::showEvent(QShowEvent *event)
+{
+    for (int section : qAsConst(m_heldSections)) {
+        if (section < header()->count())
+            header()->setSectionResizeMode(section, QHeaderView::ResizeToContents);
+    }
+    m_heldSections.clear();
+    QTreeView::showEvent(event);
 }
 
 void PreviewTree::buildMenus()

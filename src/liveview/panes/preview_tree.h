@@ -79,10 +79,14 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    // The columns sized to their contents, kept at their width while the tree is not shown.
+    QList<int> m_heldSections;
     void buildMenus();
     bool prepareDeviceMenu(kxGroupData *node);
     bool prepareChannelMenu(kxChannelData *channel);
