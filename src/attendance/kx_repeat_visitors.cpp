@@ -179,8 +179,10 @@ KXRepeatVisitors::KXRepeatVisitors(const AppContext &context, QWidget *parent)
     });
     connect(m_search, &RepeatVisitorSearch::progress, this, [this] {
         m_pStatus->setText(textById(Text::Searching));
-        // The visitors found so far, on the page shown (the page count grows; the view stays).
-        showCurrentPage();
+        // The visitors found so far, on the page shown (the page count grows; the view stays). A search
+        // makes a pass for every face it finds, most of them seen once: the cards are made again only
+        // when what they show changes, not thousands of times over.
+        showCurrentPage(true);
     });
     connect(m_search, &RepeatVisitorSearch::finished, this,
             [this](Text::Id textId) { onSearchEnded(textId, false); });
@@ -646,7 +648,7 @@ int KXRepeatVisitors::detailPageCount() const
     return (std::max(0, m_Doubletotal) + kPerPage - 1) / kPerPage;
 }
 
-void KXRepeatVisitors::showCurrentPage()
+void KXRepeatVisitors::showCurrentPage(bool keepUnchanged)
 {
     if (m_bDetailShow) {
         if (m_DetailInfo.isEmpty())
@@ -660,13 +662,30 @@ void KXRepeatVisitors::showCurrentPage()
     page = std::clamp(page, 1, pages);
     m_pLinePage->setText(QString::number(page));
     m_pLabPage->setText(QStringLiteral("/%1").arg(pages));
+    const int first = (page - 1) * kPerPage;
+    const int last = std::min(page * kPerPage, int(list.size()));
+    const auto nameOf = [](const RepeatVisitorRecord *r) {
+        return r->isStranger() ? textById(Text::Stranger)
+                               : r->person.value(QStringLiteral("Name")).toString();
+    };
+    QStringList cards;
+    for (int i = first; i < last; ++i) {
+        const RepeatVisitorRecord *r = list.at(i);
+        cards << QStringLiteral("%1|%2|%3|%4")
+                     .arg(r->uuid)
+                     .arg(nameOf(r))
+                     .arg(r->count)
+                     .arg(!r->picture().isEmpty());
+    }
+    if (keepUnchanged && cards == m_shownCards && m_pWidPic->count() == cards.size())
+        return;
+    m_shownCards = cards;
     QSignalBlocker block(m_pWidPic);
     m_pWidPic->clear();
     QHash<qint64, QIcon> icons;
-    for (int i = (page - 1) * kPerPage; i < std::min(page * kPerPage, int(list.size())); ++i) {
+    for (int i = first; i < last; ++i) {
         const RepeatVisitorRecord *r = list.at(i);
-        const QString name =
-            r->isStranger() ? textById(Text::Stranger) : r->person.value(QStringLiteral("Name")).toString();
+        const QString name = nameOf(r);
         // A visitor's picture is its representative snapshot's, drawn once while it stays shown.
         const QString picture = r->picture();
         QIcon icon = picture.isEmpty() ? QIcon() : m_cardIcons.value(r->uuid);

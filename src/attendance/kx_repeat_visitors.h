@@ -119,7 +119,9 @@ private:
     void setDevice(DeviceIteminfo *device);
     void OnSearchClick();
     void onSearchEnded(Text::Id textId, bool failed);
-    void showCurrentPage();
+    // Fills the cards of the current page; keepUnchanged leaves cards that would come out the same
+    // as they are (the search's progress: most passes change nothing the page shows).
+    void showCurrentPage(bool keepUnchanged = false);
     void OnPageBtnClick();
     void OnOccurrencesChanged();
     void showGroupPopup();
@@ -139,6 +141,8 @@ private:
     // The pictures of the cards on the page shown, by visitor: while a search runs the page is
     // drawn again after every visitor found, and mostly shows the same visitors.
     QHash<qint64, QIcon> m_cardIcons;
+    // What each card of the page shows (uuid, name, count, picture or not), in order.
+    QStringList m_shownCards;
     AppContext m_context;  // handed to the face player it makes
     Model_MsgHelper &m_notices;
     kxTreeModel *m_pTreeModel = nullptr;

@@ -1300,6 +1300,16 @@ private slots:
             // shows it whole while other columns have room (the trees show its channels' names whole).
             roadtest::addDeviceFromHome(window, QStringLiteral("Shop DVR storeroom"),
                                         QStringLiteral("192.168.1.70"));
+            // Its channels are read in every tree: the pages are read once they are there. Rows that
+            // came while a page was read were still opening (the trees open new rows with an
+            // animation), and a picture taken then showed their cells empty.
+            if (!QTest::qWaitFor(
+                    [] {
+                        return roadtest::deviceOnline("Shop DVR storeroom") &&
+                               roadtest::channelsOf(QStringLiteral("Shop DVR storeroom")).size() == 4;
+                    },
+                    60000))
+                qWarning("the storeroom DVR did not come online");
             guard.step(QStringLiteral("the home page"));
             userstest::click(window->titleBar()->tabAt(0));
             settle();

@@ -4,6 +4,8 @@
 #undef signals
 #include <gst/gst.h>
 
+#include <algorithm>
+
 namespace gsttest {
 
 namespace {
@@ -75,7 +77,9 @@ GstDecodeResult gstDecodeH264(const QString &url, bool udp, int pictures, int ti
     gst_object_unref(bus);
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
-    r.pictures = decoded;
+    // The decoder runs on while this thread looks at the bus (up to 50 ms, longer on a busy machine):
+    // pictures decoded past the number asked for are not counted.
+    r.pictures = std::min(decoded.load(), pictures);
     return r;
 }
 

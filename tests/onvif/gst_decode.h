@@ -12,8 +12,8 @@ namespace gsttest {
 
 struct GstDecodeResult {
     bool available = false;  // the elements exist on this machine
-    int pictures = 0;
-    QStringList problems;  // errors and warnings of the pipeline
+    int pictures = 0;        // decoded, at most the number asked for
+    QStringList problems;    // errors and warnings of the pipeline
 };
 
 // Reads H.264 from `url` (TCP or UDP) until `pictures` were decoded, an error, or `timeoutMs`.

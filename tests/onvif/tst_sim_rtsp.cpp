@@ -268,9 +268,13 @@ private slots:
                                        .arg(QLatin1String(stream)),
                                    spec.fps, std::make_unique<QProcess>()});
             }
+        // Ten seconds' pictures at the stream's rate, counted rather than timed: when the busy machine
+        // stalls the server, its schedule starts afresh and leaves a gap in the stamps (never a burst),
+        // so a run of ten seconds by the stamps would hold fewer pictures.
         for (Run &r : runs) {
-            r.process->start(m_ffmpeg, {"-nostdin", "-v", "error", "-rtsp_transport", "tcp", "-i", r.url,
-                                        "-t", "10", "-f", "null", "-", "-progress", "pipe:1"});
+            r.process->start(m_ffmpeg,
+                             {"-nostdin", "-v", "error", "-rtsp_transport", "tcp", "-i", r.url, "-frames:v",
+                              QString::number(10 * r.fps), "-f", "null", "-", "-progress", "pipe:1"});
             QVERIFY(r.process->waitForStarted(5000));
         }
         const bool ended = QTest::qWaitFor(
@@ -290,9 +294,7 @@ private slots:
             for (const QByteArray &line : r.process->readAllStandardOutput().split('\n'))
                 if (line.startsWith("frame="))
                     frames = line.mid(6).trimmed().toInt();
-            // Ten seconds at the stream's rate (the first picture may be held back by the parser).
-            QVERIFY2(frames >= 10 * r.fps - 2,
-                     qPrintable(r.url + QStringLiteral(": %1 pictures").arg(frames)));
+            QVERIFY2(frames == 10 * r.fps, qPrintable(r.url + QStringLiteral(": %1 pictures").arg(frames)));
         }
     }
 

@@ -37,6 +37,11 @@ constexpr int kRoadBoundMs = 280000;
 const QString kCamera = QStringLiteral("Gate camera");
 constexpr int kCameraTone = 500;  // the camera's first channel
 constexpr int kMicrophoneTone = 700;
+// The recorded clip's length. Its sound is listened for only after the player shows it plays, the
+// silence before the sound is on is heard out and the volume panel's switch is clicked: a few seconds
+// of the clip go by before the listening starts, and on a busy machine many. A clip of five seconds
+// was over by then and nothing was heard.
+constexpr int kClipMs = 20000;
 
 // The tone is heard, then gone once `faster` was clicked; what went wrong, or empty.
 QString heardAtNormalSpeedOnly(const kxtest::PrivatePulse &pulse, QAbstractButton *faster,
@@ -79,7 +84,7 @@ QString recordLive(MainWindow *window, const kxtest::PrivatePulse &pulse)
     // The live pane's sound stays off: the recording keeps the sound whether it is heard or not.
     if (pulse.heardTone() != 0.0)
         return QString();
-    return roadtest::recordFromPane(pane, 5000);
+    return roadtest::recordFromPane(pane, kClipMs);
 }
 
 // The clip on the local playback page, played with its sound; what went wrong, or empty.
@@ -289,7 +294,7 @@ private slots:
             return failed;
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        // The camera sends A-law at 8 kHz; five seconds recorded, all of it with its sound.
+        // The camera sends A-law at 8 kHz; the clip recorded, all of it with its sound.
         soundroad::verifyClipSound(check, kxmedia::Codec::G711A, kCameraTone);
     }
 };
