@@ -17,7 +17,7 @@
 //    page and prints the time until its tree is painted.
 //
 //   bench_devicemgmt [--found N] [--devices M] [--same-name S] [--chain G] [--full]
-//                    [--logins L [--world-share K] [--login-tick MS] [--phase-limit S]]
+//                    [--logins L [--world-share K] [--login-tick MS] [--phase-limit S] [--why]]
 
 #include "app/app_context.h"
 #include "app/language_text_table.h"

@@ -115,7 +115,11 @@ struct WorldControl::Private {
     bool loaded = false;
     // Set with loaded, read without the lock: every connection start asks for a loaded world.
     std::atomic<bool> everLoaded{false};
-    uint64_t generation = 0;
+    // Changed under the lock, read without it: every connection start asks for both, on the caller's
+    // thread (the GUI thread of a client), and must not wait for the world's lock behind thousands of
+    // sessions.
+    std::atomic<uint64_t> generation{0};
+    std::atomic<int> connectTimeoutMs{World().connectTimeoutMs};
     uint64_t nextSeq = 1;
     QString defaultPath;
     QHash<QString, DeviceRuntime> runtime;
@@ -274,6 +278,7 @@ bool WorldControl::loadJson(const QByteArray &json, QString *error)
         oldScript->stop();
     std::lock_guard<std::mutex> lock(d->mutex);
     d->world = world;
+    d->connectTimeoutMs = world.connectTimeoutMs;
     d->reindex();
     d->loaded = true;
     d->everLoaded = true;
@@ -580,6 +585,7 @@ void WorldControl::setConnectTimeoutMs(int ms)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->world.connectTimeoutMs = std::max(0, ms);
+    d->connectTimeoutMs = d->world.connectTimeoutMs;
 }
 
 bool WorldControl::modifyDevice(const QString &id, const std::function<void(Device &)> &change)
@@ -795,8 +801,7 @@ int WorldControl::localWebPort(const QString &id) const
 
 int WorldControl::connectTimeoutMs() const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
-    return d->world.connectTimeoutMs;
+    return d->connectTimeoutMs;
 }
 
 int WorldControl::downloadSpeed() const
@@ -807,7 +812,6 @@ int WorldControl::downloadSpeed() const
 
 uint64_t WorldControl::generation() const
 {
-    std::lock_guard<std::mutex> lock(d->mutex);
     return d->generation;
 }
 
