@@ -36,6 +36,7 @@ enum : int {
     kDevFail = -1,
     kDevNullSession = -4,
     kDevNullInstance = -5,
+    kDevNoRight = -18,  // the device refused its account the right (a parameter page's answer)
 };
 
 // One SDK behind the switch. The bodies here are the answers of a kind that has no backend.

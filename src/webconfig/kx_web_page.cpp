@@ -13,6 +13,7 @@
 #include "device/kx_dev.h"
 #include "device/kx_dev_param_wrap.h"
 #include "device/kx_dev_wrap.h"
+#include "device/vendor_switch.h"
 #include "face/requests/face_operate_obj.h"
 #include "remoteconfig/kx_web_server.h"
 #include "remoteconfig/web_write_file.h"
@@ -498,10 +499,12 @@ void kxWebPage::recvFromWeb(QString msg)
         if (!data.isString())
             return;
         // The page is open for whoever opened it; a change needs the device right of the user
-        // logged in now (a user switch may have come in between). The page is told its save failed.
+        // logged in now (a user switch may have come in between). The page is told its save was
+        // refused, and why: the device was asked nothing.
         if (!userrights::check(userrights::Feature::Devices)) {
             Json::Value refused(Json::objectValue);
             refused["result"] = 0;
+            refused["Error"] = "no right";
             sendMsgToWeb(kMainParam, 1, refused, message);
             return;
         }
@@ -567,6 +570,12 @@ void kxWebPage::customEvent(QEvent *event)
     const QByteArray text = e->data ? QByteArray(e->data) : QByteArray();
     switch (type) {
         case KxEventType::ParameterGet: {
+            // The device refusing its account the page is answered as the pages answer it, so the
+            // page can say so instead of a device that did not answer.
+            if (e->result == kDevNoRight) {
+                sendMsgToWeb(kMainParam, 0, Json::Value("no_right"), e->value);
+                return;
+            }
             if (e->result != 0) {
                 sendParamError(e->value);
                 return;
@@ -590,6 +599,9 @@ void kxWebPage::customEvent(QEvent *event)
         case KxEventType::ParameterSet: {
             Json::Value result(Json::objectValue);
             result["result"] = e->result == 0 ? 1 : 0;
+            // A refusal of the device's own account reads otherwise than a setting it did not take.
+            if (e->result == kDevNoRight)
+                result["Error"] = "device no right";
             sendMsgToWeb(kMainParam, 1, result, e->value);
             return;
         }

@@ -12,6 +12,7 @@
 #include "users/rights_guard.h"
 #include "webconfig/kx_web_view.h"
 #include "webconfig/web_client_def.h"
+#include "webconfig/web_device_reports.h"
 #include "webconfig/web_messages.h"
 #include "widgets/kx_file_dialog.h"
 
@@ -92,16 +93,18 @@ void kxWebPage::remoteTest(QJsonObject val)
         case kMsgExcel:
             exportExcel(data, subType);
             return;
-        case kMsgSimpleCommand:
-            // Reboot, restore and the like change the device: the device right of the user now.
-            if (!userrights::check(userrights::Feature::Devices))
+        case kMsgSimpleCommand: {
+            const int main = data["CmdMainType"].isIntegral() ? data["CmdMainType"].asInt() : 0;
+            const int sub = data["CmdSubType"].isIntegral() ? data["CmdSubType"].asInt() : 0;
+            // Reboot, restore and the like change the device: the device right of the user now. The
+            // status page's asks for the device's and channels' state only read it.
+            const bool statusRead = main == webreports::kDeviceStatus || main == webreports::kChannelStatus;
+            if (!statusRead && !userrights::check(userrights::Feature::Devices))
                 return;
-            if (kxDevWrap *relay = kxDevWrap::instance()) {
-                const int main = data["CmdMainType"].isIntegral() ? data["CmdMainType"].asInt() : 0;
-                const int sub = data["CmdSubType"].isIntegral() ? data["CmdSubType"].asInt() : 0;
+            if (kxDevWrap *relay = kxDevWrap::instance())
                 relay->sendSimpleMsg(m_relayKind, m_item->device()->sdkSession(), sub, main, this);
-            }
             return;
+        }
         case kMsgChannelFile:
             channelParamFiles(data, subType);
             return;
@@ -166,6 +169,7 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             if (!userrights::check(userrights::Feature::Devices)) {
                 reply["Code"] = 3;
                 reply["status"] = "not started";
+                reply["Error"] = "no right";
                 return;
             }
             if (m_upgradeId) {
@@ -202,6 +206,7 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
             // Stopping an upgrade changes the device as starting one does.
             if (!userrights::check(userrights::Feature::Devices)) {
                 reply["Code"] = 3;
+                reply["Error"] = "no right";
                 return;
             }
             if (m_upgradeId) {

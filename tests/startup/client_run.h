@@ -139,6 +139,13 @@ inline void loginWith(Widget_UserLogin *dialog, const QString &name, const QStri
     QTest::keyClick(pwd, Qt::Key_Return);
 }
 
+// The administrator logs in at the login dialog that comes next.
+inline void loginAsAdmin()
+{
+    userstest::whenModal<Widget_UserLogin>(
+        [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+}
+
 // Adds a device on the device management page as a person does (the add dialog's fields, then Add);
 // a shot name saves the filled dialog under that name.
 inline void addDevice(widget_device_table *page, const QString &name, bool byId, const QString &address,
@@ -364,6 +371,16 @@ inline bool prepareProcess(InstallPaths &paths, bool complete)
     return KXStyleSheet::applyApplicationStyleSheet();
 }
 
+// A start again over the same home and database: the process prepared as main does, and the
+// administrator at the login dialog. False when the installation failed.
+inline bool startAgainAsAdmin(InstallPaths &paths)
+{
+    if (!prepareProcess(paths, true))
+        return false;
+    loginAsAdmin();
+    return true;
+}
+
 // The session as main runs it, with the live page, device management and the feature pages that
 // featurePages registers.
 inline int runSessionWith(std::function<void()> featurePages)
@@ -482,24 +499,22 @@ inline void answerWizardAndLogin(bool *seen = nullptr)
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer1")), "Blue");
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtAnswer2")), "Rex");
         userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnFinish")));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        loginAsAdmin();
     });
 }
 
 // Answers the login dialog's device page: the device at the address, port 9000, admin/admin123.
-inline void answerDeviceLogin(const QString &address)
+inline void answerDeviceLogin(const QString &address, const QString &user = QStringLiteral("admin"),
+                              const QString &password = QStringLiteral("admin123"))
 {
-    userstest::whenModal<Widget_UserLogin>([address](Widget_UserLogin *w) {
+    userstest::whenModal<Widget_UserLogin>([address, user, password](Widget_UserLogin *w) {
         userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_LBtnDeviceLogin")));
         userstest::typeInto(userstest::formChild<KXComboBox>(w, QStringLiteral("m_EdtDeviceIP"))->lineEdit(),
                             address);
         userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePort")),
                             QStringLiteral("9000"));
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")),
-                            QStringLiteral("admin"));
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")),
-                            QStringLiteral("admin123"));
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDeviceName")), user);
+        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_EdtDevicePwd")), password);
         userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnDeviceLogin")));
     });
 }

@@ -1,3 +1,4 @@
+#include "alarm_linkage_steps.h"
 #include "client_run.h"
 #include "readability_check.h"
 #include "window_pixels.h"
@@ -27,40 +28,9 @@
 
 #include <climits>
 
-void kx_shell_page_register_7();
-
 namespace linkageroad {
 
 using namespace roadtest;
-
-// The session with the live page, device management and the alarm configuration page.
-int runClientWithAlarmPage()
-{
-    return runSessionWith([] { kx_shell_page_register_7(); });
-}
-
-kxChannelData *channelOf(const QString &deviceName, qint64 number)
-{
-    DeviceIteminfo *device = deviceNamed(deviceName);
-    kxTreeModel *tree = kxTreeModel::instance();
-    QList<kxChannelData *> channels;
-    if (device && tree)
-        tree->findDeviceChannels(quint64(device->ID), channels, number);
-    return channels.value(0);
-}
-
-// The row of a channel in a view over the shared tree, its parents opened.
-QModelIndex rowOf(QTreeView *view, kxChannelData *channel)
-{
-    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
-    if (!proxy || !channel)
-        return {};
-    const QModelIndex row = proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel));
-    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
-        view->expand(up);
-    view->scrollTo(row);
-    return row;
-}
 
 // Clicks the check box of a row as a person does: on the box's own square.
 void tickRow(QTreeView *view, const QModelIndex &row)

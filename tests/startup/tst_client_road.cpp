@@ -353,8 +353,7 @@ private slots:
 
         // The second start: the login dialog, and the same devices come back and log in.
         prepareProcess(true);
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        loginAsAdmin();
         QStringList names;
         bool backOnline = false;
         bool restoredPlay = false;

@@ -251,9 +251,7 @@ private slots:
         }
 
         // The second start: the saved switch, the saved layout, and a user switch.
-        QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         bool popupRestored = false;
         bool soundFromInstallation = false;
         bool layoutOffered = false;

@@ -116,9 +116,7 @@ private slots:
                                   QLatin1String("/\n") + reports.first());
 
         // A start after that says nothing of the same crash.
-        QVERIFY(roadtest::prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         bool noticeAgain = true;
         RunGuard second(kRunBoundMs);
         second.step(QStringLiteral("second start: login and main window"));

@@ -174,6 +174,96 @@ private slots:
         QVERIFY(pageInfo.contains(QLatin1String("\"user\":\"admin\"")));
         QVERIFY(!pageInfo.contains(QLatin1String("admin123")));
     }
+
+    // A device account with few rights (the recorder's guest, who may watch some channels but not
+    // configure the recorder) logs in to the device: the remote-setting tab opens, each page of the
+    // recorder's channels says that the account may not see it and offers nothing to save, and the
+    // recorder is asked to change nothing. (The pages of one record, such as the network, cannot tell
+    // such a refusal from a failure: the device answers them only with a failure.)
+    void aGuestOfTheDeviceIsToldWhatHeMayNotSee()
+    {
+        QVERIFY(prepareProcess(m_paths, false));
+        RunGuard guard(kRunBoundMs);
+        answerDeviceLogin(QStringLiteral("192.168.1.64"), QStringLiteral("guest"),
+                          QStringLiteral("guest123"));
+        kxsim::WorldControl::instance().clearJournal();
+        const QString refusal = QStringLiteral("The user of the device has no right to see this.");
+        QStringList problems{QStringLiteral("not reached")};
+        QString shownUser;
+        whenReady(
+            [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                [&] {
+                    guard.step(QStringLiteral("the remote-setting tab"));
+                    auto *tab = qobject_cast<kxwebconfig::WebSettingPage *>(
+                        window->findPage(QStringLiteral("Remote_Setting")));
+                    QVERIFY(tab);
+                    TitleBar *bar = window->titleBar();
+                    for (int i = 0; i < bar->tabCount(); ++i)
+                        if (bar->tabData(i).value<QObject *>() == tab)
+                            userstest::click(bar->tabAt(i));
+                    kxWebPage *page = tab->webPage();
+                    QVERIFY(page);
+                    problems.clear();
+                    if (!QTest::qWaitFor([&] { return page->isPageLoaded() && page->isWebLoggedIn(); },
+                                         60000) ||
+                        !QTest::qWaitFor(
+                            [&] {
+                                return websettingroad::runJs(page, QStringLiteral("!!(window.KXApp &&"
+                                                                                  " KXApp.loggedIn)"))
+                                    .toBool();
+                            },
+                            30000)) {
+                        problems << QStringLiteral("the page did not log in");
+                        return;
+                    }
+                    shownUser = websettingroad::runJs(page, QStringLiteral("document.getElementById("
+                                                                           "'userName').textContent"))
+                                    .toString();
+                    for (const char *id : {"ipchannels", "chninfo", "imgctrl", "recconfig", "motion", "io"}) {
+                        guard.step(QStringLiteral("the %1 page").arg(QLatin1String(id)));
+                        websettingroad::runJs(
+                            page,
+                            QStringLiteral("document.querySelector('#nav a[data-page=\"%1\"]').click(); true")
+                                .arg(QLatin1String(id)));
+                        QString said;
+                        (void)QTest::qWaitFor(
+                            [&] {
+                                said = websettingroad::runJs(
+                                           page,
+                                           QStringLiteral("document.getElementById('pageMsg').textContent"))
+                                           .toString();
+                                return said == refusal;
+                            },
+                            20000);
+                        const QString kind =
+                            websettingroad::runJs(
+                                page, QStringLiteral("document.getElementById('pageMsg').className"))
+                                .toString();
+                        const bool saveOffered =
+                            websettingroad::runJs(
+                                page, QStringLiteral("!!document.querySelector('#pageBody button')"))
+                                .toBool();
+                        if (said != refusal || kind != QLatin1String("error") || saveOffered)
+                            problems << QStringLiteral("%1: \"%2\" (%3)%4")
+                                            .arg(QLatin1String(id), said, kind,
+                                                 saveOffered ? QStringLiteral(", buttons offered")
+                                                             : QString());
+                        if (QLatin1String(id) == QLatin1String("ipchannels"))
+                            userstest::saveShot(window, QStringLiteral("road-device-web-setting-guest.png"));
+                    }
+                }();
+                guard.step(QStringLiteral("quitting"));
+                quitThroughTitleBar(window);
+            });
+        const int result = runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(shownUser.contains(QLatin1String("guest")), qPrintable(shownUser));
+        QVERIFY(kxsim::WorldControl::instance().journal(QStringLiteral("param set")).isEmpty());
+    }
 };
 
 KX_TEST(TstDeviceWebSettingRoad)

@@ -92,9 +92,7 @@ private slots:
         QVERIFY2(added, "the recorder did not log in with its channels stored");
 
         // The second start over the same home and database.
-        QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         QStringList namesAtFirstPaint;
         QStringList storedNames;
         bool online = false;

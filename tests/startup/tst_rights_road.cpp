@@ -434,6 +434,8 @@ private slots:
                 {"LAN search network change", [&] { lanSearch->ModifyOnlineDevRespone(&found); }},
                 {"device modify", [&] { table->ModifyInfo(0); }},
                 {"device delete", [&] { table->deleteInfo(0); }},
+                // The row's settings button: the device's configuration page does not open.
+                {"device settings", [&] { table->RemoteSetting(0); }},
                 {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
                 {"device list import", [&] { table->importDeviceListFile(deviceList); }},
                 // The list holds every device's account, sealed or not: no dialog, no file.
@@ -668,8 +670,7 @@ private slots:
         QVERIFY(prepareProcess(m_paths, true));
         // The class's home may hold the administrator, the recorder and the clerk of the test before.
         if (std::unique_ptr<KXUser>(KXUserTable().adminUser()))
-            userstest::whenModal<Widget_UserLogin>(
-                [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+            loginAsAdmin();
         else
             answerWizardAndLogin();
         bool prepared = false;

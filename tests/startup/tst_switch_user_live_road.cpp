@@ -74,9 +74,7 @@ private slots:
         QVERIFY2(!first.fired(), qPrintable(first.report()));
 
         // The second start: the administrator's panes come back; he switches to the viewer.
-        QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         QStringList restoredStates;
         QStringList afterSwitch;
         QStringList viewerStates;
@@ -128,9 +126,7 @@ private slots:
         QVERIFY2(!second.fired(), qPrintable(second.report()));
 
         // The third start: the administrator again.
-        QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         QStringList thirdStates;
         RunGuard third(kRunBoundMs);
         third.step(QStringLiteral("third start: the restored panes"));

@@ -117,9 +117,7 @@ private slots:
         // The second start with the recorder off line: the administrator switches to the viewer
         // before his panes come back (nothing plays, so nothing is asked); then the recorder is back.
         world.setDeviceOnline(sr::kLobbyWorld, false);
-        QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         QStringList waiting;
         QStringList viewerAfterReturn;
         int viewerStreams = -1;
@@ -168,9 +166,7 @@ private slots:
         QVERIFY2(!second.fired(), qPrintable(second.report()));
 
         // The third start: the administrator's four panes, each picture moving.
-        QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>(
-            [](Widget_UserLogin *login) { loginWith(login, QStringLiteral("admin"), kAdminPassword); });
+        QVERIFY(startAgainAsAdmin(m_paths));
         QStringList thirdStates;
         int thirdStreams = -1;
         RunGuard third(kRunBoundMs);

@@ -20,6 +20,7 @@
 #include "world_control.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -1194,7 +1195,9 @@ private slots:
             setField("f_DSTSet_Year", "2031");
             js("document.getElementById('btnSave').click()");
             saveFailed = QTest::qWaitFor(
-                [&] { return saveMessage() == QLatin1String("The device did not accept the settings."); },
+                [&] {
+                    return saveMessage() == QLatin1String("Your account has no right to make this change.");
+                },
                 20000);
             popup = Model_MsgHelper::instance()->popup();
             refusalShown = popup && popup->isVisible() &&
@@ -1246,6 +1249,263 @@ private slots:
         QVERIFY2(pageAnswer.contains(answerHolds), qPrintable(pageAnswer));
         PageReader reader;
         QVERIFY(reader.read(m_nvr, 524).toObject().value("DSTSet").toObject().value("Year").toInt() != 2031);
+    }
+
+    // Every change a person makes on the page while the user logged in has no device right: each is
+    // refused where it is made, beside its button, as a refusal for lack of the right (not as a
+    // setting the device did not take, never as a success), with the error notice, and the device is
+    // asked nothing. Reads (a page, the camera search) still answer. A refusal of the device's own
+    // account reads as such.
+    void everyChangeOfAUserWithoutTheDeviceRightIsRefusedWhereItIsMade()
+    {
+        struct Case {
+            const char *change;
+            const char *page;
+            const char *ready;
+            std::function<bool()> prepare;  // as a user who may change the device
+            const char *act;                // as the user without the right
+            const char *shownIn;            // the element that tells the result
+        };
+        const auto said = [&](const char *where, const char *text) {
+            return QTest::qWaitFor(
+                [&] {
+                    return js(QStringLiteral("document.getElementById('%1').textContent").arg(where))
+                               .toString() == QLatin1String(text);
+                },
+                20000);
+        };
+        // The recorder's last channel free (freed by the administrator when it is used).
+        const auto lastChannelFree = [&] {
+            if (js("!!document.querySelector('#ipChannelTable input.pick[data-ch=\"7\"]')").toBool()) {
+                js("document.querySelector('#ipChannelTable input.pick[data-ch=\"7\"]').click();"
+                   "document.getElementById('btnIpDelete').click(); true");
+                if (!said("saveMsg", "The ticked channels are free."))
+                    return false;
+            }
+            return waitJs("!!document.querySelector('#ipChannelTable tr[data-ch=\"7\"] td.unused')");
+        };
+        const auto cameraFoundAndTicked = [&] {
+            js("document.getElementById('btnIpSearch').click(); true");
+            if (!waitJs("document.querySelectorAll('#ipFoundTable tr[data-found]').length > 0"))
+                return false;
+            js("document.querySelector('#ipFoundTable input.pick').click(); true");
+            return true;
+        };
+        QTemporaryDir files;
+        const QString parameterFile = files.filePath(QStringLiteral("channel1.bin"));
+        QFile made(parameterFile);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.write("parameters");
+        made.close();
+        const Case cases[] = {
+            {"settings save", "maintain", "!!document.getElementById('f_IRLed')", [] { return true; },
+             "document.getElementById('btnSave').click()", "saveMsg"},
+            {"schedule save", "recplan", "!!document.getElementById('scheduleGrid')", [] { return true; },
+             "document.getElementById('btnSave').click()", "saveMsg"},
+            {"restore of default settings", "restore", "!!document.getElementById('f_DisplaySet_flag')",
+             [&] {
+                 js("document.getElementById('f_DisplaySet_flag').click();"
+                    "document.getElementById('btnRestore').click(); true");
+                 return waitJs("document.getElementById('restoreConfirm').style.display === ''");
+             },
+             "document.getElementById('btnRestoreYes').click()", "saveMsg"},
+            {"channels freed", "ipchannels", "!!document.querySelector('#ipChannelTable input.pick')",
+             [&] {
+                 js("document.querySelector('#ipChannelTable input.pick').click(); true");
+                 return true;
+             },
+             "document.getElementById('btnIpDelete').click()", "saveMsg"},
+            {"a used channel's camera changed", "ipchannels",
+             "!!document.querySelector('#ipChannelTable input.pick')",
+             [&] {
+                 js("document.querySelector('#ipChannelTable tr[data-ch=\"0\"] td:nth-child(2)').click(); "
+                    "true");
+                 return waitJs("!!document.getElementById('f_ip')");
+             },
+             "document.getElementById('btnSave').click()", "saveMsg"},
+            {"found cameras added", "ipchannels",
+             "document.querySelectorAll('#ipChannelTable tr[data-ch]').length === 8",
+             [&] { return lastChannelFree() && cameraFoundAndTicked(); },
+             "document.getElementById('btnIpAdd').click()", "saveMsg"},
+            {"a free channel given a camera", "ipchannels",
+             "document.querySelectorAll('#ipChannelTable tr[data-ch]').length === 8",
+             [&] {
+                 if (!lastChannelFree())
+                     return false;
+                 js("document.querySelector('#ipChannelTable tr[data-ch=\"7\"] td:nth-child(2)').click(); "
+                    "true");
+                 if (!waitJs("!!document.getElementById('f_ip')"))
+                     return false;
+                 setField("f_ip", "192.168.1.90");
+                 setField("f_password", "admin");
+                 return true;
+             },
+             "document.getElementById('btnSave').click()", "saveMsg"},
+            {"a found camera's address changed", "ipchannels",
+             "document.querySelectorAll('#ipChannelTable tr[data-ch]').length === 8",
+             [&] {
+                 if (!cameraFoundAndTicked())
+                     return false;
+                 js("document.getElementById('btnIpNetwork').click(); true");
+                 if (!waitJs("!!document.getElementById('f_netIp')"))
+                     return false;
+                 setField("f_netIp", "192.168.1.77");
+                 return true;
+             },
+             "document.getElementById('btnNetSave').click()", "saveMsg"},
+            {"channel parameter file import", "chnfile", "!!document.getElementById('btnImport')",
+             [&] {
+                 KXFileDialog::answerHook() = [parameterFile](QFileDialog *dialog) {
+                     dialog->selectFile(parameterFile);
+                     static_cast<QDialog *>(dialog)->accept();
+                 };
+                 js("document.getElementById('btnChooseImport').click(); true");
+                 const bool chosen = QTest::qWaitFor(
+                     [&] {
+                         return js("document.getElementById('importFile').textContent").toString() ==
+                                parameterFile;
+                     },
+                     20000);
+                 KXFileDialog::answerHook() = nullptr;
+                 js("document.querySelector('#channelChecks input[value=\"0\"]').checked = true; true");
+                 return chosen;
+             },
+             "document.getElementById('btnImport').click()", "pageMsg"},
+            {"firmware upgrade", "upgrade", "!!document.getElementById('btnUpgrade')",
+             [&] {
+                 KXFileDialog::answerHook() = [parameterFile](QFileDialog *dialog) {
+                     dialog->selectFile(parameterFile);
+                     static_cast<QDialog *>(dialog)->accept();
+                 };
+                 js("document.getElementById('btnChooseFirmware').click(); true");
+                 const bool chosen = QTest::qWaitFor(
+                     [&] {
+                         return js("document.getElementById('upgradeFile').textContent").toString() ==
+                                parameterFile;
+                     },
+                     20000);
+                 KXFileDialog::answerHook() = nullptr;
+                 return chosen;
+             },
+             "document.getElementById('btnUpgrade').click()", "pageMsg"},
+            {"upgrade stop", "upgrade", "!!document.getElementById('btnStopUpgrade')", [] { return true; },
+             "document.getElementById('btnStopUpgrade').click()", "pageMsg"},
+        };
+        QStringList failures;
+        for (const Case &c : cases) {
+            const QString name = QString::fromLatin1(c.change);
+            if (!openPage(c.page, c.ready) || !c.prepare()) {
+                failures << name + QStringLiteral(": the change could not be made ready");
+                continue;
+            }
+            auto *clerk = new KXUser;
+            clerk->ID = 41;
+            clerk->Name = QStringLiteral("clerk");
+            clerk->Type = 1;
+            clerk->DeviceOP = false;
+            userrights::setSessionActive(true);
+            KXCurUserRight::setCurrentUser(clerk);
+            kxsim::WorldControl::instance().clearJournal();
+            if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+                popup->hide();
+            js(QStringLiteral("document.getElementById('%1').textContent = ''; %2; true")
+                   .arg(c.shownIn, c.act));
+            QString text;
+            QString kind;
+            (void)QTest::qWaitFor(
+                [&] {
+                    text = js(QStringLiteral("document.getElementById('%1').textContent").arg(c.shownIn))
+                               .toString();
+                    return !text.isEmpty() && text != QLatin1String("Saving...");
+                },
+                20000);
+            kind = js(QStringLiteral("document.getElementById('%1').className").arg(c.shownIn)).toString();
+            Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+            const bool noticed = popup && popup->isVisible() &&
+                                 popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+                                 popup->noticeKind() == NoticeKind::Error;
+            QCoreApplication::processEvents();
+            const kxsim::WorldControl &world = kxsim::WorldControl::instance();
+            const int changes = world.journal(QStringLiteral("param set")).size() +
+                                world.journal(QStringLiteral("json set")).size() +
+                                world.journal(QStringLiteral("simple command")).size() +
+                                world.journal(QStringLiteral("upgrade")).size();
+            KXCurUserRight::setCurrentUser(nullptr);
+            userrights::setSessionActive(false);
+            if (text != QLatin1String("Your account has no right to make this change.") || kind != "error")
+                failures << QStringLiteral("%1: the page said \"%2\" (%3)").arg(name, text, kind);
+            if (!noticed)
+                failures << name + QStringLiteral(": no refusal notice shown as an error");
+            else if (&c == &cases[0])
+                shot(QStringLiteral("web-config-no-right.png"));
+            if (changes)
+                failures << name + QStringLiteral(": the device was asked to change something");
+        }
+        if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
+            popup->hide();
+
+        // The device refuses its own account the change: the page says so.
+        QVERIFY(openPage("maintain", "!!document.getElementById('f_IRLed')"));
+        kxsim::WorldControl::instance().failNext(kxsim::Call::ParamSet, 2);
+        js("document.getElementById('btnSave').click(); true");
+        const bool deviceRefusal = QTest::qWaitFor(
+            [&] {
+                return saveMessage() == QLatin1String("The user of the device has no right to change this.");
+            },
+            20000);
+        // ... and to see a page: the page says so, with nothing to save.
+        kxsim::WorldControl::instance().failNext(kxsim::Call::ParamQuery, 2);
+        js("document.querySelector('[data-page=\"chninfo\"]').click(); true");
+        const bool readRefusal = QTest::qWaitFor(
+            [&] {
+                return pageMessage() == QLatin1String("The user of the device has no right to see this.");
+            },
+            20000);
+        const bool nothingToSave = !js("!!document.getElementById('btnSave')").toBool();
+        kxsim::WorldControl::instance().clearFailures();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
+        QVERIFY2(deviceRefusal, qPrintable(saveMessage()));
+        QVERIFY2(readRefusal, qPrintable(pageMessage()));
+        QVERIFY(nothingToSave);
+    }
+
+    // Looking is no change: the device status page asks the device for its state every few seconds,
+    // and a user without the device right sees it as any other does, without refusal notices.
+    void aUserWithoutTheDeviceRightSeesTheDeviceStatus()
+    {
+        QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
+        auto *clerk = new KXUser;
+        clerk->ID = 41;
+        clerk->Name = QStringLiteral("clerk");
+        clerk->Type = 1;
+        clerk->DeviceOP = false;
+        userrights::setSessionActive(true);
+        KXCurUserRight::setCurrentUser(clerk);
+        Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+        if (popup)
+            popup->hide();
+        bool refusalShown = false;
+        const auto noticeWatch = [&] {
+            popup = Model_MsgHelper::instance()->popup();
+            refusalShown = refusalShown || (popup && popup->isVisible());
+            return false;
+        };
+        const bool opened = openPage("status", "!!document.getElementById('alarmList')");
+        const bool statesShown = QTest::qWaitFor(
+            [&] {
+                noticeWatch();
+                return js("document.getElementById('channelStates').rows.length").toInt() >= 4 &&
+                       js("document.getElementById('alarmList').textContent.indexOf('No alarm') >= 0")
+                           .toBool();
+            },
+            20000);
+        // Two more of the page's periodic asks.
+        (void)QTest::qWaitFor(noticeWatch, 7000);
+        KXCurUserRight::setCurrentUser(nullptr);
+        userrights::setSessionActive(false);
+        QVERIFY(opened);
+        QVERIFY(statesShown);
+        QVERIFY(!refusalShown);
     }
 
     // The device's link states reach the page as their own sub types, and only once the page's

@@ -14,9 +14,11 @@
 #include "devicemgmt/device_roster.h"
 #include "files/media_file_names.h"
 #include "liveview/panes/grid_layout.h"
+#include "liveview/panes/live_channel.h"
 #include "localrecord/kx_disk_work_thread_wrap.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/kx_cur_user_right.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 
@@ -396,7 +398,12 @@ void AlarmLinkageEngine::popupAction(Linkage *linkage, const AlarmChannel &chann
     QElapsedTimer spent;
     spent.start();
     kxChannelData *item = treeChannel(channel.id);
-    if (Model_ServiceLocator::mainWindow() && item) {
+    // The pop-up is live video: a user who may not watch the channel gets the panel row and the
+    // sound, not its picture.
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!item || !rights || !rights->canLiveView(LiveChannel::of(item)->rightsChannel()))
+        return;
+    if (Model_ServiceLocator::mainWindow()) {
         qDebug() << "dailog count:" << Dialog_Base::openDialogCount;
         if (Dialog_Base::openDialogCount < 1) {
             if (m_popupDialog->isHidden()) {

@@ -252,6 +252,16 @@
         }
     }
 
+    // What a refused change says: that the client's user or the device's account lacks the right to
+    // make it (nothing was changed), or else what the page says when the device did not take it.
+    function refusalText(reason, otherwise) {
+        var error = reason && typeof reason === 'object' ? reason.Error : '';
+        if (error === 'no right') {
+            return t('accountNoRight');
+        }
+        return error === 'device no right' ? t('noRight') : otherwise;
+    }
+
     // The result of a save, beside the button that was pressed.
     function saveMessage(text, kind) {
         var m = document.getElementById('saveMsg');
@@ -293,8 +303,8 @@
         saveMessage(t('saving'));
         return KX.set(page.code, 2000, App.answer).then(function () {
             saveMessage(t('saved'), 'ok');
-        }, function () {
-            saveMessage(t('saveFailed'), 'error');
+        }, function (reason) {
+            saveMessage(refusalText(reason, t('saveFailed')), 'error');
         });
     }
 
@@ -303,6 +313,10 @@
         return KX.get(page.code, 1000).then(function (answer) {
             if (App.current !== page) {
                 return Promise.reject('left');
+            }
+            if (answer === 'no_right') {
+                message(t('noRightToSee'), 'error');
+                return Promise.reject(answer);
             }
             App.answer = answer;
             if (Array.isArray(answer) && App.channel >= answer.length) {
@@ -517,12 +531,18 @@
                     if (r && r.status === 'do in callback') {
                         message(t('upgradeStarted'));
                     } else {
-                        message(t('upgradeNotStarted'), 'error');
+                        message(refusalText(r, t('upgradeNotStarted')), 'error');
                     }
                 });
                 KX.command({msgID: 36, SubType: 38, Data: {FilePath: chosen, Channelmask: 0}});
             }}),
             el('button', {id: 'btnStopUpgrade', type: 'button', text: t('stopUpgrade'), onclick: function () {
+                KX.once(6, 39).then(function (r) {
+                    // Nothing to stop says nothing; a stop refused for lack of the right says so.
+                    if (r && r.Error) {
+                        message(refusalText(r, ''), 'error');
+                    }
+                }, function () {});
                 KX.command({msgID: 36, SubType: 39, Data: {}});
             }})
         ]));
@@ -604,8 +624,10 @@
                     message(text, 'ok');
                 }
             } else if (sub === 141 && data) {
-                var failed = Array.isArray(data.Status) && data.Status.some(function (s) { return s === -1; });
-                message(failed ? t('importFailed') : t('imported'), failed ? 'error' : 'ok');
+                // An import the program refused (no right, a file not chosen here) reached no channel.
+                var failed = !!data.Error ||
+                    (Array.isArray(data.Status) && data.Status.some(function (s) { return s === -1; }));
+                message(failed ? refusalText(data, t('importFailed')) : t('imported'), failed ? 'error' : 'ok');
             }
         };
         leaveHooks.push(function () { App.showChannelFile = null; });
@@ -666,9 +688,8 @@
 
     function addressBytes(text) { return String(text).trim().split('.').map(Number); }
 
-    // What a refused change says: the device's refusal for lack of rights, or that it did not take it.
     function setRefused(result) {
-        saveMessage(result && result.result === 2 ? t('noRight') : t('saveFailed'), 'error');
+        saveMessage(refusalText(result, t('saveFailed')), 'error');
     }
 
     function freeChannels() {
@@ -975,7 +996,7 @@
             saveMessage(t('saving'));
             KX.set(page.code, 2000, chosen()).then(function () {
                 saveMessage(t('restored'), 'ok');
-            }, function () { saveMessage(t('restoreFailed'), 'error'); });
+            }, function (reason) { saveMessage(refusalText(reason, t('restoreFailed')), 'error'); });
         }}));
         confirmRow.appendChild(el('button', {id: 'btnRestoreNo', type: 'button', class: 'plain', text: t('no'),
             onclick: function () { confirmRow.style.display = 'none'; }}));
