@@ -36,6 +36,18 @@ QByteArray onvifLoginJson(int port, const char *password = "pw", const char *add
         .toJson(QJsonDocument::Compact);
 }
 
+// The picture values the device answers to a picture settings request, or what went wrong: a
+// "timeout" or the failed "result".
+QJsonObject pictureValues(const OnvifDevicePtr &device, const QString &request, EventSink &answers)
+{
+    const int before = answers.count(1027);
+    device->queryParamAsync(request, 508, &answers);
+    if (!answers.waitCount(1027, before + 1, 15000))
+        return QJsonObject{{"timeout", true}};
+    const devtest::SeenEvent e = answers.ofType(1027).last();
+    return e.result == 0 ? QJsonDocument::fromJson(e.payload).object() : QJsonObject{{"result", e.result}};
+}
+
 }  // namespace onvifdevtest
 
 using namespace onvifdevtest;
@@ -157,15 +169,7 @@ private slots:
         QVERIFY(device);
         const QString request = QStringLiteral(R"({"message": 508, "type": 0, "data": ""})");
         EventSink answers;
-        auto query = [&] {
-            const int before = answers.count(1027);
-            device->queryParamAsync(request, 508, &answers);
-            if (!answers.waitCount(1027, before + 1, 15000))
-                return QJsonObject{{"timeout", true}};
-            const devtest::SeenEvent e = answers.ofType(1027).last();
-            return e.result == 0 ? QJsonDocument::fromJson(e.payload).object()
-                                 : QJsonObject{{"result", e.result}};
-        };
+        auto query = [&] { return pictureValues(device, request, answers); };
         auto set = [&](const QJsonObject &data) {
             const int before = answers.count(1028);
             device->setParamAsync(request, QString::fromUtf8(QJsonDocument(data).toJson()), 508, &answers);
@@ -209,15 +213,7 @@ private slots:
         QVERIFY(sink.waitStatus(1000, "success", 10000));
         const QString request = QStringLiteral(R"({"message": 508, "type": 0, "data": ""})");
         EventSink answers;
-        auto query = [&] {
-            const int before = answers.count(1027);
-            device->queryParamAsync(request, 508, &answers);
-            if (!answers.waitCount(1027, before + 1, 15000))
-                return QJsonObject{{"timeout", true}};
-            const devtest::SeenEvent e = answers.ofType(1027).last();
-            return e.result == 0 ? QJsonDocument::fromJson(e.payload).object()
-                                 : QJsonObject{{"result", e.result}};
-        };
+        auto query = [&] { return pictureValues(device, request, answers); };
         QCOMPARE(
             query(),
             (QJsonObject{{"Brightness", 128}, {"contrast", 128}, {"saturation", 128}, {"Sharpness", 128}}));

@@ -169,6 +169,33 @@ inline void addDevice(widget_device_table *page, const QString &name, bool byId,
     userstest::click(devicetable::addButton(page));
 }
 
+// Adds an ONVIF camera on the device page as a person does, ONVIF chosen with the keys, the
+// account admin/admin. False without a device page.
+inline bool addOnvifCamera(MainWindow *window, const QString &name, const QString &address, int port)
+{
+    constexpr int kOnvifProtocol = 3;
+    userstest::click(window->homePage()->tile(6));
+    auto *devices = findIn<widget_device_table>(window);
+    if (!devices)
+        return false;
+    userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), name);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), address);
+        KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
+        protocol->setFocus();
+        QTest::keyClick(protocol, Qt::Key_Home);
+        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kOnvifProtocol; ++i)
+            QTest::keyClick(protocol, Qt::Key_Down);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QString::number(port));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
+                            QStringLiteral("admin"));
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
+    });
+    userstest::click(devicetable::addButton(devices));
+    return true;
+}
+
 // The live page of the window, brought to the front with a click on its tab.
 inline KXPreview *showLivePage(MainWindow *window)
 {

@@ -41,6 +41,20 @@ int coloursShown(QWidget *w)
     return colours.size();
 }
 
+// The device's remote-setting page, brought to the front with a click on its tab; null without one.
+kxwebconfig::WebSettingPage *showSettingTab(MainWindow *window)
+{
+    auto *tab =
+        qobject_cast<kxwebconfig::WebSettingPage *>(window->findPage(QStringLiteral("Remote_Setting")));
+    if (!tab)
+        return nullptr;
+    TitleBar *bar = window->titleBar();
+    for (int i = 0; i < bar->tabCount(); ++i)
+        if (bar->tabData(i).value<QObject *>() == tab)
+            userstest::click(bar->tabAt(i));
+    return tab;
+}
+
 }  // namespace websettingroad
 
 using namespace roadtest;
@@ -83,13 +97,8 @@ private slots:
                 MainWindow *window = MainWindow::firstMainWindow();
                 [&] {
                     guard.step(QStringLiteral("the remote-setting tab"));
-                    auto *tab = qobject_cast<kxwebconfig::WebSettingPage *>(
-                        window->findPage(QStringLiteral("Remote_Setting")));
+                    kxwebconfig::WebSettingPage *tab = websettingroad::showSettingTab(window);
                     QVERIFY(tab);
-                    TitleBar *bar = window->titleBar();
-                    for (int i = 0; i < bar->tabCount(); ++i)
-                        if (bar->tabData(i).value<QObject *>() == tab)
-                            userstest::click(bar->tabAt(i));
                     windowSurface = int(window->windowHandle()->surfaceType());
                     kxWebPage *page = tab->webPage();
                     QVERIFY(page);
@@ -196,13 +205,8 @@ private slots:
                 MainWindow *window = MainWindow::firstMainWindow();
                 [&] {
                     guard.step(QStringLiteral("the remote-setting tab"));
-                    auto *tab = qobject_cast<kxwebconfig::WebSettingPage *>(
-                        window->findPage(QStringLiteral("Remote_Setting")));
+                    kxwebconfig::WebSettingPage *tab = websettingroad::showSettingTab(window);
                     QVERIFY(tab);
-                    TitleBar *bar = window->titleBar();
-                    for (int i = 0; i < bar->tabCount(); ++i)
-                        if (bar->tabData(i).value<QObject *>() == tab)
-                            userstest::click(bar->tabAt(i));
                     kxWebPage *page = tab->webPage();
                     QVERIFY(page);
                     problems.clear();

@@ -35,36 +35,9 @@ void kx_shell_page_register_9();
 namespace onvifrightsroad {
 
 constexpr int kRoadBoundMs = 240000;
-constexpr int kOnvifProtocol = 3;
 const QString kCamera = QStringLiteral("Street camera");
 const QString kOperator = QStringLiteral("operator");
 const QString kOperatorPassword = QStringLiteral("Operator-Pw1");
-
-// The README's ONVIF camera added on the device page as a person does, ONVIF chosen with the keys.
-bool addWorldOnvifCamera(MainWindow *window)
-{
-    userstest::click(window->homePage()->tile(6));
-    auto *devices = roadtest::findIn<widget_device_table>(window);
-    if (!devices)
-        return false;
-    userstest::whenModal<Widget_Device_Add>([](Widget_Device_Add *dialog) {
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), kCamera);
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"),
-                            QStringLiteral("192.168.1.90"));
-        KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
-        protocol->setFocus();
-        QTest::keyClick(protocol, Qt::Key_Home);
-        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kOnvifProtocol; ++i)
-            QTest::keyClick(protocol, Qt::Key_Down);
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("80"));
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
-                            QStringLiteral("admin"));
-        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
-    });
-    userstest::click(devicetable::addButton(devices));
-    return true;
-}
 
 // The operator added on the accounts page: every right of a new user but device management.
 bool addOperator(MainWindow *window)
@@ -259,7 +232,8 @@ private slots:
             MainWindow *window = MainWindow::firstMainWindow();
             const auto steps = [&]() -> QString {
                 guard.step(QStringLiteral("the administrator adds the ONVIF camera"));
-                if (!onvifrightsroad::addWorldOnvifCamera(window))
+                if (!roadtest::addOnvifCamera(window, onvifrightsroad::kCamera,
+                                              QStringLiteral("192.168.1.90"), 80))
                     return QStringLiteral("no device page");
                 if (!QTest::qWaitFor([] { return roadtest::deviceOnline(onvifrightsroad::kCamera); }, 30000))
                     return QStringLiteral("the camera did not log in");

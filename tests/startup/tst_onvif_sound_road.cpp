@@ -19,40 +19,13 @@ constexpr int kRoadBoundMs = 240000;
 const QString kCamera = QStringLiteral("Street camera");
 constexpr int kCameraTone = 500;  // the camera's first channel
 constexpr int kMicrophoneTone = 700;
-constexpr int kOnvifProtocol = 3;
-
-// Adds the camera on the device page as a person does, choosing ONVIF with the keyboard.
-bool addOnvifCamera(MainWindow *window, int port)
-{
-    userstest::click(window->homePage()->tile(6));
-    auto *devices = roadtest::findIn<widget_device_table>(window);
-    if (!devices)
-        return false;
-    userstest::whenModal<Widget_Device_Add>([port](Widget_Device_Add *dialog) {
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), kCamera);
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"),
-                            QStringLiteral("127.0.0.1"));
-        KXXPComboBox *protocol = devicedialog::find<KXXPComboBox>(dialog, "m_pAgreementType");
-        protocol->setFocus();
-        QTest::keyClick(protocol, Qt::Key_Home);
-        for (int i = 0; i < protocol->count() && protocol->currentData().toInt() != kOnvifProtocol; ++i)
-            QTest::keyClick(protocol, Qt::Key_Down);
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QString::number(port));
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
-                            QStringLiteral("admin"));
-        userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));
-    });
-    userstest::click(devicetable::addButton(devices));
-    return true;
-}
 
 // The steps in the running client; what went wrong, or empty. `clip` is the recorded clip's path.
 QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtest::PrivatePulse &pulse,
                       int port, QString *clip)
 {
     guard.step(QStringLiteral("adding the ONVIF camera"));
-    if (!addOnvifCamera(window, port))
+    if (!roadtest::addOnvifCamera(window, kCamera, QStringLiteral("127.0.0.1"), port))
         return QStringLiteral("no device page");
     if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
         return QStringLiteral("the camera did not log in");

@@ -1297,6 +1297,23 @@ private slots:
         QVERIFY(made.open(QIODevice::WriteOnly));
         made.write("parameters");
         made.close();
+        // The page's file button answered with the parameter file; true once the page names it.
+        const auto chooseFile = [&](const char *button, const char *label) {
+            KXFileDialog::answerHook() = [parameterFile](QFileDialog *dialog) {
+                dialog->selectFile(parameterFile);
+                static_cast<QDialog *>(dialog)->accept();
+            };
+            js(QStringLiteral("document.getElementById('%1').click(); true").arg(QLatin1String(button)));
+            const bool chosen = QTest::qWaitFor(
+                [&] {
+                    return js(QStringLiteral("document.getElementById('%1').textContent")
+                                  .arg(QLatin1String(label)))
+                               .toString() == parameterFile;
+                },
+                20000);
+            KXFileDialog::answerHook() = nullptr;
+            return chosen;
+        };
         const Case cases[] = {
             {"settings save", "maintain", "!!document.getElementById('f_IRLed')", [] { return true; },
              "document.getElementById('btnSave').click()", "saveMsg"},
@@ -1355,38 +1372,13 @@ private slots:
              "document.getElementById('btnNetSave').click()", "saveMsg"},
             {"channel parameter file import", "chnfile", "!!document.getElementById('btnImport')",
              [&] {
-                 KXFileDialog::answerHook() = [parameterFile](QFileDialog *dialog) {
-                     dialog->selectFile(parameterFile);
-                     static_cast<QDialog *>(dialog)->accept();
-                 };
-                 js("document.getElementById('btnChooseImport').click(); true");
-                 const bool chosen = QTest::qWaitFor(
-                     [&] {
-                         return js("document.getElementById('importFile').textContent").toString() ==
-                                parameterFile;
-                     },
-                     20000);
-                 KXFileDialog::answerHook() = nullptr;
+                 const bool chosen = chooseFile("btnChooseImport", "importFile");
                  js("document.querySelector('#channelChecks input[value=\"0\"]').checked = true; true");
                  return chosen;
              },
              "document.getElementById('btnImport').click()", "pageMsg"},
             {"firmware upgrade", "upgrade", "!!document.getElementById('btnUpgrade')",
-             [&] {
-                 KXFileDialog::answerHook() = [parameterFile](QFileDialog *dialog) {
-                     dialog->selectFile(parameterFile);
-                     static_cast<QDialog *>(dialog)->accept();
-                 };
-                 js("document.getElementById('btnChooseFirmware').click(); true");
-                 const bool chosen = QTest::qWaitFor(
-                     [&] {
-                         return js("document.getElementById('upgradeFile').textContent").toString() ==
-                                parameterFile;
-                     },
-                     20000);
-                 KXFileDialog::answerHook() = nullptr;
-                 return chosen;
-             },
+             [&] { return chooseFile("btnChooseFirmware", "upgradeFile"); },
              "document.getElementById('btnUpgrade').click()", "pageMsg"},
             {"upgrade stop", "upgrade", "!!document.getElementById('btnStopUpgrade')", [] { return true; },
              "document.getElementById('btnStopUpgrade').click()", "pageMsg"},
