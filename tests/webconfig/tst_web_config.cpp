@@ -26,7 +26,27 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include <functional>
+
 using webchecks::PageReader;
+
+namespace {
+
+// Signs in "clerk", an operator without the device right; `adjust` changes his other rights.
+void signInClerk(const std::function<void(KXUser *)> &adjust = {})
+{
+    auto *clerk = new KXUser;
+    clerk->ID = 41;
+    clerk->Name = QStringLiteral("clerk");
+    clerk->Type = 1;
+    clerk->DeviceOP = false;
+    if (adjust)
+        adjust(clerk);
+    userrights::setSessionActive(true);
+    KXCurUserRight::setCurrentUser(clerk);
+}
+
+}  // namespace
 
 // The recorder of the default world configured through its web page, as a person uses it: the page
 // is opened and logged in once, then driven through its own script.
@@ -1175,15 +1195,10 @@ private slots:
         QFETCH(QString, answerHolds);
         QFETCH(bool, refused);
         QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
-        auto *clerk = new KXUser;
-        clerk->ID = 41;
-        clerk->Name = QStringLiteral("clerk");
-        clerk->Type = 1;
-        clerk->DeviceOP = false;
-        clerk->FaceOP = false;
-        clerk->LogOP = true;
-        userrights::setSessionActive(true);
-        KXCurUserRight::setCurrentUser(clerk);
+        signInClerk([](KXUser *clerk) {
+            clerk->FaceOP = false;
+            clerk->LogOP = true;
+        });
         kxsim::WorldControl::instance().clearJournal();
         Widget_Popup *popup = Model_MsgHelper::instance()->popup();
         if (popup)
@@ -1390,13 +1405,7 @@ private slots:
                 failures << name + QStringLiteral(": the change could not be made ready");
                 continue;
             }
-            auto *clerk = new KXUser;
-            clerk->ID = 41;
-            clerk->Name = QStringLiteral("clerk");
-            clerk->Type = 1;
-            clerk->DeviceOP = false;
-            userrights::setSessionActive(true);
-            KXCurUserRight::setCurrentUser(clerk);
+            signInClerk();
             kxsim::WorldControl::instance().clearJournal();
             if (Widget_Popup *popup = Model_MsgHelper::instance()->popup())
                 popup->hide();
@@ -1466,13 +1475,7 @@ private slots:
     void aUserWithoutTheDeviceRightSeesTheDeviceStatus()
     {
         QVERIFY(openPage("time", "!!document.getElementById('f_DSTSet_Year')"));
-        auto *clerk = new KXUser;
-        clerk->ID = 41;
-        clerk->Name = QStringLiteral("clerk");
-        clerk->Type = 1;
-        clerk->DeviceOP = false;
-        userrights::setSessionActive(true);
-        KXCurUserRight::setCurrentUser(clerk);
+        signInClerk();
         Widget_Popup *popup = Model_MsgHelper::instance()->popup();
         if (popup)
             popup->hide();
