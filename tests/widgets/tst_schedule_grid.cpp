@@ -175,14 +175,16 @@ private slots:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         const QImage shot = frame.grab().toImage();
-        const QColor ground = shot.pixelColor(1, frame.dayLabelRect(0).top() + 2);
+        // Inside the frame's border, which a skin may draw (the text is measured from the border in).
+        const int inside = frame.contentsRect().left();
+        const QColor ground = shot.pixelColor(inside + 1, frame.dayLabelRect(0).top() + 2);
         const int gridLeft = frame.board()->geometry().left();
         for (int day = 0; day < 7; ++day) {
             const QRect label = frame.dayLabelRect(day);
             int left = gridLeft, right = -1;
             // The rows between the separating lines, left of the grid.
             for (int y = label.top() + 2; y < label.bottom() - 1; ++y) {
-                for (int x = 0; x < gridLeft; ++x) {
+                for (int x = inside; x < gridLeft; ++x) {
                     const QColor c = shot.pixelColor(x, y);
                     if (qAbs(qGray(c.rgb()) - qGray(ground.rgb())) > 60) {
                         left = qMin(left, x);
@@ -191,7 +193,7 @@ private slots:
                 }
             }
             QVERIFY2(right >= 0, qPrintable(frame.dayName(day)));
-            QVERIFY2(left >= 2 && right <= gridLeft - 3,
+            QVERIFY2(left >= inside + 2 && right <= gridLeft - 3,
                      qPrintable(QStringLiteral("%1 drawn from x %2 to %3, the grid from %4")
                                     .arg(frame.dayName(day))
                                     .arg(left)
