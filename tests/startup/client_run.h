@@ -19,6 +19,7 @@
 #include "devicemgmt/device_roster.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
+#include "devicemgmt/widget_list_passphrase.h"
 #include "liveview/page/kx_preview.h"
 #include "liveview/page/saved_view_tree.h"
 #include "liveview/panes/live_channel.h"
@@ -45,6 +46,9 @@
 #include "users/widget_super_user_register.h"
 #include "users/widget_user_login.h"
 #include "widgets/kx_combo_box.h"
+#include "widgets/kx_file_dialog.h"
+
+#include <QSignalSpy>
 #include "widgets/kx_style_sheet.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
@@ -194,6 +198,26 @@ inline bool addOnvifCamera(MainWindow *window, const QString &name, const QStrin
     });
     userstest::click(devicetable::addButton(devices));
     return true;
+}
+
+// Imports the device list file through the device table's import button (with its passphrase).
+inline QString importList(widget_device_table *page, const QString &path)
+{
+    userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
+                            QStringLiteral("road pass"));
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
+    });
+    QSignalSpy finished(page, &widget_device_table::importFinished);
+    KXFileDialog::answerHook() = [path](QFileDialog *d) {
+        d->selectFile(path);
+        static_cast<QDialog *>(d)->accept();
+    };
+    userstest::click(devicetable::importButton(page));
+    KXFileDialog::answerHook() = nullptr;
+    if (finished.isEmpty())
+        (void)finished.wait(30000);
+    return finished.isEmpty() ? QString() : finished.first().first().toString();
 }
 
 // The live page of the window, brought to the front with a click on its tab.

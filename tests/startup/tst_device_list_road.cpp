@@ -274,21 +274,7 @@ private slots:
             QVERIFY(page && management);
 
             guard.step(QStringLiteral("importing the device list"));
-            userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
-                userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
-                                    QStringLiteral("road pass"));
-                userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
-            });
-            QSignalSpy finished(page, &widget_device_table::importFinished);
-            KXFileDialog::answerHook() = [path](QFileDialog *d) {
-                d->selectFile(path);
-                static_cast<QDialog *>(d)->accept();
-            };
-            userstest::click(devicetable::importButton(page));
-            KXFileDialog::answerHook() = nullptr;
-            if (finished.isEmpty())
-                (void)finished.wait(30000);
-            imported = finished.isEmpty() ? QString() : finished.first().first().toString();
+            imported = importList(page, path);
             recorderOnline = QTest::qWaitFor([] { return deviceOnline(QStringLiteral("Lobby NVR")); }, 30000);
 
             guard.step(QStringLiteral("LAN search of ONVIF devices"));

@@ -205,26 +205,6 @@ QModelIndex nameCell(QTableView *table, const QString &name)
     return {};
 }
 
-// Imports the device list file through the device table's import button (with its passphrase).
-QString importList(widget_device_table *page, const QString &path)
-{
-    userstest::whenModal<Widget_ListPassphrase>([](Widget_ListPassphrase *dialog) {
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPassphrase"),
-                            QStringLiteral("road pass"));
-        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnOk"));
-    });
-    QSignalSpy finished(page, &widget_device_table::importFinished);
-    KXFileDialog::answerHook() = [path](QFileDialog *d) {
-        d->selectFile(path);
-        static_cast<QDialog *>(d)->accept();
-    };
-    userstest::click(devicetable::importButton(page));
-    KXFileDialog::answerHook() = nullptr;
-    if (finished.isEmpty())
-        (void)finished.wait(30000);
-    return finished.isEmpty() ? QString() : finished.first().first().toString();
-}
-
 // The notice the client shows once it names the device: its labels show the name as written.
 void noticeNaming(const QString &name, Seen &seen, const QString &place)
 {
