@@ -27,6 +27,7 @@
 #include "widgets/kx_file_dialog.h"
 #include "widgets/kx_table_view.h"
 
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -80,13 +81,35 @@ bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadabl
         *note = QStringLiteral("the pane's bar offers no picture button");
         return false;
     }
-    userstest::click(bar->rgbButton());
     PreviewRgbPanel *panel = bar->rgbPanel();
     QSlider *brightness = panel->slider(PreviewRgbPanel::Brightness);
-    if (!QTest::qWaitFor(
-            [&] { return panel->isVisible() && brightness->isVisible() && brightness->isEnabled(); },
-            20000)) {
-        *note = QStringLiteral("the camera's picture values did not load: ") + panel->infoLabel()->text();
+    // The picture button opens the panel, whose rows wait for the camera's values. The panel is a
+    // pop-up: without a window manager, a test process starved of the processor can take Qt's
+    // 400 ms focus-out timer before the pop-up's own focus-in (both due when it runs again), turn
+    // inactive for a moment and have Qt close every pop-up. Then the button is clicked again, once,
+    // as a person would; any other close is the road's failure.
+    const auto openPanel = [&] {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            bool wentInactive = false;
+            const QMetaObject::Connection watch = QObject::connect(
+                qApp, &QGuiApplication::applicationStateChanged, panel,
+                [&](Qt::ApplicationState state) { wentInactive |= state != Qt::ApplicationActive; });
+            userstest::click(bar->rgbButton());
+            const auto loaded = [&] {
+                return panel->isVisible() && brightness->isVisible() && brightness->isEnabled();
+            };
+            (void)QTest::qWaitFor([&] { return loaded() || (wentInactive && !panel->isVisible()); }, 20000);
+            const bool open = loaded();
+            QObject::disconnect(watch);
+            if (open || !wentInactive || panel->isVisible() || !overPane())
+                return open;
+            qInfo("the picture panel closed as the application turned inactive; opened again");
+        }
+        return false;
+    };
+    if (!openPanel()) {
+        *note = QStringLiteral("the camera's picture values did not load: %1 (panel %2)")
+                    .arg(panel->infoLabel()->text(), panel->isVisible() ? "shown" : "closed");
         return false;
     }
     if (brightness->value() != 128) {
@@ -130,12 +153,11 @@ bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadabl
         return false;
     }
     // The panel's rows stay disabled until the camera's answer is in.
-    userstest::click(bar->rgbButton());
-    if (!QTest::qWaitFor([&] { return panel->isVisible() && brightness->isEnabled(); }, 20000) ||
-        brightness->value() != wanted) {
-        *note = QStringLiteral("the camera's brightness read back as %1, not %2")
+    if (!openPanel() || brightness->value() != wanted) {
+        *note = QStringLiteral("the camera's brightness read back as %1, not %2 (%3, panel %4)")
                     .arg(brightness->value())
-                    .arg(wanted);
+                    .arg(wanted)
+                    .arg(panel->infoLabel()->text(), panel->isVisible() ? "shown" : "closed");
         return false;
     }
     panel->hide();
