@@ -411,16 +411,19 @@ bool RtspServers::Private::addServer(const Device &d, QString *error)
             GstRTSPMediaFactory *factory = gst_rtsp_media_factory_new();
             // The encoded loops carry their parameter sets in front of every key frame already: the
             // payloader adds none of its own. A channel with a microphone has its sound as a second
-            // track (A-law and u-law with their static payload types, AAC as MPEG-4 generic).
+            // track (A-law and u-law with their static payload types, AAC as MPEG-4 generic). The
+            // G.711 payloaders take their RTP times from the frames' stamps, not from the samples sent:
+            // sound skipped while the machine stalled then leaves its gap in the RTP times too, and a
+            // client that syncs the tracks by the sender reports keeps the pictures in order.
             QByteArray launch = h265 ? "( appsrc name=src ! rtph265pay name=pay0 pt=96 config-interval=0"
                                      : "( appsrc name=src ! rtph264pay name=pay0 pt=96 config-interval=0";
             if (m->tone) {
                 if (m->tone->codec == kxmedia::Codec::Aac)
                     launch += " appsrc name=asrc ! rtpmp4gpay name=pay1 pt=97";
                 else if (m->tone->codec == kxmedia::Codec::G711A)
-                    launch += " appsrc name=asrc ! rtppcmapay name=pay1 pt=8";
+                    launch += " appsrc name=asrc ! rtppcmapay name=pay1 pt=8 perfect-rtptime=false";
                 else
-                    launch += " appsrc name=asrc ! rtppcmupay name=pay1 pt=0";
+                    launch += " appsrc name=asrc ! rtppcmupay name=pay1 pt=0 perfect-rtptime=false";
             }
             launch += " )";
             gst_rtsp_media_factory_set_launch(factory, launch.constData());
