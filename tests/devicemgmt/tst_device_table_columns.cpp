@@ -1,6 +1,7 @@
 #include "devicemgmt_fixture.h"
 #include "devicemgmt/table_column_fit.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -111,29 +112,38 @@ private slots:
         QFETCH(int, row);
         QFETCH(bool, inSight);
         openPageWith(150);
-        QTest::qWait(50);
         struct PaintRecorder : QObject {
             QRegion painted;
+            QElapsedTimer sinceLast;
             bool eventFilter(QObject *, QEvent *event) override
             {
-                if (event->type() == QEvent::Paint)
+                if (event->type() == QEvent::Paint) {
                     painted += static_cast<QPaintEvent *>(event)->region();
+                    sinceLast.start();
+                }
                 return false;
             }
         } recorder;
+        recorder.sinceLast.start();
         table()->viewport()->installEventFilter(&recorder);
+        // The page's own first paints end before the change: on a busy machine they come late.
+        QVERIFY2(QTest::qWaitFor([&] { return recorder.sinceLast.elapsed() >= 300; }, 10000),
+                 "the opened page did not stop painting");
+        recorder.painted = QRegion();
         DeviceIteminfo *item = roster().deviceAt(row);
         QVERIFY(item);
         // The state it has: no column needs a new width, which would repaint the table anyway.
         emit item->sendConnectStatus(item->loginState, false, 0);
+        const QRect rowRect(0, table()->rowViewportPosition(row), table()->viewport()->width(),
+                            table()->rowHeight(row));
+        if (inSight)
+            (void)QTest::qWaitFor([&] { return recorder.painted.contains(rowRect); }, 5000);
         QTest::qWait(100);
         table()->viewport()->removeEventFilter(&recorder);
         if (!inSight) {
             QVERIFY2(recorder.painted.isEmpty(), "a row out of sight repainted the table");
             return;
         }
-        const QRect rowRect(0, table()->rowViewportPosition(row), table()->viewport()->width(),
-                            table()->rowHeight(row));
         QVERIFY(recorder.painted.contains(rowRect));
         QVERIFY2(recorder.painted.boundingRect().height() <= rowRect.height(),
                  qPrintable(QStringLiteral("%1 px repainted for a row of %2 px")
