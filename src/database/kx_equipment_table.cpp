@@ -192,11 +192,20 @@ void KXEquipmentTable::addDevices(const PendingDevices &devices, QObject *receiv
 {
     QPointer<QObject> target(receiver);
     auto work = [devices, target](QSqlQuery *, bool) {
-        DataBaseTransaction transaction;
         int flag = 1;
-        for (PendingDevice &pending : *devices) {
-            if (!addOneDevice(transaction.dataBase(), pending))
+        {
+            DataBaseTransaction transaction;
+            for (PendingDevice &pending : *devices) {
+                if (!addOneDevice(transaction.dataBase(), pending))
+                    flag = 0;
+            }
+            // Reported once committed: the receiver reads the new rows as soon as the event comes,
+            // and a commit that failed stored none of them.
+            if (transaction.isBegun() && !transaction.finish()) {
                 flag = 0;
+                for (PendingDevice &pending : *devices)
+                    pending.device.id = 0;
+            }
         }
         postDatabaseEvent(kDeviceEvent, 4, flag, target.data());
     };

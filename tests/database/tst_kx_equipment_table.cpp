@@ -1,13 +1,21 @@
 #include "kx_test.h"
 #include "store_test_fixture.h"
 
-#include "database/password_cipher.h"
+#include "database/data_base_wrap.h"
+#include "database/kx_data_base.h"
 #include "database/kx_equipment_table.h"
+#include "database/password_cipher.h"
 
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 Q_DECLARE_METATYPE(KXDeviceRecord)
 
@@ -34,6 +42,43 @@ KXDeviceRecord device(const QString &name, const QString &p2p = QString(), int k
     d.analogNum = 8;
     return d;
 }
+
+// Holds each COMMIT of the SQL thread's connection back a moment before it starts, as a busy machine
+// may, while it lives: what is reported before the commit is read by the receiver before it is
+// stored. (Held where the statement is prepared: the commit itself locks readers out.)
+class SlowCommits {
+public:
+    SlowCommits() { m_on = install(&m_held); }
+    ~SlowCommits() { install(nullptr); }
+    bool isOn() const { return m_on; }
+    int held() const { return m_held; }
+
+private:
+    static int authorize(void *held, int action, const char *what, const char *, const char *, const char *)
+    {
+        if (action == SQLITE_TRANSACTION && what && qstricmp(what, "COMMIT") == 0) {
+            ++*static_cast<std::atomic<int> *>(held);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        return SQLITE_OK;
+    }
+    static bool install(std::atomic<int> *held)
+    {
+        bool done = false;
+        DataBaseWrap::instance()->sendCallback([&](QSqlQuery *, bool) {
+            kxDataBase *db = kxDataBase::current();
+            const QVariant handle = db && db->driver() ? db->driver()->handle() : QVariant();
+            if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+                return;
+            sqlite3_set_authorizer(*static_cast<sqlite3 *const *>(handle.constData()),
+                                   held ? authorize : nullptr, held);
+            done = true;
+        });
+        return done;
+    }
+    std::atomic<int> m_held{0};
+    bool m_on = false;
+};
 
 // Group and channel rows of the tree, as far as these tests need them.
 const QStringList kTreeTables{
@@ -179,9 +224,12 @@ private slots:
         QCOMPARE(m_store->value("SELECT Password FROM TDevice").toString(), encryptPassword("S3cret'pass"));
     }
 
-    // Three devices; the second one's channels fail. Nothing of it stays, the others are complete.
+    // Three devices; the second one's channels fail. Nothing of it stays, the others are complete,
+    // and they are stored when the report comes, however late the commit ends.
     void failedDeviceLeavesNoOrphans()
     {
+        SlowCommits slow;
+        QVERIFY(slow.isOn());
         auto pending = std::make_shared<QVector<PendingDevice>>();
         for (int i = 0; i < 3; ++i) {
             PendingDevice p;
@@ -214,6 +262,7 @@ private slots:
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroupChannel").toInt(), 2);
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TDevice d JOIN TGroup g ON g.ID = d.GroupID").toInt(),
                  2);
+        QVERIFY(slow.held() > 0);
     }
 
     void deleteReportsAfterItRan_data()

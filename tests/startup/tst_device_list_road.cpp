@@ -86,10 +86,11 @@ bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadabl
     // The picture button opens the panel, whose rows wait for the camera's values. The panel is a
     // pop-up: without a window manager, a test process starved of the processor can take Qt's
     // 400 ms focus-out timer before the pop-up's own focus-in (both due when it runs again), turn
-    // inactive for a moment and have Qt close every pop-up. Then the button is clicked again, once,
-    // as a person would; any other close is the road's failure.
+    // inactive for a moment and have Qt close every pop-up. Then the button is clicked again, as a
+    // person would, up to three times (at load 40 to 60 it happened twice in a row); any other close
+    // is the road's failure.
     const auto openPanel = [&] {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
             bool wentInactive = false;
             const QMetaObject::Connection watch = QObject::connect(
                 qApp, &QGuiApplication::applicationStateChanged, panel,
