@@ -65,9 +65,11 @@
 
 #include <QAbstractProxyModel>
 #include <QBuffer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QRadioButton>
 #include <QPainter>
 #include <QJsonDocument>
@@ -624,15 +626,48 @@ class TstDialogsRoad : public QObject {
         }
         userstest::click(bar->areaCaptureButton());
         bool captured = false;
-        userstest::whenModal<KxPlayBackScreenShotPic>([&](KxPlayBackScreenShotPic *viewer) {
-            captured = true;
-            read(viewer, QStringLiteral("Playback_Capture"), faults);
-            viewer->window()->close();
-        });
         // A band dragged over the picture.
         QWidget *video = pane->videoSurface();
         const QPoint from(video->width() / 4, video->height() / 4);
         const QPoint to(video->width() * 3 / 4, video->height() * 3 / 4);
+        const QRect onScreen(video->mapToGlobal(from), video->mapToGlobal(to));
+        userstest::whenModal<KxPlayBackScreenShotPic>([&](KxPlayBackScreenShotPic *viewer) {
+            captured = true;
+            const int known = faults.size();
+            read(viewer, QStringLiteral("Playback_Capture"), faults);
+            // A captured picture that is not the pane's: what lay on the screen over the band as the
+            // viewer came, and the screen itself beside the test's build.
+            bool pictureFault = false;
+            for (int i = known; i < faults.size(); ++i)
+                pictureFault = pictureFault || faults.at(i).widget.contains(QStringLiteral("m_pshotimage"));
+            if (pictureFault) {
+                QStringList windows;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->frameGeometry().intersects(onScreen))
+                        windows << QStringLiteral("%1 %2,%3 %4x%5")
+                                       .arg(QString::fromLatin1(top->metaObject()->className()))
+                                       .arg(top->x())
+                                       .arg(top->y())
+                                       .arg(top->width())
+                                       .arg(top->height());
+                const QString shot = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath()) +
+                                     QStringLiteral("/playback-capture-fault.png");
+                if (QScreen *screen = video->screen())
+                    screen->grabWindow(0).save(shot, "PNG");
+                faults << readability::Fault{
+                    QStringLiteral("Playback_Capture"), QString(), QString(),
+                    QStringLiteral("band %1,%2 %3x%4; pane playing %5, rendering %6; windows over it: %7; "
+                                   "screen in %8")
+                        .arg(onScreen.x())
+                        .arg(onScreen.y())
+                        .arg(onScreen.width())
+                        .arg(onScreen.height())
+                        .arg(pane->isPlaying())
+                        .arg(pane->videoSurface()->rendering)
+                        .arg(windows.join(QStringLiteral(", ")), shot)};
+            }
+            viewer->window()->close();
+        });
         QMouseEvent press(QEvent::MouseButtonPress, from, video->mapToGlobal(from), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
         QMouseEvent move(QEvent::MouseMove, to, video->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
