@@ -238,8 +238,20 @@ public:
         for (int i = 0; i < m_device.channels; ++i) {
             PreviewVideo *pane = roadtest::paneAt(m_live, i);
             if (!pane || !QTest::qWaitFor([pane] { return pane->isPlaying(); }, 30000) ||
-                !panetest::waitForMovingVideo(pane, &seen, QImage(), 30000))
-                return QStringLiteral("pane %1 of %2 shows no moving video").arg(i + 1).arg(m_device.name);
+                !panetest::waitForMovingVideo(pane, &seen, QImage(), 30000)) {
+                // What the pane showed last is kept beside the build.
+                const QString shot = shotPath(QStringLiteral("vendor-road-still-pane.png"));
+                seen.save(shot, "PNG");
+                return QStringLiteral(
+                           "pane %1 of %2 shows no moving video (playing %3, first picture shown %4, "
+                           "%5 colours in its last picture, %6)")
+                    .arg(i + 1)
+                    .arg(m_device.name)
+                    .arg(pane && pane->isPlaying())
+                    .arg(pane && pane->isFirstFrameShown())
+                    .arg(panetest::distinctColours(seen))
+                    .arg(shot);
+            }
         }
         // The device tree beside the panes.
         if (auto *devices = m_live->findChild<QPushButton *>(QStringLiteral("m_pBtnGroup")))
