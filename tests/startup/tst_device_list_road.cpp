@@ -1,6 +1,7 @@
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
+#include "picture_panel_steps.h"
 #include "readability_check.h"
 
 #include "devicemgmt/device_list_file.h"
@@ -69,45 +70,15 @@ bool changeBrightness(KXVideoScreen *grid, QString *note, QStringList *unreadabl
         *note = QStringLiteral("the pane's menu offers image settings for an ONVIF camera");
         return false;
     }
-    PreviewVideoFrame *frame = grid->frames().at(0);
     VideoControlBarManager *bar = grid->controlBarManager();
-    const auto overPane = [&] {
-        QTest::mouseMove(frame, frame->rect().center());
-        QEvent enter(QEvent::Enter);
-        QApplication::sendEvent(frame, &enter);
-        return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
-    };
+    const auto overPane = [grid] { return picturepanel::overFirstPane(grid); };
     if (!overPane() || !bar->rgbButton()->isVisible()) {
         *note = QStringLiteral("the pane's bar offers no picture button");
         return false;
     }
     PreviewRgbPanel *panel = bar->rgbPanel();
     QSlider *brightness = panel->slider(PreviewRgbPanel::Brightness);
-    // The picture button opens the panel, whose rows wait for the camera's values. The panel is a
-    // pop-up: without a window manager, a test process starved of the processor can take Qt's
-    // 400 ms focus-out timer before the pop-up's own focus-in (both due when it runs again), turn
-    // inactive for a moment and have Qt close every pop-up. Then the button is clicked again, as a
-    // person would, up to three times (at load 40 to 60 it happened twice in a row); any other close
-    // is the road's failure.
-    const auto openPanel = [&] {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            bool wentInactive = false;
-            const QMetaObject::Connection watch = QObject::connect(
-                qApp, &QGuiApplication::applicationStateChanged, panel,
-                [&](Qt::ApplicationState state) { wentInactive |= state != Qt::ApplicationActive; });
-            userstest::click(bar->rgbButton());
-            const auto loaded = [&] {
-                return panel->isVisible() && brightness->isVisible() && brightness->isEnabled();
-            };
-            (void)QTest::qWaitFor([&] { return loaded() || (wentInactive && !panel->isVisible()); }, 20000);
-            const bool open = loaded();
-            QObject::disconnect(watch);
-            if (open || !wentInactive || panel->isVisible() || !overPane())
-                return open;
-            qInfo("the picture panel closed as the application turned inactive; opened again");
-        }
-        return false;
-    };
+    const auto openPanel = [grid] { return picturepanel::open(grid); };
     if (!openPanel()) {
         *note = QStringLiteral("the camera's picture values did not load: %1 (panel %2)")
                     .arg(panel->infoLabel()->text(), panel->isVisible() ? "shown" : "closed");

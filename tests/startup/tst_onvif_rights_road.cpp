@@ -6,6 +6,7 @@
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
+#include "picture_panel_steps.h"
 #include "readability_check.h"
 #include "remote_parameter_widgets.h"
 #include "road_pages.h"
@@ -115,19 +116,14 @@ int journalled(const char *kind)
 QString pictureValuesRefused(KXPreview *live, QStringList *unreadable)
 {
     KXVideoScreen *grid = live->grid();
-    PreviewVideoFrame *frame = grid->frames().at(0);
     VideoControlBarManager *bar = grid->controlBarManager();
-    QTest::mouseMove(frame, frame->rect().center());
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(frame, &enter);
-    if (!QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000) ||
-        !bar->rgbButton()->isVisible())
+    if (!picturepanel::overFirstPane(grid) || !bar->rgbButton()->isVisible())
         return QStringLiteral("the pane's bar offers no picture button");
-    userstest::click(bar->rgbButton());
     PreviewRgbPanel *panel = bar->rgbPanel();
     QSlider *brightness = panel->slider(PreviewRgbPanel::Brightness);
-    if (!QTest::qWaitFor([&] { return panel->isVisible() && brightness->isEnabled(); }, 20000))
-        return QStringLiteral("the camera's picture values did not load: ") + panel->infoLabel()->text();
+    if (!picturepanel::open(grid))
+        return QStringLiteral("the camera's picture values did not load: %1 (panel %2)")
+            .arg(panel->infoLabel()->text(), panel->isVisible() ? "shown" : "closed");
     const int shown = brightness->value();
     const int sets = journalled("imaging");
     clearNotice();
