@@ -12,7 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <future>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -26,17 +26,6 @@ using ClipKey = std::tuple<QString, int, int, int, int, int>;
 ClipKey clipKey(const StreamSpec &s)
 {
     return ClipKey(s.label, s.width, s.height, s.fps, int(s.codec), s.loopSeconds);
-}
-
-struct ClipCache {
-    std::mutex mutex;
-    std::map<ClipKey, std::shared_future<std::shared_ptr<const EncodedClip>>> clips;
-};
-
-ClipCache &clipCache()
-{
-    static ClipCache cache;
-    return cache;
 }
 
 const AVCodec *findVideoEncoder(Codec codec)
@@ -144,116 +133,24 @@ bool drainPackets(AVCodecContext *ctx, AVPacket *pkt, EncodedClip &clip)
     }
 }
 
-std::shared_ptr<const EncodedClip> encodeClip(const StreamSpec &spec)
+bool usableSpec(const StreamSpec &spec)
 {
-    if (spec.width < 16 || spec.height < 16 || spec.width > 8192 || spec.height > 8192 || (spec.width % 2) ||
-        (spec.height % 2) || spec.fps < 1 || spec.fps > 120 || spec.loopSeconds < 1 || spec.loopSeconds > 60)
-        return nullptr;
-    const AVCodec *codec = findVideoEncoder(spec.codec);
-    if (!codec)
-        return nullptr;
-    // The encoders report their statistics at the default level; keep the output quiet.
-    if (av_log_get_level() > AV_LOG_ERROR)
-        av_log_set_level(AV_LOG_ERROR);
-
-    AVCodecContext *ctx = avcodec_alloc_context3(codec);
-    AVFrame *frame = av_frame_alloc();
-    AVPacket *pkt = av_packet_alloc();
-    auto release = [&] {
-        av_packet_free(&pkt);
-        av_frame_free(&frame);
-        avcodec_free_context(&ctx);
-    };
-    if (!ctx || !frame || !pkt) {
-        release();
-        return nullptr;
-    }
-    ctx->width = spec.width;
-    ctx->height = spec.height;
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->time_base = AVRational{1, spec.fps};
-    ctx->framerate = AVRational{spec.fps, 1};
-    ctx->gop_size = spec.fps;
-    ctx->keyint_min = spec.fps;
-    ctx->max_b_frames = 0;
-    setEncoderOptions(ctx, codec, spec.fps);
-    if (avcodec_open2(ctx, codec, nullptr) < 0) {
-        release();
-        return nullptr;
-    }
-    frame->format = ctx->pix_fmt;
-    frame->width = ctx->width;
-    frame->height = ctx->height;
-    if (av_frame_get_buffer(frame, 0) < 0) {
-        release();
-        return nullptr;
-    }
-
-    auto clip = std::make_shared<EncodedClip>();
-    clip->spec = spec;
-    const int count = spec.fps * spec.loopSeconds;
-    bool failed = false;
-    auto drain = [&] { failed = !drainPackets(ctx, pkt, *clip) || failed; };
-    for (int i = 0; i < count && !failed; ++i) {
-        if (av_frame_make_writable(frame) < 0) {
-            failed = true;
-            break;
-        }
-        drawTestPicture(frame, spec, i, count);
-        frame->pts = i;
-        frame->pict_type = (i % spec.fps == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-        if (avcodec_send_frame(ctx, frame) < 0) {
-            failed = true;
-            break;
-        }
-        drain();
-    }
-    if (!failed && avcodec_send_frame(ctx, nullptr) >= 0)
-        drain();
-    release();
-    if (failed || clip->frames.empty() || !clip->frames.front().key)
-        return nullptr;
-    return clip;
+    return spec.width >= 16 && spec.height >= 16 && spec.width <= 8192 && spec.height <= 8192 &&
+           spec.width % 2 == 0 && spec.height % 2 == 0 && spec.fps >= 1 && spec.fps <= 120 &&
+           spec.loopSeconds >= 1 && spec.loopSeconds <= 60;
 }
 
-}  // namespace
-
-std::shared_ptr<const EncodedClip> encodedClip(const StreamSpec &spec)
+std::vector<uint8_t> packOne(const StreamSpec &spec, const EncodedFrame &ef, int64_t timestampMs,
+                             uint32_t sequence)
 {
-    ClipCache &cache = clipCache();
-    std::shared_future<std::shared_ptr<const EncodedClip>> future;
-    std::promise<std::shared_ptr<const EncodedClip>> promise;
-    bool encodeHere = false;
-    {
-        std::lock_guard<std::mutex> lock(cache.mutex);
-        auto it = cache.clips.find(clipKey(spec));
-        if (it != cache.clips.end()) {
-            future = it->second;
-        } else {
-            future = promise.get_future().share();
-            cache.clips.emplace(clipKey(spec), future);
-            encodeHere = true;
-        }
-    }
-    // Encoding runs outside the lock; other callers of the same spec wait on the future.
-    if (encodeHere)
-        promise.set_value(encodeClip(spec));
-    return future.get();
-}
-
-std::vector<uint8_t> packFrame(const EncodedClip &clip, size_t index, int64_t timestampMs, uint32_t sequence)
-{
-    if (index >= clip.frames.size())
-        return {};
-    const EncodedFrame &ef = clip.frames[index];
     KxFrameHeader h{};
     h.magic = kFrameMagic;
     h.version = 1;
-    h.codec = clip.spec.codec;
+    h.codec = spec.codec;
     h.kind = ef.key ? FrameKind::Key : FrameKind::Delta;
-    h.fps = uint8_t(std::min(255, clip.spec.fps));
-    h.width = uint16_t(clip.spec.width);
-    h.height = uint16_t(clip.spec.height);
+    h.fps = uint8_t(std::min(255, spec.fps));
+    h.width = uint16_t(spec.width);
+    h.height = uint16_t(spec.height);
     h.timestampMs = timestampMs;
     h.sequence = sequence;
     h.payloadSize = uint32_t(ef.data.size());
@@ -262,6 +159,244 @@ std::vector<uint8_t> packFrame(const EncodedClip &clip, size_t index, int64_t ti
     if (!ef.data.empty())
         std::memcpy(out.data() + sizeof h, ef.data.data(), ef.data.size());
     return out;
+}
+
+}  // namespace
+
+// The encoder of one loop, open until its last frame is out. Frames are encoded in order, as far as
+// the readers have asked, by the reader that asks (one at a time); the frames already out are read
+// meanwhile. The finished loop is kept and never changes again.
+class LoopFrames::Encoder {
+public:
+    explicit Encoder(const StreamSpec &spec) : m_count(spec.fps * spec.loopSeconds)
+    {
+        m_clip = std::make_shared<EncodedClip>();
+        m_clip->spec = spec;
+    }
+    ~Encoder() { release(); }
+    Encoder(const Encoder &) = delete;
+    Encoder &operator=(const Encoder &) = delete;
+
+    // Opens the encoder if nobody has yet; false when it cannot be opened.
+    bool start()
+    {
+        std::lock_guard<std::mutex> encoding(m_encodeMutex);
+        startLocked();
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        return !m_failed;
+    }
+
+    // Frame `index` of the loop (wrapping once the loop's length is known), packed; encodes as far
+    // as needed first. Empty when the encoder failed.
+    std::vector<uint8_t> pack(size_t index, int64_t timestampMs, uint32_t sequence)
+    {
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_dataMutex);
+                if (m_failed || (m_done && m_clip->frames.empty()))
+                    return {};
+                if (m_done)
+                    index %= m_clip->frames.size();
+                if (index < m_clip->frames.size())
+                    return packOne(m_clip->spec, m_clip->frames[index], timestampMs, sequence);
+            }
+            encodeUpTo(index);
+        }
+    }
+
+    // The whole loop, once its last frame is out; null when the encoder failed.
+    std::shared_ptr<const EncodedClip> whole()
+    {
+        encodeUpTo(std::numeric_limits<size_t>::max());
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        return m_failed ? nullptr : m_clip;
+    }
+
+    size_t framesOut() const
+    {
+        std::lock_guard<std::mutex> lock(m_dataMutex);
+        return m_clip->frames.size();
+    }
+
+private:
+    void encodeUpTo(size_t index)
+    {
+        std::lock_guard<std::mutex> encoding(m_encodeMutex);
+        startLocked();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> lock(m_dataMutex);
+                if (m_done || m_clip->frames.size() > index)
+                    return;
+            }
+            encodeNext();
+        }
+    }
+
+    // Under the encoding lock.
+    void startLocked()
+    {
+        if (m_started)
+            return;
+        m_started = true;
+        if (!openEncoder()) {
+            release();
+            std::lock_guard<std::mutex> lock(m_dataMutex);
+            m_failed = true;
+            m_done = true;
+        }
+    }
+
+    bool openEncoder()
+    {
+        const StreamSpec &spec = m_clip->spec;
+        const AVCodec *codec = findVideoEncoder(spec.codec);
+        if (!codec)
+            return false;
+        // The encoders report their statistics at the default level; keep the output quiet.
+        if (av_log_get_level() > AV_LOG_ERROR)
+            av_log_set_level(AV_LOG_ERROR);
+        m_ctx = avcodec_alloc_context3(codec);
+        m_frame = av_frame_alloc();
+        m_pkt = av_packet_alloc();
+        if (!m_ctx || !m_frame || !m_pkt)
+            return false;
+        m_ctx->width = spec.width;
+        m_ctx->height = spec.height;
+        m_ctx->pix_fmt = AV_PIX_FMT_YUV420P;
+        m_ctx->time_base = AVRational{1, spec.fps};
+        m_ctx->framerate = AVRational{spec.fps, 1};
+        m_ctx->gop_size = spec.fps;
+        m_ctx->keyint_min = spec.fps;
+        m_ctx->max_b_frames = 0;
+        setEncoderOptions(m_ctx, codec, spec.fps);
+        if (avcodec_open2(m_ctx, codec, nullptr) < 0)
+            return false;
+        m_frame->format = m_ctx->pix_fmt;
+        m_frame->width = m_ctx->width;
+        m_frame->height = m_ctx->height;
+        return av_frame_get_buffer(m_frame, 0) >= 0;
+    }
+
+    // Under the encoding lock: the next picture into the encoder (after the last one, the end of
+    // the loop) and the packets it gives back, which join the loop under the readers' lock.
+    void encodeNext()
+    {
+        const StreamSpec &spec = m_clip->spec;
+        bool ok = true;
+        bool last = false;  // the end of the loop went in: the encoder gave back all it had
+        if (m_sent < m_count) {
+            ok = av_frame_make_writable(m_frame) >= 0;
+            if (ok) {
+                drawTestPicture(m_frame, spec, m_sent, m_count);
+                m_frame->pts = m_sent;
+                m_frame->pict_type = (m_sent % spec.fps == 0) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+                ok = avcodec_send_frame(m_ctx, m_frame) >= 0;
+            }
+            ++m_sent;
+        } else {
+            ok = avcodec_send_frame(m_ctx, nullptr) >= 0;
+            last = true;
+        }
+        EncodedClip out;
+        ok = ok && drainPackets(m_ctx, m_pkt, out);
+        bool done = false;
+        {
+            std::lock_guard<std::mutex> lock(m_dataMutex);
+            for (EncodedFrame &f : out.frames)
+                m_clip->frames.push_back(std::move(f));
+            // A loop opens with a key frame: a player starts there.
+            const bool unusable = m_clip->frames.empty() ? last : !m_clip->frames.front().key;
+            m_failed = m_failed || !ok || unusable;
+            m_done = last || m_failed;
+            done = m_done;
+        }
+        if (done)
+            release();
+    }
+
+    void release()
+    {
+        av_packet_free(&m_pkt);
+        av_frame_free(&m_frame);
+        avcodec_free_context(&m_ctx);
+    }
+
+    const int m_count;
+    int m_sent = 0;
+    bool m_started = false;
+    AVCodecContext *m_ctx = nullptr;
+    AVFrame *m_frame = nullptr;
+    AVPacket *m_pkt = nullptr;
+    std::mutex m_encodeMutex;             // the one reader encoding
+    mutable std::mutex m_dataMutex;       // the frames and the state below
+    std::shared_ptr<EncodedClip> m_clip;  // the frames out so far; whole and unchanging once done
+    bool m_done = false;
+    bool m_failed = false;
+};
+
+namespace {
+
+struct ClipCache {
+    std::mutex mutex;
+    std::map<ClipKey, std::shared_ptr<LoopFrames>> loops;
+};
+
+ClipCache &clipCache()
+{
+    static ClipCache cache;
+    return cache;
+}
+
+}  // namespace
+
+LoopFrames::LoopFrames(const StreamSpec &spec) : m_spec(spec), m_encoder(std::make_unique<Encoder>(spec)) {}
+
+LoopFrames::~LoopFrames() = default;
+
+std::vector<uint8_t> LoopFrames::pack(size_t index, int64_t timestampMs, uint32_t sequence)
+{
+    return m_encoder->pack(index, timestampMs, sequence);
+}
+
+std::shared_ptr<const EncodedClip> LoopFrames::whole()
+{
+    return m_encoder->whole();
+}
+
+size_t LoopFrames::framesOut() const
+{
+    return m_encoder->framesOut();
+}
+
+std::shared_ptr<LoopFrames> loopFrames(const StreamSpec &spec)
+{
+    if (!usableSpec(spec))
+        return nullptr;
+    ClipCache &cache = clipCache();
+    std::shared_ptr<LoopFrames> loop;
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        std::shared_ptr<LoopFrames> &slot = cache.loops[clipKey(spec)];
+        if (!slot)
+            slot.reset(new LoopFrames(spec));
+        loop = slot;
+    }
+    // The encoder opens outside the cache's lock, once; a loop that cannot be encoded is none.
+    return loop->m_encoder->start() ? loop : nullptr;
+}
+
+std::shared_ptr<const EncodedClip> encodedClip(const StreamSpec &spec)
+{
+    const std::shared_ptr<LoopFrames> loop = loopFrames(spec);
+    return loop ? loop->whole() : nullptr;
+}
+
+std::vector<uint8_t> packFrame(const EncodedClip &clip, size_t index, int64_t timestampMs, uint32_t sequence)
+{
+    if (index >= clip.frames.size())
+        return {};
+    return packOne(clip.spec, clip.frames[index], timestampMs, sequence);
 }
 
 }  // namespace kxmedia

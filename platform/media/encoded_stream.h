@@ -38,8 +38,40 @@ struct EncodedClip {
     std::vector<EncodedFrame> frames;
 };
 
-// Encodes on first request (thread-safe), then answers the cached clip. Null when the
-// encoder is unavailable or the stream description is unusable.
+// One stream description's loop, read frame by frame from its start while the rest of it is still
+// being encoded: a live sender sends the first pictures as soon as they are out, as a camera does,
+// instead of waiting for the whole loop (seconds of encoding on a busy machine). Frames are encoded
+// in order as far as a reader asks; encodedClip() shares the encoder and the frames. Thread-safe.
+class LoopFrames {
+public:
+    ~LoopFrames();
+    LoopFrames(const LoopFrames &) = delete;
+    LoopFrames &operator=(const LoopFrames &) = delete;
+
+    const StreamSpec &spec() const { return m_spec; }
+    // Frame `index` counted from the loop's first frame (wrapping at the loop's end) with its header
+    // (packFrame); encodes up to it first. Empty when the encoder failed.
+    std::vector<uint8_t> pack(size_t index, int64_t timestampMs, uint32_t sequence);
+    // The whole loop once encoded to its end; null when the encoder failed.
+    std::shared_ptr<const EncodedClip> whole();
+    // How many frames are encoded so far.
+    size_t framesOut() const;
+
+private:
+    class Encoder;
+    explicit LoopFrames(const StreamSpec &spec);
+    friend std::shared_ptr<LoopFrames> loopFrames(const StreamSpec &spec);
+
+    const StreamSpec m_spec;
+    std::unique_ptr<Encoder> m_encoder;
+};
+
+// The loop of a stream description, made once per process (thread-safe); its encoder is open and
+// nothing is encoded yet. Null when the encoder is unavailable or the description is unusable.
+std::shared_ptr<LoopFrames> loopFrames(const StreamSpec &spec);
+
+// The whole loop: encodes it on first request (thread-safe), then answers the cached clip. Null
+// when the encoder is unavailable or the stream description is unusable.
 std::shared_ptr<const EncodedClip> encodedClip(const StreamSpec &spec);
 
 // Builds header + payload for frame `index` of the clip with the given time and sequence.

@@ -11,6 +11,7 @@ extern "C" {
 #include <QFileInfo>
 
 #include <cstring>
+#include <thread>
 
 using namespace kxmedia;
 
@@ -189,6 +190,72 @@ private slots:
         auto cut = frame;
         cut.pop_back();
         QVERIFY(!isValidFrame(cut.data(), cut.size()));
+    }
+
+    // A live sender reads a loop from its first frame while the rest is still to be encoded: the
+    // first frame is out long before the loop's end, and every frame is the one the whole loop holds.
+    void loopReadFromItsStartWhileEncoding_data()
+    {
+        QTest::addColumn<int>("codec");
+        QTest::newRow("h264") << int(Codec::H264);
+        QTest::newRow("h265") << int(Codec::H265);
+    }
+    void loopReadFromItsStartWhileEncoding()
+    {
+        QFETCH(int, codec);
+        StreamSpec spec = mediatest::smallSpec(QStringLiteral("LIVE %1").arg(codec), Codec(codec));
+        spec.loopSeconds = 4;
+        const size_t count = size_t(spec.fps * spec.loopSeconds);
+        auto loop = loopFrames(spec);
+        QVERIFY2(loop, "encoder missing");
+        QCOMPARE(loop->framesOut(), size_t(0));
+        const std::vector<uint8_t> first = loop->pack(0, 1000, 7);
+        QVERIFY(isValidFrame(first.data(), first.size()));
+        KxFrameHeader h;
+        std::memcpy(&h, first.data(), sizeof h);
+        QCOMPARE(FrameKind(h.kind), FrameKind::Key);
+        QVERIFY2(
+            loop->framesOut() < count / 2,
+            qPrintable(
+                QStringLiteral("%1 of %2 frames encoded for the first").arg(loop->framesOut()).arg(count)));
+        // The whole loop is the same frames; the reader wraps at its end.
+        auto clip = encodedClip(spec);
+        QVERIFY(clip);
+        QCOMPARE(clip.get(), loop->whole().get());
+        QCOMPARE(clip->frames.size(), count);
+        QCOMPARE(first, packFrame(*clip, 0, 1000, 7));
+        QCOMPARE(loop->pack(count + 3, 5, 9), packFrame(*clip, 3, 5, 9));
+    }
+
+    // Readers of one loop on several threads, one of them waiting for the whole: each gets the
+    // frames the finished loop holds.
+    void loopSharedByThreads()
+    {
+        const StreamSpec spec = mediatest::smallSpec(QStringLiteral("SHARED"));
+        auto loop = loopFrames(spec);
+        QVERIFY(loop);
+        const size_t count = size_t(spec.fps * spec.loopSeconds);
+        std::vector<std::vector<std::vector<uint8_t>>> seen(3);
+        std::shared_ptr<const EncodedClip> whole;
+        std::vector<std::thread> readers;
+        for (size_t r = 0; r < seen.size(); ++r) {
+            readers.emplace_back([&, r] {
+                for (size_t i = 0; i < count; ++i)
+                    seen[r].push_back(loop->pack(i, int64_t(i), uint32_t(i)));
+            });
+        }
+        readers.emplace_back([&] { whole = loop->whole(); });
+        for (std::thread &t : readers)
+            t.join();
+        QVERIFY(whole);
+        for (const auto &frames : seen) {
+            QCOMPARE(frames.size(), count);
+            for (size_t i = 0; i < count; ++i)
+                QCOMPARE(frames[i], packFrame(*whole, i, int64_t(i), uint32_t(i)));
+        }
+        StreamSpec bad = spec;
+        bad.width = 321;
+        QVERIFY(!loopFrames(bad));
     }
 };
 

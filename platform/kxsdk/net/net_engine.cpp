@@ -636,7 +636,7 @@ private:
             return;
         }
         if (!wc.channelOnline(m_deviceId, m_streamCode == 4 ? 0 : m_channel) ||
-            (!m_video.clip && !m_video.open(m_deviceId, m_channel, m_streamCode))) {
+            (!m_video.loop && !m_video.openFromStart(m_deviceId, m_channel, m_streamCode))) {
             status(KXNET_STREAM_OPEN_FAILED);
             m_state = m_autoConnect ? State::Lost : State::Closed;
             return;
@@ -697,8 +697,11 @@ private:
     void sendFrame()
     {
         const int64_t now = netNowMs();
-        // A live stream starts at a key frame and runs through the loop from there.
-        const QByteArray f = m_video.frameAt(m_frameIndex++, now, m_sequence++);
+        // A live stream starts at a key frame and runs through the loop from there; its first
+        // pictures go out while the rest of the loop is still being encoded.
+        const QByteArray f = m_video.liveFrame(m_frameIndex++, now, m_sequence++);
+        if (f.isEmpty())
+            return;
         if (m_frame)
             m_frame(f.constData(), f.size(), m_context);
         if (m_frame)

@@ -164,12 +164,13 @@ private:
 // Video of a channel: the encoded loop and the position in it for any time.
 struct NetVideo {
     std::shared_ptr<const kxmedia::EncodedClip> clip;
+    std::shared_ptr<kxmedia::LoopFrames> loop;  // a live sender's: from the first frame, while encoding
     int fps = 25;
     int loopSeconds = 4;
 
-    bool open(const QString &deviceId, int channel, int streamCode)
+    // The description of a channel's stream; false when the device or the channel is not in the world.
+    static bool specOf(const QString &deviceId, int channel, int streamCode, kxmedia::StreamSpec *spec)
     {
-        kxmedia::StreamSpec spec;
         bool ok = false;
         kxsim::WorldControl::instance().withDevice(deviceId, [&](const kxsim::Device &d) {
             const int ch = streamCode == 4 ? 0 : channel;
@@ -177,16 +178,23 @@ struct NetVideo {
                 return;
             const kxsim::Channel &c = d.channels[ch];
             const kxsim::StreamSpec &s = streamCode == 0 || streamCode == 4 ? c.main : c.sub;
-            spec.label = streamCode == 4
-                             ? d.name + QStringLiteral(" zero channel")
-                             : d.name + QLatin1Char(' ') + c.name + (streamCode == 0 ? " main" : " sub");
-            spec.width = s.width;
-            spec.height = s.height;
-            spec.fps = s.fps;
-            spec.codec = s.codec;
+            spec->label = streamCode == 4
+                              ? d.name + QStringLiteral(" zero channel")
+                              : d.name + QLatin1Char(' ') + c.name + (streamCode == 0 ? " main" : " sub");
+            spec->width = s.width;
+            spec->height = s.height;
+            spec->fps = s.fps;
+            spec->codec = s.codec;
             ok = true;
         });
-        if (!ok)
+        return ok;
+    }
+
+    // The whole loop, for senders that play any time of it.
+    bool open(const QString &deviceId, int channel, int streamCode)
+    {
+        kxmedia::StreamSpec spec;
+        if (!specOf(deviceId, channel, streamCode, &spec))
             return false;
         clip = kxmedia::encodedClip(spec);
         if (!clip || clip->frames.empty())
@@ -194,6 +202,27 @@ struct NetVideo {
         fps = std::max(1, clip->spec.fps);
         loopSeconds = std::max(1, int(clip->frames.size()) / fps);
         return true;
+    }
+    // The loop read from its first frame on (liveFrame), for a live sender: its pictures go out as
+    // soon as they are encoded.
+    bool openFromStart(const QString &deviceId, int channel, int streamCode)
+    {
+        kxmedia::StreamSpec spec;
+        if (!specOf(deviceId, channel, streamCode, &spec))
+            return false;
+        loop = kxmedia::loopFrames(spec);
+        if (!loop)
+            return false;
+        fps = std::max(1, spec.fps);
+        return true;
+    }
+    // Frame `index` of the loop opened from its start; empty when there is none.
+    QByteArray liveFrame(size_t index, int64_t ms, uint32_t sequence) const
+    {
+        if (!loop)
+            return QByteArray();
+        const std::vector<uint8_t> f = loop->pack(index, ms, sequence);
+        return QByteArray(reinterpret_cast<const char *>(f.data()), int(f.size()));
     }
     // Index of the frame shown at a time, counted so that every whole second is a key frame.
     size_t indexAt(int64_t ms) const
