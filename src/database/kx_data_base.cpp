@@ -107,13 +107,18 @@ bool kxDataBase::exec(const SqlStatement &statement)
     }
 }
 
-bool kxDataBase::forEachIntegerRow(const QString &select, int columns,
-                                   const std::function<void(const qint64 *)> &row)
+sqlite3 *kxDataBase::sqliteConnection() const
 {
     const QVariant handle = isOpen() && driver() ? driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool kxDataBase::forEachIntegerRow(const QString &select, int columns,
+                                   const std::function<void(const qint64 *)> &row)
+{
+    sqlite3 *connection = sqliteConnection();
     if (!connection || columns <= 0)
         return false;
     const QByteArray text = select.toUtf8();

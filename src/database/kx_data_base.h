@@ -32,6 +32,8 @@ Q_DECLARE_METATYPE(sqlCallback)
 // The SQLite connection of one thread. The first object that opens on a thread is kept in that
 // thread's store (which deletes it when the thread ends); every later object built on the thread is
 // a handle to that same connection and opens nothing.
+struct sqlite3;
+
 class kxDataBase : public QSqlDatabase {
 public:
     // Handle of the thread's connection, or else opens the default database (see below).
@@ -58,6 +60,9 @@ public:
     // answers false. Statement text only: nothing is bound.
     bool forEachIntegerRow(const QString &select, int columns,
                            const std::function<void(const qint64 *)> &row);
+
+    // The SQLite connection under this one while it is open, else null.
+    sqlite3 *sqliteConnection() const;
 
     QSqlQuery &query() { return m_query; }
     // Statements waiting for the next batch; only touched on the SQL thread.

@@ -67,11 +67,10 @@ private:
         bool done = false;
         DataBaseWrap::instance()->sendCallback([&](QSqlQuery *, bool) {
             kxDataBase *db = kxDataBase::current();
-            const QVariant handle = db && db->driver() ? db->driver()->handle() : QVariant();
-            if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            sqlite3 *connection = db ? db->sqliteConnection() : nullptr;
+            if (!connection)
                 return;
-            sqlite3_set_authorizer(*static_cast<sqlite3 *const *>(handle.constData()),
-                                   held ? authorize : nullptr, held);
+            sqlite3_set_authorizer(connection, held ? authorize : nullptr, held);
             done = true;
         });
         return done;

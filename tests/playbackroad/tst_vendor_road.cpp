@@ -239,8 +239,9 @@ public:
             PreviewVideo *pane = roadtest::paneAt(m_live, i);
             if (!pane || !QTest::qWaitFor([pane] { return pane->isPlaying(); }, 30000) ||
                 !panetest::waitForMovingVideo(pane, &seen, QImage(), 30000)) {
-                // What the pane showed last is kept beside the build.
-                const QString shot = shotPath(QStringLiteral("vendor-road-still-pane.png"));
+                // What the pane showed last is kept beside the build (not among the pictures of docs/).
+                const QString shot = qEnvironmentVariable("KX_BUILD_DIR", QDir::tempPath()) +
+                                     QStringLiteral("/vendor-road-still-pane.png");
                 seen.save(shot, "PNG");
                 return QStringLiteral(
                            "pane %1 of %2 shows no moving video (playing %3, first picture shown %4, "
