@@ -292,6 +292,8 @@ void DeviceIteminfo::logout()
             m_device->asyncStopParamJson(request);
     }
     m_asyncRequests.clear();
+    m_pushSubscribeRequest = 0;
+    pendingPushSubscription = QJsonObject();
     channelState = 1;
     // Without its device object the item is not logged in; a later login must not be refused. What
     // the logged-in device reported goes with it: the item reads as closed until a new login answers

@@ -105,7 +105,7 @@ public:
     // The device's push subscription as it last answered or accepted it (the "data" object).
     QJsonObject pushSubscription;
     // A subscription sent and not yet accepted: it becomes pushSubscription only when the device
-    // answers success, so a refused change is sent again by the next save.
+    // answers success to this very request, so a refused change is sent again by the next save.
     QJsonObject pendingPushSubscription;
     QJsonObject lastFaceLinkStatus;
     bool webApiReachable = false;
@@ -205,8 +205,9 @@ public:
     static void UsbQueryCallBack(const char *answer, int32_t length, void *user);
     static void UsbSetCallBack(uint32_t request, const char *answer, int32_t length, void *user);
     // Sends a JSON message over the asynchronous channel (sets when set is true); the answer comes
-    // back through the callbacks above as a posted event. False without a device.
-    bool sendAsyncJson(const QJsonObject &message, bool set);
+    // back through the callbacks above as a posted event. The request's number, 0 when nothing was
+    // sent.
+    uint32_t sendAsyncJson(const QJsonObject &message, bool set);
 
     // Upgrade.
     void checkUpgradeOnLogin();
@@ -311,6 +312,8 @@ private:
     bool m_waiting = false;  // the waiting dialog is shown
     // Asynchronous JSON requests still running, stopped at logout.
     QList<uint32_t> m_asyncRequests;
+    // The subscription set whose answer decides pendingPushSubscription (0: none waits).
+    uint32_t m_pushSubscribeRequest = 0;
 };
 
 // The signals every device item gives for the tree and the alarm panel, from one object: a follower

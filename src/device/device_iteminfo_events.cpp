@@ -31,12 +31,15 @@ QString indented(const QJsonObject &o)
 
 // The item named by an async callback's user pointer: its receiver id, so a late answer for an
 // item that is gone is dropped instead of touching it.
-void postAsyncAnswer(int type, const char *answer, int32_t length, void *user)
+// A set's answer carries the number of its request.
+void postAsyncAnswer(int type, const char *answer, int32_t length, void *user, uint32_t request = 0)
 {
     if (!user)
         return;
     const ReceiverId item = ReceiverId(reinterpret_cast<uintptr_t>(user));
-    KxReceivers::post(item, new QDevDataEvent(type, answer, qMax(length, 0), nullptr));
+    auto *event = new QDevDataEvent(type, answer, qMax(length, 0), nullptr);
+    event->request = request;
+    KxReceivers::post(item, event);
 }
 
 }  // namespace
@@ -95,6 +98,12 @@ void DeviceIteminfo::customEvent(QEvent *event)
             else if (type == kAsyncQueryAnswer && msgType == "getPushSubscribe") {
                 pushSubscription = data;
             } else if (type == kAsyncSetAnswer && msgType == "setPushSubscribe") {
+                // Only the answer of the set that waits decides; an earlier set's late answer
+                // says nothing about the subscription sent after it.
+                if (m_pushSubscribeRequest == 0 || e->request != m_pushSubscribeRequest)
+                    break;
+                m_asyncRequests.removeAll(m_pushSubscribeRequest);
+                m_pushSubscribeRequest = 0;
                 const bool ok = data.value("result").toString() == "success";
                 if (ok && !pendingPushSubscription.isEmpty())
                     pushSubscription = pendingPushSubscription;
@@ -322,10 +331,10 @@ void DeviceIteminfo::handleFaceReply(QEvent *event, const QByteArray &text)
 
 // ---- asynchronous JSON messages: answers come back as posted events -----------------------------------
 
-bool DeviceIteminfo::sendAsyncJson(const QJsonObject &message, bool set)
+uint32_t DeviceIteminfo::sendAsyncJson(const QJsonObject &message, bool set)
 {
     if (!m_device)
-        return false;
+        return 0;
     const QByteArray text = QJsonDocument(message).toJson(QJsonDocument::Indented);
     AsyncParamRequest request;
     request.json = text.constData();
@@ -341,7 +350,7 @@ bool DeviceIteminfo::sendAsyncJson(const QJsonObject &message, bool set)
     }
     if (handle)
         m_asyncRequests << handle;
-    return handle != 0;
+    return handle;
 }
 
 void DeviceIteminfo::queryPushSubscribe()
@@ -351,8 +360,18 @@ void DeviceIteminfo::queryPushSubscribe()
 
 bool DeviceIteminfo::setPushSubscribe(const QJsonObject &subscription)
 {
-    if (!sendAsyncJson(QJsonObject{{"msgType", "setPushSubscribe"}, {"data", subscription}}, true))
+    // A new subscription ends the one still waiting: its answer would come for nothing.
+    if (m_pushSubscribeRequest && m_device) {
+        m_device->asyncStopParamJson(m_pushSubscribeRequest);
+        m_asyncRequests.removeAll(m_pushSubscribeRequest);
+    }
+    m_pushSubscribeRequest = 0;
+    pendingPushSubscription = QJsonObject();
+    const uint32_t request =
+        sendAsyncJson(QJsonObject{{"msgType", "setPushSubscribe"}, {"data", subscription}}, true);
+    if (!request)
         return false;
+    m_pushSubscribeRequest = request;
     pendingPushSubscription = subscription;
     return true;
 }
@@ -362,9 +381,9 @@ void DeviceIteminfo::UsbQueryCallBack(const char *answer, int32_t length, void *
     postAsyncAnswer(kAsyncQueryAnswer, answer, length, user);
 }
 
-void DeviceIteminfo::UsbSetCallBack(uint32_t, const char *answer, int32_t length, void *user)
+void DeviceIteminfo::UsbSetCallBack(uint32_t request, const char *answer, int32_t length, void *user)
 {
-    postAsyncAnswer(kAsyncSetAnswer, answer, length, user);
+    postAsyncAnswer(kAsyncSetAnswer, answer, length, user, request);
 }
 
 // ---- channels ------------------------------------------------------------------------------------------

@@ -433,6 +433,34 @@ private slots:
         QCOMPARE(item->pushSubscription.value("Enable").toInt(), subscriptionKept ? 1 : 0);
     }
 
+    // A subscription set is decided by its own answer: the device refuses the second set (it never
+    // answers), and a success that comes meanwhile for another request (an earlier set's late
+    // answer) does not make the refused subscription the device's. The next set it accepts is.
+    void subscriptionAnswerIsMatchedToItsSet()
+    {
+        auto item = itemFor("10.9.0.10");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        const QJsonObject refused{{"Enable", 2}};
+        world.failNext(kxsim::Call::JsonParam, 0);
+        QVERIFY(item->setPushSubscribe(refused));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return world.peekFailure(kxsim::Call::JsonParam) == kxsim::WorldControl::kNoFailure; },
+            5000));
+        const QByteArray success = R"({"msgType":"setPushSubscribe","data":{"result":"success"}})";
+        void *user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(item.get())));
+        DeviceIteminfo::UsbSetCallBack(0xFFFFFFF0u, success.constData(), success.size(), user);
+        QCoreApplication::sendPostedEvents(item.get());
+        QVERIFY(item->pushSubscription.isEmpty());
+        QCOMPARE(item->pendingPushSubscription, refused);
+
+        const QJsonObject accepted{{"Enable", 3}};
+        QVERIFY(item->setPushSubscribe(accepted));
+        QVERIFY(QTest::qWaitFor([&] { return item->pushSubscription == accepted; }, 5000));
+        QVERIFY(item->pendingPushSubscription.isEmpty());
+    }
+
     void loginLockCountsDown()
     {
         auto item = itemFor("10.9.0.10");

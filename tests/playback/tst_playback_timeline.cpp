@@ -537,7 +537,7 @@ private slots:
         Widget_Playback_TimeCtrl_Popup_Menu *menu = line.w.popupMenu();
         QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000));
         QCOMPARE(menu->windowIndex(), 1);
-        QCOMPARE(menu->geometry().bottomLeft() + QPoint(0, 1), QCursor::pos());
+        QCOMPARE(menu->geometry().bottomLeft() + QPoint(0, 1), open->mapToGlobal(open->rect().center()));
         QCOMPARE(menu->allBox()->checkState(), Qt::Checked);
         for (const QString &box : qAsConst(clicks)) {
             QCheckBox *b = box == "all"     ? menu->allBox()

@@ -59,6 +59,9 @@
 #include "kxplay.h"
 
 #include <QAbstractProxyModel>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -577,8 +580,25 @@ inline bool mainWindowReady()
     return window && window->isStartupFinished() && window->isVisible();
 }
 
-// The names the client runs under (as main sets them) and the default simulated world; false with
-// the reason when the world does not load.
+// The default simulated world without the events it schedules for a person trying the client (the
+// lobby recorder's motion on its second channel from 20 s on, faces, a device going offline): a road
+// raises every event it looks at. A scheduled start of the alarm a road raises would otherwise be open
+// already when the road's own start comes, which the client rightly takes as no new alarm.
+inline bool loadDefaultWorldWithoutSchedule(QString *error)
+{
+    QFile file(kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot open %1").arg(file.fileName());
+        return false;
+    }
+    QJsonObject world = QJsonDocument::fromJson(file.readAll()).object();
+    world.remove(QStringLiteral("events"));
+    return kxsim::WorldControl::instance().loadJson(QJsonDocument(world).toJson(), error);
+}
+
+// The names the client runs under (as main sets them) and the default simulated world without its
+// schedule; false with the reason when the world does not load.
 inline bool useClientNamesAndDefaultWorld(QString *error)
 {
     appBaseName() = QStringLiteral("kxclient");
@@ -586,8 +606,7 @@ inline bool useClientNamesAndDefaultWorld(QString *error)
     statusConfigName() = QStringLiteral("kxclient/statusConfig");
     if (companyName().isEmpty())
         companyName() = QStringLiteral("quorvane");
-    return kxsim::WorldControl::instance().loadFile(
-        kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), error);
+    return loadDefaultWorldWithoutSchedule(error);
 }
 
 // The base of the road test classes that start the client on the default world: the client's names

@@ -135,9 +135,7 @@ private slots:
     void initTestCase()
     {
         QString error;
-        QFile file(kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"));
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY2(kxsim::WorldControl::instance().loadJson(file.readAll(), &error), qPrintable(error));
+        QVERIFY2(loadDefaultWorldWithoutSchedule(&error), qPrintable(error));
         kxsim::WorldControl::instance().clearJournal();
         m_savedTimings = AlarmLinkageEngine::timings();
         AlarmLinkageEngine::timings().recordMs = 4000;

@@ -18,6 +18,11 @@ class TstAlarmPopupRightsRoad : public QObject {
     InstallPaths m_paths;
 
 private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(loadDefaultWorldWithoutSchedule(&error), qPrintable(error));
+    }
     void cleanupTestCase() { deleteMessageHelpers(); }
 
     // The pop-up plays live video, so it follows the live view right: a user who may watch only

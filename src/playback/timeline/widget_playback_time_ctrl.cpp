@@ -9,7 +9,6 @@
 #include "widgets/dialog_base.h"
 #include "widgets/ss_tool_button.h"
 
-#include <QCursor>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -204,14 +203,15 @@ bool Widget_Playback_TimeCtrl::typeShown(int filter, quint32 recordType)
     }
 }
 
-// The menu opens with its bottom-left corner at the cursor, for the data row the button stands on.
+// The menu opens with its bottom-left corner where the button was clicked, for the data row the
+// button stands on.
 void Widget_Playback_TimeCtrl::popupMenuResponse(KxToolButton *button)
 {
     const int position = m_menuButtons.indexOf(button);
     const int row = dataRowAt(qMax(0, position));
-    if (!validRow(row))
+    if (!validRow(row) || !button)
         return;
-    m_popupMenu->popupFor(row, m_typeFilter.at(row), QCursor::pos());
+    m_popupMenu->popupFor(row, m_typeFilter.at(row), button->clickedAt());
 }
 
 void Widget_Playback_TimeCtrl::placeMenuButtons()

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -21,12 +22,14 @@ KxToolButton::KxToolButton(QWidget *parent) : QToolButton(parent) {}
 
 void KxToolButton::clickResponse()
 {
+    m_clickedAt = QCursor::pos();
     emit clicked(this);
 }
 
 void KxToolButton::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
+    m_clickedAt = event->globalPos();
     emit clicked(this);
 }
 

@@ -29,6 +29,10 @@ class KxToolButton : public QToolButton {
 public:
     explicit KxToolButton(QWidget *parent = nullptr);
 
+    // Where the pointer was (global) when the button was last clicked: the press's own point, so
+    // what opens there does not follow a pointer that moved on since.
+    QPoint clickedAt() const { return m_clickedAt; }
+
 signals:
     void clicked(KxToolButton *toolButton);
 
@@ -38,6 +42,9 @@ public slots:
 protected:
     // A press names the button and does nothing else (no pressed look, no plain clicked signal).
     void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QPoint m_clickedAt;
 };
 
 class Widget_Playback_TimeCtrl_Popup_Menu : public QFrame {
