@@ -95,6 +95,10 @@ void drawTestPicture(AVFrame *f, const StreamSpec &spec, int index, int count)
 // Low-latency settings of the two software encoders: one key frame a second, headers repeated.
 // Each picture is one slice: the low-latency tuning would otherwise cut every picture into one slice
 // per encoder thread, which RTP receivers and stream parsers take for several partial pictures.
+// Each encoder runs on its caller's thread alone: a live stream's first pass through its loop is
+// encoded as it is sent, many loops are encoded at once, and an encoder's own pool of threads
+// handing each picture between them waited for a core at every hand-over on a busy machine (a small
+// H.265 loop then came out slower than its channel's ten pictures a second).
 void setEncoderOptions(AVCodecContext *ctx, const AVCodec *codec, int fps)
 {
     const QByteArray keyint = QByteArray::number(fps);
@@ -104,14 +108,15 @@ void setEncoderOptions(AVCodecContext *ctx, const AVCodec *codec, int fps)
         av_opt_set(ctx->priv_data, "crf", "28", 0);
         av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
         av_opt_set(ctx->priv_data, "x264-params",
-                   "repeat-headers=1:scenecut=0:log-level=none:sliced-threads=0:slices=1", 0);
+                   "repeat-headers=1:scenecut=0:log-level=none:sliced-threads=0:slices=1:threads=1", 0);
     } else if (std::strcmp(codec->name, "libx265") == 0) {
         av_opt_set(ctx->priv_data, "preset", "ultrafast", 0);
         av_opt_set(ctx->priv_data, "tune", "zerolatency", 0);
         av_opt_set(ctx->priv_data, "crf", "30", 0);
         av_opt_set(ctx->priv_data, "forced-idr", "1", 0);
         const QByteArray params =
-            "repeat-headers=1:scenecut=0:log-level=none:keyint=" + keyint + ":min-keyint=" + keyint;
+            "repeat-headers=1:scenecut=0:log-level=none:pools=none:frame-threads=1:keyint=" + keyint +
+            ":min-keyint=" + keyint;
         av_opt_set(ctx->priv_data, "x265-params", params.constData(), 0);
     }
 }
