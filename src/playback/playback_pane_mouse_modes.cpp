@@ -269,7 +269,8 @@ bool PlaybackPaneMouseModes::captureEvent(QEvent *event)
     }
 }
 
-// The band is grabbed from the screen once the red outline is gone from the picture (300 ms); the
+// The band is grabbed from the pane's window once the red outline is gone from the picture (300 ms):
+// the window's own pixels, not another program's window that lies over the band on the screen. The
 // operator then decides in the viewer whether it is saved.
 void PlaybackPaneMouseModes::finishCaptureBand()
 {
@@ -288,10 +289,10 @@ void PlaybackPaneMouseModes::finishCaptureBand()
         if (!self)
             return;
         QScreen *screen = m_video->screen();
-        const QPoint at = m_video->mapToGlobal(QPoint(b.x() + 2, b.y() + 2));
+        QWidget *window = m_video->window();
+        const QPoint at = m_video->mapTo(window, QPoint(b.x() + 2, b.y() + 2));
         const QPixmap picture =
-            screen ? screen->grabWindow(0, at.x() - screen->geometry().x(), at.y() - screen->geometry().y(),
-                                        b.width() - 4, b.height() - 4)
+            screen ? screen->grabWindow(window->winId(), at.x(), at.y(), b.width() - 4, b.height() - 4)
                    : QPixmap();
         if (!pbhooks::showAreaCapture(picture, self))
             return;
