@@ -25,7 +25,9 @@ run_one() {
     local name
     name=$(basename "$exe")
     local start=$SECONDS
-    if timeout 900 "$exe" > "$log_dir/$name.log" 2>&1; then
+    # Bounded against a hang only: the start-up roads' executable runs its 38 classes for 10 minutes
+    # on a quiet machine and for more than 16 on a busy one.
+    if timeout 1800 "$exe" > "$log_dir/$name.log" 2>&1; then
         echo "passed  $name ($((SECONDS - start)) s)"
     else
         echo "FAILED  $name ($((SECONDS - start)) s)"
