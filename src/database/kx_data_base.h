@@ -29,11 +29,11 @@ using sqlCallback = std::function<void(QSqlQuery *, bool)>;
 Q_DECLARE_METATYPE(SqlStatement)
 Q_DECLARE_METATYPE(sqlCallback)
 
+struct sqlite3;
+
 // The SQLite connection of one thread. The first object that opens on a thread is kept in that
 // thread's store (which deletes it when the thread ends); every later object built on the thread is
 // a handle to that same connection and opens nothing.
-struct sqlite3;
-
 class kxDataBase : public QSqlDatabase {
 public:
     // Handle of the thread's connection, or else opens the default database (see below).
