@@ -35,4 +35,15 @@ inline double pictureDifference(const QImage &shot, const QRect &area, const QIm
     return counted ? sum / counted : 255;
 }
 
+// True where the whole shot is one colour: a window before anything is drawn into it, or a video
+// surface that has no picture yet (black). Decoded video never is.
+inline bool oneColour(const QImage &shot)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) != shot.pixel(0, 0))
+                return false;
+    return true;
+}
+
 }  // namespace kxtest

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "shown_picture.h"
 #include "onvif_world.h"
 
 #include "kxonvif_net.h"
@@ -308,7 +309,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 first = pane.grab().toImage();
-                return first != blank;
+                return first != blank && !kxtest::oneColour(first);
             },
             10000));
         // The clock in the picture runs: what the window shows keeps changing.

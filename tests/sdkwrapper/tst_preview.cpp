@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "shown_picture.h"
 
 #include "sdkwrapper/connection.h"
 #include "sdkwrapper/preview.h"
@@ -33,6 +34,11 @@ struct PrevPictures {
         std::lock_guard<std::mutex> guard(lock);
         return pictures.value(0);
     }
+};
+
+// Stops a preview job that a failed check left running.
+struct PrevJobStopper {
+    void operator()(base_instance *job) const { wrapper_destroy_instance(job); }
 };
 
 namespace {
@@ -111,33 +117,35 @@ private slots:
         const QImage blank = paneA.grab().toImage();
         Probe probeA;
         Probe probeB;
-        base_instance *jobA =
-            startPreview(&probeA, R"({"channel": 0, "stream type": "sub stream"})", uintptr_t(paneA.winId()));
-        base_instance *jobB =
-            startPreview(&probeB, R"({"channel": 1, "stream type": "sub stream"})", uintptr_t(paneB.winId()));
+        // The jobs end before the windows they draw into, also when a check below fails.
+        std::unique_ptr<base_instance, PrevJobStopper> jobA(startPreview(
+            &probeA, R"({"channel": 0, "stream type": "sub stream"})", uintptr_t(paneA.winId())));
+        std::unique_ptr<base_instance, PrevJobStopper> jobB(startPreview(
+            &probeB, R"({"channel": 1, "stream type": "sub stream"})", uintptr_t(paneB.winId())));
         QVERIFY(jobA && jobB);
-        // Waits until the window shows something other than `previous`.
-        auto changed = [](QWidget &pane, const QImage &previous) {
+        // Waits until the window shows a picture other than `previous`. A surface that has no
+        // picture yet is one colour (black), as is the window before it: neither is video.
+        auto nextPicture = [](QWidget &pane, const QImage &previous) {
             QImage shot;
             // The caller checks what came back, so the wait's own answer is not needed.
             (void)QTest::qWaitFor(
                 [&] {
                     shot = pane.grab().toImage();
-                    return shot != previous;
+                    return shot != previous && !kxtest::oneColour(shot);
                 },
                 5000);
             return shot;
         };
-        const QImage a1 = changed(paneA, blank);
-        QVERIFY(a1 != blank);
-        const QImage a2 = changed(paneA, a1);
+        const QImage a1 = nextPicture(paneA, blank);
+        QVERIFY2(!kxtest::oneColour(a1), "the first window shows no picture");
+        const QImage a2 = nextPicture(paneA, a1);
         QVERIFY2(a2 != a1, "the picture does not move");
-        const QImage b1 = changed(paneB, blank);
-        QVERIFY(b1 != blank);
+        const QImage b1 = nextPicture(paneB, blank);
+        QVERIFY2(!kxtest::oneColour(b1), "the second window shows no picture");
         // Channels carry their own name in the picture and their own colour.
         QVERIFY(b1 != a1 && b1 != a2);
-        QCOMPARE(wrapper_destroy_instance(jobA), 0);
-        QCOMPARE(wrapper_destroy_instance(jobB), 0);
+        QCOMPARE(wrapper_destroy_instance(jobA.release()), 0);
+        QCOMPARE(wrapper_destroy_instance(jobB.release()), 0);
     }
 
     void pictureAndZoomNotices()

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "shown_picture.h"
 #include "onvif_test_support.h"
 
 #include "kxonvif_net.h"
@@ -97,7 +98,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 first = pane.grab().toImage();
-                return first != blank;
+                return first != blank && !kxtest::oneColour(first);
             },
             10000));
         QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000));
