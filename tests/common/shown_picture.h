@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QSet>
 
 #include <cstdlib>
 
@@ -35,15 +36,16 @@ inline double pictureDifference(const QImage &shot, const QRect &area, const QIm
     return counted ? sum / counted : 255;
 }
 
-// True where the whole shot is one colour: a window before anything is drawn into it, or a video
-// surface that has no picture yet (black). Decoded video never is.
-inline bool oneColour(const QImage &shot)
+// How many colours a picture shows, read on a grid of every `step`th pixel each way. A window before
+// anything is drawn into it and a video surface that has no picture yet (black) show one; decoded
+// video shows many.
+inline int distinctColours(const QImage &image, int step = 4)
 {
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            if (shot.pixel(x, y) != shot.pixel(0, 0))
-                return false;
-    return true;
+    QSet<QRgb> seen;
+    for (int y = 0; y < image.height(); y += step)
+        for (int x = 0; x < image.width(); x += step)
+            seen.insert(image.pixel(x, y));
+    return seen.size();
 }
 
 }  // namespace kxtest

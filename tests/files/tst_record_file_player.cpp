@@ -2,6 +2,7 @@
 #include "base/device_kind.h"
 #include "files_fixture.h"
 #include "widget_test_support.h"
+#include "shown_picture.h"
 #include "window_pixels.h"
 
 #include "app/model_app_config.h"
@@ -30,15 +31,6 @@ namespace {
 QImage onScreen(QWidget *w)
 {
     return kxtest::windowPixels(w);
-}
-
-int colours(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 4)
-        for (int x = 0; x < image.width(); x += 4)
-            seen.insert(image.pixel(x, y));
-    return seen.size();
 }
 
 QDateTime utc(int h, int m, int s)
@@ -131,7 +123,8 @@ private slots:
         QCOMPARE(player->endTime(), QStringLiteral("2024-01-31 10:00:10"));
         QCOMPARE(player->timeLabel()->text(), QStringLiteral("00:00:00/00:00:10"));
         // The picture moves on the screen and the time display follows it.
-        QVERIFY(QTest::qWaitFor([&] { return colours(onScreen(player->videoArea())) > 20; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::distinctColours(onScreen(player->videoArea())) > 20; },
+                                20000));
         QVERIFY(QTest::qWaitFor([&] { return player->playedTime() >= QStringLiteral("2024-01-31 10:00:01"); },
                                 20000));
 

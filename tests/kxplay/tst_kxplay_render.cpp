@@ -4,6 +4,7 @@
 #include "kxplay_test_util.h"
 #include "play_util.h"
 #include "playview/play_surface.h"
+#include "shown_picture.h"
 #include "window_pixels.h"
 
 #include <QBuffer>
@@ -100,15 +101,6 @@ private:
     // other test programs on the same display cover it.
     static QImage screenOf(QWidget &w) { return kxtest::windowPixels(&w); }
 
-    static int distinctColours(const QImage &image)
-    {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        return colours.size();
-    }
-
 private slots:
     void showsDecodedPictures()
     {
@@ -119,7 +111,7 @@ private slots:
 
         QVERIFY(playUntil(a, 5));
         const QImage a1 = grabChanged(a.widget, empty);
-        QVERIFY2(distinctColours(a1) > 2, "the widget shows no picture");
+        QVERIFY2(kxtest::distinctColours(a1) > 2, "the widget shows no picture");
 
         QVERIFY(playUntil(a, 30));
         const QImage a2 = grabChanged(a.widget, a1);
@@ -127,7 +119,7 @@ private slots:
 
         QVERIFY(playUntil(b, 30));
         const QImage b2 = grabChanged(b.widget, empty);
-        QVERIFY2(distinctColours(b2) > 2, "the second widget shows no picture");
+        QVERIFY2(kxtest::distinctColours(b2) > 2, "the second widget shows no picture");
         QVERIFY2(b2 != a2, "two streams with different labels look the same");
 
         int w = 0, h = 0;
@@ -148,7 +140,7 @@ private slots:
         QVERIFY(openPane(a, QStringLiteral("GPU LESS")));
         const QImage empty = a.widget.grab().toImage();
         QVERIFY(playUntil(a, 10));
-        QVERIFY2(distinctColours(grabChanged(a.widget, empty)) > 2, "the widget shows no picture");
+        QVERIFY2(kxtest::distinctColours(grabChanged(a.widget, empty)) > 2, "the widget shows no picture");
         QCOMPARE(kxplay::hardwareDecodersInUse(), 0);
     }
 
@@ -206,7 +198,7 @@ private slots:
                                 .arg(surface->conversions())
                                 .arg(surface->picturesShown())));
         const QImage shot = pane.widget.grab().toImage();
-        QVERIFY2(distinctColours(shot) > 2, "the pane shows no picture");
+        QVERIFY2(kxtest::distinctColours(shot) > 2, "the pane shows no picture");
     }
 
     // The picture goes under the window widget's own children (a pane's controls stay visible).
@@ -218,7 +210,8 @@ private slots:
         QVERIFY(openPane(pane, QStringLiteral("CONTROLS")));
         QVERIFY(playUntil(pane, 3));
         QImage shot;
-        QVERIFY(grabUntil(pane.widget, &shot, [](const QImage &now) { return distinctColours(now) > 3; }));
+        QVERIFY(grabUntil(pane.widget, &shot,
+                          [](const QImage &now) { return kxtest::distinctColours(now) > 3; }));
         QCOMPARE(shot.pixel(20, 20), qRgb(255, 0, 255));
     }
 
@@ -263,7 +256,8 @@ private slots:
         QVERIFY(playUntil(pane, 3));
         QImage shot;
         // 16:9 in a 320x240 window leaves 30 black rows above and below the picture.
-        QVERIFY(grabUntil(pane.widget, &shot, [](const QImage &now) { return distinctColours(now) > 2; }));
+        QVERIFY(grabUntil(pane.widget, &shot,
+                          [](const QImage &now) { return kxtest::distinctColours(now) > 2; }));
         QCOMPARE(shot.pixel(160, 5) == qRgb(0, 0, 0), blackBars);
     }
 
@@ -309,7 +303,7 @@ private slots:
             [&] {
                 painted = pane.widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
                 screen = screenOf(pane.widget);
-                return distinctColours(screen) > 2 && screen == painted;
+                return kxtest::distinctColours(screen) > 2 && screen == painted;
             },
             3000);
         QVERIFY2(same, "the screen does not show what the pane paints");
@@ -372,7 +366,7 @@ private slots:
                 [&] {
                     painted = s.pane->grab().toImage().convertToFormat(QImage::Format_RGB32);
                     screen = screenOf(*s.pane);
-                    return distinctColours(screen) > 2 && screen == painted;
+                    return kxtest::distinctColours(screen) > 2 && screen == painted;
                 },
                 5000);
             QVERIFY2(same, qPrintable(QStringLiteral("pane %1 does not show its last picture").arg(i)));
@@ -439,7 +433,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 before = screenOf(pane.widget);
-                return before.pixel(20, 20) == qRgb(255, 0, 255) && distinctColours(before) > 3;
+                return before.pixel(20, 20) == qRgb(255, 0, 255) && kxtest::distinctColours(before) > 3;
             },
             3000));
         QVERIFY(playUntil(pane, 30));

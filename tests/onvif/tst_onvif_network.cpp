@@ -300,7 +300,6 @@ private slots:
         KXPlayRenderOptions options{};
         QCOMPARE(KXPlaySetPlayWndEx(v.player, pane.winId(), &options), KXPLAY_OK);
         QCOMPARE(KXPlayStartPlay(v.player), KXPLAY_OK);
-        const QImage blank = pane.grab().toImage();
         KXOnvifPreviewParam p = previewParam(&v);
         const uint32_t id = KXOnvifStartPreview(m_connection, &p);
         QVERIFY(id != 0);
@@ -309,7 +308,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 first = pane.grab().toImage();
-                return first != blank && !kxtest::oneColour(first);
+                return kxtest::distinctColours(first) >= 2;
             },
             10000));
         // The clock in the picture runs: what the window shows keeps changing.

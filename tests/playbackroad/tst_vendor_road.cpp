@@ -161,17 +161,6 @@ QString noticeText()
     return m->popup() && m->popup()->isVisible() ? m->popup()->textLabel()->text() : QString();
 }
 
-// How many colours a picture shows, on a coarse grid.
-int colours(const QImage &image)
-{
-    QSet<QRgb> seen;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4)
-            seen.insert(image.pixel(x, y));
-    }
-    return seen.size();
-}
-
 // The PTZ commands the world's device received.
 int ptzCommands(const QString &worldId)
 {
@@ -250,7 +239,7 @@ public:
                     .arg(m_device.name)
                     .arg(pane && pane->isPlaying())
                     .arg(pane && pane->isFirstFrameShown())
-                    .arg(panetest::distinctColours(seen))
+                    .arg(kxtest::distinctColours(seen, 3))
                     .arg(shot);
             }
         }
@@ -601,7 +590,7 @@ public:
         else if (!QTest::qWaitFor(
                      [&] {
                          const QImage now = kxtest::windowPixels(player->videoArea());
-                         return !now.isNull() && now != first && colours(now) > 20;
+                         return !now.isNull() && now != first && kxtest::distinctColours(now) > 20;
                      },
                      20000))
             failure = QStringLiteral("the player shows no moving picture of %1").arg(m_device.name);

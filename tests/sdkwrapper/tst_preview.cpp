@@ -131,17 +131,17 @@ private slots:
             (void)QTest::qWaitFor(
                 [&] {
                     shot = pane.grab().toImage();
-                    return shot != previous && !kxtest::oneColour(shot);
+                    return shot != previous && kxtest::distinctColours(shot) >= 2;
                 },
                 5000);
             return shot;
         };
         const QImage a1 = nextPicture(paneA, blank);
-        QVERIFY2(!kxtest::oneColour(a1), "the first window shows no picture");
+        QVERIFY2(kxtest::distinctColours(a1) >= 2, "the first window shows no picture");
         const QImage a2 = nextPicture(paneA, a1);
         QVERIFY2(a2 != a1, "the picture does not move");
         const QImage b1 = nextPicture(paneB, blank);
-        QVERIFY2(!kxtest::oneColour(b1), "the second window shows no picture");
+        QVERIFY2(kxtest::distinctColours(b1) >= 2, "the second window shows no picture");
         // Channels carry their own name in the picture and their own colour.
         QVERIFY(b1 != a1 && b1 != a2);
         QCOMPARE(wrapper_destroy_instance(jobA.release()), 0);

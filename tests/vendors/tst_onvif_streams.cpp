@@ -89,7 +89,6 @@ private slots:
         pane.resize(320, 240);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
-        const QImage blank = pane.grab().toImage();
         hiktest::Probe probe;
         OnvifInstance preview = startPreview(&probe, &pane);
         QVERIFY(preview);
@@ -98,7 +97,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 first = pane.grab().toImage();
-                return first != blank && !kxtest::oneColour(first);
+                return kxtest::distinctColours(first) >= 2;
             },
             10000));
         QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000));

@@ -22,6 +22,7 @@
 #include "users/kx_channel_right.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
+#include "shown_picture.h"
 #include "window_pixels.h"
 #include "world_control.h"
 
@@ -302,16 +303,6 @@ inline QImage screenShot(QWidget *w)
     return kxtest::windowPixels(w);
 }
 
-inline int distinctColours(const QImage &image)
-{
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3) {
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    }
-    return colours.size();
-}
-
 // Waits until the widget's picture changes three times (an idle surface never changes; the first changes
 // may be the surface going black and the first decoded picture, the third proves the video moves) and leaves
 // the last shot in *seen. With `before`, one change from it is enough.
@@ -324,7 +315,7 @@ inline bool waitForMovingVideo(QWidget *w, QImage *seen, const QImage &before = 
         const bool changed = QTest::qWaitFor(
             [&] {
                 *seen = shot(w);
-                return *seen != last && distinctColours(*seen) >= 2;
+                return *seen != last && kxtest::distinctColours(*seen, 3) >= 2;
             },
             timeoutMs);
         if (!changed)
