@@ -33,6 +33,28 @@ int compareFoundDevices(const KXEquipment &a, const KXEquipment &b, int column)
     return byName < 0 ? -1 : (byName > 0 ? 1 : 0);
 }
 
+namespace {
+
+// The edition's ground of the row under the mouse.
+QColor hoverGround(const Model_AppConfig &config)
+{
+    if (config.editionFlag(EditionFlag::DarkRed))
+        return QColor(255, 102, 102);
+    if (config.editionFlag(EditionFlag::WhiteText))
+        return QColor(65, 67, 69);
+    return QColor(251, 251, 194);
+}
+
+// Its text: dark on the light yellow and red grounds, light on the dark grey one.
+QColor hoverInk(const Model_AppConfig &config)
+{
+    return !config.editionFlag(EditionFlag::DarkRed) && config.editionFlag(EditionFlag::WhiteText)
+               ? QColor(0xdf, 0xe3, 0xe6)
+               : QColor(0x1e, 0x20, 0x22);
+}
+
+}  // namespace
+
 KXOnlineDevicesModel::KXOnlineDevicesModel(const Model_AppConfig &config, QObject *parent)
     : KxTableModel(parent), m_config(config)
 {
@@ -91,16 +113,12 @@ QVariant KXOnlineDevicesModel::data(const QModelIndex &index, int role) const
             }
         case Qt::TextAlignmentRole:
             return int(Qt::AlignCenter);
-        case Qt::BackgroundRole: {
-            if (index.row() != hoveredRow)
-                return QVariant();
-            const Model_AppConfig &config = m_config;
-            if (config.editionFlag(EditionFlag::DarkRed))
-                return QBrush(QColor(255, 102, 102));
-            if (config.editionFlag(EditionFlag::WhiteText))
-                return QBrush(QColor(65, 67, 69));
-            return QBrush(QColor(251, 251, 194));
-        }
+        case Qt::BackgroundRole:
+            return index.row() == hoveredRow ? QVariant(QBrush(hoverGround(m_config))) : QVariant();
+        // The hovered row's text is drawn in an ink of its own ground: the skin's light text on the
+        // light yellow or red ground could not be read.
+        case Qt::ForegroundRole:
+            return index.row() == hoveredRow ? QVariant(QBrush(hoverInk(m_config))) : QVariant();
         case Qt::CheckStateRole:
             if (index.column() != CheckColumn || d->added)
                 return QVariant();

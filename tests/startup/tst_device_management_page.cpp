@@ -1,5 +1,7 @@
 #include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
+#include "edition_guard.h"
+#include "readability_check.h"
 #include "widget_test_support.h"
 #include "wired_devices.h"
 
@@ -23,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -194,6 +197,56 @@ private slots:
                 .data(KXEquipmentModel::OnlineRole)
                 .toBool();
         }));
+    }
+
+    // The row under the mouse takes the edition's hover ground, and its texts stay readable there
+    // (the skin's light text on the light yellow ground measured about 1.1 : 1).
+    void aHoveredRowStaysReadable_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QColor>("ground");
+        QTest::newRow("default") << -1 << QColor(251, 251, 194);
+        QTest::newRow("red") << int(EditionFlag::DarkRed) << QColor(255, 102, 102);
+        QTest::newRow("white text") << int(EditionFlag::WhiteText) << QColor(65, 67, 69);
+    }
+    void aHoveredRowStaysReadable()
+    {
+        QFETCH(int, flag);
+        QFETCH(QColor, ground);
+        kxtest::EditionGuard edition;
+        for (EditionFlag f : {EditionFlag::DarkRed, EditionFlag::WhiteText})
+            Model_AppConfig::instance().setEditionFlag(f, int(f) == flag);
+        showLanTab();
+        QVERIFY(searched());
+        auto *table = devicedialog::find<KxTableView>(lan(), "OnlineTableView");
+        const int row = rowOf(found(), QStringLiteral("Reception AI NVR"));
+        QVERIFY(row >= 0);
+        const QRect name = table->visualRect(table->model()->index(row, KXOnlineDevicesModel::NameColumn));
+        // The pointer's move is sent to this window alone and the table drawn before anything else
+        // runs: the display's own pointer, which other programs move, plays no part.
+        QMouseEvent move(QEvent::MouseMove, name.center(), table->viewport()->mapToGlobal(name.center()),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(table->viewport(), &move);
+        const QImage drawn = table->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QStringList unreadable;
+        for (int column = KXOnlineDevicesModel::NumberColumn; column <= KXOnlineDevicesModel::VersionColumn;
+             ++column) {
+            const QModelIndex index = table->model()->index(row, column);
+            const readability::Colours colours =
+                readability::dominantColours(drawn, table->visualRect(index).adjusted(2, 1, -2, -1));
+            QVERIFY(colours.valid);
+            // (Edge pixels of the glyphs that fall among the ground's shades move its mean a little.)
+            QVERIFY2(readability::contrast(colours.background, ground) < 1.05,
+                     qPrintable(colours.background.name() + QStringLiteral(" is not the hover ground ") +
+                                ground.name()));
+            const double measured = readability::contrast(colours.text, colours.background);
+            if (measured < 4.5)
+                unreadable << QStringLiteral("%1: %2 on %3, %4:1")
+                                  .arg(index.data().toString(), colours.text.name(),
+                                       colours.background.name())
+                                  .arg(measured, 0, 'f', 1);
+        }
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QLatin1Char('\n'))));
     }
 
     // Choosing another protocol searches for it at once: no row of the other protocol stays, and
