@@ -129,11 +129,13 @@ function(kx_add_library name)
     kx_strict_warnings(${name})
 endfunction()
 
-# kx_add_tests(area SOURCES tst_a.cpp tst_b.cpp ... [LIBS ...] [GUI])
+# kx_add_tests(area SOURCES tst_a.cpp tst_b.cpp ... [LIBS ...] [GUI] [OWN_DISPLAY tst_a ...])
 # One executable per area; every tst_<thing>.cpp registers one QtTest class with
-# KX_TEST(Class), and CTest runs each as its own test, named area.tst_<thing>.
+# KX_TEST(Class), and CTest runs each as its own test, named area.tst_<thing>. The tests named after
+# OWN_DISPLAY follow the display's real pointer: each runs on a virtual X server of its own
+# (scripts/own-display.sh), as the other test programs on the shared one move its pointer.
 function(kx_add_tests area)
-    cmake_parse_arguments(A "GUI;NO_UNITY" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(A "GUI;NO_UNITY" "TIMEOUT" "SOURCES;LIBS;LABELS;OWN_DISPLAY" ${ARGN})
     set(exe tst_${area})
     add_executable(${exe} ${A_SOURCES})
     target_link_libraries(${exe} PRIVATE kx_test_main ${A_LIBS})
@@ -151,7 +153,12 @@ function(kx_add_tests area)
     foreach(src ${A_SOURCES})
         get_filename_component(base ${src} NAME_WE)
         if(base MATCHES "^tst_")
-            add_test(NAME ${area}.${base} COMMAND ${exe} ${base})
+            if(base IN_LIST A_OWN_DISPLAY)
+                add_test(NAME ${area}.${base}
+                    COMMAND bash ${PROJECT_SOURCE_DIR}/scripts/own-display.sh $<TARGET_FILE:${exe}> ${base})
+            else()
+                add_test(NAME ${area}.${base} COMMAND ${exe} ${base})
+            endif()
             set_tests_properties(${area}.${base} PROPERTIES TIMEOUT ${A_TIMEOUT} LABELS "${area};${A_LABELS}"
                 ENVIRONMENT "KX_SOURCE_DIR=${PROJECT_SOURCE_DIR};KX_BUILD_DIR=${PROJECT_BINARY_DIR};KX_SIM_DEVICE_CLOCK=day-end")
         endif()

@@ -16,6 +16,9 @@ export KX_SIM_DEVICE_CLOCK=day-end
 # Executables holding tests that decode real-time streams with other programs, or that follow the
 # display's real pointer (which other programs on the display move), run alone, after the rest.
 alone=" tst_onvif tst_localplayback "
+# Executables holding tests that follow the real pointer, run beside the rest: each on a virtual X
+# server of its own, where no other program moves its pointer.
+own_display=" tst_startup "
 log_dir="$KX_BUILD_DIR/together"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
@@ -27,7 +30,11 @@ run_one() {
     local start=$SECONDS
     # Bounded against a hang only: the start-up roads' executable runs its 38 classes for 10 minutes
     # on a quiet machine and for more than 16 on a busy one.
-    if timeout 1800 "$exe" > "$log_dir/$name.log" 2>&1; then
+    local run=("$exe")
+    if [[ "$own_display" == *" $name "* ]]; then
+        run=(bash "$KX_ROOT/scripts/own-display.sh" "$exe")
+    fi
+    if timeout 1800 "${run[@]}" > "$log_dir/$name.log" 2>&1; then
         echo "passed  $name ($((SECONDS - start)) s)"
     else
         echo "FAILED  $name ($((SECONDS - start)) s)"
@@ -35,6 +42,7 @@ run_one() {
     fi
 }
 export -f run_one
+export own_display KX_ROOT
 
 mapfile -t all < <(find tests -path '*/CMakeFiles' -prune -o -type f -name 'tst_*' -perm -u+x -print | sort)
 together=()
@@ -60,8 +68,11 @@ if [ -n "$failed" ]; then
     for f in $failed; do
         name=$(basename "$f" .failed)
         echo "=== $name, all classes in one process:"
-        grep -E '^(FAIL!|QFATAL|   Loc|   Actual|   Expected|Totals|\*\*\*\*\*\*\*\*\* Start)' "$log_dir/$name.log" |
-            grep -B1 -A3 -E '^(FAIL!|QFATAL)' | head -40
+        # Each failure with its whole message (a message of several lines, such as a road's list of
+        # faults, up to its location line) and the class it belongs to.
+        awk '/^\*\*\*\*\*\*\*\*\* Start/ { start = $0 }
+             /^(FAIL!|QFATAL)/ { print start; inside = 1 }
+             inside { print; if (/^   Loc/) inside = 0 }' "$log_dir/$name.log" | head -80
         tail -5 "$log_dir/$name.log"
     done
     exit 1
