@@ -154,7 +154,9 @@ void KXAttendance::buildForm()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     outer->addWidget(buildChoiceColumn(), 0);
-    outer->addWidget(buildResultColumn(), 4);
+    QFrame *results = buildResultColumn();
+    outer->addWidget(results, 4);
+    results->installEventFilter(this);
 
     m_pOption = new FaceOption(this);
     m_pOption->hide();
@@ -546,13 +548,19 @@ void KXAttendance::openTimeConfig()
     // Beside the person choice: at the left edge of the result side, its bottom level with the
     // button's bottom.
     m_pOption->adjustSize();
-    const auto *results = findChild<QFrame *>(QStringLiteral("frame_2"));
-    const int x = results ? results->mapToGlobal(QPoint(0, 0)).x()
-                          : m_pBtnPopUpTime->mapToGlobal(QPoint(m_pBtnPopUpTime->width(), 0)).x();
-    const int y =
-        m_pBtnPopUpTime->mapToGlobal(QPoint(0, m_pBtnPopUpTime->height())).y() - m_pOption->height();
-    m_pOption->move(x, y);
+    m_pOption->move(popupPoint());
     m_pOption->show();
+}
+
+bool KXAttendance::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        watched == findChild<QFrame *>(QStringLiteral("frame_2"))) {
+        for (QWidget *popup : {static_cast<QWidget *>(m_pOption), static_cast<QWidget *>(m_groupPopup)})
+            if (popup && popup->isVisible())
+                popup->move(popupPoint());
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void KXAttendance::JudgeGroupOrPerson()

@@ -105,6 +105,9 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // An open pop-up follows the result frame's left edge when the page's columns change (a channel
+    // name arriving widens the tree's column while the group list is open).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildForm();
@@ -118,8 +121,8 @@ private:
     void onFaceReply(const QJsonObject &reply, QObject *requester);
     // Whether a device is chosen (and, with groups true, has face groups); the person is told otherwise.
     bool faceDeviceChosen(bool groups);
-    // The place of the options pop-up: left of the result frame, bottom of the date-range button
-    // less the pop-up's height (global).
+    // The place of the options and group pop-ups: left of the result frame, bottom of the
+    // date-range button less the options pop-up's height (global).
     QPoint popupPoint() const;
     // The playback right of the channel to play; the person is told when it is missing.
     bool mayPlay(int channelNumber);

@@ -1133,6 +1133,41 @@ private slots:
         page.findChild<QComboBox *>("m_pComBoxGroup")->setCurrentIndex(0);
     }
 
+    // An open pop-up stays at the result frame's left edge when the page's columns change under it
+    // (a channel name that arrives widens the tree's column).
+    void popupsFollowTheResultsEdge_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("group list") << QStringLiteral("m_pBtnSelGroup");
+        QTest::newRow("options") << QStringLiteral("m_pBtnPopUpTime");
+    }
+    void popupsFollowTheResultsEdge()
+    {
+        QVERIFY(m_page);
+        KXAttendance &page = *m_page;
+        QFETCH(QString, button);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
+        QWidget *popup = button == QLatin1String("m_pBtnSelGroup") ? page.groupPopup()
+                                                                   : static_cast<QWidget *>(page.options());
+        QWidget *choice = page.findChild<QWidget *>(QStringLiteral("frame_3"));
+        QWidget *results = page.findChild<QWidget *>(QStringLiteral("frame_2"));
+        QVERIFY(choice && results);
+        QTest::mouseClick(page.findChild<QPushButton *>(button), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
+        QCOMPARE(popup->x(), results->mapToGlobal(QPoint()).x());
+        const QSize least = choice->minimumSize(), most = choice->maximumSize();
+        auto restore = qScopeGuard([=] {
+            popup->hide();
+            choice->setMinimumSize(least);
+            choice->setMaximumSize(most);
+        });
+        const int before = results->x();
+        choice->setFixedWidth(choice->width() > 300 ? choice->width() - 50 : choice->width() + 50);
+        QTRY_VERIFY_WITH_TIMEOUT(results->x() != before, 5000);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->x(), results->mapToGlobal(QPoint()).x());
+    }
+
     // Ticking a group name asks for every group of that name; the person waits for the answer.
     void matchesGroupsByName()
     {

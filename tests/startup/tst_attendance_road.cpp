@@ -183,9 +183,19 @@ private slots:
                           "PNG");
             }
             // The list opens where the options do: at the left edge of the results.
-            if (page->groupPopup()->x() !=
-                page->findChild<QWidget *>(QStringLiteral("frame_2"))->mapToGlobal(QPoint()).x())
-                return fail(QStringLiteral("the group list is not at the results' left edge"));
+            {
+                QWidget *results = page->findChild<QWidget *>(QStringLiteral("frame_2"));
+                if (page->groupPopup()->x() != results->mapToGlobal(QPoint()).x())
+                    return fail(QStringLiteral("the group list is not at the results' left edge: list at "
+                                               "%1,%2, results at %3,%4 (%5 in the page), window at %6,%7")
+                                    .arg(page->groupPopup()->x())
+                                    .arg(page->groupPopup()->y())
+                                    .arg(results->mapToGlobal(QPoint()).x())
+                                    .arg(results->mapToGlobal(QPoint()).y())
+                                    .arg(results->mapTo(page, QPoint()).x())
+                                    .arg(window->geometry().x())
+                                    .arg(window->geometry().y()));
+            }
             // The list's refresh button asks the device again and says when the groups are back.
             const int listed = groups->count();
             userstest::click(page->groupRefreshButton());
