@@ -7,13 +7,13 @@
 #include "playback/playback_ui.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_video.h"
+#include "widgets/window_picture.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -288,12 +288,9 @@ void PlaybackPaneMouseModes::finishCaptureBand()
     QTimer::singleShot(300, m_pane, [this, self, b] {
         if (!self)
             return;
-        QScreen *screen = m_video->screen();
         QWidget *window = m_video->window();
         const QPoint at = m_video->mapTo(window, QPoint(b.x() + 2, b.y() + 2));
-        const QPixmap picture =
-            screen ? screen->grabWindow(window->winId(), at.x(), at.y(), b.width() - 4, b.height() - 4)
-                   : QPixmap();
+        const QPixmap picture = windowpicture::grab(m_video, QRect(at, QSize(b.width() - 4, b.height() - 4)));
         if (!pbhooks::showAreaCapture(picture, self))
             return;
         const QString path = captureFileName(QDateTime::currentDateTime(), pbchannel::mediaChannel(m_channel),

@@ -3,6 +3,8 @@
 #include "kx_test.h"
 #include "window_pixels.h"
 
+#include "widgets/window_picture.h"
+
 #include <QScreen>
 #include <QWidget>
 
@@ -53,6 +55,13 @@ private slots:
         QCOMPARE(ofChild.pixel(59, 39), qRgb(0, 255, 0));
         // A window shown later over the first is kept too.
         QCOMPARE(kxtest::windowPixels(&over).pixel(100, 75), qRgb(0, 0, 255));
+        // The client's own grab of a part of its window (a playback pane's area capture) reads the
+        // window's pixels too, not the window over it, the native child's where it lies.
+        const QImage part = windowpicture::grab(&below, QRect(10, 20, 100, 60)).toImage();
+        QCOMPARE(part.size(), QSize(100, 60));
+        QCOMPARE(part.pixel(5, 5), qRgb(255, 0, 0));
+        QCOMPARE(part.pixel(30, 30), qRgb(0, 255, 0));
+        QCOMPARE(part.pixel(90, 50), qRgb(255, 0, 0));
     }
 };
 
