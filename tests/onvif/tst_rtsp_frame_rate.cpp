@@ -50,6 +50,46 @@ private slots:
         QCOMPARE(rate, expected);
     }
 
+    // Pictures missing from the stream (the camera dropped them, or its sending stalled and its
+    // schedule moved on) leave gaps in the times; the rate stays the stream's own. On a busy machine
+    // the simulated camera's stalls moved its 10 fps stream's times by 0.2 to 1.7 s, and the window's
+    // span alone read it as 6 to 9 fps.
+    void gapsKeepTheRate_data()
+    {
+        QTest::addColumn<double>("fps");
+        QTest::addColumn<double>("jitterMs");
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("gapEvery");  // after every so many pictures the times move on by
+        QTest::addColumn<double>("gapMs");  // this much more than one interval
+        QTest::addColumn<int>("expected");
+        QTest::newRow("10 fps, a picture missing in 10") << 10.0 << 0.0 << 60 << 10 << 100.0 << 10;
+        QTest::newRow("10 fps, stalls of 190 ms") << 10.0 << 2.0 << 60 << 7 << 190.0 << 10;
+        QTest::newRow("10 fps, a stall of 1.2 s") << 10.0 << 0.0 << 40 << 25 << 1200.0 << 10;
+        QTest::newRow("25 fps, 5 ms jitter, 3 missing") << 25.0 << 5.0 << 100 << 16 << 120.0 << 25;
+        QTest::newRow("30 fps, gaps of 80 ms") << 30.0 << 1.0 << 90 << 9 << 80.0 << 30;
+    }
+    void gapsKeepTheRate()
+    {
+        QFETCH(double, fps);
+        QFETCH(double, jitterMs);
+        QFETCH(int, pictures);
+        QFETCH(int, gapEvery);
+        QFETCH(double, gapMs);
+        QFETCH(int, expected);
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> jitter(-jitterMs / 1000.0, jitterMs / 1000.0);
+        kxonvif::FrameRateWindow window;
+        double moved = 0;
+        int rate = 0;
+        for (int i = 0; i < pictures; ++i) {
+            if (i > 0 && i % gapEvery == 0)
+                moved += gapMs / 1000.0;
+            window.add(1000.0 + i / fps + moved + jitter(random));
+            rate = window.rate(0);
+        }
+        QCOMPARE(rate, expected);
+    }
+
     // A camera that restarts its clock (or a time stamp that wraps) starts the window afresh: the
     // rate is the new stream's, not a mix spanning the jump.
     void clockRestartStartsAfresh()

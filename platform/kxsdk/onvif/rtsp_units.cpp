@@ -1,6 +1,7 @@
 #include "rtsp_units.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace kxonvif {
 
@@ -97,11 +98,32 @@ int FrameRateWindow::rate(int fallback) const
 {
     if (m_times.size() < size_t(kMinIntervals) + 1)
         return fallback;
-    const auto range = std::minmax_element(m_times.begin(), m_times.end());
-    const double span = *range.second - *range.first;
+    std::vector<double> times(m_times.begin(), m_times.end());
+    std::sort(times.begin(), times.end());
+    const double span = times.back() - times.front();
     if (span <= 0)
         return fallback;
-    const double fps = double(m_times.size() - 1) / span;
+    std::vector<double> intervals;
+    intervals.reserve(times.size() - 1);
+    for (size_t i = 1; i < times.size(); ++i)
+        intervals.push_back(times[i] - times[i - 1]);
+    std::vector<double> ordered = intervals;
+    std::nth_element(ordered.begin(), ordered.begin() + ordered.size() / 2, ordered.end());
+    const double usual = ordered[ordered.size() / 2];
+    // An interval of 1.75 usual ones or more is a gap: an uneven clock alone does not make one (a
+    // spacing of 31 or 35 ms at 30 fps), a picture missing does (about twice the spacing). The rate
+    // is that of the pictures on either side of the gaps; the gaps' length (a stall's) is no part of it.
+    double seconds = 0;
+    int counted = 0;
+    for (double interval : intervals) {
+        if (usual > 0 && interval >= 1.75 * usual)
+            continue;
+        seconds += interval;
+        ++counted;
+    }
+    if (seconds <= 0)
+        return fallback;
+    const double fps = counted / seconds;
     return std::max(1, std::min(120, int(fps + 0.5)));
 }
 

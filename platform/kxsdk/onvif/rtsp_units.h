@@ -37,10 +37,12 @@ private:
 };
 
 // The frame rate of a stream from its pictures' times over a window of the latest pictures. One
-// interval is as uneven as the camera's clock and the network make it (a 25 fps stream shows
+// interval is as uneven as the camera's clock and the network make it (a 30 fps stream shows
 // spacings of 31 or 35 ms); the span of many is not. Pictures may come out of time order (B
-// frames): the span is that of the earliest and latest time in the window. A time far away from
-// the window (the camera restarted its clock) starts it afresh.
+// frames): the window's times are taken in order. A picture the camera dropped (or could not send
+// while it stalled) leaves a gap of about two or more usual intervals; the rate is that of the
+// intervals between gaps, so that a stream with a gap still reads at its own rate. A time far away
+// from the window (the camera restarted its clock) starts it afresh.
 class FrameRateWindow {
 public:
     static constexpr int kPictures = 48;
