@@ -15,6 +15,12 @@ qint64 &baseLock()
     return ms;
 }
 
+LoginThrottle::Clock &throttleClock()
+{
+    static LoginThrottle::Clock c = nullptr;
+    return c;
+}
+
 // The settings key of a name: its hash, so any typed text makes one fixed-size key and the file
 // does not list the names tried.
 QString storedKey(const QString &key)
@@ -55,8 +61,15 @@ qint64 LoginThrottle::baseLockMs()
     return baseLock();
 }
 
+void LoginThrottle::setClock(Clock c)
+{
+    throttleClock() = c;
+}
+
 qint64 LoginThrottle::now() const
 {
+    if (throttleClock())
+        return throttleClock()();
     auto *self = const_cast<LoginThrottle *>(this);
     if (!m_clock.isValid())
         self->m_clock.start();

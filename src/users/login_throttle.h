@@ -29,6 +29,11 @@ public:
     // The first lock-out's length; later ones double it. Tests shorten it.
     static void setBaseLockMs(qint64 ms);
     static qint64 baseLockMs();
+    // Where every throttle takes its time from: steady milliseconds, never 0. Null is the process's
+    // own steady clock; tests give one that moves only when they move it, so that a lock-out lasts
+    // exactly as long as they say however long the steps between take.
+    using Clock = qint64 (*)();
+    static void setClock(Clock clock);
 
     // Milliseconds until the key may try again; 0 when it may now.
     qint64 remainingLockMs(const QString &key) const;

@@ -1,4 +1,5 @@
 #include "users_fixture.h"
+#include "throttle_clock.h"
 
 #include "database/password_cipher.h"
 #include "users/kx_channel_right.h"
@@ -119,19 +120,25 @@ private slots:
 
     void failedLoginsLockTheNameForAWhile()
     {
+        userstest::ThrottleClock clock;
         LoginThrottle::setBaseLockMs(300);
         kxAccountTableModel *model = kxAccountTableModel::instance();
         for (int i = 0; i < LoginThrottle::kFreeAttempts; ++i)
             QCOMPARE(
                 model->login(QStringLiteral("bob"), QStringLiteral("guess%1").arg(i), false, false, false),
                 Result::Failed);
-        // Locked: even the right password waits.
+        // Locked: even the right password waits, to the lock-out's last moment.
         QCOMPARE(model->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"), false, false, false),
                  Result::Locked);
         // Another name is not locked.
         QCOMPARE(model->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), false, false, false),
                  Result::Ok);
-        QVERIFY(QTest::qWaitFor([&] { return model->lockRemainingMs(QStringLiteral("bob")) == 0; }, 10000));
+        clock.advance(299);
+        QCOMPARE(model->lockRemainingMs(QStringLiteral("bob")), 1);
+        QCOMPARE(model->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"), false, false, false),
+                 Result::Locked);
+        clock.advance(1);
+        QCOMPARE(model->lockRemainingMs(QStringLiteral("bob")), 0);
         QCOMPARE(model->login(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"), false, false, false),
                  Result::Ok);
         LoginThrottle::setBaseLockMs(LoginThrottle::kDefaultBaseLockMs);

@@ -1,4 +1,5 @@
 #include "users_fixture.h"
+#include "throttle_clock.h"
 #include "readability_check.h"
 
 #include "app/language_text_table.h"
@@ -143,6 +144,7 @@ private slots:
     void lockedAccountOpensAgainAfterItsTime()
     {
         m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        userstest::ThrottleClock clock;
         LoginThrottle::setBaseLockMs(400);
         Widget_UserLogin dialog(nullptr, false);
         dialog.show();
@@ -156,9 +158,8 @@ private slots:
                      textById(Text::TooManyFailedAttemptsTryAgain).section(QLatin1Char('%'), 0, 0)),
                  qPrintable(tip(&dialog)));
         QCOMPARE(done.count(), 0);
-        QVERIFY(QTest::qWaitFor(
-            [] { return kxAccountTableModel::instance()->lockRemainingMs(QStringLiteral("admin")) == 0; },
-            10000));
+        clock.advance(400);
+        QCOMPARE(kxAccountTableModel::instance()->lockRemainingMs(QStringLiteral("admin")), 0);
         loginWith(&dialog, QStringLiteral("admin"), QStringLiteral("Admin-Pw1"));
         QCOMPARE(done.count(), 1);
         QCOMPARE(done.at(0).at(0).toInt(), 1);

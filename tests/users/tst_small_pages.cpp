@@ -1,4 +1,5 @@
 #include "users_fixture.h"
+#include "throttle_clock.h"
 
 #include "app/language_text_table.h"
 #include "logs/kx_log.h"
@@ -67,6 +68,7 @@ private slots:
         QCOMPARE(kxAccountTableModel::instance()->login(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"),
                                                         false, false, false),
                  kxAccountTableModel::LoginResult::Ok);
+        userstest::ThrottleClock clock;
         LoginThrottle::setBaseLockMs(300);
         Widget_Account_Lock bar(*KXLog::instance());
         bar.show();
@@ -85,8 +87,8 @@ private slots:
         QCOMPARE(unlocked.count(), 0);
         QVERIFY(bar.lastMessage().startsWith(
             textById(Text::TooManyFailedAttemptsTryAgain).section(QLatin1Char('%'), 0, 0)));
-        QVERIFY(QTest::qWaitFor([] { return !LoginThrottle::unlock().isLocked(QStringLiteral("unlock")); },
-                                10000));
+        clock.advance(300);
+        QVERIFY(!LoginThrottle::unlock().isLocked(QStringLiteral("unlock")));
         QTest::keyClick(bar.passwordEdit(), Qt::Key_Return);
         QCOMPARE(unlocked.count(), 1);
         // The unlock leaves its record in the system log.

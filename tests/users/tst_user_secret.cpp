@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "throttle_clock.h"
 
 #include "database/password_cipher.h"
 #include "users/login_throttle.h"
@@ -58,6 +59,7 @@ private slots:
 
     void lockOutGrowsAndEnds()
     {
+        userstest::ThrottleClock clock;
         LoginThrottle throttle;
         LoginThrottle::setBaseLockMs(150);
         const QString key = QStringLiteral("bob");
@@ -66,12 +68,14 @@ private slots:
             QVERIFY(!throttle.isLocked(key));
         }
         throttle.recordFailure(key);
+        QCOMPARE(throttle.remainingLockMs(key), 150);
+        clock.advance(149);
         QVERIFY(throttle.isLocked(key));
-        QVERIFY(throttle.remainingLockMs(key) <= 150);
-        QVERIFY(QTest::qWaitFor([&] { return !throttle.isLocked(key); }, 5000));
+        clock.advance(1);
+        QVERIFY(!throttle.isLocked(key));
         throttle.recordFailure(key);
         // The next lock-out is twice as long.
-        QVERIFY(throttle.remainingLockMs(key) > 150);
+        QCOMPARE(throttle.remainingLockMs(key), 300);
         throttle.recordSuccess(key);
         QVERIFY(!throttle.isLocked(key));
         QCOMPARE(throttle.failures(key), 0);
