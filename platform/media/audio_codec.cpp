@@ -1,5 +1,7 @@
 #include "audio_codec.h"
 
+#include "library_limits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -308,6 +310,7 @@ bool AudioDecoder::openLibrary(Codec codec, int rate)
         avcodec_find_decoder(codec == Codec::G726 ? AV_CODEC_ID_ADPCM_G726 : AV_CODEC_ID_AAC);
     if (!dec)
         return false;
+    boundLibraryAllocations();
     m_aac = avcodec_alloc_context3(dec);
     m_frame = av_frame_alloc();
     m_packet = av_packet_alloc();

@@ -1,6 +1,7 @@
 #include "frame_source.h"
 
 #include "audio_codec.h"
+#include "library_limits.h"
 #include "record_file.h"
 
 extern "C" {
@@ -160,6 +161,7 @@ public:
     OpenResult openFile(const QString &path)
     {
         const QByteArray p = QFile::encodeName(path);
+        boundLibraryAllocations();
         if (avformat_open_input(&m_fmt, p.constData(), nullptr, nullptr) < 0)
             return OpenResult::AccessError;
         const bool isMp4 = m_fmt->iformat && m_fmt->iformat->name && std::strstr(m_fmt->iformat->name, "mp4");

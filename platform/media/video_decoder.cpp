@@ -1,5 +1,7 @@
 #include "video_decoder.h"
 
+#include "library_limits.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -21,6 +23,7 @@ const AVHWDeviceType kHardwareKinds[] = {AV_HWDEVICE_TYPE_VAAPI, AV_HWDEVICE_TYP
 
 VideoDecoder::VideoDecoder(Codec codec, int threads, DecodeDevice device) : m_codec(codec)
 {
+    boundLibraryAllocations();
     AVCodecID id = AV_CODEC_ID_NONE;
     if (codec == Codec::H264)
         id = AV_CODEC_ID_H264;

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <limits>
+#include <sys/resource.h>
 
 using namespace kxmedia;
 
@@ -24,6 +25,38 @@ private:
     static constexpr int64_t kStartMs = 1700000000000LL;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
+    // The bytes of a fragmented MP4 of six frames our writer made at the path; empty if it failed.
+    QByteArray writtenMp4(const QString &file) const
+    {
+        const auto all = frames(6);
+        ContainerWriter w;
+        if (!w.open(file))
+            return QByteArray();
+        for (const auto &f : all)
+            if (!w.write(f.data(), f.size()))
+                return QByteArray();
+        if (!w.close())
+            return QByteArray();
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+    static bool rewrite(const QString &file, const QByteArray &bytes)
+    {
+        QFile out(file);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    }
+    static void putBigEndian(QByteArray *bytes, int at, quint64 value, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            (*bytes)[at + i] = char((value >> (8 * (size - 1 - i))) & 0xff);
+    }
+    // The most memory the process has held so far.
+    static long peakResidentKb()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    }
 
     static std::vector<std::vector<uint8_t>> frames(size_t count)
     {
@@ -243,25 +276,13 @@ private slots:
     // overflowing into one of millions of years, and the file still reads.
     void craftedTrackLengthIsBounded()
     {
-        const auto all = frames(6);
-        ContainerWriter w;
-        QVERIFY(w.open(path("crafted.mp4")));
-        for (const auto &f : all)
-            QVERIFY(w.write(f.data(), f.size()));
-        QVERIFY(w.close());
-        QFile file(path("crafted.mp4"));
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QByteArray bytes = file.readAll();
+        QByteArray bytes = writtenMp4(path("crafted.mp4"));
         // The last fragment's decode time ("tfdt", version 1: a 64-bit time after version and flags).
         const int tfdt = bytes.lastIndexOf("tfdt");
         QVERIFY(tfdt > 0);
         QCOMPARE(int(bytes.at(tfdt + 4)), 1);
-        const quint64 far = quint64(1) << 62;
-        for (int i = 0; i < 8; ++i)
-            bytes[tfdt + 8 + i] = char((far >> (8 * (7 - i))) & 0xff);
-        QVERIFY(file.seek(0));
-        QCOMPARE(file.write(bytes), qint64(bytes.size()));
-        file.close();
+        putBigEndian(&bytes, tfdt + 8, quint64(1) << 62, 8);
+        QVERIFY(rewrite(path("crafted.mp4"), bytes));
         OpenResult rc;
         auto source = FrameSource::open(path("crafted.mp4"), &rc);
         QVERIFY(source);
@@ -270,6 +291,26 @@ private slots:
         QVERIFY2(length >= 0 && length <= 10 * 1000000LL, qPrintable(QString::number(length)));
         QCOMPARE(framesLeft(*source), 6);
         QVERIFY(source->seekToTime(source->endUs()));
+    }
+
+    // A fragment of a few bytes that claims 84 million samples: the demuxer would make room for them
+    // all (2.7 GB held for a 3 KB file). The file is refused, and the process holds no more than it
+    // did before.
+    void craftedSampleCountIsRefused()
+    {
+        QByteArray bytes = writtenMp4(path("claims.mp4"));
+        // The first fragment's sample count follows the "trun" box's version and flags.
+        const int trun = bytes.indexOf("trun");
+        QVERIFY(trun > 0);
+        putBigEndian(&bytes, trun + 8, 0x05000000, 4);
+        QVERIFY(rewrite(path("claims.mp4"), bytes));
+        const long before = peakResidentKb();
+        OpenResult rc = OpenResult::Ok;
+        auto source = FrameSource::open(path("claims.mp4"), &rc);
+        QVERIFY(!source);
+        QCOMPARE(int(rc), int(OpenResult::AccessError));
+        const long grown = peakResidentKb() - before;
+        QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("%1 KiB more held").arg(grown)));
     }
 
     // A process killed in the middle of a recording: every frame it reported written is in the file,

@@ -3,6 +3,7 @@
 #include "rtsp_description.h"
 #include "rtsp_guard.h"
 #include "audio_codec.h"
+#include "library_limits.h"
 #include "rtsp_units.h"
 #include "video_decoder.h"
 
@@ -132,6 +133,7 @@ bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, b
     if (refusedTransport)
         *refusedTransport = false;
     std::call_once(g_networkInit, [] { avformat_network_init(); });
+    kxmedia::boundLibraryAllocations();
     const QUrl check(source.url);
     if (check.scheme() != QLatin1String("rtsp") || check.host().isEmpty()) {
         *error = QStringLiteral("not an RTSP address");
