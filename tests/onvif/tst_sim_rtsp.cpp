@@ -161,6 +161,15 @@ private:
         return QStringLiteral("rtsp://admin:pw@127.0.0.1:%1/ch0/main").arg(m_servers.rtspPort(device));
     }
 
+    // Lets a client thread that was told to stop end. This thread's event loop serves part of the
+    // RTSP server, so it keeps running while the client closes its session: a join alone could wait
+    // for ever on an answer only this thread gives, and hang the whole test program.
+    static void finish(std::thread &client, const std::atomic<bool> &done)
+    {
+        (void)QTest::qWaitFor([&] { return done.load(); }, 60000);
+        client.join();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -314,7 +323,7 @@ private slots:
         });
         const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
         cancel = true;
-        reader.join();
+        finish(reader, done);
         QVERIFY2(ended, qPrintable(QStringLiteral("the reader got to step %1").arg(start.reached.load())));
         QVERIFY2(start.pictureMs.size() == 12, qPrintable(start.error));
         QStringList times;
@@ -346,7 +355,7 @@ private slots:
         });
         const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
         cancel = true;
-        decoding.join();
+        finish(decoding, done);
         QVERIFY(ended);
         if (!result.available)
             QSKIP("GStreamer's RTSP client or H.264 decoder is not installed");
@@ -397,7 +406,7 @@ private slots:
         });
         const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
         cancel = true;
-        reader.join();
+        finish(reader, done);
         QVERIFY(ended);
         QVERIFY2(frames == 30, qPrintable(error));
         QCOMPARE(pictures, frames);
@@ -426,7 +435,7 @@ private slots:
             });
             const bool ended = QTest::qWaitFor([&] { return done.load(); }, 30000);
             cancel = true;
-            reader.join();
+            finish(reader, done);
             return ended && opened;
         };
         QVERIFY(!opens("guard", "Gu-4rd"));
@@ -648,7 +657,7 @@ private slots:
         });
         const bool ended = QTest::qWaitFor([&] { return done.load(); }, 40000);
         cancel = true;
-        reader.join();
+        finish(reader, done);
         QVERIFY(ended);
         QVERIFY2(pictures == 40, qPrintable(error));
         QVERIFY(hasAudio);
