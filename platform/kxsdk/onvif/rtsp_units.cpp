@@ -100,9 +100,6 @@ int FrameRateWindow::rate(int fallback) const
         return fallback;
     std::vector<double> times(m_times.begin(), m_times.end());
     std::sort(times.begin(), times.end());
-    const double span = times.back() - times.front();
-    if (span <= 0)
-        return fallback;
     std::vector<double> intervals;
     intervals.reserve(times.size() - 1);
     for (size_t i = 1; i < times.size(); ++i)
