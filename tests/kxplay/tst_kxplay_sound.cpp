@@ -637,6 +637,57 @@ private slots:
                  qPrintable(QStringLiteral("play level %1, the answer's own %2").arg(heard).arg(expected)));
     }
 
+    // The levels come a second apart, also after the talk's thread was held up: a report then
+    // covers the second since the last one, not a moment (a stall on a busy machine had three
+    // reports come 40 ms apart, each with nothing of the device's answer in it).
+    void levelReportsStayASecondApartAfterAStall()
+    {
+        using Clock = std::chrono::steady_clock;
+        struct Reports {
+            std::mutex mutex;
+            std::vector<Clock::time_point> times;
+        } reports;
+        KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_TALK);
+        KXPlayRegisterSetAudioDbCallback(
+            player,
+            [](int, int, void *ctx) {
+                auto *r = static_cast<Reports *>(ctx);
+                bool first;
+                {
+                    // A report's time is when its levels were taken, as it is called.
+                    std::lock_guard<std::mutex> lock(r->mutex);
+                    first = r->times.empty();
+                    r->times.push_back(Clock::now());
+                }
+                // The first report holds the thread up as a stall would.
+                if (first)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            },
+            &reports);
+        KXPlayTalkAudioFormat f{};
+        f.sampleRate = 8000;
+        f.bitsPerSample = 16;
+        f.audioFormat = 1;
+        QCOMPARE(KXPlayStartDualTalk(player, &f), KXPLAY_OK);
+        const bool reported = QTest::qWaitFor(
+            [&] {
+                std::lock_guard<std::mutex> lock(reports.mutex);
+                return reports.times.size() >= 4;
+            },
+            30000);
+        QCOMPARE(KXPlayStopDualTalk(player), KXPLAY_OK);
+        KXPlayDestroyPlayInstance(player);
+        QVERIFY(reported);
+        std::lock_guard<std::mutex> lock(reports.mutex);
+        for (size_t i = 1; i < reports.times.size(); ++i) {
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(reports.times[i] - reports.times[i - 1])
+                    .count();
+            QVERIFY2(ms >= 990,
+                     qPrintable(QStringLiteral("report %1 came %2 ms after the last").arg(i).arg(ms)));
+        }
+    }
+
     // Without an audio server nothing plays and nothing fails: the sound state is kept.
     void withoutAudioServer()
     {

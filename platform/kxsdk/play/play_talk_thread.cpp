@@ -106,8 +106,12 @@ void PlayTalk::run(KXPlayTalkAudioFormat format)
             for (const std::vector<uint8_t> &block : encoder.encode(samples.data(), samples.size()))
                 talk.through(m_gate, int(block.size()), block.data());
         }
-        if (Clock::now() >= nextLevel) {
-            nextLevel += std::chrono::seconds(1);
+        const auto now = Clock::now();
+        if (now >= nextLevel) {
+            // Each report covers a second from the last one, also after this thread was held up
+            // (a busy machine, a slow callback): catching up would report the seconds missed
+            // one after the other, each over a moment with nothing in it.
+            nextLevel = now + std::chrono::seconds(1);
             if (audioDb)
                 audioDb.through(m_gate, std::exchange(recordLevel, 0), m_sound.takePlayLevel());
         }
