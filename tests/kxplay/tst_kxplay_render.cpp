@@ -23,6 +23,23 @@
 using namespace kxplaytest;
 
 // The player draws the decoded video into the widget whose window id it is given.
+// A window only puts draw into, as a player's surface is: Qt paints nothing in it, so an
+// exposure does not paint its background over the pictures put there.
+class PutWindow : public QWidget {
+public:
+    PutWindow()
+    {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {}
+};
+
 class TstKxplayRender : public QObject {
     Q_OBJECT
 private:
@@ -380,7 +397,7 @@ private slots:
         kxplay::DirectPut *put = kxplay::DirectPut::instance();
         if (!put)
             QSKIP("the X server shares no memory with this process");
-        QWidget window;
+        PutWindow window;
         window.resize(64, 48);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -411,8 +428,18 @@ private slots:
         const uint64_t sent = put->sendings() - before;
         QVERIFY2(sent >= 1 && sent <= uint64_t(ms / 16 + 3),
                  qPrintable(QStringLiteral("%1 sendings in %2 ms").arg(sent).arg(ms)));
-        QVERIFY2(QTest::qWaitFor([&] { return screenOf(window).pixel(10, 10) == qRgb(0, 255, 0); }, 3000),
-                 "the last picture did not reach the screen");
+        // An exposure of the window after the puts (a late one on a busy display) leaves them as
+        // they are: Qt paints nothing there.
+        window.repaint();
+        QRgb seen = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         seen = screenOf(window).pixel(10, 10);
+                         return seen == qRgb(0, 255, 0);
+                     },
+                     3000),
+                 qPrintable(QStringLiteral("the last picture did not reach the screen (#%1 there)")
+                                .arg(seen & 0xffffff, 6, 16, QLatin1Char('0'))));
     }
 
     // A child the window widget gets while the pictures go straight to the screen stays on top
