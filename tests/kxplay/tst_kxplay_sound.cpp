@@ -33,6 +33,16 @@ inline std::vector<uint8_t> beepFrame(int64_t atMs)
     return out;
 }
 
+// Starts a talk whose device asked for 16-bit sound of `format` (1 G.711, 10 AAC, 38 G.726).
+inline int startTalk(KXPlayHandle player, int rate = 8000, int format = 1)
+{
+    KXPlayTalkAudioFormat f{};
+    f.sampleRate = rate;
+    f.bitsPerSample = 16;
+    f.audioFormat = format;
+    return KXPlayStartDualTalk(player, &f);
+}
+
 // Feeds a live player pictures and a channel's tone (or beeps) in real time, as the network
 // library does: on a thread of its own, so that the test's waits (which record the speaker) do
 // not hold it up. Pictures come every 40 ms on the stream's whole 40 ms, so one falls on each
@@ -465,11 +475,7 @@ private slots:
         };
         KXPlayRegisterSetDualCallback(player, onBlock, &sink);
         KXPlayRegisterSetAudioDbCallback(player, onLevels, &sink);
-        KXPlayTalkAudioFormat f{};
-        f.sampleRate = rate;
-        f.bitsPerSample = 16;
-        f.audioFormat = format;
-        QCOMPARE(KXPlayStartDualTalk(player, &f), KXPLAY_OK);
+        QCOMPARE(startTalk(player, rate, format), KXPLAY_OK);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 std::lock_guard<std::mutex> lock(sink.mutex);
@@ -533,11 +539,7 @@ private slots:
     void talkPlaysTheDevice()
     {
         KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_TALK);
-        KXPlayTalkAudioFormat f{};
-        f.sampleRate = 8000;
-        f.bitsPerSample = 16;
-        f.audioFormat = 1;
-        QCOMPARE(KXPlayStartDualTalk(player, &f), KXPLAY_OK);
+        QCOMPARE(startTalk(player), KXPLAY_OK);
         auto tone = kxmedia::encodedTone(kxmedia::Codec::G711U, 8000, 875);
         QVERIFY(tone);
         std::atomic<bool> stop{false};
@@ -603,11 +605,7 @@ private slots:
                 l->play.push_back(playDb);
             },
             &levels);
-        KXPlayTalkAudioFormat f{};
-        f.sampleRate = 8000;
-        f.bitsPerSample = 16;
-        f.audioFormat = 1;
-        QCOMPARE(KXPlayStartDualTalk(player, &f), KXPLAY_OK);
+        QCOMPARE(startTalk(player), KXPLAY_OK);
         // The device answers at its pace until three reports came while it did.
         std::atomic<bool> stop{false};
         std::thread device([&] {
@@ -664,11 +662,7 @@ private slots:
                     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
             },
             &reports);
-        KXPlayTalkAudioFormat f{};
-        f.sampleRate = 8000;
-        f.bitsPerSample = 16;
-        f.audioFormat = 1;
-        QCOMPARE(KXPlayStartDualTalk(player, &f), KXPLAY_OK);
+        QCOMPARE(startTalk(player), KXPLAY_OK);
         const bool reported = QTest::qWaitFor(
             [&] {
                 std::lock_guard<std::mutex> lock(reports.mutex);
