@@ -972,6 +972,9 @@ private slots:
             QVERIFY(page.isSearching());
             QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
         };
+        // The month up to today: the world's twelve days lie in it, with working days whatever the
+        // day (a range of the last three days holds none on a Monday).
+        page.options()->setRange(kToday.addDays(-30), kToday);
         onTime->setTime(QTime(8, 30));
         offTime->setTime(QTime(17, 30));
         QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnRefresh"), Qt::LeftButton);
@@ -1332,15 +1335,25 @@ private slots:
         KXFacePlaybackWidget *player = page.player();
         if (player->isPlaying() || player->isSearching())
             player->OnStopBtnClick();
+        // The month searched: every person of the world was seen in its twelve days, whatever the
+        // day; the first row whose time line holds a record gives the record to play.
+        readyToSearch(page);
+        page.options()->setRange(kToday.addDays(-30), kToday);
+        QTest::mouseClick(page.findChild<QPushButton *>("m_pBtnSearch"), Qt::LeftButton);
+        QVERIFY(page.isSearching());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isSearching(), 60000);
         QTableView *table = page.tableView();
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          table->visualRect(table->model()->index(0, 1)).center());
         KXAttendanceTimeLine *line = page.chart()->timeLine();
         KXAttendanceObj::HumanType record;
-        for (int back = 0; back < 12 && record.isPlaceholder(); ++back)
-            for (const KXAttendanceObj::HumanType &h : line->records(kToday.addDays(-back)))
-                if (!h.isPlaceholder())
-                    record = h;
+        for (int row = 0; row < table->model()->rowCount() && record.isPlaceholder(); ++row) {
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                              table->visualRect(table->model()->index(row, 1)).center());
+            QTRY_COMPARE_WITH_TIMEOUT(line->personId(), attendanceTableModel()->personAtRow(row), 10000);
+            for (const QDate &day : attendanceTableModel()->dates())
+                for (const KXAttendanceObj::HumanType &h : line->records(day))
+                    if (!h.isPlaceholder() && record.isPlaceholder())
+                        record = h;
+        }
         QVERIFY(!record.isPlaceholder());
         QVERIFY(page.playRecord(record.channel, record.startDateTime, record.endDateTime));
         QTRY_VERIFY_WITH_TIMEOUT(player->isPlaying(), 30000);
