@@ -405,9 +405,13 @@ int DeviceIteminfo::newChannelStreamType(int channel) const
 void DeviceIteminfo::rebuildChannels(int count, int analogCount)
 {
     if (count < ChannelNum && !deviceLoginMode()) {
+        // The channels above the new count go from the item and, told below, from every tree and
+        // the stored channel rows.
         ChannelNum = count;
         while (channels.size() > count)
             channels.removeLast();
+        emit channelNamesChanged(this);
+        emit DeviceItemSignals::instance()->channelNamesChanged(this);
         return;
     }
     // A changed number of analogue channels renumbers the channels: their names start again from

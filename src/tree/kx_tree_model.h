@@ -232,6 +232,7 @@ public:
     }
     void markEmapChannels(const QList<qint64> &channelIds) { m_checks->markEmapChannels(channelIds); }
     void buildAddChannelTree() { m_checks->buildAddChannelTree(); }
+    void fitAddChannelTree(DeviceIteminfo *device) { m_checks->fitAddChannelTree(device); }
     void buildFaceDeviceTree() { m_checks->buildFaceDeviceTree(); }
     void clearFaceDeviceTree() { m_checks->clearFaceDeviceTree(); }
     QList<kxChannelData *> addTreeChannels() const { return m_addTreeChannels; }

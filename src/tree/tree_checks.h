@@ -51,6 +51,8 @@ public:
     void applyChannelRecords(const QVector<TreeRecordSchedule> &records);
     void markEmapChannels(const QList<qint64> &channelIds);
     void buildAddChannelTree();
+    // The add-channel tree's entries of a device follow its channel count.
+    void fitAddChannelTree(DeviceIteminfo *device);
     void buildFaceDeviceTree();
     void clearFaceDeviceTree();
 

@@ -177,6 +177,7 @@ void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
         return;
     QMap<qint64, bool> kept;
     m_model->pruneDeviceChannels(kept, quint64(device->ID), device->ChannelNum);
+    m_model->fitAddChannelTree(device);
     QList<KXGroupChannelRecord> renamed;
     QList<kxChannelData *> added;
     for (DevChannelInfo &info : device->channels) {

@@ -238,6 +238,23 @@ static void insertTopLevel(kxTreeModel *model, kxGroupData *node)
     model->insertItem(model->rootItem(), node);
 }
 
+// One entry of the add-channel tree: the device's channel by number, online as its tree channel is.
+static kxChannelData *addTreeEntry(kxTreeModel &tree, DeviceIteminfo *device, int number)
+{
+    auto *entry = new kxChannelData;
+    entry->setItemType(kxItemData::AddChannelEntry);
+    entry->m_nDevId = quint64(device->ID);
+    entry->m_nChNo = number;
+    entry->m_nStreamType = 1;
+    entry->setName(defaultChannelName(number, device->AnalogNum));
+    entry->m_strDevName = device->Name;
+    QList<kxChannelData *> same;
+    tree.findDeviceChannels(quint64(device->ID), same, number);
+    if (!same.isEmpty())
+        entry->m_bOnline = same.first()->m_bOnline;
+    return entry;
+}
+
 void TreeChecks::buildAddChannelTree()
 {
     for (DeviceIteminfo *device : TreeHooks::get()->devices()) {
@@ -252,22 +269,39 @@ void TreeChecks::buildAddChannelTree()
         insertTopLevel(&m_tree, node);
         QList<kxItemData *> entries;
         for (int i = 0; i < device->ChannelNum; ++i) {
-            auto *entry = new kxChannelData;
-            entry->setItemType(kxItemData::AddChannelEntry);
-            entry->m_nDevId = quint64(device->ID);
-            entry->m_nChNo = i;
-            entry->m_nStreamType = 1;
-            entry->setName(defaultChannelName(i, device->AnalogNum));
-            entry->m_strDevName = device->Name;
-            QList<kxChannelData *> same;
-            m_tree.findDeviceChannels(quint64(device->ID), same, i);
-            if (!same.isEmpty())
-                entry->m_bOnline = same.first()->m_bOnline;
+            kxChannelData *entry = addTreeEntry(m_tree, device, i);
             m_tree.m_addTreeChannels << entry;
             entries << entry;
         }
         m_tree.insertItems(entries, node);
     }
+}
+
+void TreeChecks::fitAddChannelTree(DeviceIteminfo *device)
+{
+    kxGroupData *node = device ? m_tree.m_addTreeDevices.value(quint64(device->ID)) : nullptr;
+    if (!node)
+        return;
+    QSet<qint64> kept;
+    const QList<kxChannelData *> entries = m_tree.m_addTreeChannels;
+    for (kxChannelData *entry : entries) {
+        if (entry->m_nDevId != quint64(device->ID))
+            continue;
+        if (entry->m_nChNo >= device->ChannelNum)
+            m_tree.removeChannelItem(entry);
+        else
+            kept.insert(entry->m_nChNo);
+    }
+    QList<kxItemData *> added;
+    for (int i = 0; i < device->ChannelNum; ++i) {
+        if (kept.contains(i))
+            continue;
+        kxChannelData *entry = addTreeEntry(m_tree, device, i);
+        m_tree.m_addTreeChannels << entry;
+        added << entry;
+    }
+    if (!added.isEmpty())
+        m_tree.insertItems(added, node);
 }
 
 void TreeChecks::buildFaceDeviceTree()
