@@ -85,6 +85,7 @@ NoticeKind kindOf(Text::Id textId)
         Text::TheChannelsCouldNotBeDeleted,
         Text::TheChannelsCouldNotBeStored,
         Text::TheDeviceAccountHasNoPermission,
+        Text::TheDeviceAsksForThePassword,
         Text::TheDeviceDidNotAcceptThe,
         Text::TheDeviceDidNotAnswerThe,
         Text::TheDeviceDidNotAnswerThe_987,

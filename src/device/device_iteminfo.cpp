@@ -338,11 +338,21 @@ void DeviceIteminfo::resetConnection()
 
 QString DeviceIteminfo::loginStateText() const
 {
+    if (loginState == Success && streamPasswordRefused)
+        return textById(Text::TheDeviceAsksForThePassword);
     if (loginState < 0 || loginState >= int(sizeof kStateTextIds / sizeof kStateTextIds[0]))
         return textById(Text::Connecting);
     if (loginState == ForbiddenIp)
         return textById(Text::TooManyFailedLogins1Try).arg(loginLimitCount, lockSecondsLeft);
     return textById(kStateTextIds[loginState]);
+}
+
+void DeviceIteminfo::setStreamPasswordRefused(bool refused)
+{
+    if (streamPasswordRefused == refused)
+        return;
+    streamPasswordRefused = refused;
+    emit streamStatusChanged();
 }
 
 void DeviceIteminfo::startDevLockTimedown()
@@ -521,6 +531,7 @@ void DeviceIteminfo::handleSuccess()
     }
     updateChannelStates(-1, false, true);
     lastLoginTime = QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    streamPasswordRefused = false;
     emit sendConnectStatus(Success, false, LoginType);
     emit webConnectstatus(Success);
     // The device's web API: one client for the item's whole life, and its device information after

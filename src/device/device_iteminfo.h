@@ -80,6 +80,9 @@ public:
     DeviceType deviceType = DeviceType::Dvr;
     int channelState = 0;
     int loginState = 0;
+    // The camera's live video asks for the password in clear (Basic only), which is never sent: the
+    // device's status says so while it is logged in, until a stream of it opens or it logs in again.
+    bool streamPasswordRefused = false;
     int previewLimit = 0;
     bool p2pIdKnown = false;
     bool loggedIn = false;
@@ -168,6 +171,7 @@ public:
     void releaseSessions(int channel, const bool &announce);
     void resetConnection();
     QString loginStateText() const;
+    void setStreamPasswordRefused(bool refused);
     void startDevLockTimedown();
     void stopDevLockTimedown();
 
@@ -233,6 +237,8 @@ public slots:
 
 signals:
     void sendConnectStatus(int status, bool secondLogin, int type);
+    // streamPasswordRefused changed.
+    void streamStatusChanged();
     void webConnectstatus(int status);
     void DevLogout(qulonglong id, int channel);
     void devLoginCancel(void *device);

@@ -250,6 +250,11 @@ void DeviceRoster::watch(DeviceIteminfo *item)
             emit deviceChanged(row);
         emit devConnectStatusChange(qulonglong(item->ID));
     });
+    connect(item, &DeviceIteminfo::streamStatusChanged, this, [this, item] {
+        const int row = rowOf(item);
+        if (row >= 0)
+            emit deviceChanged(row);
+    });
 }
 
 void DeviceRoster::loginOne(DeviceIteminfo *item)

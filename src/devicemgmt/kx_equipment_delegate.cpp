@@ -91,6 +91,9 @@ QString KXEquipmentDelegate::statusText(const QModelIndex &index)
     const int code = status.value("m_nConnStatus").toInt();
     if (code == 2)
         return textById(Text::LoggedOut);
+    // Logged in, but its live video asks for the password in clear.
+    if (code == 1 && status.value("streamPasswordRefused").toBool())
+        return textById(Text::TheDeviceAsksForThePassword);
     return deviceLoginStatusText(code, QString::number(status.value("loginlimitcount").toString().toInt()),
                                  QString::number(status.value("times").toString().toInt()));
 }

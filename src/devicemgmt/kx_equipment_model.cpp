@@ -103,7 +103,8 @@ QVariant KXEquipmentModel::data(const QModelIndex &index, int role) const
         case StatusRole:
             return QJsonObject{{"m_nConnStatus", item->loginState},
                                {"loginlimitcount", item->loginLimitCount},
-                               {"times", item->lockSecondsLeft}};
+                               {"times", item->lockSecondsLeft},
+                               {"streamPasswordRefused", item->streamPasswordRefused}};
         case UpgradeRole:
             return item->isIPC() ? 0 : item->upgradeState;
         case FactoryRole:

@@ -139,6 +139,24 @@ private slots:
         QCOMPARE(authorizations, 0);
     }
 
+    // A logged-in camera whose live video asks for the password in clear: the device's status says
+    // so until a stream opens or the device logs in again.
+    void refusedStreamShowsInTheDeviceStatus()
+    {
+        auto item = itemFor("10.9.0.20");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        QCOMPARE(item->loginStateText(), textById(Text::Online));
+        QSignalSpy changed(item.get(), &DeviceIteminfo::streamStatusChanged);
+        item->setStreamPasswordRefused(true);
+        item->setStreamPasswordRefused(true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(item->loginStateText(), textById(Text::TheDeviceAsksForThePassword));
+        item->setStreamPasswordRefused(false);
+        QCOMPARE(item->loginStateText(), textById(Text::Online));
+        QCOMPARE(changed.count(), 2);
+    }
+
     // A recorder logs in: its channels appear with their names and online states, one offline.
     void recorderLogsInWithItsChannels()
     {

@@ -2,6 +2,7 @@
 #include "hostile_servers.h"
 
 #include "onvif_rtsp.h"
+#include "rtsp_description.h"
 #include "rtsp_guard.h"
 
 #include <QTcpSocket>
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace hostiletest;
@@ -60,6 +62,65 @@ QByteArray reply(int cseq, const QByteArray &extra, const QByteArray &body = QBy
            (body.isEmpty() ? QByteArray() : "Content-Length: " + QByteArray::number(body.size()) + "\r\n") +
            "\r\n" + body;
 }
+
+const QByteArray kDescription =
+    "v=0\r\no=- 0 0 IN IP4 127.0.0.1\r\ns=cam\r\nc=IN IP4 0.0.0.0\r\nt=0 0\r\n"
+    "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\n"
+    "a=fmtp:96 packetization-mode=1\r\na=control:track1\r\n";
+
+// A camera on 127.0.0.1 that asks every request for the account with the challenge line it is
+// given, takes only Digest credentials made for the very address the request names, and serves a
+// stream over TCP. It keeps what it was asked.
+class AccountCamera {
+public:
+    explicit AccountCamera(const QByteArray &challenge)
+        : m_server([this, challenge](QTcpSocket *s, QByteArray *buffer) {
+              for (const QByteArray &request : takeRequests(buffer))
+                  answer(s, request, challenge);
+          })
+    {
+    }
+    int port() const { return m_server.port(); }
+    QByteArray ownAddress() const { return "rtsp://127.0.0.1:" + QByteArray::number(port()) + '/'; }
+    QList<QByteArray> requestLines;
+    QList<QByteArray> authorizations;
+    int accepted = 0;
+
+private:
+    void answer(QTcpSocket *s, const QByteArray &request, const QByteArray &challenge)
+    {
+        const QByteArray line = request.left(request.indexOf("\r\n"));
+        requestLines << line;
+        const QList<QByteArray> words = line.split(' ');
+        const QByteArray method = words.value(0);
+        const QByteArray uri = words.value(1);
+        const int cseq = cseqOf(request);
+        const QByteArray authorization = lineOf(request, "Authorization");
+        if (!authorization.isEmpty())
+            authorizations << authorization;
+        QByteArray scheme;
+        QMap<QByteArray, QByteArray> p;
+        const bool digest = kxsoap::parseAuthParams(authorization, &scheme, &p) && scheme == "digest" &&
+                            p.value("uri") == uri && p.value("nonce") == "n0nce" &&
+                            p.value("response") == kxsoap::digestResponse("MD5", "admin", "cam", "secret",
+                                                                          method, uri, "n0nce", p.value("nc"),
+                                                                          p.value("cnonce"), p.value("qop"));
+        if (!digest) {
+            s->write("RTSP/1.0 401 Unauthorized\r\nCSeq: " + QByteArray::number(cseq) +
+                     "\r\nWWW-Authenticate: " + challenge + "\r\n\r\n");
+            return;
+        }
+        ++accepted;
+        if (method == "DESCRIBE")
+            s->write(reply(cseq, "Content-Type: application/sdp\r\n", kDescription));
+        else if (method == "SETUP")
+            s->write(reply(cseq, "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 77\r\n"));
+        else
+            s->write(reply(cseq, "Session: 77\r\nPublic: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN\r\n"));
+    }
+
+    ScriptedServer m_server;
+};
 
 }  // namespace rtspguardtest
 
@@ -207,6 +268,94 @@ private slots:
         const QList<QByteArray> ports = clientPorts.split('-');
         QCOMPARE(toRtp.first().senderPort(), ports.value(0).toInt());
         QCOMPARE(toRtcp.first().senderPort(), ports.value(1).toInt());
+    }
+
+    // A camera asking for the account: the reader answers Digest wherever it is offered (also beside
+    // Basic in one challenge line, of which libavformat would take Basic), every request reaches the
+    // camera with the camera's own address (not the guard's) and Digest credentials made for it,
+    // and no Basic credentials ever leave.
+    void accountCameraOpens_data()
+    {
+        QTest::addColumn<QByteArray>("challenge");
+        QTest::addColumn<bool>("opens");
+        const QByteArray digest = "Digest realm=\"cam\", nonce=\"n0nce\", qop=\"auth\"";
+        QTest::newRow("Digest alone") << digest << true;
+        QTest::newRow("Basic and Digest in one line") << "Basic realm=\"cam\", " + digest << true;
+        QTest::newRow("Digest and Basic in one line") << digest + ", Basic realm=\"cam\"" << true;
+        QTest::newRow("Digest without qop beside Basic")
+            << QByteArray("Basic realm=\"cam\", Digest realm=\"cam\", nonce=\"n0nce\"") << true;
+        QTest::newRow("Basic alone") << QByteArray("Basic realm=\"cam\"") << false;
+    }
+    void accountCameraOpens()
+    {
+        QFETCH(QByteArray, challenge);
+        QFETCH(bool, opens);
+        AccountCamera camera(challenge);
+        std::atomic<bool> cancel{false};
+        std::atomic<int> opened{-1};
+        QString error;
+        std::thread reader([&] {
+            kxonvif::RtspSource source;
+            source.url = QStringLiteral("rtsp://127.0.0.1:%1/live/main").arg(camera.port());
+            source.user = QStringLiteral("admin");
+            source.password = QStringLiteral("secret");
+            kxonvif::RtspReader r(&cancel);
+            opened = r.open(source, 8000, &error) ? 1 : 0;
+        });
+        const bool ended = QTest::qWaitFor([&] { return opened.load() >= 0; }, 30000);
+        cancel = true;
+        reader.join();
+        QVERIFY(ended);
+        QCOMPARE(opened.load() == 1, opens);
+        for (const QByteArray &line : camera.requestLines)
+            QVERIFY2(line.split(' ').value(1).startsWith(camera.ownAddress()), line.constData());
+        for (const QByteArray &authorization : camera.authorizations)
+            QVERIFY2(authorization.toLower().startsWith("digest "), authorization.constData());
+        if (opens) {
+            QVERIFY(camera.requestLines.size() > 3);  // the description's look, then the reader's
+            QVERIFY(camera.requestLines.last().startsWith("PLAY "));
+        } else {
+            QCOMPARE(error, kxonvif::rtspClearPasswordRefusal());
+            QCOMPARE(camera.accepted, 0);
+        }
+    }
+
+    // A live stream of a camera whose RTSP asks for Basic only: nothing is sent, and the stream says
+    // why (once; it is not opened again).
+    void basicOnlyStreamSaysWhy()
+    {
+        AccountCamera camera("Basic realm=\"cam\"");
+        struct Statuses {
+            std::mutex mutex;
+            QList<int> codes;
+        } statuses;
+        KXOnvifPreviewParam param{};
+        param.userPointer = &statuses;
+        param.statusCallback = [](int32_t code, void *user) {
+            auto *s = static_cast<Statuses *>(user);
+            std::lock_guard<std::mutex> lock(s->mutex);
+            s->codes << code;
+        };
+        kxonvif::RtspSource source;
+        source.url = QStringLiteral("rtsp://127.0.0.1:%1/live/main").arg(camera.port());
+        source.user = QStringLiteral("admin");
+        source.password = QStringLiteral("secret");
+        auto stream = std::make_shared<kxonvif::RtspStream>(source, param);
+        stream->start();
+        const auto codes = [&] {
+            std::lock_guard<std::mutex> lock(statuses.mutex);
+            return statuses.codes;
+        };
+        QVERIFY(
+            QTest::qWaitFor([&] { return codes().contains(KXONVIF_STREAM_CLEAR_PASSWORD_REFUSED); }, 30000));
+        const int connections = camera.requestLines.size();
+        // Not asked again: the camera sees no further request while the stream would have retried.
+        QTest::qWait(1500);
+        stream->stop();
+        QCOMPARE(camera.requestLines.size(), connections);
+        QCOMPARE(codes().count(KXONVIF_STREAM_CLEAR_PASSWORD_REFUSED), 1);
+        QVERIFY(!codes().contains(KXNET_STREAM_OPEN_FAILED));
+        QVERIFY(camera.authorizations.isEmpty());
     }
 };
 

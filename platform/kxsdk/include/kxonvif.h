@@ -25,6 +25,10 @@ using KXOnvifSearchCallback = int32_t (*)(const KXNetFoundDevice *device, void *
 // clear (HTTP Basic without encryption); nothing was sent and the session ended.
 enum : int32_t { KXONVIF_STATUS_CLEAR_PASSWORD_REFUSED = 170 };
 
+// A stream status of the library's own beside the KXNET_STREAM_* codes: the camera's RTSP asks for
+// the password in clear (Basic only); nothing was sent and the stream is not opened again.
+enum : int32_t { KXONVIF_STREAM_CLEAR_PASSWORD_REFUSED = 370 };
+
 // Message codes delivered through the message callback.
 enum : int32_t { KXONVIF_MSG_MOTION_ALARM = 191 };  // 616-byte alarm record, status at 4, time at 8
 

@@ -149,7 +149,12 @@ bool RtspReader::open(const RtspSource &source, int timeoutMs, QString *error, b
     const QUrl target(rtspOpenUrl(source));
     if (!m_guard)
         m_guard = std::make_unique<RtspGuard>();
-    if (!m_guard->start(target.host(), target.port(554), timeoutMs, error))
+    RtspGuardCamera camera;
+    camera.address = target.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
+                                     QUrl::RemoveFragment | QUrl::FullyEncoded);
+    camera.user = source.user;
+    camera.password = source.password;
+    if (!m_guard->start(target.host(), target.port(554), timeoutMs, error, camera))
         return false;
     QUrl guarded = target;
     guarded.setHost(QStringLiteral("127.0.0.1"));
@@ -489,6 +494,11 @@ void RtspStream::run()
             }
             reader.close();
             status(KXNET_STREAM_CLOSED);
+        } else if (error == rtspClearPasswordRefusal()) {
+            // Nothing was sent; asking again would be refused the same way until the camera's
+            // setting changes, so the stream ends with the reason.
+            status(KXONVIF_STREAM_CLEAR_PASSWORD_REFUSED);
+            break;
         } else {
             status(KXNET_STREAM_OPEN_FAILED);
         }

@@ -103,6 +103,12 @@ QByteArray describeCredentials(const QList<QByteArray> &headers, const QByteArra
 
 }  // namespace
 
+QString rtspClearPasswordRefusal()
+{
+    return QStringLiteral(
+        "the camera asks for the password in clear (RTSP Basic without encryption); it was not sent");
+}
+
 bool checkDescription(const QString &url, const QString &user, const QString &password, int64_t deadlineMs,
                       const std::atomic<bool> *cancel, QString *error)
 {
@@ -136,9 +142,7 @@ bool checkDescription(const QString &url, const QString &user, const QString &pa
             if (!authorization.isEmpty())
                 continue;
             if (basicOffered) {
-                *error = QStringLiteral(
-                    "the camera asks for the password in clear (RTSP Basic without "
-                    "encryption); it was not sent");
+                *error = rtspClearPasswordRefusal();
                 return false;
             }
         }

@@ -16,6 +16,10 @@ constexpr int kMaxRtspHeadBytes = 16 * 1024;
 constexpr int kMaxDescriptionBytes = 64 * 1024;
 constexpr int kMaxMediaSections = 16;
 
+// Why a stream was not opened when the camera asked for its password by Basic only (the guard and
+// the description refuse it alike; the stream reports it with KXONVIF_STREAM_CLEAR_PASSWORD_REFUSED).
+QString rtspClearPasswordRefusal();
+
 // `url` without the account. False with the reason when the camera's answer is unusable or late.
 bool checkDescription(const QString &url, const QString &user, const QString &password, int64_t deadlineMs,
                       const std::atomic<bool> *cancel, QString *error);

@@ -1,5 +1,6 @@
 #include "rtsp_guard.h"
 
+#include "http_auth.h"
 #include "rtsp_description.h"
 
 #include <QByteArray>
@@ -126,6 +127,145 @@ std::string withCameraSource(const std::string &head, const std::string &address
     return result;
 }
 
+std::string withoutLineEnd(const std::string &line, std::string *ending)
+{
+    size_t valueEnd = line.size();
+    while (valueEnd > 0 && (line[valueEnd - 1] == '\n' || line[valueEnd - 1] == '\r'))
+        --valueEnd;
+    *ending = line.substr(valueEnd);
+    return line.substr(0, valueEnd);
+}
+
+QByteArray quotedText(const QByteArray &text)
+{
+    QByteArray q = text;
+    q.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + q + '"';
+}
+
+// A challenge value offering several schemes, Digest among them, as its MD5 Digest alone (the one
+// libavformat can answer); empty when the value stays as it is.
+std::string digestAloneOf(const std::string &value)
+{
+    const QList<kxsoap::AuthChallenge> challenges = kxsoap::parseChallenges(QByteArray::fromStdString(value));
+    if (challenges.size() < 2)
+        return std::string();
+    for (const kxsoap::AuthChallenge &c : challenges) {
+        if (c.scheme != "digest" || c.algorithm != "MD5")
+            continue;
+        QByteArray d = "Digest realm=" + quotedText(c.realm) + ", nonce=" + quotedText(c.nonce);
+        if (!c.opaque.isEmpty())
+            d += ", opaque=" + quotedText(c.opaque);
+        d += ", algorithm=MD5";
+        if (c.qopAuth)
+            d += ", qop=\"auth\"";
+        if (c.stale)
+            d += ", stale=true";
+        return d.toStdString();
+    }
+    return std::string();
+}
+
+// The head of an answer whose challenge lines offer libavformat only what it may answer.
+std::string withDigestAlone(const std::string &head)
+{
+    if (!startsWithNoCase(head, "RTSP/"))
+        return head;
+    std::string result;
+    size_t from = 0;
+    while (from < head.size()) {
+        size_t end = head.find('\n', from);
+        end = end == std::string::npos ? head.size() : end + 1;
+        const std::string line = head.substr(from, end - from);
+        from = end;
+        static const char kName[] = "www-authenticate:";
+        std::string ending;
+        const std::string digest = startsWithNoCase(line, kName)
+                                       ? digestAloneOf(withoutLineEnd(line, &ending).substr(sizeof kName - 1))
+                                       : std::string();
+        result += digest.empty() ? line : "WWW-Authenticate: " + digest + ending;
+    }
+    return result;
+}
+
+// Where libavformat's requests go and where they should: "rtsp://127.0.0.1:<guard port>" and the
+// camera's own address, with the account to make Digest credentials for the camera's address.
+struct RequestAddresses {
+    std::string guard;
+    std::string camera;
+    QString user;
+    QString password;
+};
+
+// The address of a request at the guard's, rewritten to the camera's; empty when it names another.
+std::string cameraAddressOf(const std::string &uri, const RequestAddresses &a)
+{
+    if (a.camera.empty() || !startsWithNoCase(uri, a.guard.c_str()))
+        return std::string();
+    const std::string rest = uri.substr(a.guard.size());
+    if (!rest.empty() && rest[0] != '/' && rest[0] != '?')
+        return std::string();  // another port that starts with the same digits
+    return a.camera + rest;
+}
+
+// A request head of libavformat addressed to the camera: its request line, and the Digest
+// credentials made for the guard's address made again for the camera's.
+std::string requestToCamera(const std::string &head, const RequestAddresses &a)
+{
+    if (a.camera.empty())
+        return head;
+    std::string result;
+    std::string method;
+    size_t from = 0;
+    bool first = true;
+    while (from < head.size()) {
+        size_t end = head.find('\n', from);
+        end = end == std::string::npos ? head.size() : end + 1;
+        std::string line = head.substr(from, end - from);
+        from = end;
+        std::string ending;
+        const std::string text = withoutLineEnd(line, &ending);
+        if (first && !text.empty()) {
+            first = false;
+            const size_t space = text.find(' ');
+            const size_t second = space == std::string::npos ? std::string::npos : text.find(' ', space + 1);
+            if (second != std::string::npos) {
+                method = text.substr(0, space);
+                const std::string uri = cameraAddressOf(text.substr(space + 1, second - space - 1), a);
+                if (!uri.empty())
+                    line = method + ' ' + uri + text.substr(second) + ending;
+            }
+        } else if (startsWithNoCase(text, "authorization:")) {
+            QByteArray scheme;
+            QMap<QByteArray, QByteArray> params;
+            if (kxsoap::parseAuthParams(QByteArray::fromStdString(text.substr(14)).trimmed(), &scheme,
+                                        &params) &&
+                scheme == "digest") {
+                const std::string uri = cameraAddressOf(params.value("uri").toStdString(), a);
+                if (!uri.empty()) {
+                    kxsoap::AuthChallenge c;
+                    c.scheme = "digest";
+                    c.realm = params.value("realm");
+                    c.nonce = params.value("nonce");
+                    c.opaque = params.value("opaque");
+                    c.algorithm = params.value("algorithm", "MD5").toUpper();
+                    c.qopAuth = params.value("qop").toLower() == "auth";
+                    bool ok = false;
+                    const quint32 nc = params.value("nc").toUInt(&ok, 16);
+                    line = "Authorization: " +
+                           kxsoap::digestCredentials(c, QByteArray::fromStdString(method),
+                                                     QByteArray::fromStdString(uri), a.user, a.password,
+                                                     ok ? nc : 1)
+                               .toStdString() +
+                           ending;
+                }
+            }
+        }
+        result += line;
+    }
+    return result;
+}
+
 // Reads what one side sends message by message, as libavformat reads it: a message's head is
 // lines up to an empty one (a line ends at '\n'; '\r' is dropped), its body as long as its last
 // Content-Length says; between messages an interleaved packet is '$', a channel byte, a 16-bit
@@ -136,10 +276,9 @@ std::string withCameraSource(const std::string &head, const std::string &address
 class AnswerCheck {
 public:
     // cameraAddress: the numeric address of the camera the guard is connected to (answers only).
-    explicit AnswerCheck(std::string cameraAddress, bool requests = false)
-        : m_cameraAddress(std::move(cameraAddress)), m_requests(requests)
-    {
-    }
+    explicit AnswerCheck(std::string cameraAddress) : m_cameraAddress(std::move(cameraAddress)) {}
+    // The requests of libavformat, sent on to the camera at its own address.
+    explicit AnswerCheck(RequestAddresses addresses) : m_addresses(std::move(addresses)), m_requests(true) {}
 
     // Takes what it can from `in` (the taken bytes are erased) and appends the checked bytes to
     // `out`; false with the reason when a message is out of bounds.
@@ -177,9 +316,9 @@ public:
             if (rc == 0)
                 break;
             if (m_requests)
-                out.append(in, at, headLength);
+                out += requestToCamera(in.substr(at, headLength), m_addresses);
             else
-                out += withCameraSource(in.substr(at, headLength), m_cameraAddress);
+                out += withDigestAlone(withCameraSource(in.substr(at, headLength), m_cameraAddress));
             at += headLength;
             m_passing = size_t(body);
         }
@@ -233,9 +372,7 @@ private:
             if (request && startsWithNoCase(line, "authorization:")) {
                 const size_t value = line.find_first_not_of(" \t", 14);
                 if (value != std::string::npos && startsWithNoCase(line.substr(value), "basic")) {
-                    *why = QStringLiteral(
-                        "the camera asks for the password in clear (RTSP Basic without "
-                        "encryption); it was not sent");
+                    *why = rtspClearPasswordRefusal();
                     return -1;
                 }
             }
@@ -266,6 +403,7 @@ private:
 
     size_t m_passing = 0;
     std::string m_cameraAddress;
+    RequestAddresses m_addresses;
     bool m_requests = false;
 };
 
@@ -389,9 +527,11 @@ RtspGuard::~RtspGuard()
     stop();
 }
 
-bool RtspGuard::start(const QString &host, int port, int connectTimeoutMs, QString *error)
+bool RtspGuard::start(const QString &host, int port, int connectTimeoutMs, QString *error,
+                      const RtspGuardCamera &camera)
 {
     stop();
+    m_camera = camera;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_refusal.clear();
@@ -485,7 +625,8 @@ void RtspGuard::run(QString host, int port, int connectTimeoutMs)
     std::string fromClient, toCamera, fromCamera, toClient;
     size_t sentToCamera = 0, sentToClient = 0;
     AnswerCheck check(peerAddress(camera));
-    AnswerCheck requests(std::string(), true);
+    AnswerCheck requests(RequestAddresses{"rtsp://127.0.0.1:" + std::to_string(m_port),
+                                          m_camera.address.toStdString(), m_camera.user, m_camera.password});
     std::string chunk(kReadChunk, '\0');
     bool cameraOpen = true;
     for (;;) {

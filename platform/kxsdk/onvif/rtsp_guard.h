@@ -16,6 +16,11 @@
 // guard sends what waits, half-closes, and reads the camera's answer until the camera closes or a
 // short time passed, so the camera ends the session at once instead of at its time-out (a camera
 // that allows few sessions would refuse the next stream meanwhile).
+// libavformat addresses its requests to the guard (rtsp://127.0.0.1:<guard port>/...): they reach
+// the camera with the camera's own address, and Digest credentials made for the guard's address
+// are made again for the camera's. A camera that offers Basic and Digest in one challenge is shown
+// to libavformat with its Digest alone (libavformat would take the first scheme, Basic, whose
+// credentials the guard refuses).
 
 #include <QString>
 
@@ -30,6 +35,14 @@ namespace kxonvif {
 
 constexpr int kMaxRtspBodyBytes = 64 * 1024;
 
+// The camera as its requests name it: "rtsp://host[:port]" as the guard reaches it, and the account
+// the Digest credentials are made with again for that address (held by the guard only).
+struct RtspGuardCamera {
+    QString address;
+    QString user;
+    QString password;
+};
+
 class RtspGuard {
 public:
     RtspGuard() = default;
@@ -40,7 +53,9 @@ public:
     // Listens on 127.0.0.1 for the one connection of libavformat, which it then joins to the
     // camera at host:port (reached within connectTimeoutMs). False with the reason when no port
     // could be had.
-    bool start(const QString &host, int port, int connectTimeoutMs, QString *error);
+    // Requests keep the address libavformat gave them when `camera.address` is empty.
+    bool start(const QString &host, int port, int connectTimeoutMs, QString *error,
+               const RtspGuardCamera &camera = RtspGuardCamera());
     // The loopback port libavformat connects to.
     int port() const { return m_port; }
     // Why the guard ended the connection; empty while it has not (or the camera ended it).
@@ -64,6 +79,7 @@ private:
     bool m_ended = false;  // under m_mutex: run() returned
     std::condition_variable m_endedChanged;
     std::atomic<int64_t> m_fromCamera{0};
+    RtspGuardCamera m_camera;  // set before the thread starts
     mutable std::mutex m_mutex;
     QString m_refusal;
 };

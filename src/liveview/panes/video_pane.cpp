@@ -254,6 +254,7 @@ void PreviewVideo::startPreview()
     if (!m_device)
         return;
     m_channel->setPreviewStatus(2, true);
+    m_refusal.clear();
     {
         QMutexLocker lock(&m_overlayMutex);
         m_overlay.alarmIconShown = false;
@@ -576,8 +577,8 @@ void PreviewVideo::updateIdleText()
     QString text;
     if (m_channel && !m_playing) {
         const bool offline = PreviewStatus::isOffline(m_channel->previewStatus()) || !m_channel->isOnline();
-        text =
-            m_channel->name() + QStringLiteral("\n") + textById(offline ? Text::Offline_5201 : Text::Online);
+        text = m_channel->name() + QStringLiteral("\n") +
+               (!m_refusal.isEmpty() ? m_refusal : textById(offline ? Text::Offline_5201 : Text::Online));
     }
     if (text != m_surface->idleText()) {
         m_surface->setIdleText(text);
@@ -606,7 +607,18 @@ void PreviewVideo::handleStreamStatus(const QString &status)
     if (status == QLatin1String("max preivew number")) {
         m_context.notices().showNoticeOf(Text::TheDeviceServesNoMoreLive);
         frameStopAndForget();
+    } else if (status == QLatin1String("clear password refused")) {
+        // Nothing was sent and the stream is not opened again: the pane and the device say why.
+        qWarning() << "live video refused: the device asks for the password in clear, ch:" << m_channelNo;
+        m_context.notices().showNoticeOf(Text::TheDeviceAsksForThePassword);
+        if (m_deviceItem)
+            m_deviceItem->setStreamPasswordRefused(true);
+        frameStopAndForget();
+        m_refusal = textById(Text::TheDeviceAsksForThePassword);
+        updateIdleText();
     } else if (status == QLatin1String("network frame arrieved")) {
+        if (m_deviceItem)
+            m_deviceItem->setStreamPasswordRefused(false);
         if (m_stream) {
             m_surface->startRendering();
             m_firstFrame = true;

@@ -239,6 +239,8 @@ private:
     bool m_soundOn = false;
     bool m_zoomMode = false;
     bool m_playing = false;
+    // Why the device refused the last stream, shown in the pane until the next start.
+    QString m_refusal;
     bool m_dragging = false;
     bool m_audioOn = false;
     bool m_talkOn = false;

@@ -20,9 +20,12 @@ int onvifStreamTypeOf(const std::string &word)
 
 }  // namespace
 
-// The texts of our own previews' stream statuses, without the 4K-frame notice.
+// The texts of our own previews' stream statuses, without the 4K-frame notice, and the refusal of a
+// camera whose RTSP asks for the password in clear (the login status's text).
 const char *onvifStreamStatusText(int32_t code)
 {
+    if (code == KXONVIF_STREAM_CLEAR_PASSWORD_REFUSED)
+        return kClearPasswordRefusedStatus;
     return code == KXNET_STREAM_4K_FRAME ? nullptr : preview::streamStatusText(code);
 }
 
