@@ -134,10 +134,12 @@ void storeGroups(ImportState &state, kxDataBase *connection)
     }
 }
 
-QList<qint64> allUserIds(kxDataBase *connection)
+// New channels grant their rights to the administrators only, as every other way of adding them
+// does; another user gets them when an administrator ticks them for him.
+QList<qint64> administratorIds(kxDataBase *connection)
 {
     QList<qint64> ids;
-    if (connection->exec(SqlStatement(QStringLiteral("SELECT ID FROM TUser")))) {
+    if (connection->exec(SqlStatement(QStringLiteral("SELECT ID FROM TUser WHERE Type = ?"), {0}))) {
         while (connection->query().next())
             ids << connection->query().value(0).toLongLong();
     }
@@ -183,7 +185,8 @@ void storeImport(ImportState &state, kxDataBase *connection)
         }
     }
     if (!storedChannels.isEmpty()) {
-        KXChannelRightTable::addFullRightsForChannels(allUserIds(connection), storedChannels, connection);
+        KXChannelRightTable::addFullRightsForChannels(administratorIds(connection), storedChannels,
+                                                      connection);
         KXChannelAlarmConfigTable::insertDefaultConfigs(*connection, storedChannels);
     }
 }

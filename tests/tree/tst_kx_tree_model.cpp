@@ -566,10 +566,12 @@ private slots:
     }
 
     // An imported device that can not be stored takes its channels with it: none is written without
-    // a device.
+    // a device. The imported channels grant their rights to the administrator only.
     void importStoresWhatItCanMap()
     {
-        QVERIFY(m_store->exec({"UPDATE sqlite_sequence SET seq = 9 WHERE name = 'TGroup'"}));
+        QVERIFY(m_store->exec({"UPDATE sqlite_sequence SET seq = 9 WHERE name = 'TGroup'",
+                               "INSERT INTO TUser(ID, Name, Type) VALUES(1, 'admin', 0)",
+                               "INSERT INTO TUser(ID, Name, Type) VALUES(2, 'guard', 1)"}));
         QVERIFY(loadTree(*m_model));
         auto *group = new kxGroupData;
         group->m_nId = 500;
@@ -611,6 +613,8 @@ private slots:
                 .toString(),
             QString("imp0:10:%1,imp1:10:%1").arg(deviceId));
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroupChannel WHERE DeviceID = 0").toInt(), 0);
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 1").toInt(), 2);
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 2").toInt(), 0);
         QTRY_COMPARE(m_hooks->imported, QStringList{"NewDev"});
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Imported")), QString("imp0|imp1"));
     }
