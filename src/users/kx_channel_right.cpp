@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QPointer>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTimer>
 
 namespace {
@@ -150,34 +152,67 @@ void KXChannelRightTable::addFullRightsForChannels(const QList<qint64> &userIds,
     });
 }
 
+namespace {
+
+SqlStatement rightInsert(const KXChannelRight &r)
+{
+    QVariantList values{r.UserID, r.GroupChannelID};
+    values.append(flagValues(r));
+    return SqlStatement(
+        QStringLiteral(
+            "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl,Capture, Record, "
+            "Playback, DownloadRecord, RemoteRecord , LocalPlayBack) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
+            "?, ?)"),
+        values);
+}
+
+SqlStatement rightUpdate(const KXChannelRight &r)
+{
+    QVariantList values = flagValues(r);
+    values << r.UserID << r.GroupChannelID;
+    return SqlStatement(
+        QStringLiteral(
+            "UPDATE TChannelRight SET LiveView = ?, PTZControl = ?,Capture = ?, Record = ?, "
+            "Playback = ?,DownloadRecord = ?, RemoteRecord = ?,  LocalPlayBack = ? WHERE UserID = ? "
+            "AND GroupChannelID = ?"),
+        values);
+}
+
+}  // namespace
+
 bool KXChannelRightTable::insertRights(const ChannelRightMap &rights)
 {
     QVector<SqlStatement> statements;
-    for (const KXChannelRight &r : rights) {
-        QVariantList values{r.UserID, r.GroupChannelID};
-        values.append(flagValues(r));
-        statements.append(SqlStatement(
-            QStringLiteral(
-                "INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl,Capture, Record, "
-                "Playback, DownloadRecord, RemoteRecord , LocalPlayBack) VALUES(?, ?, ?, ?, ?, ?, ?, ?, "
-                "?, ?)"),
-            values));
-    }
+    for (const KXChannelRight &r : rights)
+        statements.append(rightInsert(r));
     return statements.isEmpty() || userssql::allOrNothing(statements);
 }
 
 bool KXChannelRightTable::updateRights(const ChannelRightMap &rights)
 {
     QVector<SqlStatement> statements;
-    for (const KXChannelRight &r : rights) {
-        QVariantList values = flagValues(r);
-        values << r.UserID << r.GroupChannelID;
-        statements.append(SqlStatement(
-            QStringLiteral(
-                "UPDATE TChannelRight SET LiveView = ?, PTZControl = ?,Capture = ?, Record = ?, "
-                "Playback = ?,DownloadRecord = ?, RemoteRecord = ?,  LocalPlayBack = ? WHERE UserID = ? "
-                "AND GroupChannelID = ?"),
-            values));
+    for (const KXChannelRight &r : rights)
+        statements.append(rightUpdate(r));
+    return statements.isEmpty() || userssql::allOrNothing(statements);
+}
+
+bool KXChannelRightTable::storeUserRights(qint64 userId, const ChannelRightMap &shown)
+{
+    if (userId <= 0)
+        return false;
+    QSet<qint64> stored;
+    if (!userssql::query(
+            SqlStatement(QStringLiteral("SELECT GroupChannelID FROM TChannelRight WHERE UserID = ?"),
+                         {userId}),
+            [&stored](const QSqlQuery &q) { stored.insert(q.value(0).toLongLong()); }))
+        return false;
+    QVector<SqlStatement> statements;
+    for (KXChannelRight r : shown) {
+        r.UserID = userId;
+        if (stored.contains(r.GroupChannelID))
+            statements.append(rightUpdate(r));
+        else if (r.anyFlag())
+            statements.append(rightInsert(r));
     }
     return statements.isEmpty() || userssql::allOrNothing(statements);
 }

@@ -80,6 +80,14 @@ struct KXChannelRight {
 
     void reset(qint64 userId, qint64 channelId);
     bool flag(int right) const { return right >= 0 && right < Count && flags[right]; }
+    bool anyFlag() const
+    {
+        for (bool f : flags) {
+            if (f)
+                return true;
+        }
+        return false;
+    }
     void setFlag(int right, bool on)
     {
         if (right >= 0 && right < Count)
@@ -103,6 +111,11 @@ public:
     // Every entry's own row, in one transaction; false (and nothing written) on any failure.
     bool insertRights(const ChannelRightMap &rights);
     bool updateRights(const ChannelRightMap &rights);
+    // A user's rights on the given channels as the account dialogs show them, in one transaction: a
+    // channel the user has a row for gets its flags, a channel without one gets a row only when a
+    // flag is set (a user holds no right on a channel he has no row for). The entries' own UserID
+    // is not used. False (and nothing written) on any failure.
+    bool storeUserRights(qint64 userId, const ChannelRightMap &shown);
     bool deleteUserRights(qint64 userId);
     ChannelRightMap readUserRights(const KXUser *user);
 };

@@ -208,7 +208,9 @@ bool KXCurUserRight::hasVehicleRight() const
 
 bool KXCurUserRight::hasRecordPlanRight() const
 {
-    return baseRight(m_user && m_user->LocalRecScheOP);
+    // No box of the account dialog shows the record-plan right: it goes with device management,
+    // which the dialog also stores into the record-management flag.
+    return baseRight(m_user && m_user->DeviceOP);
 }
 
 bool KXCurUserRight::hasLocalSettingsRight() const

@@ -50,7 +50,8 @@ public:
     bool hasFaceRight() const;
     bool hasLogRight() const;
     bool hasVehicleRight() const;
-    // Record plans of the local recording (the user's record-management flag).
+    // Record plans, record disks and retention of the local recording: they go with the device
+    // right.
     bool hasRecordPlanRight() const;
     // The settings of this computer (local settings page): the administrator; in device-login mode
     // the person at the computer.

@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 const Text::Id kRightTextIds[KXChannelRight::Count] = {Text::LiveView,
                                                        Text::PTZControl,
@@ -61,25 +63,25 @@ Widget_Account_Add::Widget_Account_Add(const AppContext &context, kxAccountTable
       m_ownsUser(true)
 {
     buildForm();
+    // The record-plan right has no box of its own: it goes with device management.
+    connect(m_pChkDevice, &QCheckBox::toggled, m_pChkRecordOP, &QCheckBox::setChecked);
     if (m_bAddMode) {
         m_pBtnCopy->hide();
         m_pLabRoleRight->setText(textById(Text::User));
         m_pLabCurPwd->hide();
         m_pEdtCurPwd->hide();
         m_pLabNewPwd->setText(textById(Text::Password));
-        OnChkAllClicked(true);
+        setAllBaseRights(true);
     } else {
+        // The super user holds every right whatever his flags say; the boxes show what holds.
+        const bool all = m_pUser->Type == 0;
         const bool flags[] = {m_pUser->LogOP,       m_pUser->EmapOP, m_pUser->DeviceOP,
                               m_pUser->AlarmConfig, m_pUser->FaceOP, m_pUser->VehicleOP};
         QCheckBox *boxes[] = {m_pChkLogOP,       m_pChkEmapOP, m_pChkDevice,
                               m_pChkAlarmConfig, m_pChkFaceOP, m_pChkVehicleOP};
-        for (int i = 0; i < 6; ++i) {
-            if (flags[i]) {
-                boxes[i]->setChecked(true);
-                OnChkRight(true);
-            }
-        }
-        m_pChkRecordOP->setChecked(m_pUser->LocalRecScheOP);
+        for (int i = 0; i < 6; ++i)
+            boxes[i]->setChecked(all || flags[i]);
+        updateSelectAll();
         m_pEdtUserName->setText(m_pUser->Name);
         m_pLabRoleRight->setText(textById(m_pUser->Type == 0 ? Text::Administrator_924 : Text::User));
         if (m_pUser->Type == 0)
@@ -89,7 +91,7 @@ Widget_Account_Add::Widget_Account_Add(const AppContext &context, kxAccountTable
             m_pLabCurPwd->hide();
             m_pEdtCurPwd->hide();
         }
-        if (editingSelf()) {
+        if (editingSelf() || m_pUser->Type == 0) {
             m_pChkAll->setEnabled(false);
             for (QCheckBox *b : baseBoxes())
                 b->setEnabled(false);
@@ -102,15 +104,14 @@ Widget_Account_Add::Widget_Account_Add(const AppContext &context, kxAccountTable
         m_pListRights->addItem(textById(kRightTextIds[i]));
     m_pListRights->setCurrentRow(m_nCurRight);
     buildTree();
-    KXChannelRightTable table;
-    m_rights = table.readUserRights(m_bAddMode ? nullptr : m_pUser);
+    loadRights();
     showCurrentRight();
     m_pChkRecordOP->hide();
     if (!Model_ServiceLocator::appConfig()->editionFlag(EditionFlag::RightsCopy))
         m_pBtnCopy->hide();
 
-    for (QCheckBox *b : baseBoxes())
-        connect(b, &QCheckBox::clicked, this, &Widget_Account_Add::OnChkRight);
+    for (QCheckBox *b : visibleBaseBoxes())
+        connect(b, &QCheckBox::toggled, this, &Widget_Account_Add::OnChkRight);
     connect(m_pChkAll, &QCheckBox::clicked, this, &Widget_Account_Add::OnChkAllClicked);
     connect(m_pEdtNewPwd, &kxLineEdit::pwdChanged, m_pWidgetCipherStrength,
             &Widget_CipherStrength::onPasswordEditTextChange);
@@ -142,8 +143,12 @@ bool Widget_Account_Add::setsRights() const
 
 QList<QCheckBox *> Widget_Account_Add::baseBoxes() const
 {
-    return {m_pChkLogOP,  m_pChkFaceOP,    m_pChkAlarmConfig, m_pChkEmapOP,
-            m_pChkDevice, m_pChkVehicleOP, m_pChkRecordOP};
+    return visibleBaseBoxes() << m_pChkRecordOP;
+}
+
+QList<QCheckBox *> Widget_Account_Add::visibleBaseBoxes() const
+{
+    return {m_pChkLogOP, m_pChkFaceOP, m_pChkAlarmConfig, m_pChkEmapOP, m_pChkDevice, m_pChkVehicleOP};
 }
 
 void Widget_Account_Add::buildForm()
@@ -247,36 +252,64 @@ void Widget_Account_Add::buildTree()
     m_pTreeGroup->expandAll();
 }
 
+void Widget_Account_Add::loadRights()
+{
+    // What the user holds on each channel of the tree: a new user starts with every right on
+    // every channel; an existing one holds what his rows say, and nothing on a channel he has no
+    // row for (a channel added after him gives its rights to the administrators only). The super
+    // user holds every right without rows.
+    KXChannelRightTable table;
+    const ChannelRightMap stored = m_bAddMode ? ChannelRightMap() : table.readUserRights(m_pUser);
+    const bool full = m_bAddMode || m_pUser->Type == 0;
+    m_rights.clear();
+    forEachChannelItem(m_pTreeGroup, [&](QTreeWidgetItem *item) {
+        const qint64 id = item->data(0, kChannelIdRole).toLongLong();
+        KXChannelRight r;
+        r.reset(m_pUser->ID, id);
+        if (!full) {
+            const auto row = stored.constFind(id);
+            for (int i = 0; i < KXChannelRight::Count; ++i)
+                r.setFlag(i, row != stored.constEnd() && row->flag(i));
+        }
+        m_rights.insert(id, r);
+    });
+}
+
 void Widget_Account_Add::showCurrentRight()
 {
-    if (m_rights.isEmpty()) {
-        // A user without rows starts with every right on every channel.
-        forEachChannelItem(m_pTreeGroup, [this](QTreeWidgetItem *item) {
-            item->setCheckState(0, Qt::Checked);
-            const qint64 id = item->data(0, kChannelIdRole).toLongLong();
-            KXChannelRight r;
-            r.reset(m_pUser->ID, id);
-            m_rights.insert(id, r);
-        });
-        return;
-    }
     forEachChannelItem(m_pTreeGroup, [this](QTreeWidgetItem *item) {
         const auto it = m_rights.constFind(item->data(0, kChannelIdRole).toLongLong());
-        if (it != m_rights.constEnd())
-            item->setCheckState(0, it->flag(m_nCurRight) ? Qt::Checked : Qt::Unchecked);
+        const bool held = it != m_rights.constEnd() && it->flag(m_nCurRight);
+        item->setCheckState(0, held ? Qt::Checked : Qt::Unchecked);
     });
 }
 
 void Widget_Account_Add::commitCurrentRight()
 {
     forEachChannelItem(m_pTreeGroup, [this](QTreeWidgetItem *item) {
-        const qint64 id = item->data(0, kChannelIdRole).toLongLong();
-        KXChannelRight r = m_rights.value(id);
-        if (r.UserID != m_pUser->ID || r.GroupChannelID != id)
-            r.reset(m_pUser->ID, id);
-        r.setFlag(m_nCurRight, item->checkState(0) == Qt::Checked);
-        m_rights.insert(id, r);
+        const auto it = m_rights.find(item->data(0, kChannelIdRole).toLongLong());
+        if (it != m_rights.end())
+            it->setFlag(m_nCurRight, item->checkState(0) == Qt::Checked);
     });
+}
+
+bool Widget_Account_Add::storeRights(qint64 userId)
+{
+    // Whatever the tree shows of the right now chosen is part of what is stored.
+    commitCurrentRight();
+    KXChannelRightTable table;
+    return table.storeUserRights(userId, m_rights);
+}
+
+void Widget_Account_Add::applyBaseRights(KXUser *user) const
+{
+    user->FaceOP = m_pChkFaceOP->isChecked();
+    user->VehicleOP = m_pChkVehicleOP->isChecked();
+    user->LogOP = m_pChkLogOP->isChecked();
+    user->EmapOP = m_pChkEmapOP->isChecked();
+    user->DeviceOP = m_pChkDevice->isChecked();
+    user->LocalRecScheOP = m_pChkDevice->isChecked();
+    user->AlarmConfig = m_pChkAlarmConfig->isChecked();
 }
 
 void Widget_Account_Add::OnListItemChanged(QListWidgetItem *current, QListWidgetItem *)
@@ -286,31 +319,44 @@ void Widget_Account_Add::OnListItemChanged(QListWidgetItem *current, QListWidget
     showCurrentRight();
 }
 
-void Widget_Account_Add::OnChkAllClicked(bool checked)
+void Widget_Account_Add::OnChkAllClicked(bool)
 {
-    m_pChkAll->setChecked(checked);
-    m_nCheckedCount = checked ? 6 : 0;
-    for (QCheckBox *b : baseBoxes())
-        b->setChecked(checked);
+    // Select All ticks every box unless every box is ticked already, whatever state the click gave
+    // the box itself; the box then shows the boxes again.
+    setAllBaseRights(m_nCheckedCount < visibleBaseBoxes().size());
 }
 
-void Widget_Account_Add::OnChkRight(bool checked)
+void Widget_Account_Add::setAllBaseRights(bool checked)
 {
-    m_nCheckedCount += checked ? 1 : -1;
+    for (QCheckBox *b : visibleBaseBoxes())
+        b->setChecked(checked);
+    updateSelectAll();
+}
+
+void Widget_Account_Add::OnChkRight(bool)
+{
+    updateSelectAll();
+}
+
+void Widget_Account_Add::updateSelectAll()
+{
+    const QList<QCheckBox *> boxes = visibleBaseBoxes();
+    m_nCheckedCount =
+        int(std::count_if(boxes.cbegin(), boxes.cend(), [](QCheckBox *b) { return b->isChecked(); }));
     if (m_nCheckedCount == 0)
         m_pChkAll->setCheckState(Qt::Unchecked);
-    else if (m_nCheckedCount == 6)
+    else if (m_nCheckedCount == boxes.size())
         m_pChkAll->setCheckState(Qt::Checked);
-    else if (m_nCheckedCount > 0 && m_nCheckedCount < 6)
+    else
         m_pChkAll->setCheckState(Qt::PartiallyChecked);
 }
 
 void Widget_Account_Add::OnBtnDefault()
 {
-    OnChkAllClicked(true);
+    setAllBaseRights(true);
     for (auto it = m_rights.begin(); it != m_rights.end(); ++it)
         it->reset(it->UserID, it->GroupChannelID);
-    forEachChannelItem(m_pTreeGroup, [](QTreeWidgetItem *item) { item->setCheckState(0, Qt::Checked); });
+    showCurrentRight();
 }
 
 bool Widget_Account_Add::validateAndApply()
@@ -348,16 +394,10 @@ bool Widget_Account_Add::validateAndApply()
         m_pUser->Password = usersecret::hashSecret(p);
         m_pUser->PwdLength = p.size();
     }
-    // The boxes of a user's own rights are shown but not his to set: his stored rights stay.
-    if (!setsRights())
-        return true;
-    m_pUser->FaceOP = m_pChkFaceOP->isChecked();
-    m_pUser->VehicleOP = m_pChkVehicleOP->isChecked();
-    m_pUser->LogOP = m_pChkLogOP->isChecked();
-    m_pUser->EmapOP = m_pChkEmapOP->isChecked();
-    m_pUser->DeviceOP = m_pChkDevice->isChecked();
-    m_pUser->LocalRecScheOP = m_pChkRecordOP->isChecked();
-    m_pUser->AlarmConfig = m_pChkAlarmConfig->isChecked();
+    // The boxes of a user's own rights are shown but not his to set: his stored rights stay. The
+    // super user's boxes show every right, which he holds without flags.
+    if (setsRights() && m_pUser->Type != 0)
+        applyBaseRights(m_pUser);
     return true;
 }
 
@@ -365,37 +405,20 @@ void Widget_Account_Add::OnBtnOk()
 {
     if (!validateAndApply())
         return;
-    KXChannelRightTable table;
-    if (m_bAddMode) {
-        // A user row that was not written gets no rights rows.
-        if (!m_accounts.addUser(m_pUser)) {
-            m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
-            return;
-        }
-        commitCurrentRight();
-        ChannelRightMap rows;
-        for (KXChannelRight r : qAsConst(m_rights)) {
-            r.UserID = m_pUser->ID;
-            rows.insert(r.GroupChannelID, r);
-        }
-        m_rights = rows;
-        if (!table.insertRights(m_rights)) {
-            m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
-            return;
-        }
-        m_log.logUserAdd(m_pUser->Name);
-    } else {
-        if (!m_accounts.modifyUser(m_nRow, m_pUser)) {
-            m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
-            return;
-        }
-        commitCurrentRight();
-        if (setsRights() && !saveRights(m_pUser, m_rights)) {
-            m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
-            return;
-        }
-        m_log.logUserModify(m_pUser->Name);
+    // A user row that was not written gets no rights rows.
+    if (!(m_bAddMode ? m_accounts.addUser(m_pUser) : m_accounts.modifyUser(m_nRow, m_pUser))) {
+        m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
+        return;
     }
+    // Added or changed, the user's rows are written the same way, with the id he now has.
+    if (setsRights() && m_pUser->Type != 0 && !storeRights(m_pUser->ID)) {
+        m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
+        return;
+    }
+    if (m_bAddMode)
+        m_log.logUserAdd(m_pUser->Name);
+    else
+        m_log.logUserModify(m_pUser->Name);
     emit doneRequest(0, nullptr);
 }
 
@@ -414,39 +437,12 @@ void Widget_Account_Add::OnBtnCopy()
     dialog.setStayOnTop(true);
     const int result = dialog.exec();
     if (result == 0) {
-        commitCurrentRight();
         for (KXUser *u : body->selected()) {
-            u->FaceOP = m_pChkFaceOP->isChecked();
-            u->VehicleOP = m_pChkVehicleOP->isChecked();
-            u->LogOP = m_pChkLogOP->isChecked();
-            u->EmapOP = m_pChkEmapOP->isChecked();
-            u->DeviceOP = m_pChkDevice->isChecked();
-            u->LocalRecScheOP = m_pChkRecordOP->isChecked();
-            u->AlarmConfig = m_pChkAlarmConfig->isChecked();
-            if (!m_accounts.replaceUser(u))
-                continue;
-            ChannelRightMap copy;
-            for (KXChannelRight r : qAsConst(m_rights)) {
-                r.UserID = u->ID;
-                copy.insert(r.GroupChannelID, r);
-            }
-            if (saveRights(u, copy))
+            applyBaseRights(u);
+            if (m_accounts.replaceUser(u) && storeRights(u->ID))
                 m_log.logUserModify(u->Name);
         }
         m_notices.showNoticeOf(Text::RightsCopied);
     }
     qDeleteAll(users);
-}
-
-bool Widget_Account_Add::saveRights(const KXUser *user, const ChannelRightMap &rights)
-{
-    // Rows that exist are updated; channels the user has no row for yet get one.
-    KXChannelRightTable table;
-    const ChannelRightMap existing = table.readUserRights(user);
-    ChannelRightMap fresh;
-    for (const KXChannelRight &r : rights) {
-        if (!existing.contains(r.GroupChannelID))
-            fresh.insert(r.GroupChannelID, r);
-    }
-    return table.updateRights(rights) && table.insertRights(fresh);
 }

@@ -17,9 +17,10 @@ class Widget_CipherStrength;
 class kxAccountTableModel;
 class kxLineEdit;
 
-// Adds a client user or changes one: name, password, seven feature rights and the eight channel
-// rights, edited one right at a time on the channel tree. Ends with 0 after a successful save. A
-// stored password is never shown: in modify mode empty password fields keep it.
+// Adds a client user or changes one: name, password, the feature rights and the eight channel
+// rights, edited one right at a time on the channel tree. It shows what the user holds and stores
+// what it shows, added or changed alike. Ends with 0 after a successful save. A stored password is
+// never shown: in modify mode empty password fields keep it.
 class Widget_Account_Add : public Widget_DialogBase {
     Q_OBJECT
 public:
@@ -45,15 +46,23 @@ private slots:
 private:
     void buildForm();
     void buildTree();
+    void loadRights();
     void showCurrentRight();
     void commitCurrentRight();
+    // The rights the dialog shows (the chosen right's tree taken in) become the user's rows.
+    bool storeRights(qint64 userId);
+    // The feature rights the boxes show; the record-plan right, which no box shows, goes with
+    // device management.
+    void applyBaseRights(KXUser *user) const;
+    void setAllBaseRights(bool checked);
+    void updateSelectAll();
     bool validateAndApply();
     bool editingSelf() const;
     // Whether this dialog may set the user's rights: the logged-in user manages accounts and the
     // user edited is another one (nobody changes his own rights).
     bool setsRights() const;
-    static bool saveRights(const KXUser *user, const ChannelRightMap &rights);
     QList<QCheckBox *> baseBoxes() const;
+    QList<QCheckBox *> visibleBaseBoxes() const;
 
     kxAccountTableModel &m_accounts;
     KXLog &m_log;

@@ -101,6 +101,13 @@ private slots:
         QTest::newRow("device and record plans")
             << 1 << QStringList{"DeviceOP", "LocalRecScheOP"} << QStringList{"device", "plans"}
             << QList<int>{3, 5, 7, 13, 14, 15, 18};
+        // No box shows the record-plan right: it goes with device management, whatever the
+        // record-management flag of an older row says.
+        QTest::newRow("device, record-management flag clear")
+            << 1 << QStringList{"DeviceOP"} << QStringList{"device", "plans"}
+            << QList<int>{3, 5, 7, 13, 14, 15, 18};
+        QTest::newRow("record-management flag without device")
+            << 1 << QStringList{"LocalRecScheOP"} << QStringList() << QList<int>{3, 5, 6, 7, 13, 14, 15, 18};
         QTest::newRow("face without vehicle") << 1 << QStringList{"FaceOP", "EmapOP", "AlarmConfig"}
                                               << QStringList{"alarm", "emap", "face"} << QList<int>{3, 6, 14};
         QTest::newRow("nobody logged in")

@@ -229,6 +229,11 @@ private slots:
         kxAccountTableModel::instance()->loadUsers();
         KXUserTable table;
         std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
+        // Bob holds every right on both channels, as a user added with the defaults does.
+        ChannelRightMap full;
+        for (qint64 channel : {11, 12})
+            full[channel].reset(bob->ID, channel);
+        QVERIFY(KXChannelRightTable().insertRights(full));
         Widget_Account_Add dialog(kxtest::appContext(), *kxAccountTableModel::instance(), false, bob.get(),
                                   1);
         dialog.show();
