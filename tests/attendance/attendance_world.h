@@ -7,6 +7,8 @@
 #include "tree_test_support.h"
 #include "devicemgmt_fixture.h"
 #include "widget_test_support.h"
+#include "shown_picture.h"
+#include "window_pixels.h"
 
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
@@ -37,7 +39,29 @@ inline void saveShot(QWidget *widget, const QString &name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+    // As the screen shows it: the X server's pixels, the players' own windows in it included.
+    kxtest::windowPixels(widget).save(dir + QLatin1Char('/') + name, "PNG");
+}
+
+// True once what the X server shows of the video area changes twice, with more than one colour in
+// it: the picture moves on the screen (a grab would paint the widget instead).
+inline bool videoMovesOnScreen(QWidget *video, int timeoutMs = 15000)
+{
+    QImage last = kxtest::windowPixels(video);
+    for (int i = 0; i < 2; ++i) {
+        const bool changed = QTest::qWaitFor(
+            [&] {
+                const QImage seen = kxtest::windowPixels(video);
+                if (seen == last || kxtest::distinctColours(seen, 3) < 2)
+                    return false;
+                last = seen;
+                return true;
+            },
+            timeoutMs);
+        if (!changed)
+            return false;
+    }
+    return true;
 }
 
 // Opens the tree and clicks the check box of the row with that name, as a person ticks it; the row,

@@ -671,6 +671,8 @@ private slots:
         QVERIFY(large->timeLine()->isVisible());
         QVERIFY(large->findChild<KxVolumeWidget *>());
         QTRY_VERIFY_WITH_TIMEOUT(large->pane()->isPlaying(), 30000);
+        // The screen shows the recording move in it (the X server's pixels of the window).
+        QVERIFY(attendancetest::videoMovesOnScreen(large->pane()->videoSurface()));
         // The whole span was searched: the recording is there from the span's start on.
         QVERIFY(large->timeLine()->hasRecordAt(0, spanStart.time().addSecs(1)));
         // And it plays from where the small player stood, not from the span's start.

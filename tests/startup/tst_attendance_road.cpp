@@ -80,6 +80,7 @@ private slots:
         bool playedVisible = false;
         bool videoMoved = false;
         bool recordWindowPlays = false;
+        bool recordWindowMoves = false;
         bool pickerTitled = false;
         int personCards = -1;
         QString busyNotice;
@@ -325,6 +326,10 @@ private slots:
                 recordWindowPlays = window &&
                                     QTest::qWaitFor([&] { return window->pane()->isPlaying(); }, 30000) &&
                                     !player->isPlaying();
+                // And the screen shows the recording move in it.
+                recordWindowMoves =
+                    window && panetest::waitForMovingVideo(window->pane()->videoSurface(), &seen, QImage(),
+                                                           15000, &panetest::screenShot);
                 page->playerWindow()->close();
                 if (!QTest::qWaitFor([&] { return !page->playerWindow(); }, 10000))
                     return fail(QStringLiteral("the record window did not close"));
@@ -404,6 +409,7 @@ private slots:
         QVERIFY(videoMoved);
         // Full screen: the record window played the span and the small player stood still.
         QVERIFY(recordWindowPlays);
+        QVERIFY(recordWindowMoves);
         QVERIFY(!detailName.isEmpty());
         QStringList unreadable;
         for (const readability::Fault &fault : qAsConst(detailFaults))

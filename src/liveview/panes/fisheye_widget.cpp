@@ -121,6 +121,12 @@ void FisheyeWidget::openStream()
 {
     if (!m_channel || !m_device)
         return;
+    // Not yet in the window it is shown in: the stream opens there.
+    if (!parentWidget() && !isVisible()) {
+        m_streamPending = true;
+        return;
+    }
+    m_streamPending = false;
     const QByteArray json = compactJson(QJsonObject{{"channel", m_channel->channelNo()},
                                                     {"stream type", streamText(m_channel->streamChoice())},
                                                     {"auto connect", true}});
@@ -134,8 +140,21 @@ void FisheyeWidget::openStream()
         m_relayTimer->start(300000);
 }
 
+void FisheyeWidget::showEvent(QShowEvent *event)
+{
+    Widget_DialogBase::showEvent(event);
+    if (m_streamPending) {
+        openStream();
+        // The combination chosen before the stream opened (the one restored) goes to its player.
+        if (m_modeChosen)
+            setFisheyeModeRsp(m_mode);
+    }
+}
+
 void FisheyeWidget::setFisheyeModeRsp(FISHEYE_COMB_TYPE_E mode)
 {
+    m_mode = mode;
+    m_modeChosen = true;
     if (m_stream && m_device)
         m_modeAnswer = m_device->setFishEyeMode(m_stream, int(mode));
 }

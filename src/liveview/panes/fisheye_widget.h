@@ -2,7 +2,9 @@
 // selector's display combination to the player of that stream, forwards mouse actions on the picture
 // to the player as JSON, and has its own sound switch. For devices reached through a relay server it
 // closes its stream after five minutes. The pane builds it with no parent, frames it in a modal
-// dialog, and calls closeStream and saveModeState when the dialog ends. GUI thread only.
+// dialog, and calls closeStream and saveModeState when the dialog ends. Built without a parent, it
+// opens its stream once it is shown in that dialog: the native windows a player draws into made
+// before the dialog takes the widget go away with the move. GUI thread only.
 #pragma once
 
 #include "device/dev_base.h"
@@ -54,6 +56,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildForm();
@@ -69,6 +72,9 @@ private:
     QPoint m_pressPoint;
     QPoint m_lastPoint;
     bool m_soundOn = false;
+    bool m_streamPending = false;  // opened once shown in its window
+    FISHEYE_COMB_TYPE_E m_mode{};  // the combination chosen last
+    bool m_modeChosen = false;
     int m_modeAnswer = 1;
     QTimer *m_relayTimer = nullptr;
     KXFisheyeModeWidget *m_selector = nullptr;

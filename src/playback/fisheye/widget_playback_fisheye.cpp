@@ -24,8 +24,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -237,8 +240,32 @@ void Widget_Playback_Fisheye::hideSidePanel()
 void Widget_Playback_Fisheye::seekTo(int timeOfDay)
 {
     const QTime t = QTime::fromMSecsSinceStartOfDay(timeOfDay);
-    if (timeOfDay >= 0 && t.isValid())
+    if (timeOfDay < 0 || !t.isValid())
+        return;
+    if (m_playPending)
+        m_pendingSeek = timeOfDay;
+    else
         m_pane->seekTo(t);
+}
+
+void Widget_Playback_Fisheye::playFound()
+{
+    if (!parentWidget() && !isVisible()) {
+        m_playPending = true;
+        return;
+    }
+    m_playPending = false;
+    m_pane->startPlay();
+    setPlayButtonState(true);
+    const int seek = std::exchange(m_pendingSeek, -1);
+    seekTo(seek);
+}
+
+void Widget_Playback_Fisheye::showEvent(QShowEvent *event)
+{
+    Widget_DialogBase::showEvent(event);
+    if (m_playPending)
+        playFound();
 }
 
 void Widget_Playback_Fisheye::setChannel(kxChannelData *channel, int windowIndex)
@@ -463,9 +490,12 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
                                 m_spanEnd.toString(QLatin1String(kFisheyeTimeFormat)),
                                 QStringLiteral("main stream"), quint64(-1));
         if (m_timeLine->recordCount(m_pane->windowIndex()) > 0) {
-            m_pane->startPlay();
-            setPlayButtonState(true);
+            // The caller frames the window now; it plays where it is shown.
+            m_playPending = true;
+            QPointer<Widget_Playback_Fisheye> self = this;
             emit getRecSuccess(true);
+            if (self && m_playPending)
+                playFound();
         } else {
             if (!m_quietSearch)
                 pbui::notice(Text::NoRecording);

@@ -32,13 +32,16 @@ public:
     ~Widget_Playback_Fisheye() override;
 
     // Full screen: searches the channel's recordings of the span (at least 10 s) and plays them;
-    // getRecSuccess tells whether anything was found.
+    // getRecSuccess tells whether anything was found. A window without a parent (to be framed in a
+    // dialog on getRecSuccess) plays once it is shown there: the native windows its player draws
+    // into would go away with the move.
     void playChannelRecord(kxChannelData *channel, int windowIndex, const QDateTime &begin,
                            const QDateTime &end);
     // Full screen: a search that finds nothing only answers getRecSuccess(false), without a notice
     // (for callers that then discard the window unseen).
     void setQuietSearch(bool quiet) { m_quietSearch = quiet; }
-    // A time of day in milliseconds; -1 (invalid) does nothing.
+    // A time of day in milliseconds; -1 (invalid) does nothing. Before the window plays, where it
+    // starts.
     void seekTo(int timeOfDay);
     void hideSidePanel();
     // Embedded: the page's pane hands over.
@@ -81,6 +84,7 @@ protected:
     // The day search answers, posted by the device layer's search thread.
     void customEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     struct SearchContext {
@@ -88,6 +92,8 @@ private:
         // The channel is one of our own cameras, whose record types have bits of their own.
         bool ownCamera = false;
     };
+    // Plays what was found, now or once the window is shown in its own.
+    void playFound();
     void showSpeedIcon(int code);
     void setPlayButtonState(bool playing);
     void toggleRecord();
@@ -113,4 +119,6 @@ private:
     QTime m_resumeTime;
     bool m_volumeShown = false;
     bool m_quietSearch = false;
+    bool m_playPending = false;  // found, played once shown
+    int m_pendingSeek = -1;      // where that play starts (a time of day in ms)
 };

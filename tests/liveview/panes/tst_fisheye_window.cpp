@@ -1,6 +1,7 @@
 #include "kx_test.h"
 #include "pane_fixture.h"
 #include "readability_check.h"
+#include "widget_test_support.h"
 
 #include "liveview/panes/fisheye_widget.h"
 #include "liveview/panes/grid_layout.h"
@@ -11,6 +12,7 @@
 #include "widgets/kx_widget_action.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScopeGuard>
@@ -149,17 +151,19 @@ private slots:
         const bool ran = withFisheyeWindow([this](FisheyeWidget *window) {
             QVERIFY(window->streamId() != 0);
             QCOMPARE(window->findChild<QLabel *>("m_pLabInfo")->text(), hall()->name());
+            // What the screen shows: the X server's pixels of the window, the player's own window
+            // in it included.
             QImage circle;
-            QVERIFY(waitForMovingVideo(window->videoArea(), &circle));
+            QVERIFY(waitForMovingVideo(window->videoArea(), &circle, QImage(), 15000, &screenShot));
             QAbstractButton *fourViews = window->findChild<QAbstractButton *>("m_pBtnCeil5");
             QAbstractButton *plain = window->findChild<QAbstractButton *>("m_pBtnCeil1");
             QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
             QCOMPARE(window->lastModeAnswer(), 0);
             QImage views;
-            QVERIFY(waitForMovingVideo(window->videoArea(), &views, circle));
-            // What the operator sees is the player's four-view form of the circle: two shots taken
-            // back to back, one in each form, show one picture. A new picture may come between them
-            // on a busy machine, so the pair is taken again until it holds (bounded in time).
+            QVERIFY(waitForMovingVideo(window->videoArea(), &views, circle, 15000, &screenShot));
+            // The form is the player's four-view form of the circle: two pictures painted back to
+            // back, one in each form, show one picture. A new picture may come between them on a
+            // busy machine, so the pair is taken again until it holds (bounded in time).
             double lastDifference = -1;
             const bool dewarped = QTest::qWaitFor(
                 [&] {
@@ -178,10 +182,8 @@ private slots:
             QAbstractButton *panorama = window->findChild<QAbstractButton *>("m_pBtnCeil9");
             QTest::mouseClick(panorama, Qt::LeftButton, {}, panorama->rect().center());
             QCOMPARE(window->lastModeAnswer(), 0);
-            QVERIFY(waitForMovingVideo(window->videoArea(), &views, views));
-            const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-            if (!folder.isEmpty())
-                QVERIFY(window->window()->grab().save(folder + "/fisheye-window.png"));
+            QImage seen = screenShot(window->videoArea());
+            QVERIFY(waitForMovingVideo(window->videoArea(), &seen, seen, 15000, &screenShot));
         });
         QVERIFY(ran);
         QCOMPARE(pane()->fisheyeState().mounting, 0);
@@ -208,12 +210,38 @@ private slots:
             QVERIFY(waitForMovingVideo(window->videoArea(), &views, circle));
             for (const readability::Fault &fault : readability::check(window->window(), "Live_Fisheye"))
                 unreadable << fault.line();
-            const QString folder = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-            if (!folder.isEmpty())
-                QVERIFY(window->window()->grab().save(folder + "/dialog-Live_Fisheye.png"));
         });
         QVERIFY(ran);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join('\n')));
+    }
+
+    // The pictures of docs/ as the screen shows them: run with KX_SHOTS_OUT=<folder> to write them
+    // (English texts; the panorama on the plain style, four views on the client's skin).
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("KX_SHOTS_OUT");
+        if (folder.isEmpty())
+            QSKIP("KX_SHOTS_OUT names no folder");
+        widgettest::loadEnglishTexts();
+        // The grid's menu takes its texts when it is made.
+        cleanup();
+        init();
+        const auto take = [&](const char *button, const QString &name) {
+            rightClickPane();
+            const bool ran = withFisheyeWindow([&](FisheyeWidget *window) {
+                QImage seen;
+                QVERIFY(waitForMovingVideo(window->videoArea(), &seen, QImage(), 15000, &screenShot));
+                auto *mode = window->findChild<QAbstractButton *>(button);
+                QTest::mouseClick(mode, Qt::LeftButton, {}, mode->rect().center());
+                QVERIFY(waitForMovingVideo(window->videoArea(), &seen, seen, 15000, &screenShot));
+                QVERIFY(screenShot(window->window()).save(QDir(folder).filePath(name)));
+            });
+            QVERIFY(ran);
+        };
+        take("m_pBtnCeil9", QStringLiteral("fisheye-window.png"));
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        auto plainSkin = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        take("m_pBtnCeil5", QStringLiteral("dialog-Live_Fisheye.png"));
     }
 
     // Reopening restores the last combination: the selector sends it once, before any click.
