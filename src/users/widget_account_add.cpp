@@ -405,19 +405,28 @@ void Widget_Account_Add::OnBtnOk()
 {
     if (!validateAndApply())
         return;
+    const bool adding = m_bAddMode;
     // A user row that was not written gets no rights rows.
-    if (!(m_bAddMode ? m_accounts.addUser(m_pUser) : m_accounts.modifyUser(m_nRow, m_pUser))) {
+    if (!(adding ? m_accounts.addUser(m_pUser) : m_accounts.modifyUser(m_nRow, m_pUser))) {
         m_pLabTips->setText(textById(Text::ThisUserNameIsAlreadyIn));
         return;
+    }
+    if (adding) {
+        m_log.logUserAdd(m_pUser->Name);
+        // From here on the dialog changes the user it made: an OK after a failure below writes his
+        // rights, not a second user.
+        m_bAddMode = false;
+        for (int row = 0; row < m_accounts.rowCount(); ++row) {
+            if (m_accounts.userAt(row) && m_accounts.userAt(row)->ID == m_pUser->ID)
+                m_nRow = row;
+        }
     }
     // Added or changed, the user's rows are written the same way, with the id he now has.
     if (setsRights() && m_pUser->Type != 0 && !storeRights(m_pUser->ID)) {
         m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
         return;
     }
-    if (m_bAddMode)
-        m_log.logUserAdd(m_pUser->Name);
-    else
+    if (!adding)
         m_log.logUserModify(m_pUser->Name);
     emit doneRequest(0, nullptr);
 }

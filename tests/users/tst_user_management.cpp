@@ -7,6 +7,7 @@
 #include "users/widget_account_add.h"
 #include "users/widget_account_copy.h"
 #include "users/widget_account_table.h"
+#include "database/data_base_wrap.h"
 #include "widgets/dialog_base.h"
 #include "widgets/widget_confirm_box.h"
 
@@ -100,11 +101,8 @@ private slots:
             // Live view off on the door channel: untick it on the tree.
             QTreeWidget *tree = w->rightsTree();
             QTreeWidgetItem *door = tree->topLevelItem(0)->child(1);
-            const QRect row = tree->visualItemRect(door);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(row.left() + 8 + tree->indentation() / 4, row.center().y()));
-            if (door->checkState(0) != Qt::Unchecked)
-                door->setCheckState(0, Qt::Unchecked);
+            widgettest::clickCheckIndicator(tree, tree->model()->index(1, 0, tree->model()->index(0, 0)));
+            QCOMPARE(door->checkState(0), Qt::Unchecked);
             click(formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
         });
         click(page.addButton());
@@ -130,6 +128,51 @@ private slots:
         QCOMPARE(live.size(), 1);
         QCOMPARE(live.at(0).id, qint64(11));
         QVERIFY(!page.addButton()->isEnabled());
+    }
+
+    // The user row is written and his rights are not: the dialog stays open with the reason, and
+    // its next OK writes his rights to that user instead of adding a second one.
+    void addUserWhoseRightsFailedIsSavedByTheNextOk()
+    {
+        Widget_Account_Add dialog(kxtest::appContext(), *kxAccountTableModel::instance(), true, nullptr, -1);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtUserName")), QStringLiteral("carol"));
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtNewPwd")), QStringLiteral("Carol-Pw1"));
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConfirm")), QStringLiteral("Carol-Pw1"));
+        QTreeWidget *tree = dialog.rightsTree();
+        widgettest::clickCheckIndicator(tree, tree->model()->index(1, 0, tree->model()->index(0, 0)));
+        QCOMPARE(tree->topLevelItem(0)->child(1)->checkState(0), Qt::Unchecked);
+        const auto exec = [this](const char *sql) {
+            bool ok = false;
+            m_db->wrap->sendSql(SqlStatement(QString::fromLatin1(sql)),
+                                [&ok](QSqlQuery *, bool done) { ok = done; });
+            return ok;
+        };
+        QVERIFY(
+            exec("CREATE TRIGGER refuse BEFORE INSERT ON TChannelRight BEGIN SELECT RAISE(ABORT, 'full'); "
+                 "END"));
+        QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
+        click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOk")));
+        QCOMPARE(done.count(), 0);
+        QCOMPARE(formChild<QLabel>(&dialog, QStringLiteral("m_pLabTips"))->text(),
+                 textById(Text::TheChangeCouldNotBeSaved));
+        QVERIFY(exec("DROP TRIGGER refuse"));
+        click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOk")));
+        QCOMPARE(done.count(), 1);
+        KXUserTable table;
+        int carols = 0;
+        for (KXUser *u : table.ordinaryUsers()) {
+            carols += u->Name == QStringLiteral("carol");
+            delete u;
+        }
+        QCOMPARE(carols, 1);
+        std::unique_ptr<KXUser> carol(table.userByName(QStringLiteral("carol")));
+        const ChannelRightMap rows = KXChannelRightTable().readUserRights(carol.get());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(11).flag(KXChannelRight::LiveView), true);
+        QCOMPARE(rows.value(12).flag(KXChannelRight::LiveView), false);
+        QCOMPARE(rows.value(12).flag(KXChannelRight::Playback), true);
     }
 
     void editNeverShowsAStoredPasswordAndKeepsIt()
