@@ -4,6 +4,7 @@
 #include "app/resource_path.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
@@ -64,16 +65,18 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget *parent) : QFrame(parent)
         m_spins[v]->setFixedSize(42, 20);
         m_spins[v]->setRange(0, 255);
         m_spins[v]->setToolTip(tr(kRows[v].tip));
-        // The number shows its slider's value; it is not typed into.
-        m_spins[v]->setReadOnly(true);
+        // The number shows its slider's value; a number typed in (taken at Enter or when the box
+        // loses the focus) moves the slider, which reports it like a drag.
         m_spins[v]->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        m_spins[v]->setFocusPolicy(Qt::NoFocus);
+        m_spins[v]->setKeyboardTracking(false);
+        m_spins[v]->setFocusPolicy(Qt::ClickFocus);
         row->addWidget(icon);
         row->addWidget(m_sliders[v]);
         row->addWidget(m_spins[v]);
         column->addLayout(row);
         connect(m_sliders[v], &QSlider::valueChanged, m_spins[v], &QSpinBox::setValue);
         connect(m_sliders[v], &QSlider::valueChanged, this, &PreviewRgbPanel::refreshRgbRequest);
+        connect(m_spins[v], qOverload<int>(&QSpinBox::valueChanged), m_sliders[v], &QSlider::setValue);
         if (v == Sharpness) {
             icon->hide();
             m_sliders[v]->hide();
@@ -118,9 +121,11 @@ void PreviewRgbPanel::setValues(quint8 colour, quint8 brightness, quint8 contras
     const quint8 given[ValueCount] = {colour, brightness, contrast, saturation, sharpness};
     for (int v = 0; v < ValueCount; ++v) {
         const bool blocked = m_sliders[v]->blockSignals(true);
+        const bool spinBlocked = m_spins[v]->blockSignals(true);
         m_sliders[v]->setValue(given[v]);
-        m_sliders[v]->blockSignals(blocked);
         m_spins[v]->setValue(given[v]);
+        m_spins[v]->blockSignals(spinBlocked);
+        m_sliders[v]->blockSignals(blocked);
     }
 }
 
@@ -146,4 +151,14 @@ void PreviewRgbPanel::setRowsEnabled(bool enabled)
 void PreviewRgbPanel::setInfo(const QString &text)
 {
     m_info->setText(text);
+}
+
+void PreviewRgbPanel::keyPressEvent(QKeyEvent *event)
+{
+    // Enter ends the typing of a number (its box takes it); it does not reach the pop-up's owner.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }

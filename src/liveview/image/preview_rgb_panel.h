@@ -1,7 +1,7 @@
 // The image adjustment pop-up of a live pane: one slider and one number per image value (colour,
 // brightness, contrast, saturation; sharpness only where its owner says the device has it), 0 to 255,
-// and a "default" button. It talks to no device: its owner fills it with the pane's values and hears
-// when they change or when the defaults are asked for.
+// and a "default" button; a number typed into a box moves its slider. It talks to no device: its owner fills
+// it with the pane's values and hears when they change or when the defaults are asked for.
 #pragma once
 
 #include <QFrame>
@@ -44,6 +44,9 @@ public:
 signals:
     void refreshRgbRequest();
     void resetRgbRequest();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QSlider *m_sliders[ValueCount] = {};

@@ -56,7 +56,9 @@ bool PaneImageValues::query()
 
 void PaneImageValues::send(const QJsonObject &values)
 {
-    m_pending = values;
+    // Values changed one after another within the pause go out together.
+    for (auto it = values.begin(); it != values.end(); ++it)
+        m_pending.insert(it.key(), it.value());
     m_pendingDefaults = false;
     if (!m_sendTimer.isActive())
         m_sendTimer.start();

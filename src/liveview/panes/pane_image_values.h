@@ -27,7 +27,8 @@ public:
 
     // Asks the device for the channel's values; loaded() or failed() follows.
     bool query();
-    // Writes the given values (keys of kKeys) after a short pause, the last ones only.
+    // Writes the given values (keys of kKeys) after a short pause: each key's last value, of every
+    // call since the last write.
     void send(const QJsonObject &values);
     // Asks the device to take its default values; the values are read again after its answer.
     void sendDefaults(const QJsonObject &values);

@@ -482,8 +482,13 @@ void VideoControlBarManager::OnRGBBtnClick()
     connect(m_imageValues, &PaneImageValues::failed, this, [this](bool whileSaving) {
         m_rgbPanel->setInfo(
             textById(whileSaving ? Text::TheChangeCouldNotBeSaved : Text::TheDeviceDidNotAnswerThe));
+        // What the camera kept comes back to the panel.
+        if (whileSaving && m_imageValues)
+            m_imageValues->query();
     });
     m_rgbPanel->setOffered(0);
+    for (int &value : m_cameraValues)
+        value = -1;
     m_rgbPanel->setRowsEnabled(false);
     m_rgbPanel->setInfo(textById(Text::Ready));
     m_rgbPanel->adjustSize();
@@ -508,6 +513,8 @@ void VideoControlBarManager::showImageValues(const QJsonObject &values)
              << "vSharpness" << v[4];
     const int bottom = m_rgbPanel->geometry().bottom();
     m_rgbPanel->setValues(v[0], v[1], v[2], v[3], v[4]);
+    for (int i = 0; i < PreviewRgbPanel::ValueCount; ++i)
+        m_cameraValues[i] = (offered & (1 << i)) ? int(v[i]) : -1;
     m_rgbPanel->setOffered(offered);
     m_rgbPanel->setRowsEnabled(offered != 0);
     m_rgbPanel->setInfo(textById(Text::Ready));
@@ -515,14 +522,19 @@ void VideoControlBarManager::showImageValues(const QJsonObject &values)
     m_rgbPanel->move(m_rgbPanel->x(), bottom + 1 - m_rgbPanel->height());
 }
 
-QJsonObject VideoControlBarManager::panelValues() const
+QJsonObject VideoControlBarManager::panelValues(bool changedOnly)
 {
     quint8 v[PreviewRgbPanel::ValueCount] = {};
     m_rgbPanel->values(v[0], v[1], v[2], v[3], v[4]);
     QJsonObject values;
-    for (int i = 0; i < PreviewRgbPanel::ValueCount; ++i)
-        if (m_rgbPanel->isOffered(PreviewRgbPanel::Value(i)))
-            values.insert(QLatin1String(PaneImageValues::kKeys[i]), int(v[i]));
+    for (int i = 0; i < PreviewRgbPanel::ValueCount; ++i) {
+        if (!m_rgbPanel->isOffered(PreviewRgbPanel::Value(i)) ||
+            (changedOnly && int(v[i]) == m_cameraValues[i]))
+            continue;
+        values.insert(QLatin1String(PaneImageValues::kKeys[i]), int(v[i]));
+        if (changedOnly)
+            m_cameraValues[i] = int(v[i]);
+    }
     return values;
 }
 
@@ -538,17 +550,22 @@ bool VideoControlBarManager::imageWriteAllowed()
     return true;
 }
 
-// A moved slider goes to the device; without the device right now, the device's values come back.
+// A moved slider goes to the device, the value the person changed alone: the others stay as the
+// camera has them (a byte sent back for each would move it on a camera of another range); without
+// the device right now, the device's values come back.
 void VideoControlBarManager::doRgbRefresh()
 {
-    if (imageWriteAllowed())
-        m_imageValues->send(panelValues());
+    if (!imageWriteAllowed())
+        return;
+    const QJsonObject changed = panelValues(true);
+    if (!changed.isEmpty())
+        m_imageValues->send(changed);
 }
 
 void VideoControlBarManager::doRgbResetDefault()
 {
     if (imageWriteAllowed())
-        m_imageValues->sendDefaults(panelValues());
+        m_imageValues->sendDefaults(panelValues(false));
 }
 
 void VideoControlBarManager::OnFisheyeBtnClick()

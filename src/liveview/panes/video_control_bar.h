@@ -122,7 +122,9 @@ private:
     void releaseCurrent();
     QRect frameRect(const PreviewVideoFrame *frame) const;
     void showImageValues(const QJsonObject &values);
-    QJsonObject panelValues() const;
+    // The panel's values the camera offers; with changedOnly those the person changed from what the
+    // camera last told or took, which count as the camera's from then on.
+    QJsonObject panelValues(bool changedOnly);
     // Whether the panel's values may go to the pane's device now; without the device right the
     // device's own values are read back instead.
     bool imageWriteAllowed();
@@ -143,5 +145,7 @@ private:
     SSToolButton *m_playback;
     SSToolButton *m_rgb;
     PreviewRgbPanel *m_rgbPanel;
+    // The camera's values as the panel's bytes (-1: not offered or not known yet).
+    int m_cameraValues[5] = {-1, -1, -1, -1, -1};
     QPointer<PaneImageValues> m_imageValues;
 };

@@ -37,10 +37,18 @@ private slots:
         QTest::keyClick(brightness, Qt::Key_Right);
         QTest::keyClick(brightness, Qt::Key_Right);
         QCOMPARE(changes.size(), 2);
+        // A number typed into a box moves its slider once it is taken (Enter), and the panel stays.
         QSpinBox *contrast = panel.spinBox(PreviewRgbPanel::Contrast);
-        contrast->setValue(99);
+        QTest::mouseClick(contrast, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return contrast->hasFocus(); }, 5000));
+        contrast->selectAll();
+        QTest::keyClicks(contrast, QStringLiteral("99"));
         QCOMPARE(changes.size(), 2);
         QCOMPARE(panel.slider(PreviewRgbPanel::Contrast)->value(), 0);
+        QTest::keyClick(contrast, Qt::Key_Return);
+        QCOMPARE(panel.slider(PreviewRgbPanel::Contrast)->value(), 99);
+        QCOMPARE(changes.size(), 3);
+        QVERIFY(panel.isVisible());
         QSignalSpy resets(&panel, &PreviewRgbPanel::resetRgbRequest);
         QTest::mouseClick(panel.defaultButton(), Qt::LeftButton);
         QCOMPARE(resets.size(), 1);

@@ -1,0 +1,146 @@
+// The picture values of a simulated ONVIF camera on the network (its values on 0..100), set from the
+// live pane's picture panel as a person does: a dragged slider changes that value alone on the
+// camera, the untouched ones keep what the camera had (never sent back through the panel's bytes),
+// and a number typed into a box is taken at Enter with the panel still open.
+#include "client_run.h"
+#include "picture_panel_steps.h"
+
+#include "liveview/image/preview_rgb_panel.h"
+#include "liveview/panes/video_control_bar.h"
+#include "liveview/panes/video_grid.h"
+#include "onvif_servers.h"
+#include "world_control.h"
+
+#include <QJsonObject>
+#include <QSlider>
+#include <QSpinBox>
+
+namespace onvifpictureroad {
+
+constexpr int kRoadBoundMs = 240000;
+const QString kCamera = QStringLiteral("Street camera");
+
+QList<QJsonObject> imagingSets()
+{
+    QList<QJsonObject> sets;
+    for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal(QStringLiteral("imaging")))
+        sets << e.detail;
+    return sets;
+}
+
+QString describe(const QJsonObject &o)
+{
+    return QStringLiteral("brightness %1, contrast %2, saturation %3, sharpness %4")
+        .arg(o.value("brightness").toDouble())
+        .arg(o.value("contrast").toDouble())
+        .arg(o.value("saturation").toDouble())
+        .arg(o.value("sharpness").toDouble());
+}
+
+// The camera's last values set, once `count` sets have come.
+bool waitSets(int count, QJsonObject *last)
+{
+    if (!QTest::qWaitFor([count] { return imagingSets().size() >= count; }, 20000))
+        return false;
+    *last = imagingSets().last();
+    return true;
+}
+
+QString setFromPanel(MainWindow *window, roadtest::RunGuard &guard, int port)
+{
+    guard.step(QStringLiteral("adding the ONVIF camera"));
+    if (!roadtest::addOnvifCamera(window, kCamera, QStringLiteral("127.0.0.1"), port))
+        return QStringLiteral("no device page");
+    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
+        return QStringLiteral("the camera did not log in");
+    guard.step(QStringLiteral("the camera live"));
+    KXPreview *page = roadtest::showLivePage(window);
+    if (!page || !roadtest::openFirstChannel(page, kCamera))
+        return QStringLiteral("the camera's channel did not open live");
+    KXVideoScreen *grid = page->grid();
+    guard.step(QStringLiteral("the picture panel"));
+    if (!picturepanel::overFirstPane(grid))
+        return QStringLiteral("the pane's bar did not show");
+    if (!picturepanel::open(grid))
+        return QStringLiteral("the camera's picture values did not load");
+    PreviewRgbPanel *panel = grid->controlBarManager()->rgbPanel();
+    QSlider *brightness = panel->slider(PreviewRgbPanel::Brightness);
+    kxsim::WorldControl::instance().clearJournal();
+
+    guard.step(QStringLiteral("a dragged brightness slider"));
+    QTest::mouseClick(brightness, Qt::LeftButton, {},
+                      QPoint(brightness->width() * 3 / 4, brightness->height() / 2));
+    QJsonObject set;
+    if (!waitSets(1, &set))
+        return QStringLiteral("the moved brightness did not reach the camera");
+    const double wanted = brightness->value() * 100.0 / 255.0;
+    if (qAbs(set.value("brightness").toDouble() - wanted) > 0.01 || set.value("contrast").toDouble() != 50 ||
+        set.value("saturation").toDouble() != 50 || set.value("sharpness").toDouble() != 50)
+        return QStringLiteral("after the brightness slider (%1 of 255) the camera holds %2")
+            .arg(brightness->value())
+            .arg(describe(set));
+
+    guard.step(QStringLiteral("a number typed into the contrast box"));
+    QSpinBox *contrast = panel->spinBox(PreviewRgbPanel::Contrast);
+    const int before = imagingSets().size();
+    QTest::mouseClick(contrast, Qt::LeftButton);
+    if (!QTest::qWaitFor([&] { return contrast->hasFocus(); }, 5000))
+        return QStringLiteral("the contrast box took no focus");
+    contrast->selectAll();
+    QTest::keyClicks(contrast, QStringLiteral("204"));
+    QTest::keyClick(contrast, Qt::Key_Return);
+    if (!panel->isVisible())
+        return QStringLiteral("the panel closed when a number was typed in");
+    if (!waitSets(before + 1, &set))
+        return QStringLiteral("the typed contrast did not reach the camera");
+    if (set.value("contrast").toDouble() != 80 || qAbs(set.value("brightness").toDouble() - wanted) > 0.01 ||
+        set.value("saturation").toDouble() != 50 || set.value("sharpness").toDouble() != 50)
+        return QStringLiteral("after 204 typed for the contrast the camera holds %1").arg(describe(set));
+    panel->hide();
+    return QString();
+}
+
+}  // namespace onvifpictureroad
+
+class TstOnvifPictureRoad : public roadtest::RoadTest {
+    Q_OBJECT
+    kxsim::OnvifServers m_servers;
+
+private slots:
+    void initTestCase()
+    {
+        roadtest::RoadTest::initTestCase();
+        QString why;
+        QVERIFY2(m_servers.start(&why), qPrintable(why));
+    }
+
+    void cleanupTestCase()
+    {
+        m_servers.stop();
+        roadtest::RoadTest::cleanupTestCase();
+    }
+
+    void untouchedValuesKeepTheCamerasOwn()
+    {
+        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
+        QVERIFY(port > 0);
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
+        QString failure;
+        roadtest::RunGuard guard(onvifpictureroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            failure = onvifpictureroad::setFromPanel(window, guard, port);
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        const int result = roadtest::runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+};
+
+KX_TEST(TstOnvifPictureRoad)
+#include "tst_onvif_picture_road.moc"
