@@ -223,12 +223,14 @@ bool KXChannelRightTable::deleteUserRights(qint64 userId)
         SqlStatement(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = ?"), {userId}));
 }
 
-ChannelRightMap KXChannelRightTable::readUserRights(const KXUser *user)
+ChannelRightMap KXChannelRightTable::readUserRights(const KXUser *user, bool *ok)
 {
     ChannelRightMap map;
+    if (ok)
+        *ok = false;
     if (!user)
         return map;
-    const bool ok = userssql::query(
+    const bool read = userssql::query(
         SqlStatement(
             QStringLiteral("SELECT UserID, GroupChannelID, LiveView, PTZControl,Capture, Record, Playback, "
                            "DownloadRecord, RemoteRecord ,   LocalPlayBack FROM TChannelRight WHERE "
@@ -242,7 +244,9 @@ ChannelRightMap KXChannelRightTable::readUserRights(const KXUser *user)
                 r.flags[i] = q.value(2 + i).toInt() != 0;
             map.insert(r.GroupChannelID, r);
         });
-    if (!ok)
+    if (!read)
         map.clear();
+    if (ok)
+        *ok = read;
     return map;
 }

@@ -117,5 +117,6 @@ public:
     // is not used. False (and nothing written) on any failure.
     bool storeUserRights(qint64 userId, const ChannelRightMap &shown);
     bool deleteUserRights(qint64 userId);
-    ChannelRightMap readUserRights(const KXUser *user);
+    // An empty map when the read failed; ok (when given) tells a failure from a user without rows.
+    ChannelRightMap readUserRights(const KXUser *user, bool *ok = nullptr);
 };

@@ -259,8 +259,17 @@ void Widget_Account_Add::loadRights()
     // row for (a channel added after him gives its rights to the administrators only). The super
     // user holds every right without rows.
     KXChannelRightTable table;
-    const ChannelRightMap stored = m_bAddMode ? ChannelRightMap() : table.readUserRights(m_pUser);
+    bool read = true;
+    const ChannelRightMap stored = m_bAddMode ? ChannelRightMap() : table.readUserRights(m_pUser, &read);
     const bool full = m_bAddMode || m_pUser->Type == 0;
+    // Rights that could not be read are neither shown nor written over.
+    m_rightsRead = read;
+    if (!read) {
+        qWarning("accounts: the user's channel rights could not be read");
+        m_pTreeGroup->setEnabled(false);
+        m_pBtnDefault->setEnabled(false);
+        m_pBtnCopy->setEnabled(false);
+    }
     m_rights.clear();
     forEachChannelItem(m_pTreeGroup, [&](QTreeWidgetItem *item) {
         const qint64 id = item->data(0, kChannelIdRole).toLongLong();
@@ -422,7 +431,7 @@ void Widget_Account_Add::OnBtnOk()
         }
     }
     // Added or changed, the user's rows are written the same way, with the id he now has.
-    if (setsRights() && m_pUser->Type != 0 && !storeRights(m_pUser->ID)) {
+    if (setsRights() && m_pUser->Type != 0 && m_rightsRead && !storeRights(m_pUser->ID)) {
         m_pLabTips->setText(textById(Text::TheChangeCouldNotBeSaved));
         return;
     }
@@ -438,6 +447,8 @@ void Widget_Account_Add::OnBtnCopy()
         qWarning("accounts: copying rights needs the right to manage accounts");
         return;
     }
+    if (!m_rightsRead)
+        return;
     QList<KXUser *> users = kxAccountTableModel::ordinaryUsers();
     auto *body = new Widget_Account_Copy;
     body->m_pUser = m_pUser;

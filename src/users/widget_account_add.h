@@ -74,6 +74,7 @@ private:
     KXUser *m_pUser;
     bool m_ownsUser;
     ChannelRightMap m_rights;
+    bool m_rightsRead = true;
 
     QLabel *m_pLabRoleRight = nullptr;
     QLineEdit *m_pEdtUserName = nullptr;

@@ -175,6 +175,44 @@ private slots:
         QCOMPARE(rows.value(12).flag(KXChannelRight::Playback), true);
     }
 
+    // Rights that could not be read when Modify User opened show nothing and its OK keeps them.
+    void unreadRightsAreNotWrittenOver()
+    {
+        KXUserTable table;
+        std::unique_ptr<KXUser> bob(table.userByName(QStringLiteral("bob")));
+        ChannelRightMap full;
+        for (qint64 channel : {11, 12})
+            full[channel].reset(bob->ID, channel);
+        QVERIFY(KXChannelRightTable().insertRights(full));
+        const auto exec = [this](const char *sql) {
+            bool ok = false;
+            m_db->wrap->sendSql(SqlStatement(QString::fromLatin1(sql)),
+                                [&ok](QSqlQuery *, bool done) { ok = done; });
+            return ok;
+        };
+        QVERIFY(exec("ALTER TABLE TChannelRight RENAME TO TChannelRightAway"));
+        Widget_Account_Add dialog(kxtest::appContext(), *kxAccountTableModel::instance(), false, bob.get(),
+                                  1);
+        dialog.show();
+        QVERIFY(exec("ALTER TABLE TChannelRightAway RENAME TO TChannelRight"));
+        QVERIFY(!dialog.rightsTree()->isEnabled());
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtNewPwd")),
+                 QStringLiteral("Bob-New-Pw9"));
+        typeInto(formChild<QLineEdit>(&dialog, QStringLiteral("m_pEdtConfirm")),
+                 QStringLiteral("Bob-New-Pw9"));
+        QSignalSpy done(&dialog, &Widget_DialogBase::doneRequest);
+        click(formChild<QPushButton>(&dialog, QStringLiteral("m_pBtnOk")));
+        QCOMPARE(done.count(), 1);
+        const ChannelRightMap rows = KXChannelRightTable().readUserRights(bob.get());
+        QCOMPARE(rows.size(), 2);
+        for (const KXChannelRight &r : rows) {
+            for (int i = 0; i < KXChannelRight::Count; ++i)
+                QVERIFY(r.flag(i));
+        }
+        std::unique_ptr<KXUser> stored(table.userByName(QStringLiteral("bob")));
+        QVERIFY(usersecret::verifySecret(QStringLiteral("Bob-New-Pw9"), stored->Password));
+    }
+
     void editNeverShowsAStoredPasswordAndKeepsIt()
     {
         Widget_Account_Table page(kxtest::appContext(), *kxAccountTableModel::instance());
