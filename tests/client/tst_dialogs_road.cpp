@@ -785,17 +785,24 @@ private slots:
 
     // The playback snapshot viewers and the record path chooser, framed as the client frames them, on
     // the client's skin. The path chooser shows only when no record disk is current: it is read here
-    // with two stand-in disks of which none is current yet.
+    // with two stand-in disks of which none is current yet, once with short folders and once with a
+    // folder as long as a machine's disks may give (the headings beside it still show whole).
     void viewersAndRecordPathAreReadable_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("area capture") << QStringLiteral("Playback_Capture");
-        QTest::newRow("device picture") << QStringLiteral("Playback_Picture");
-        QTest::newRow("record path") << QStringLiteral("Select_Record_Path");
+        QTest::addColumn<QString>("disk");
+        QTest::newRow("area capture") << QStringLiteral("Playback_Capture") << QStringLiteral("diskB");
+        QTest::newRow("device picture") << QStringLiteral("Playback_Picture") << QStringLiteral("diskB");
+        QTest::newRow("record path") << QStringLiteral("Select_Record_Path") << QStringLiteral("diskB");
+        QTest::newRow("record path, a long folder")
+            << QStringLiteral("Select_Record_Path")
+            << QStringLiteral("media/recorder-archive/second-array-of-the-building/") +
+                   QString(60, QLatin1Char('x'));
     }
     void viewersAndRecordPathAreReadable()
     {
         QFETCH(QString, name);
+        QFETCH(QString, disk);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
         QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
         QImage picture(640, 360, QImage::Format_RGB32);
@@ -806,7 +813,7 @@ private slots:
         }
         disktest::StandIns disks;
         disks.add(QStringLiteral("diskA"), 8192);
-        disks.add(QStringLiteral("diskB"), 8192);
+        disks.add(disk, 8192);
         std::unique_ptr<Dialog_Base> frame;
         QWidget *body = nullptr;
         if (name == QLatin1String("Playback_Capture")) {

@@ -28,6 +28,7 @@
 #include <QMutexLocker>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -200,23 +201,72 @@ kxlocaldiskdelegate *LocalDiskTableBody::showDisks(QTableView *table, KXEquipmen
 
 void LocalDiskTableBody::sizeColumns(QTableView *table)
 {
-    const int columns = table->model() ? table->model()->columnCount() : 0;
+    QAbstractItemModel *model = table->model();
+    const int columns = model ? model->columnCount() : 0;
     if (columns < 4)
         return;
+    // Every column at least as wide as its heading, whatever the rows hold: the number columns share
+    // what the third leaves, and a long path on one of the machine's disks shortens the third, never
+    // a heading beside it.
+    QHeaderView *header = table->horizontalHeader();
+    const QFontMetrics headingMetrics(header->font());
+    QVector<int> least(columns, 40);
+    least[0] = 20;
+    least[2] = 150;
+    least[3] = 150;
+    for (int c = 0; c < columns; ++c) {
+        const QString heading = model->headerData(c, Qt::Horizontal).toString();
+        if (!heading.isEmpty())
+            least[c] = qMax(least[c], headingMetrics.horizontalAdvance(heading) + 16);
+        least[c] = qMax(least[c], qMax(header->minimumSectionSize(), header->sectionSizeHint(c)));
+    }
+    int others = 0;
+    for (int c = 0; c < columns; ++c)
+        others += c == 2 ? 0 : least[c];
     // The third column (a record folder, a channel) as wide as its longest text, up to half the
     // table, so a path shows whole while the number columns beside it have room to spare.
     const QFontMetrics metrics(table->font());
-    int third = 150;
-    for (int row = 0; row < qMin(table->model()->rowCount(), 200); ++row)
-        third = qMax(third, metrics.horizontalAdvance(table->model()->index(row, 2).data().toString()) + 16);
-    third = qMin(third, qMax(150, table->width() / 2));
-    table->setColumnWidth(0, 20);
-    table->setColumnWidth(1, 40);
-    table->setColumnWidth(2, third);
-    table->setColumnWidth(3, 150);
-    const int rest = (table->width() - 210 - third) / (columns - 3);
+    const int rows = qMin(model->rowCount(), 200);
+    int widest = least[2];
+    for (int row = 0; row < rows; ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(model->index(row, 2).data().toString()) + 16);
+    // The room inside the table's frame, beside its scroll bar.
+    QScrollBar *bar = table->verticalScrollBar();
+    const int room = table->width() - 2 * table->frameWidth() - (bar->isVisible() ? bar->width() : 0);
+    const int third = qMin(widest, qMax(least[2], qMin(room / 2, room - others)));
+    for (int c = 0; c < 4; ++c)
+        table->setColumnWidth(c, c == 2 ? third : least[c]);
+    // The columns after the fourth share the rest evenly; one whose heading needs more than its share
+    // keeps that width, and the others share what is left.
+    QVector<bool> own(columns, false);
+    int share = 0;
+    for (bool changed = true; changed;) {
+        changed = false;
+        int left = room - least[0] - least[1] - least[3] - third;
+        int sharing = 0;
+        for (int c = 4; c < columns; ++c) {
+            if (own[c])
+                left -= least[c];
+            else
+                ++sharing;
+        }
+        share = sharing > 0 ? left / sharing : 0;
+        for (int c = 4; c < columns; ++c) {
+            if (!own[c] && least[c] > share) {
+                own[c] = true;
+                changed = true;
+            }
+        }
+    }
     for (int c = 4; c < columns; ++c)
-        table->setColumnWidth(c, qMax(40, rest));
+        table->setColumnWidth(c, own[c] ? least[c] : share);
+    // A text longer than its column wraps: its row grows to hold every line of it.
+    const int usual = table->verticalHeader()->defaultSectionSize();
+    for (int row = 0; row < rows; ++row) {
+        if (widest > third)
+            table->resizeRowToContents(row);
+        table->setRowHeight(row, widest > third ? qMax(usual, table->rowHeight(row)) : usual);
+    }
 }
 
 void LocalDiskTableBody::modifyVideoPath(QWidget *parent, int row, kxLocalRecDiskModel *model,
