@@ -27,6 +27,7 @@
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/waiting_dialog.h"
 #include "widgets/ss_tool_button.h"
 
 #include <algorithm>
@@ -301,6 +302,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScr
         m_tree->setProxyModel(m_proxy);
         m_tree->setModel(m_proxy);
         m_tree->setItemDelegate(new LocalPlaybackTreeDelegate(m_tree));
+        // Groups and channels are dragged onto the panes.
+        m_tree->setLevel2Draggable(true);
+        m_tree->setLevel3Draggable(true);
         treedrag::registerSource(m_tree);
         connect(tree, &kxTreeModel::localPbMonthSearchReq, this, &Widget_LocalPlayback::onMonthSearchRequest);
         connect(m_tree, &QAbstractItemView::clicked, this, &Widget_LocalPlayback::onTreeClicked);
@@ -380,6 +384,7 @@ Widget_LocalPlayback::~Widget_LocalPlayback()
     endSyncGroup();
     for (Widget_LocalPlayback_Video *pane : qAsConst(m_panes))
         pane->stop();
+    delete m_waiting.data();
 }
 
 void Widget_LocalPlayback::pageHidden()
@@ -539,8 +544,45 @@ void Widget_LocalPlayback::onMonthSearchRequest(kxChannelData *channel, bool che
     }
     const QDate shown = m_calendar->currentDate();
     const QDate first(shown.year(), shown.month(), 1);
+    ++m_marksAwaited[channel->m_nId];
     KXLocalRecordFileInfoTable().queryMonthMarks(qint64(channel->m_nId), first,
                                                  first.addMonths(1).addDays(-1), this);
+    updateWaiting();
+}
+
+void Widget_LocalPlayback::updateWaiting()
+{
+    const bool waiting = !m_marksAwaited.isEmpty() || m_daySearching;
+    if (!waiting) {
+        if (m_waiting) {
+            m_waiting->stopMovie();
+            delete m_waiting.data();
+        }
+        return;
+    }
+    // A person who closed it gave up watching the wait; it is not shown again for the same wait.
+    if (m_waiting || !isVisible())
+        return;
+    m_waiting = new WaitingDialog(nullptr, 1);
+    m_waiting->setObjectName(QStringLiteral("localPlaybackWaiting"));
+    m_waiting->setWindowModality(Qt::ApplicationModal);
+    m_waiting->startMovie();
+    const QPoint at = m_videoStack->mapToGlobal(m_videoStack->rect().center());
+    m_waiting->move(at - QPoint(m_waiting->width() / 2, m_waiting->height() / 2));
+    // Shown, not run: the answers come through this page's event loop, as everything else does.
+    m_waiting->show();
+}
+
+void Widget_LocalPlayback::setTicked(kxChannelData *channel, bool ticked)
+{
+    kxTreeModel *tree = m_treeModel;
+    if (!tree || !channel)
+        return;
+    const bool isTicked = tree->localPlaybackSelection().contains(channel);
+    if (isTicked == ticked)
+        return;
+    tree->setData(tree->indexOf(channel), ticked ? Qt::Checked : Qt::Unchecked,
+                  kxTreeModel::LocalPlaybackCheckRole);
 }
 
 void Widget_LocalPlayback::onMonthChanged()
@@ -601,10 +643,13 @@ void Widget_LocalPlayback::searchSelectedDay()
     }
     if (!m_withoutRight.isEmpty())
         notice(Text::YouDoNotHavePermissionFor, m_withoutRight.join(QLatin1Char(' ')));
-    if (m_expected > 0)
+    if (m_expected > 0) {
         m_search->setEnabled(false);
-    else
+        m_daySearching = true;
+        updateWaiting();
+    } else {
         emit searchFinished(0);
+    }
 }
 
 bool Widget_LocalPlayback::searchChannelIntoPane(kxChannelData *channel, Widget_LocalPlayback_Video *pane)
@@ -644,6 +689,15 @@ void Widget_LocalPlayback::customEvent(QEvent *event)
                                                                   m_calendar->currentDate()));
             markMonth();
         }
+        if (channel) {
+            auto awaited = m_marksAwaited.find(quint64(*channel));
+            if (awaited != m_marksAwaited.end() && --awaited.value() <= 0)
+                m_marksAwaited.erase(awaited);
+        }
+        if (m_groupDrop.active && std::none_of(m_groupDrop.channels.cbegin(), m_groupDrop.channels.cend(),
+                                               [this](quint64 id) { return m_marksAwaited.contains(id); }))
+            finishGroupDrop();
+        updateWaiting();
         return;
     }
     if (int(event->type()) == KXLocalRecordFileInfoTable::kDayRowsEvent) {
@@ -728,6 +782,8 @@ void Widget_LocalPlayback::showFoundFiles()
     m_search->setEnabled(true);
     m_expected = 0;
     m_received = 0;
+    m_daySearching = false;
+    updateWaiting();
     playDroppedPanes();
     updateControls();
     emit searchFinished(withFiles);
@@ -818,26 +874,99 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
         if (kxChannelData *channel = tree->channelById(id))
             channels << channel;
     }
-    // A group is not dropped over one of its own channels that plays.
-    if (groupId != 0) {
+    if (groupId == 0) {
+        Widget_LocalPlayback_Video *target = pane(windowIndex);
+        kxChannelData *channel = channels.value(0);
+        if (!target || !channel || channels.size() != 1)
+            return;
         for (Widget_LocalPlayback_Video *p : qAsConst(m_panes)) {
-            if (p->isPlaying() &&
-                std::any_of(channels.cbegin(), channels.cend(),
-                            [p](const kxChannelData *c) { return c->m_nId == p->channelId(); })) {
-                notice(Text::StopSynchronousPlaybackFirst);
+            if (p->channelId() == channel->m_nId)
                 return;
-            }
         }
+        if (!mayPlayBack(channel)) {
+            notice(Text::YouDoNotHavePermissionFor, channel->name());
+            return;
+        }
+        // The tick moves from the pane's previous channel to the dropped one.
+        setTicked(tree->channelById(target->channelId()), false);
+        setTicked(channel, true);
+        m_expected = 0;
+        m_received = 0;
+        if (searchChannelIntoPane(channel, target)) {
+            m_expected = 1;
+            m_playAfterDrop.insert(target->windowIndex());
+            m_search->setEnabled(false);
+            m_daySearching = true;
+            updateWaiting();
+        }
+        return;
+    }
+    // A group is not dropped over one of its own channels that plays.
+    for (Widget_LocalPlayback_Video *p : qAsConst(m_panes)) {
+        if (p->isPlaying() && std::any_of(channels.cbegin(), channels.cend(), [p](const kxChannelData *c) {
+                return c->m_nId == p->channelId();
+            })) {
+            notice(Text::StopSynchronousPlaybackFirst);
+            return;
+        }
+    }
+    // The group's channels are ticked (their months marked); a full selection gives up the entries
+    // of the panes that do not play, from the first one on.
+    const QList<kxChannelData *> before = tree->localPlaybackSelection();
+    int placed = 0;
+    for (kxChannelData *channel : qAsConst(channels)) {
+        if (tree->localPlaybackSelection().contains(channel)) {
+            ++placed;
+            continue;
+        }
+        if (before.size() >= maxPlaybackChannels()) {
+            int q = placed;
+            while (q < m_panes.size() && m_panes.at(q)->isPlaying())
+                ++q;
+            if (q >= m_panes.size() || q >= before.size())
+                continue;
+            setTicked(before.at(q), false);
+        }
+        setTicked(channel, true);
+        ++placed;
+    }
+    m_groupDrop.channels.clear();
+    for (kxChannelData *channel : qAsConst(channels))
+        m_groupDrop.channels << channel->m_nId;
+    m_groupDrop.windowIndex = windowIndex;
+    m_groupDrop.active = true;
+    const bool awaiting = std::any_of(m_groupDrop.channels.cbegin(), m_groupDrop.channels.cend(),
+                                      [this](quint64 id) { return m_marksAwaited.contains(id); });
+    if (!awaiting)
+        finishGroupDrop();
+}
+
+void Widget_LocalPlayback::finishGroupDrop()
+{
+    m_groupDrop.active = false;
+    kxTreeModel *tree = m_treeModel;
+    if (!tree)
+        return;
+    QList<kxChannelData *> channels;
+    for (quint64 id : qAsConst(m_groupDrop.channels)) {
+        if (kxChannelData *channel = tree->channelById(id))
+            channels << channel;
+    }
+    m_groupDrop.channels.clear();
+    if (!m_calendar->selectedDateHasRecords()) {
+        for (kxChannelData *channel : qAsConst(channels))
+            setTicked(channel, false);
+        notice(Text::TheSelectedDayHasNoRecordings);
+        return;
     }
     m_withoutRight.clear();
     m_expected = 0;
     m_received = 0;
-    // A dropped channel goes into the pane it was dropped on; a group's channels into the panes that
-    // are not playing, from the first pane of the grid on.
-    int position = groupId != 0 ? 0 : qMax(0, m_panes.indexOf(pane(windowIndex)));
+    // The group's channels go into the panes that are not playing, from the first pane of the grid on.
     // Each channel takes its turn at the next pane that does not play: one a pane already shows, or
     // one the user may not play back, leaves that pane as it is, so that a group dropped again keeps
     // its channels where they were.
+    int position = 0;
     for (kxChannelData *channel : qAsConst(channels)) {
         while (position < m_panes.size() && m_panes.at(position)->isPlaying())
             ++position;
@@ -862,13 +991,14 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
     if (!m_withoutRight.isEmpty())
         notice(Text::YouDoNotHavePermissionFor, m_withoutRight.join(QLatin1Char(' ')));
     // A group opens the smallest layout that holds all of its channels, unless a larger one is shown.
-    if (groupId != 0) {
-        const int layout = layoutForChannels(channels.size());
-        if (layout > 0 && layout >= m_currentLayout)
-            applyLayout(layout);
-    }
-    if (m_expected > 0)
+    const int layout = layoutForChannels(channels.size());
+    if (layout > 0 && layout >= m_currentLayout)
+        applyLayout(layout);
+    if (m_expected > 0) {
         m_search->setEnabled(false);
+        m_daySearching = true;
+        updateWaiting();
+    }
 }
 
 int Widget_LocalPlayback::layoutForChannels(int channels) const

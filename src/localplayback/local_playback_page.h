@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 #include "app/text_ids.h"
 #include "shell/shell_page.h"
+#include "widgets/waiting_dialog.h"
 
 class KxCalendar;
 class KxTreeView;
@@ -88,6 +90,8 @@ public:
     // The speed chooser shown under "m_pBtnPlayControl".
     Widget_Playback_PlayControl *speedBar() const { return m_speedBar; }
     bool fisheyeShown() const;
+    // The loading animation shown while the page waits for the index's answers, or null.
+    WaitingDialog *waitingDialog() const { return m_waiting; }
 
     // Leaving the page stops what it plays; closing its tab and shutting down also bring a full-screen
     // grid back into the page.
@@ -192,6 +196,14 @@ private:
     int sendSyncSpeed(bool faster);
     void updateControls();
     void markMonth();
+    // A dropped group's channels once their month marks are in: into the panes when the selected
+    // day has recordings, else unticked again.
+    void finishGroupDrop();
+    // Ticks or unticks a channel in the shared tree, as its check box does.
+    void setTicked(kxChannelData *channel, bool ticked);
+    // Shows the loading animation while month marks or a day's files are awaited, and closes it
+    // once nothing is.
+    void updateWaiting();
     // Lays the panes from the first one given out in the shape, the grid with the margin given.
     void placePanes(KXVideoScreenLayout *shape, int first, int margin = 1);
 
@@ -238,6 +250,17 @@ private:
     // Window indexes of the panes a drop filled; they play once their files are ready.
     QSet<int> m_playAfterDrop;
     QMap<quint64, qint64> m_monthMarks;
+    // The channels whose month marks are asked and not yet answered.
+    QHash<quint64, int> m_marksAwaited;
+    // From the start of a day search (or a drop's) to the files shown.
+    bool m_daySearching = false;
+    // A dropped group waiting for its channels' month marks.
+    struct GroupDrop {
+        QList<quint64> channels;
+        int windowIndex = -1;
+        bool active = false;
+    } m_groupDrop;
+    QPointer<WaitingDialog> m_waiting;
     QStringList m_withoutRight;
     QTimer m_clock;
     // Runs while a synchronous group exists.

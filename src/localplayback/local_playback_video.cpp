@@ -911,12 +911,19 @@ void Widget_LocalPlayback_Video::applyZoom(const QRect &paneRect)
     if (!m_player || KXPlayGetPlayPicSize(m_player, &width, &height) != KXPLAY_OK || width <= 0 ||
         height <= 0)
         return;
-    // The pane's rectangle in the picture's pixels.
+    // The pane's rectangle in the picture's pixels: the pane shows the zoomed part when there is one,
+    // so a second box picks a part of that part.
+    const QRect shown = m_zoomArea.isValid() ? m_zoomArea : QRect(0, 0, width, height);
     const QRect r = paneRect.normalized().intersected(m_video->geometry()).translated(-m_video->pos());
-    const int left = r.left() * width / qMax(1, m_video->width());
-    const int right = (r.right() + 1) * width / qMax(1, m_video->width());
-    const int top = r.top() * height / qMax(1, m_video->height());
-    const int bottom = (r.bottom() + 1) * height / qMax(1, m_video->height());
+    const int w = qMax(1, m_video->width());
+    const int h = qMax(1, m_video->height());
+    const int left = shown.left() + r.left() * shown.width() / w;
+    const int right = shown.left() + (r.right() + 1) * shown.width() / w;
+    const int top = shown.top() + r.top() * shown.height() / h;
+    const int bottom = shown.top() + (r.bottom() + 1) * shown.height() / h;
+    // Too small a part of the picture to show: the zoom stays as it is.
+    if (right - left < kZoomFloor || bottom - top < kZoomFloor)
+        return;
     m_zoomArea = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
     KXPlayAdjustViewArea(m_player, left, right, top, bottom);
 }
@@ -1021,8 +1028,14 @@ void Widget_LocalPlayback_Video::mouseReleaseEvent(QMouseEvent *event)
     }
     if (m_pressed && m_zoomMode && event->button() == Qt::LeftButton) {
         const QRect area = QRect(m_pressPos, event->pos()).normalized();
-        if (area.width() >= kZoomFloor && area.height() >= kZoomFloor)
+        if ((event->pos() - m_pressPos).manhattanLength() < QApplication::startDragDistance()) {
+            // A click without a box: the whole picture again.
+            m_zoomArea = QRect();
+            if (m_player)
+                KXPlayAdjustViewArea(m_player, 0, 0, 0, 0);
+        } else if (area.width() >= kZoomFloor && area.height() >= kZoomFloor) {
             applyZoom(area);
+        }
         m_rubber = QRect();
         setDrawnSelection(m_rubber);
         update();

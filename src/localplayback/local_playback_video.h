@@ -77,6 +77,8 @@ public:
     bool canDewarp() const;
     bool isPaused() const { return m_paused; }
     KXPlayHandle player() const { return m_player; }
+    // The area the picture is drawn in (the pane without its title bar).
+    QWidget *videoWidget() const { return m_video; }
     void setPaused(bool paused);
     // A speed of the player (KXPLAY_MODE_NORMAL, _FAST2.., _SLOW2..).
     void setSpeedMode(int mode);

@@ -266,6 +266,8 @@ bool TreeChecks::setLocalPlaybackCheck(kxItemData *item, int value)
                 notice(m_tree, Text::TheMaximumNumberOfChannelsIs);
                 return false;
             }
+            if (m_tree.m_localPlaybackSelection.contains(channel))
+                return true;
             m_tree.m_localPlaybackSelection << channel;
             emit m_tree.localPbMonthSearchReq(channel, true);
         } else {

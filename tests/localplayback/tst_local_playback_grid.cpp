@@ -312,8 +312,14 @@ private slots:
             chooseLayout(before);
         }
         QCOMPARE(m_page->currentLayout(), before);
+        // The group's channels have recordings on the selected day: the drop waits for their marks.
+        for (quint64 id : group)
+            QVERIFY(lpbtest::recordFile(m_store->dir.path(), qint64(id),
+                                        QDateTime(QDate::currentDate(), QTime(0, 5)), 5));
         Widget_LocalPlayback_Video *pane = m_page->pane(target);
         emit pane->treeDrop(group, 77, pane->windowIndex());
+        QTRY_COMPARE_WITH_TIMEOUT(m_page->panes().at(filled.last())->channelId(), group.at(filled.size() - 1),
+                                  10000);
         QCOMPARE(m_page->currentLayout(), after);
         for (int i = 0; i < filled.size(); ++i) {
             Widget_LocalPlayback_Video *p = m_page->panes().at(filled.at(i));

@@ -228,6 +228,8 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
         ids << c->m_nId;
     const int wanted = page->layoutForChannels(ids.size());
     emit page->pane(2)->treeDrop(ids, channel->m_nGroupId, 2);
+    // The group's channels are ticked first; they go into the panes once their months are marked.
+    (void)QTest::qWaitFor([&] { return page->currentLayout() == wanted; }, 20000);
     if (wanted < 1 || page->currentLayout() != wanted || page->layoutCount() < ids.size())
         return QStringLiteral("the dropped group of %1 channels opened layout %2")
             .arg(ids.size())

@@ -242,6 +242,8 @@ Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QWidget *parent)
 
     button(QStringLiteral("deleteRecFile"))->hide();
     button(QStringLiteral("ClearRecFiles"))->hide();
+    // Only the editions with the fisheye player offer dewarping.
+    button(QStringLiteral("fishBtn"))->setVisible(Model_AppConfig::instance().fisheyeEnabled);
 
     connect(button(QStringLiteral("playBtn")), &QToolButton::clicked, this, &Widget_Menu_OpenVideo::play);
     connect(button(QStringLiteral("pauseBtn")), &QToolButton::clicked, this, &Widget_Menu_OpenVideo::pause);
