@@ -18,6 +18,46 @@ QString OnvifCore::fault(const QString &subcode, const QString &reason, bool rec
     return QString::fromUtf8(f);
 }
 
+QString audioSourceOptionsXml(const QVector<int> &channels)
+{
+    QString xml;
+    for (int ch : channels)
+        xml += QStringLiteral("<tt:InputTokensAvailable>as%1</tt:InputTokensAvailable>").arg(ch);
+    return xml;
+}
+
+namespace {
+
+// The encoding, bit rate (kbit/s) and sample rate (kHz) a channel's sound is sent with.
+void audioFormatOf(const Channel &c, bool media2, QString *encoding, int *kbps, int *khz)
+{
+    const bool aac = c.audioCodec == kxmedia::Codec::Aac;
+    *kbps = aac ? 32 : c.audioRate * 8 / 1000;
+    *khz = c.audioRate / 1000;
+    if (media2)
+        *encoding = aac ? QStringLiteral("MPEG4-GENERIC")
+                        : QLatin1String(c.audioCodec == kxmedia::Codec::G711U ? "PCMU" : "PCMA");
+    else
+        *encoding = aac ? QStringLiteral("AAC") : QStringLiteral("G711");
+}
+
+}  // namespace
+
+QString audioEncoderOptionsXml(const Channel &c, bool media2)
+{
+    QString encoding;
+    int kbps = 0, khz = 0;
+    audioFormatOf(c, media2, &encoding, &kbps, &khz);
+    const QString lists =
+        QStringLiteral(
+            "<tt:Encoding>%1</tt:Encoding><tt:BitrateList><tt:Items>%2</tt:Items>"
+            "</tt:BitrateList><tt:SampleRateList><tt:Items>%3</tt:Items></tt:SampleRateList>")
+            .arg(encoding)
+            .arg(kbps)
+            .arg(khz);
+    return media2 ? lists : QStringLiteral("<tt:Options>") + lists + QStringLiteral("</tt:Options>");
+}
+
 int tokenNumber(const QString &token, const char *prefix)
 {
     if (!token.startsWith(QLatin1String(prefix)))
@@ -74,6 +114,73 @@ void OnvifCore::journal(const QString &kind, const QJsonObject &detail)
 QString OnvifCore::base() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_endpoints.httpPort);
+}
+
+int OnvifCore::audioChannelOf(const QString &token, const char *prefix) const
+{
+    const int ch = tokenNumber(token, prefix);
+    bool audio = false;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        audio = ch >= 0 && ch < d.channels.size() && d.channels[ch].audio;
+    });
+    return audio ? ch : -1;
+}
+
+int OnvifCore::streamChannelOf(const QString &token, bool *sub, bool *known)
+{
+    *sub = false;
+    if (const OnvifMadeProfile *made = madeProfile(token)) {
+        *known = true;
+        *sub = made->encoderChannel >= 0 && made->encoderSub;
+        for (int ch :
+             {made->encoderChannel, made->audioEncoderChannel, made->sourceChannel, made->audioSourceChannel})
+            if (ch >= 0)
+                return ch;
+        return -1;
+    }
+    const int ch = channelOfProfile(token, sub);
+    *known = ch >= 0;
+    return ch;
+}
+
+QString OnvifCore::setAudioConfiguration(const QDomElement &configuration, bool encoder, bool media2,
+                                         const QString &response)
+{
+    const QString token = configuration.attribute(QStringLiteral("token"));
+    const int ch = audioChannelOf(token, encoder ? "ae" : "as");
+    if (configuration.isNull() || ch < 0)
+        return noSuchConfiguration();
+    bool offered = false;
+    QJsonObject detail{{"token", token}};
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        const Channel &c = d.channels[ch];
+        if (!encoder) {
+            const QString source = kxsoap::textAt(configuration, {"SourceToken"});
+            offered = source == QStringLiteral("as%1").arg(ch);
+            detail.insert(QStringLiteral("source"), source);
+            return;
+        }
+        QString encoding;
+        int kbps = 0, khz = 0;
+        audioFormatOf(c, media2, &encoding, &kbps, &khz);
+        const QString askedEncoding = kxsoap::textAt(configuration, {"Encoding"});
+        const QString askedRate = kxsoap::textAt(configuration, {"SampleRate"});
+        const QString askedBitrate = kxsoap::textAt(configuration, {"Bitrate"});
+        // Only the camera's one format is offered; absent values keep it.
+        offered = (askedEncoding.isEmpty() || askedEncoding.compare(encoding, Qt::CaseInsensitive) == 0) &&
+                  (askedRate.isEmpty() || askedRate == QString::number(khz)) &&
+                  (askedBitrate.isEmpty() || askedBitrate == QString::number(kbps));
+        detail.insert(QStringLiteral("encoding"), askedEncoding);
+        detail.insert(QStringLiteral("sample rate"), askedRate);
+        detail.insert(QStringLiteral("bitrate"), askedBitrate);
+    });
+    if (!offered)
+        return fault(QStringLiteral("ter:InvalidArgVal/ter:ConfigModify"),
+                     QStringLiteral("the camera does not offer these values"));
+    journal(encoder ? QStringLiteral("audio encoder configuration")
+                    : QStringLiteral("audio source configuration"),
+            detail);
+    return QStringLiteral("<%1/>").arg(response);
 }
 
 int OnvifCore::channelOfProfile(const QString &token, bool *sub) const

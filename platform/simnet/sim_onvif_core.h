@@ -26,6 +26,10 @@ QString encoderConfigurationXml(const StreamSpec &s, int ch, bool sub, const cha
 // sends it (empty for a channel without sound); `media2` for the second media service's form.
 QString audioSourceConfigurationXml(const Channel &c, int ch, const char *element);
 QString audioEncoderConfigurationXml(const Channel &c, int ch, const char *element, bool media2 = false);
+// The options of a channel's sound: its source's token, or its one encoding, bit rate and sample rate
+// (the first media service wraps them in an "Options" element of its own).
+QString audioSourceOptionsXml(const QVector<int> &channels);
+QString audioEncoderOptionsXml(const Channel &c, bool media2);
 // The bounds of a camera's video sources and their tokens, as both media services give them in their
 // source configuration options.
 QString videoSourceBoundsXml(const QString &deviceId);
@@ -80,6 +84,16 @@ public:
     QVector<int> ptzChannels() const;
     bool hasPtz() const;
     OnvifMadeProfile *madeProfile(const QString &token);
+    // The channel of a sound configuration token ("as<N>", "ae<N>") whose channel has sound; -1 else.
+    int audioChannelOf(const QString &token, const char *prefix) const;
+    // The channel a stream of the profile comes from: its video encoder's, else (a profile made
+    // without one) its sound encoder's or a source's, streamed as the camera encodes that channel
+    // itself; -1 when it has none of them (`known` tells whether the profile exists).
+    int streamChannelOf(const QString &token, bool *sub, bool *known);
+    // A set of a sound configuration: the configuration as the request gives it (a "Configuration"
+    // element) checked against the channel's, the one the camera offers; the fault otherwise.
+    QString setAudioConfiguration(const QDomElement &configuration, bool encoder, bool media2,
+                                  const QString &response);
     // A fault answer; the HTTP status follows its code (Sender 400, Receiver 500).
     QString fault(const QString &subcode, const QString &reason, bool receiver = false);
     QString noSuchProfile();

@@ -188,6 +188,13 @@ QVector<OnvifNotification> OnvifEventService::takeNotifications()
     return out;
 }
 
+QString OnvifEventService::setSynchronizationPoint(const Call &c)
+{
+    if (!subscriptionOf(c.target))
+        return m_core.fault(QStringLiteral("ter:InvalidArgVal"), QStringLiteral("no such subscription"));
+    return QStringLiteral("<tev:SetSynchronizationPointResponse/>");
+}
+
 QString OnvifEventService::renew(const Call &c)
 {
     if (!subscriptionOf(c.target))

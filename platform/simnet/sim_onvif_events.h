@@ -27,6 +27,9 @@ public:
     QString pullMessages(const Call &);
     QString renew(const Call &);
     QString unsubscribe(const Call &);
+    // A pull point's synchronization: answered for the subscription (its motion events are
+    // changes; no state waits to be told again).
+    QString setSynchronizationPoint(const Call &);
     QString eventCapabilities() const;
     int subscriptionOf(const QByteArray &target) const;
     // The answer of a pull with the events since the subscription's last one (at most `limit`);

@@ -129,6 +129,22 @@ QString OnvifImagingService::setImagingSettings(const Call &c)
     return QStringLiteral("<timg:SetImagingSettingsResponse/>");
 }
 
+QString OnvifImagingService::getPresets(const Call &c)
+{
+    QString error;
+    if (!imagingOf(c, &error))
+        return error;
+    return QStringLiteral("<timg:GetPresetsResponse/>");
+}
+
+QString OnvifImagingService::getCurrentPreset(const Call &c)
+{
+    QString error;
+    if (!imagingOf(c, &error))
+        return error;
+    return QStringLiteral("<timg:GetCurrentPresetResponse/>");
+}
+
 QString OnvifImagingService::getImagingOptions(const Call &c)
 {
     QString error;

@@ -24,6 +24,9 @@ public:
     QString imagingMove(const Call &);
     QString imagingStatus(const Call &);
     QString imagingStop(const Call &);
+    // The imaging presets of a source: the camera has none (its capabilities say so).
+    QString getPresets(const Call &);
+    QString getCurrentPreset(const Call &);
 
 private:
     struct ImagingState {

@@ -283,6 +283,102 @@ QString OnvifService::getAudioEncoderConfigurations(const Call &)
     return xml + QStringLiteral("</trt:GetAudioEncoderConfigurationsResponse>");
 }
 
+QString OnvifService::getAudioSourceConfiguration(const Call &c)
+{
+    const int ch = audioChannelOf(textAt(c.payload, {"ConfigurationToken"}), "as");
+    if (ch < 0)
+        return noSuchConfiguration();
+    QString xml;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        xml = audioSourceConfigurationXml(d.channels[ch], ch, "trt:Configuration");
+    });
+    return QStringLiteral("<trt:GetAudioSourceConfigurationResponse>") + xml +
+           QStringLiteral("</trt:GetAudioSourceConfigurationResponse>");
+}
+
+QString OnvifService::getAudioEncoderConfiguration(const Call &c)
+{
+    const int ch = audioChannelOf(textAt(c.payload, {"ConfigurationToken"}), "ae");
+    if (ch < 0)
+        return noSuchConfiguration();
+    QString xml;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        xml = audioEncoderConfigurationXml(d.channels[ch], ch, "trt:Configuration");
+    });
+    return QStringLiteral("<trt:GetAudioEncoderConfigurationResponse>") + xml +
+           QStringLiteral("</trt:GetAudioEncoderConfigurationResponse>");
+}
+
+bool OnvifService::audioChannelsOfCall(const Call &c, const char *prefix, QVector<int> *channels,
+                                       QString *error)
+{
+    const QString token = textAt(c.payload, {"ConfigurationToken"});
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    if (!token.isEmpty()) {
+        const int ch = audioChannelOf(token, prefix);
+        if (ch < 0) {
+            *error = noSuchConfiguration();
+            return false;
+        }
+        *channels = {ch};
+        return true;
+    }
+    int only = -1;
+    if (!profile.isEmpty()) {
+        bool sub = false, known = false;
+        only = streamChannelOf(profile, &sub, &known);
+        if (!known) {
+            *error = noSuchProfile();
+            return false;
+        }
+    }
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (d.channels[ch].audio && (only < 0 || only == ch))
+                channels->append(ch);
+    });
+    return true;
+}
+
+QString OnvifService::getAudioSourceConfigurationOptions(const Call &c)
+{
+    QVector<int> channels;
+    QString error;
+    if (!audioChannelsOfCall(c, "as", &channels, &error))
+        return error;
+    return QStringLiteral("<trt:GetAudioSourceConfigurationOptionsResponse><trt:Options>") +
+           audioSourceOptionsXml(channels) +
+           QStringLiteral("</trt:Options></trt:GetAudioSourceConfigurationOptionsResponse>");
+}
+
+QString OnvifService::getAudioEncoderConfigurationOptions(const Call &c)
+{
+    QVector<int> channels;
+    QString error;
+    if (!audioChannelsOfCall(c, "ae", &channels, &error))
+        return error;
+    QString options;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        // One channel's: a camera's encoders of sound all offer the same.
+        if (!channels.isEmpty())
+            options = audioEncoderOptionsXml(d.channels[channels.first()], false);
+    });
+    return QStringLiteral("<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options>") + options +
+           QStringLiteral("</trt:Options></trt:GetAudioEncoderConfigurationOptionsResponse>");
+}
+
+QString OnvifService::setAudioSourceConfiguration(const Call &c)
+{
+    return setAudioConfiguration(child(c.payload, "Configuration"), false, false,
+                                 QStringLiteral("trt:SetAudioSourceConfigurationResponse"));
+}
+
+QString OnvifService::setAudioEncoderConfiguration(const Call &c)
+{
+    return setAudioConfiguration(child(c.payload, "Configuration"), true, false,
+                                 QStringLiteral("trt:SetAudioEncoderConfigurationResponse"));
+}
+
 QString OnvifService::getVideoSources(const Call &)
 {
     QString xml = QStringLiteral("<trt:GetVideoSourcesResponse>");
@@ -395,10 +491,12 @@ QString OnvifService::getVideoEncoderConfigurationOptions(const Call &c)
 
 QString OnvifService::getStreamUri(const Call &c)
 {
-    bool sub = false;
-    const int ch = channelOfProfile(textAt(c.payload, {"ProfileToken"}), &sub);
+    bool sub = false, known = false;
+    const int ch = streamChannelOf(textAt(c.payload, {"ProfileToken"}), &sub, &known);
     if (ch < 0)
-        return noSuchProfile();
+        return known ? fault(QStringLiteral("ter:Action/ter:IncompleteConfiguration"),
+                             QStringLiteral("the profile has nothing to stream"), true)
+                     : noSuchProfile();
     return mediaUriAnswer("GetStreamUriResponse", QStringLiteral("rtsp://127.0.0.1:%1/ch%2/%3")
                                                       .arg(m_endpoints.rtspPort)
                                                       .arg(ch)

@@ -16,9 +16,9 @@ using kxsoap::xmlText;
 
 namespace {
 
-enum ConfigurationKind { kSource = 0, kEncoder = 1, kPtz = 2 };
+enum ConfigurationKind { kSource = 0, kEncoder = 1, kPtz = 2, kAudioSource = 3, kAudioEncoder = 4 };
 
-const char *const kKindNames[] = {"VideoSource", "VideoEncoder", "PTZ"};
+const char *const kKindNames[] = {"VideoSource", "VideoEncoder", "PTZ", "AudioSource", "AudioEncoder"};
 
 }  // namespace
 
@@ -35,7 +35,12 @@ bool OnvifMadeProfiles::profileOfCall(const Call &c, MadeProfile *profile, QStri
         *error = m_core.noSuchProfile();
         return false;
     }
-    *profile = MadeProfile{token, token, ch, ch, sub, m_core.ptzChannels().contains(ch) ? ch : -1};
+    bool audio = false;
+    WorldControl::instance().withDevice(
+        m_core.m_deviceId, [&](const Device &d) { audio = ch < d.channels.size() && d.channels[ch].audio; });
+    *profile =
+        MadeProfile{token,           token,          ch, ch, sub, m_core.ptzChannels().contains(ch) ? ch : -1,
+                    audio ? ch : -1, audio ? ch : -1};
     return true;
 }
 
@@ -135,10 +140,13 @@ QString OnvifMadeProfiles::addConfiguration(const Call &c)
         ch = m_core.ptzChannels().contains(tokenNumber(configuration, "ptz"))
                  ? tokenNumber(configuration, "ptz")
                  : -1;
+    if (kind == kAudioSource || kind == kAudioEncoder)
+        ch = m_core.audioChannelOf(configuration, kind == kAudioSource ? "as" : "ae");
     if (ch < 0 || ch >= channels)
         return m_core.noSuchConfiguration();
     // Every configuration of a profile belongs to one channel.
-    for (int other : {current.sourceChannel, current.encoderChannel, current.ptzChannel})
+    for (int other : {current.sourceChannel, current.encoderChannel, current.ptzChannel,
+                      current.audioSourceChannel, current.audioEncoderChannel})
         if (other >= 0 && other != ch)
             return m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
                                 QStringLiteral("the configuration belongs to another channel"), true);
@@ -147,7 +155,9 @@ QString OnvifMadeProfiles::addConfiguration(const Call &c)
         // The camera's own profiles keep their configurations; adding the one they have is no change.
         const bool same = (kind == kSource && current.sourceChannel == ch) ||
                           (kind == kEncoder && current.encoderChannel == ch && current.encoderSub == sub) ||
-                          (kind == kPtz && current.ptzChannel == ch);
+                          (kind == kPtz && current.ptzChannel == ch) ||
+                          (kind == kAudioSource && current.audioSourceChannel == ch) ||
+                          (kind == kAudioEncoder && current.audioEncoderChannel == ch);
         if (same)
             return QStringLiteral("<trt:Add%1ConfigurationResponse/>").arg(QLatin1String(kKindNames[kind]));
         return m_core.fault(QStringLiteral("ter:Action/ter:ConfigurationConflict"),
@@ -161,6 +171,10 @@ QString OnvifMadeProfiles::addConfiguration(const Call &c)
     }
     if (kind == kPtz)
         made->ptzChannel = ch;
+    if (kind == kAudioSource)
+        made->audioSourceChannel = ch;
+    if (kind == kAudioEncoder)
+        made->audioEncoderChannel = ch;
     m_core.journal(QStringLiteral("media profile"),
                    QJsonObject{{"profile", token}, {"added", configuration}, {"kind", kKindNames[kind]}});
     return QStringLiteral("<trt:Add%1ConfigurationResponse/>").arg(QLatin1String(kKindNames[kind]));
@@ -184,12 +198,16 @@ QString OnvifMadeProfiles::removeConfiguration(const Call &c)
         made->encoderChannel = -1;
     if (kind == kPtz)
         made->ptzChannel = -1;
+    if (kind == kAudioSource)
+        made->audioSourceChannel = -1;
+    if (kind == kAudioEncoder)
+        made->audioEncoderChannel = -1;
     m_core.journal(QStringLiteral("media profile"),
                    QJsonObject{{"profile", token}, {"removed", kKindNames[kind]}});
     return QStringLiteral("<trt:Remove%1ConfigurationResponse/>").arg(QLatin1String(kKindNames[kind]));
 }
 
-// Audio, analytics and metadata: the camera has no such configurations.
+// Analytics, metadata, sound output and decoding: the camera has no such configurations.
 QString OnvifMadeProfiles::addOtherConfiguration(const Call &c)
 {
     MadeProfile current;
@@ -240,6 +258,29 @@ QString OnvifMadeProfiles::getCompatibleVideoEncoderConfigurations(const Call &c
             }
     });
     return xml + QStringLiteral("</trt:GetCompatibleVideoEncoderConfigurationsResponse>");
+}
+
+QString OnvifMadeProfiles::getCompatibleAudioConfigurations(const Call &c)
+{
+    MadeProfile current;
+    QString error;
+    if (!profileOfCall(c, &current, &error))
+        return error;
+    const bool sources = c.operation == QLatin1String("GetCompatibleAudioSourceConfigurations");
+    // The sound of the profile's channel (any channel's while the profile names none).
+    int channel = -1;
+    for (int ch : {current.sourceChannel, current.encoderChannel, current.audioSourceChannel,
+                   current.audioEncoderChannel})
+        if (ch >= 0)
+            channel = ch;
+    QString xml = QStringLiteral("<trt:%1Response>").arg(c.operation);
+    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (channel < 0 || channel == ch)
+                xml += sources ? audioSourceConfigurationXml(d.channels[ch], ch, "trt:Configurations")
+                               : audioEncoderConfigurationXml(d.channels[ch], ch, "trt:Configurations");
+    });
+    return xml + QStringLiteral("</trt:%1Response>").arg(c.operation);
 }
 
 QString OnvifMadeProfiles::getCompatibleNone(const Call &c)

@@ -28,6 +28,7 @@ public:
     QString removeOtherConfiguration(const Call &);
     QString getCompatibleVideoSourceConfigurations(const Call &);
     QString getCompatibleVideoEncoderConfigurations(const Call &);
+    QString getCompatibleAudioConfigurations(const Call &);
     QString getCompatibleNone(const Call &);
     QString getCompatiblePtzConfigurations(const Call &);
     QString getGuaranteedEncoders(const Call &);

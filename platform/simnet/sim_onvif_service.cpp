@@ -58,6 +58,12 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetAudioSources", &OnvifService::getAudioSources},
         {"GetAudioSourceConfigurations", &OnvifService::getAudioSourceConfigurations},
         {"GetAudioEncoderConfigurations", &OnvifService::getAudioEncoderConfigurations},
+        {"GetAudioSourceConfiguration", &OnvifService::getAudioSourceConfiguration},
+        {"GetAudioEncoderConfiguration", &OnvifService::getAudioEncoderConfiguration},
+        {"GetAudioSourceConfigurationOptions", &OnvifService::getAudioSourceConfigurationOptions},
+        {"GetAudioEncoderConfigurationOptions", &OnvifService::getAudioEncoderConfigurationOptions},
+        {"SetAudioSourceConfiguration", &OnvifService::setAudioSourceConfiguration},
+        {"SetAudioEncoderConfiguration", &OnvifService::setAudioEncoderConfiguration},
         {"GetVideoSourceConfigurations", &OnvifService::getVideoSourceConfigurations},
         {"GetVideoSourceConfiguration", &OnvifService::getVideoSourceConfiguration},
         {"GetVideoSourceConfigurationOptions", &OnvifService::getVideoSourceConfigurationOptions},
@@ -79,9 +85,9 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
          on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<1>)},
         {"RemovePTZConfiguration", on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<2>)},
         {"AddAudioSourceConfiguration",
-         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addConfiguration<3>)},
         {"AddAudioEncoderConfiguration",
-         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::addConfiguration<4>)},
         {"AddVideoAnalyticsConfiguration",
          on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
         {"AddMetadataConfiguration",
@@ -91,9 +97,9 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"AddAudioDecoderConfiguration",
          on(&OnvifService::m_profiles, &OnvifMadeProfiles::addOtherConfiguration)},
         {"RemoveAudioSourceConfiguration",
-         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<3>)},
         {"RemoveAudioEncoderConfiguration",
-         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeConfiguration<4>)},
         {"RemoveVideoAnalyticsConfiguration",
          on(&OnvifService::m_profiles, &OnvifMadeProfiles::removeOtherConfiguration)},
         {"RemoveMetadataConfiguration",
@@ -107,9 +113,9 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"GetCompatibleVideoEncoderConfigurations",
          on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleVideoEncoderConfigurations)},
         {"GetCompatibleAudioSourceConfigurations",
-         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleAudioConfigurations)},
         {"GetCompatibleAudioEncoderConfigurations",
-         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
+         on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleAudioConfigurations)},
         {"GetCompatibleVideoAnalyticsConfigurations",
          on(&OnvifService::m_profiles, &OnvifMadeProfiles::getCompatibleNone)},
         {"GetCompatibleMetadataConfigurations",
@@ -157,6 +163,14 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
          on(&OnvifService::m_media2, &OnvifMedia2Service::media2AudioSourceConfigurations)},
         {"media2:GetAudioEncoderConfigurations",
          on(&OnvifService::m_media2, &OnvifMedia2Service::media2AudioEncoderConfigurations)},
+        {"media2:GetAudioSourceConfigurationOptions",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2AudioSourceConfigurationOptions)},
+        {"media2:GetAudioEncoderConfigurationOptions",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2AudioEncoderConfigurationOptions)},
+        {"media2:SetAudioSourceConfiguration",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2SetAudioSourceConfiguration)},
+        {"media2:SetAudioEncoderConfiguration",
+         on(&OnvifService::m_media2, &OnvifMedia2Service::media2SetAudioEncoderConfiguration)},
         {"media2:CreateProfile", on(&OnvifService::m_media2, &OnvifMedia2Service::media2CreateProfile)},
         {"media2:DeleteProfile", on(&OnvifService::m_media2, &OnvifMedia2Service::media2DeleteProfile)},
         {"media2:AddConfiguration", on(&OnvifService::m_media2, &OnvifMedia2Service::media2AddConfiguration)},
@@ -174,6 +188,8 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"imaging:Move", on(&OnvifService::m_imaging, &OnvifImagingService::imagingMove)},
         {"imaging:GetStatus", on(&OnvifService::m_imaging, &OnvifImagingService::imagingStatus)},
         {"imaging:Stop", on(&OnvifService::m_imaging, &OnvifImagingService::imagingStop)},
+        {"imaging:GetPresets", on(&OnvifService::m_imaging, &OnvifImagingService::getPresets)},
+        {"imaging:GetCurrentPreset", on(&OnvifService::m_imaging, &OnvifImagingService::getCurrentPreset)},
         // Event service.
         {"GetEventProperties", on(&OnvifService::m_events, &OnvifEventService::getEventProperties)},
         {"CreatePullPointSubscription", on(&OnvifService::m_events, &OnvifEventService::createPullPoint)},
@@ -181,6 +197,9 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
         {"PullMessages", on(&OnvifService::m_events, &OnvifEventService::pullMessages)},
         {"Renew", on(&OnvifService::m_events, &OnvifEventService::renew)},
         {"Unsubscribe", on(&OnvifService::m_events, &OnvifEventService::unsubscribe)},
+        // A pull point's own: the media service's call of that name is of a profile.
+        {"events:SetSynchronizationPoint",
+         on(&OnvifService::m_events, &OnvifEventService::setSynchronizationPoint)},
     };
     return table;
 }
@@ -224,14 +243,19 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
     }
     const QString op = m.payload.localName();
     auto it = handlers().constEnd();
-    if (request.target.startsWith(kImagingPath))
+    const bool imaging = request.target.startsWith(kImagingPath);
+    if (imaging)
         it = handlers().constFind(QStringLiteral("imaging:") + op);
     const bool media2 = request.target.startsWith(kMedia2Path);
     if (media2)
         it = handlers().constFind(QStringLiteral("media2:") + op);
-    // The second media service's calls are its own: a first-media answer of the same name would be
-    // in the other namespace with other elements. Only the capabilities are answered by address.
-    if (it == handlers().constEnd() && (!media2 || op == QLatin1String("GetServiceCapabilities")))
+    if (request.target.startsWith(kSubscriptionPath) || request.target.startsWith(kEventsPath))
+        it = handlers().constFind(QStringLiteral("events:") + op);
+    // The second media and the imaging services' calls are their own: an answer of another service
+    // of the same name would be in the other namespace with other elements (the PTZ presets for the
+    // imaging presets). Only the capabilities are answered by address.
+    if (it == handlers().constEnd() &&
+        ((!media2 && !imaging) || op == QLatin1String("GetServiceCapabilities")))
         it = handlers().constFind(op);
     m_faultStatus = 0;
     QString answer;

@@ -147,6 +147,15 @@ private:
     QString getAudioSources(const Call &);
     QString getAudioSourceConfigurations(const Call &);
     QString getAudioEncoderConfigurations(const Call &);
+    QString getAudioSourceConfiguration(const Call &);
+    QString getAudioEncoderConfiguration(const Call &);
+    QString getAudioSourceConfigurationOptions(const Call &);
+    QString getAudioEncoderConfigurationOptions(const Call &);
+    QString setAudioSourceConfiguration(const Call &);
+    QString setAudioEncoderConfiguration(const Call &);
+    // The channels with sound a request's configuration or profile token names (all without one);
+    // false with the fault in `error` for a token that names none.
+    bool audioChannelsOfCall(const Call &c, const char *prefix, QVector<int> *channels, QString *error);
     QString getVideoSourceConfigurations(const Call &);
     QString getVideoSourceConfiguration(const Call &);
     QString getVideoSourceConfigurationOptions(const Call &);

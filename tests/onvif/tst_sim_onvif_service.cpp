@@ -428,10 +428,18 @@ private slots:
                      .status,
                  400);
         const QString profile = QStringLiteral("<trt:ProfileToken>lobby</trt:ProfileToken>");
-        // Without an encoder there is nothing to stream.
-        QCOMPARE(call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>").status, 400);
+        // With nothing in it there is nothing to stream (the profile is there: not "no profile").
+        const OnvifService::Reply empty = call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>");
+        QCOMPARE(empty.status, 500);
+        QVERIFY(empty.body.contains("IncompleteConfiguration"));
         QVERIFY(ok("<trt:AddVideoSourceConfiguration>" + profile +
                    "<trt:ConfigurationToken>vs0</trt:ConfigurationToken></trt:AddVideoSourceConfiguration>"));
+        // A source without an encoder streams as the camera encodes that source itself.
+        QCOMPARE(kxsoap::textAt(
+                     kxsoap::readMessage(call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>").body)
+                         .payload,
+                     {"MediaUri", "Uri"}),
+                 QStringLiteral("rtsp://127.0.0.1:8554/ch0/main"));
         QVERIFY(ok(
             "<trt:AddVideoEncoderConfiguration>" + profile +
             "<trt:ConfigurationToken>ve0_sub</trt:ConfigurationToken></trt:AddVideoEncoderConfiguration>"));
@@ -1052,6 +1060,207 @@ private slots:
     // A channel with a microphone announces the sound track its RTSP stream carries: the profiles
     // hold its audio source and encoder in the schema's places, and the client reads the encoding
     // and rate; the second media service names the track by its RTP name.
+    // The sound of a channel with a microphone through both media services as a camera answers it:
+    // its configurations one by one, their options, a set of the values offered (another refused),
+    // the configurations compatible with a profile, and a profile made of sound alone that streams.
+    void audioConfigurationsAnswer_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("response");
+        QTest::addColumn<QStringList>("path");  // to an element whose text is checked
+        QTest::addColumn<QString>("text");
+        const QByteArray m1 = OnvifService::kMediaPath;
+        const QByteArray m2 = OnvifService::kMedia2Path;
+        QTest::newRow("source configuration")
+            << "<trt:GetAudioSourceConfiguration><trt:ConfigurationToken>as0</trt:ConfigurationToken>"
+               "</trt:GetAudioSourceConfiguration>"
+            << m1 << 200 << "GetAudioSourceConfigurationResponse"
+            << QStringList{"Configuration", "SourceToken"} << "as0";
+        QTest::newRow("encoder configuration")
+            << "<trt:GetAudioEncoderConfiguration><trt:ConfigurationToken>ae0</trt:ConfigurationToken>"
+               "</trt:GetAudioEncoderConfiguration>"
+            << m1 << 200 << "GetAudioEncoderConfigurationResponse" << QStringList{"Configuration", "Encoding"}
+            << "G711";
+        QTest::newRow("encoder of a channel without sound")
+            << "<trt:GetAudioEncoderConfiguration><trt:ConfigurationToken>ae1</trt:ConfigurationToken>"
+               "</trt:GetAudioEncoderConfiguration>"
+            << m1 << 400 << "Fault" << QStringList() << QString();
+        QTest::newRow("source options")
+            << "<trt:GetAudioSourceConfigurationOptions><trt:ConfigurationToken>as0</trt:ConfigurationToken>"
+               "</trt:GetAudioSourceConfigurationOptions>"
+            << m1 << 200 << "GetAudioSourceConfigurationOptionsResponse"
+            << QStringList{"Options", "InputTokensAvailable"} << "as0";
+        QTest::newRow("encoder options")
+            << "<trt:GetAudioEncoderConfigurationOptions><trt:ProfileToken>ch0_main</trt:ProfileToken>"
+               "</trt:GetAudioEncoderConfigurationOptions>"
+            << m1 << 200 << "GetAudioEncoderConfigurationOptionsResponse"
+            << QStringList{"Options", "Options", "SampleRateList", "Items"} << "8";
+        QTest::newRow("set encoder as offered")
+            << "<trt:SetAudioEncoderConfiguration><trt:Configuration token=\"ae0\"><tt:Name>ae0</tt:Name>"
+               "<tt:UseCount>2</tt:UseCount><tt:Encoding>G711</tt:Encoding><tt:Bitrate>64</tt:Bitrate>"
+               "<tt:SampleRate>8</tt:SampleRate></trt:Configuration><trt:ForcePersistence>true"
+               "</trt:ForcePersistence></trt:SetAudioEncoderConfiguration>"
+            << m1 << 200 << "SetAudioEncoderConfigurationResponse" << QStringList() << QString();
+        QTest::newRow("set encoder not offered")
+            << "<trt:SetAudioEncoderConfiguration><trt:Configuration token=\"ae0\"><tt:Name>ae0</tt:Name>"
+               "<tt:UseCount>2</tt:UseCount><tt:Encoding>AAC</tt:Encoding><tt:Bitrate>64</tt:Bitrate>"
+               "<tt:SampleRate>48</tt:SampleRate></trt:Configuration><trt:ForcePersistence>true"
+               "</trt:ForcePersistence></trt:SetAudioEncoderConfiguration>"
+            << m1 << 400 << "Fault" << QStringList() << QString();
+        QTest::newRow("set source")
+            << "<trt:SetAudioSourceConfiguration><trt:Configuration token=\"as0\"><tt:Name>as0</tt:Name>"
+               "<tt:UseCount>2</tt:UseCount><tt:SourceToken>as0</tt:SourceToken></trt:Configuration>"
+               "<trt:ForcePersistence>true</trt:ForcePersistence></trt:SetAudioSourceConfiguration>"
+            << m1 << 200 << "SetAudioSourceConfigurationResponse" << QStringList() << QString();
+        QTest::newRow("compatible encoders of a profile")
+            << "<trt:GetCompatibleAudioEncoderConfigurations><trt:ProfileToken>ch0_main</trt:ProfileToken>"
+               "</trt:GetCompatibleAudioEncoderConfigurations>"
+            << m1 << 200 << "GetCompatibleAudioEncoderConfigurationsResponse"
+            << QStringList{"Configurations", "Name"} << "ae0";
+        QTest::newRow("media2 source options")
+            << "<tr2:GetAudioSourceConfigurationOptions><tr2:ConfigurationToken>as0</tr2:ConfigurationToken>"
+               "</tr2:GetAudioSourceConfigurationOptions>"
+            << m2 << 200 << "GetAudioSourceConfigurationOptionsResponse"
+            << QStringList{"Options", "InputTokensAvailable"} << "as0";
+        QTest::newRow("media2 encoder options")
+            << "<tr2:GetAudioEncoderConfigurationOptions><tr2:ConfigurationToken>ae0</tr2:ConfigurationToken>"
+               "</tr2:GetAudioEncoderConfigurationOptions>"
+            << m2 << 200 << "GetAudioEncoderConfigurationOptionsResponse"
+            << QStringList{"Options", "Encoding"} << "PCMU";
+        QTest::newRow("media2 set encoder as offered")
+            << "<tr2:SetAudioEncoderConfiguration><tr2:Configuration token=\"ae0\"><tt:Name>ae0</tt:Name>"
+               "<tt:UseCount>2</tt:UseCount><tt:Encoding>PCMU</tt:Encoding><tt:Bitrate>64</tt:Bitrate>"
+               "<tt:SampleRate>8</tt:SampleRate></tr2:Configuration></tr2:SetAudioEncoderConfiguration>"
+            << m2 << 200 << "SetAudioEncoderConfigurationResponse" << QStringList() << QString();
+        QTest::newRow("media2 set source")
+            << "<tr2:SetAudioSourceConfiguration><tr2:Configuration token=\"as0\"><tt:Name>as0</tt:Name>"
+               "<tt:UseCount>2</tt:UseCount><tt:SourceToken>as0</tt:SourceToken></tr2:Configuration>"
+               "</tr2:SetAudioSourceConfiguration>"
+            << m2 << 200 << "SetAudioSourceConfigurationResponse" << QStringList() << QString();
+    }
+    void audioConfigurationsAnswer()
+    {
+        QFETCH(QString, request);
+        QFETCH(QByteArray, target);
+        QFETCH(int, status);
+        QFETCH(QString, response);
+        QFETCH(QStringList, path);
+        QFETCH(QString, text);
+        WorldControl::instance().modifyDevice("cam", [&](kxsim::Device &d) {
+            d.channels[0].audio = true;
+            d.channels[0].audioCodec = kxmedia::Codec::G711U;
+            d.channels[0].audioRate = 8000;
+        });
+        const OnvifService::Reply r = call(request, target);
+        WorldControl::instance().modifyDevice("cam", [&](kxsim::Device &d) { d.channels[0].audio = false; });
+        QCOMPARE(r.status, status);
+        const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+        QVERIFY2(m.ok, r.body.constData());
+        QCOMPARE(m.payload.localName(), response);
+        if (!path.isEmpty()) {
+            QDomElement e = m.payload;
+            for (const QString &step : path)
+                e = kxsoap::child(e, step.toLatin1().constData());
+            QCOMPARE(e.text(), text);
+        }
+    }
+
+    // A profile made of one channel's sound alone has a stream address; removing its sound leaves
+    // it with nothing to stream.
+    void soundProfileStreams()
+    {
+        WorldControl::instance().modifyDevice("cam", [&](kxsim::Device &d) { d.channels[0].audio = true; });
+        const QString profile = QStringLiteral("<trt:ProfileToken>voice</trt:ProfileToken>");
+        QCOMPARE(call("<trt:CreateProfile><trt:Name>Voice</trt:Name><trt:Token>voice</trt:Token>"
+                      "</trt:CreateProfile>")
+                     .status,
+                 200);
+        const int source =
+            call("<trt:AddAudioSourceConfiguration>" + profile +
+                 "<trt:ConfigurationToken>as0</trt:ConfigurationToken></trt:AddAudioSourceConfiguration>")
+                .status;
+        const int encoder =
+            call("<trt:AddAudioEncoderConfiguration>" + profile +
+                 "<trt:ConfigurationToken>ae0</trt:ConfigurationToken></trt:AddAudioEncoderConfiguration>")
+                .status;
+        const QByteArray got = call("<trt:GetProfile>" + profile + "</trt:GetProfile>").body;
+        const QString uri = kxsoap::textAt(
+            kxsoap::readMessage(call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>").body).payload,
+            {"MediaUri", "Uri"});
+        const QString uri2 = kxsoap::textAt(
+            kxsoap::readMessage(
+                call("<tr2:GetStreamUri><tr2:Protocol>RTSP</tr2:Protocol><tr2:ProfileToken>voice"
+                     "</tr2:ProfileToken></tr2:GetStreamUri>",
+                     OnvifService::kMedia2Path)
+                    .body)
+                .payload,
+            {"Uri"});
+        call("<trt:RemoveAudioEncoderConfiguration>" + profile + "</trt:RemoveAudioEncoderConfiguration>");
+        call("<trt:RemoveAudioSourceConfiguration>" + profile + "</trt:RemoveAudioSourceConfiguration>");
+        const int afterRemoval = call("<trt:GetStreamUri>" + profile + "</trt:GetStreamUri>").status;
+        call("<trt:DeleteProfile>" + profile + "</trt:DeleteProfile>");
+        WorldControl::instance().modifyDevice("cam", [&](kxsim::Device &d) { d.channels[0].audio = false; });
+        QCOMPARE(source, 200);
+        QCOMPARE(encoder, 200);
+        const QDomElement made = kxsoap::child(kxsoap::readMessage(got).payload, "Profile");
+        QCOMPARE(inOrder(childNames(made), {"Name", "AudioSourceConfiguration", "AudioEncoderConfiguration"}),
+                 (QStringList{"Name", "AudioSourceConfiguration", "AudioEncoderConfiguration"}));
+        QCOMPARE(uri, QStringLiteral("rtsp://127.0.0.1:8554/ch0/main"));
+        QCOMPARE(uri2, uri);
+        QCOMPARE(afterRemoval, 500);
+    }
+
+    // Operations of one service are answered by that service only, not by another's of the same
+    // name: the imaging presets are not the PTZ presets, a pull point's synchronization not a
+    // profile's.
+    void operationsOfTheirOwnService_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<QString>("response");
+        QTest::newRow("imaging GetPresets")
+            << "<timg:GetPresets><timg:VideoSourceToken>vs0</timg:VideoSourceToken></timg:GetPresets>"
+            << QByteArray(OnvifService::kImagingPath) << "GetPresetsResponse";
+        QTest::newRow("imaging GetCurrentPreset")
+            << "<timg:GetCurrentPreset><timg:VideoSourceToken>vs0</timg:VideoSourceToken></"
+               "timg:GetCurrentPreset>"
+            << QByteArray(OnvifService::kImagingPath) << "GetCurrentPresetResponse";
+        QTest::newRow("imaging has no profiles")
+            << "<trt:GetProfiles/>" << QByteArray(OnvifService::kImagingPath) << "Fault";
+    }
+    void operationsOfTheirOwnService()
+    {
+        QFETCH(QString, request);
+        QFETCH(QByteArray, target);
+        QFETCH(QString, response);
+        const kxsoap::SoapMessage m = kxsoap::readMessage(call(request, target).body);
+        QVERIFY(m.ok);
+        QCOMPARE(m.payload.localName(), response);
+        // Neither the PTZ service's answer nor its namespace.
+        QVERIFY(m.payload.namespaceURI() != QLatin1String("http://www.onvif.org/ver20/ptz/wsdl"));
+    }
+
+    void pullPointSynchronizes()
+    {
+        const kxsoap::SoapMessage created =
+            kxsoap::readMessage(call("<tev:CreatePullPointSubscription/>", OnvifService::kEventsPath).body);
+        const QUrl address(kxsoap::textAt(created.payload, {"SubscriptionReference", "Address"}));
+        QVERIFY(address.path().startsWith(QLatin1String(OnvifService::kSubscriptionPath)));
+        const OnvifService::Reply r =
+            call("<tev:SetSynchronizationPoint/>", address.path(QUrl::FullyEncoded).toUtf8());
+        QCOMPARE(r.status, 200);
+        const kxsoap::SoapMessage m = kxsoap::readMessage(r.body);
+        QCOMPARE(m.payload.localName(), QStringLiteral("SetSynchronizationPointResponse"));
+        QCOMPARE(m.payload.namespaceURI(), QStringLiteral("http://www.onvif.org/ver10/events/wsdl"));
+        // Of a subscription the camera does not have: a fault, not a profile's answer.
+        QCOMPARE(call("<tev:SetSynchronizationPoint/>", QByteArray(OnvifService::kSubscriptionPath) + "999")
+                     .status,
+                 400);
+        call("<wsnt:Unsubscribe/>", address.path(QUrl::FullyEncoded).toUtf8());
+    }
+
     void audioTrackAnnounced_data()
     {
         QTest::addColumn<int>("codec");
