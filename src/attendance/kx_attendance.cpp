@@ -417,8 +417,7 @@ QFrame *KXAttendance::buildResultColumn()
     // The small player of the appearance chosen in the day time lines beside it.
     auto *chartRow = new QHBoxLayout;
     m_pVideo = attendanceform::smallPlayer(m_context, lower);
-    // Its own Play starts the last span again: the right is asked there too.
-    m_pVideo->setPlayGuard([this] { return mayPlay(m_playChannel); });
+    // Its own Play starts the last span again: the player asks the playback right itself.
     chartRow->addWidget(m_pVideo, 1);
     m_pChart = new KXAttendanceScroll(lower);
     chartRow->addWidget(m_pChart, 2);
@@ -1133,20 +1132,9 @@ kxChannelData *KXAttendance::treeChannel(int channelNumber) const
 
 bool KXAttendance::mayPlay(int channelNumber)
 {
-    bool allowed = false;
-    if (kxChannelData *channel = treeChannel(channelNumber)) {
-        allowed = pbchannel::may(channel, pbchannel::Right::Playback);
-    } else if (KXCurUserRight *rights = KXCurUserRight::current(); rights && m_pCurrentDev) {
-        // A channel the device tree does not hold (removed since the search) still plays; its right
-        // is judged by what is known of it: its device and its number.
-        RightsChannel known;
-        known.deviceId = qint64(m_pCurrentDev->ID);
-        known.channelNo = channelNumber;
-        allowed = rights->canPlayback(known);
-    }
-    if (!allowed)
-        notice(Text::YouDoNotHaveThePlayback);
-    return allowed;
+    // A channel the device tree does not hold (removed since the search) still plays; its right is
+    // judged by what is known of it: its device and its number.
+    return KXFacePlaybackWidget::mayPlayChannel(m_context, m_pCurrentDev, channelNumber);
 }
 
 bool KXAttendance::playRecord(int channelNumber, const QDateTime &start, const QDateTime &end)

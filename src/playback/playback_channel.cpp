@@ -15,11 +15,7 @@ bool may(const kxChannelData *channel, Right right)
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !channel)
         return false;
-    RightsChannel c;
-    c.id = qint64(channel->m_nId);
-    c.deviceId = qint64(channel->m_nDevId);
-    c.channelNo = int(channel->m_nChNo);
-    c.name = channel->name();
+    const RightsChannel c = rightsChannelOf(channel);
     switch (right) {
         case Right::Playback:
             return rights->canPlayback(c);

@@ -517,11 +517,19 @@ bool mayRecordRemotely(const kxChannelData *channel)
     KXCurUserRight *rights = KXCurUserRight::current();
     if (!rights || !channel)
         return false;
+    return rights->hasRemoteRecordRight(rightsChannelOf(channel));
+}
+
+RightsChannel rightsChannelOf(const kxChannelData *channel)
+{
     RightsChannel key;
+    if (!channel)
+        return key;
     key.id = qint64(channel->m_nId);
     key.deviceId = qint64(channel->m_nDevId);
     key.channelNo = int(channel->m_nChNo);
-    return rights->hasRemoteRecordRight(key);
+    key.name = channel->name();
+    return key;
 }
 
 LogChannel logChannelOf(const kxChannelData *channel)

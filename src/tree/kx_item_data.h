@@ -250,6 +250,9 @@ private:
 // Whether the logged-in user may have the channel recorded remotely (false without a logged-in user).
 bool mayRecordRemotely(const kxChannelData *channel);
 
+// The channel as the rights see it (users/kx_channel_right.h); an empty one without a channel.
+struct RightsChannel rightsChannelOf(const kxChannelData *channel);
+
 // The channel as the log writers and searches name it (logs/log_query.h).
 struct LogChannel logChannelOf(const kxChannelData *channel);
 

@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "users/kx_channel_right.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/model_msg_helper.h"
 
@@ -47,11 +48,20 @@ void setSessionActive(bool active)
     sessionActive() = active;
 }
 
+namespace {
+
+// Outside a session, with nobody made current, a page built on its own is not restricted.
+bool unrestricted()
+{
+    return !sessionActive() && !KXCurUserRight::current() && deviceLoginMode() == 0;
+}
+
+}  // namespace
+
 bool holds(Feature feature)
 {
     // Accounts always need a user who manages them, as the account model itself says.
-    if (feature != Feature::Accounts && !sessionActive() && !KXCurUserRight::current() &&
-        deviceLoginMode() == 0)
+    if (feature != Feature::Accounts && unrestricted())
         return true;
     // A device-login session has rights without a local user; an account session before its login
     // has none.
@@ -77,6 +87,25 @@ bool holds(Feature feature)
             return rights->hasLocalSettingsRight();
         case Feature::RecordPlans:
             return rights->hasRecordPlanRight();
+    }
+    return false;
+}
+
+bool holdsOn(ChannelRight right, const RightsChannel &channel)
+{
+    // A channel's recordings are nobody's without a logged-in user's rights; a device-login session
+    // has them without a local user.
+    const KXCurUserRight *rights = sessionActive() || deviceLoginMode() != 0 ? KXCurUserRight::ensureCurrent()
+                                                                             : KXCurUserRight::current();
+    if (!rights)
+        return false;
+    switch (right) {
+        case ChannelRight::Playback:
+            return rights->canPlayback(channel);
+        case ChannelRight::Capture:
+            return rights->hasCaptureRight(channel);
+        case ChannelRight::LocalPlayback:
+            return rights->hasLocalPlaybackRight(channel);
     }
     return false;
 }

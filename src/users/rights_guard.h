@@ -2,6 +2,8 @@
 // logged-in user's rights (KXCurUserRight) at the moment of the change, whatever the page showed.
 #pragma once
 
+struct RightsChannel;
+
 namespace userrights {
 
 // The rights a change can need.
@@ -27,6 +29,13 @@ bool check(Feature feature);
 // For a right the caller answered itself (a channel's right): when not held, tells and logs the
 // refusal as check() does.
 bool checkHeld(bool held, const char *rightName);
+// The rights of one channel that the roads outside the channel pages need: its recordings on the
+// device, its snapshots and its recordings on this computer.
+enum class ChannelRight { Playback, Capture, LocalPlayback };
+// Whether the logged-in user holds the right on the channel, by the rules of KXCurUserRight; false
+// with nobody logged in (unlike holds(), also outside a session: a recording is always someone's).
+bool holdsOn(ChannelRight right, const RightsChannel &channel);
+
 // Whether the rights let the logged-in user open the feature page of an id (the main window's page
 // map); a page without a right of its own opens for everyone.
 bool mayOpenPage(int pageId);

@@ -5,6 +5,7 @@
 // a logout of the device stops it.
 #include "app_context_fixture.h"
 #include "face_fixture.h"
+#include "face_rights.h"
 #include "kx_test.h"
 
 #include "app/language_text_table.h"
@@ -18,6 +19,7 @@
 #include "widgets/widget_video.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -93,6 +95,8 @@ private slots:
         item->login(true);
         m_hooks.recorder = std::move(item);
         QVERIFY(QTest::qWaitFor([this] { return recorder()->loginState == DeviceIteminfo::Success; }, 15000));
+        // The recordings are played for the administrator unless a test says otherwise.
+        logInAs(0);
     }
 
     void init()
@@ -105,6 +109,40 @@ private slots:
     }
 
     void cleanup() { m_player.reset(); }
+
+    // The player plays only for a user who may play back the channel; anyone else is told, nothing is
+    // searched, and an owner waiting for the search hears that it ended without recordings.
+    void playNeedsThePlaybackRight_data()
+    {
+        QTest::addColumn<int>("userType");
+        QTest::addColumn<bool>("plays");
+        QTest::newRow("the administrator") << 0 << true;
+        QTest::newRow("an operator without the right") << 1 << false;
+    }
+    void playNeedsThePlaybackRight()
+    {
+        QFETCH(int, userType);
+        QFETCH(bool, plays);
+        logInAs(userType);
+        auto restore = qScopeGuard([] { logInAs(0); });
+        m_notices.showMessage(QStringLiteral("none"));
+        QSignalSpy finished(m_player.get(), &KXFacePlaybackWidget::searchFinished);
+        playRecorded();
+        if (plays) {
+            QVERIFY(waitForPlaying());
+            QCOMPARE(finished.count(), 1);
+            QCOMPARE(notice(), QStringLiteral("none"));
+            QTest::mouseClick(m_player->stopButton(), Qt::LeftButton);
+            return;
+        }
+        QVERIFY(!m_player->isSearching() && !m_player->isPlaying());
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.first().first().toBool(), false);
+        QCOMPARE(notice(), QStringLiteral("t255"));
+        QCOMPARE(m_notices.popup()->noticeKind(), NoticeKind::Warning);
+        // Play stays offered: the right may be given later.
+        QVERIFY(m_player->playButton()->isEnabled());
+    }
 
     void shortSpansPlayTenSeconds_data()
     {

@@ -4,6 +4,7 @@
 // page and picking a hit; and the world's snapshot answers themselves.
 #include "kx_test.h"
 
+#include "face_rights.h"
 #include "face_search_support.h"
 
 #include "app/language_text_table.h"
@@ -37,6 +38,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -162,6 +164,7 @@ private slots:
                      m_hooks, {{7, "Reception AI", "10.9.6.20"}, {8, "Reception AI", "10.9.6.21"}},
                      kSearchWaitMs, &failed),
                  qPrintable(failed));
+        facetest::logInAs(0);
         m_page = facetest::showSearchPage(QSize(1400, 820));
         QVERIFY(m_page);
         QCOMPARE(m_page->channelTree()->topLevelItemCount(), 2);
@@ -492,6 +495,40 @@ private slots:
         QVERIFY(m_page->findChildren<KXFacePlaybackWidget *>("m_pFullScreenPlayer").isEmpty());
         if (m_notices.popup())
             m_notices.popup()->hide();
+    }
+
+    // The hit's recording plays only for a user who may play back its channel: an operator without
+    // the right is told, by Play, by the full-screen button and by a press on the picture alike, and
+    // neither player searches nor opens.
+    void aHitPlaysOnlyWithThePlaybackRight_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("Play") << QStringLiteral("play");
+        QTest::newRow("the full-screen button") << QStringLiteral("full screen");
+        QTest::newRow("a press on the picture") << QStringLiteral("picture");
+    }
+    void aHitPlaysOnlyWithThePlaybackRight()
+    {
+        QFETCH(QString, road);
+        KXFacePlaybackWidget *player = m_page->hitPlayer();
+        QVERIFY(!m_page->pickedRecord().isEmpty());
+        if (player->isPlaying())
+            player->OnStopBtnClick();
+        facetest::logInAs(1);
+        auto restore = qScopeGuard([] { facetest::logInAs(0); });
+        m_notices.showMessage(QStringLiteral("none"));
+        if (road == QLatin1String("play"))
+            QTest::mouseClick(player->playButton(), Qt::LeftButton);
+        else if (road == QLatin1String("full screen"))
+            QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);
+        else
+            QTest::mouseClick(player->stillPicture(), Qt::LeftButton);
+        QVERIFY(!player->isSearching() && !player->isPlaying());
+        QVERIFY(!m_page->fullScreenWindow());
+        QVERIFY(m_page->findChildren<KXFacePlaybackWidget *>("m_pFullScreenPlayer").isEmpty());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::YouDoNotHaveThePlayback));
+        QCOMPARE(m_notices.popup()->noticeKind(), NoticeKind::Warning);
+        m_notices.popup()->hide();
     }
 
     void theTreeFilterShowsMatchingNames_data()

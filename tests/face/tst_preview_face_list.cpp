@@ -15,6 +15,7 @@
 #include "face/widgets/add_face_to_grp_widget.h"
 #include "face/widgets/face_item_info.h"
 #include "tree/kx_tree_model.h"
+#include "face_rights.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
@@ -26,6 +27,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -95,6 +97,7 @@ private slots:
         recorder()->faceGroups.insert(2, QJsonObject{{"Id", 2}, {"Name", "Staff"}});
         recorder()->faceGroups.insert(3, QJsonObject{{"Id", 3}, {"Name", "Blocked"}});
         recorder()->faceGroups.insert(9, QJsonObject{{"Id", 9}, {"Name", "Guests"}});
+        facetest::logInAs(0);
     }
 
     void init()
@@ -372,6 +375,40 @@ private slots:
         }
         QVERIFY2(shownName.contains("CH8") && shownName.contains("Lobby recorder"), qPrintable(shownName));
         QCOMPARE(resumed.count(), 1 + opened);
+    }
+
+    // "Remote playback" of a card plays the recording around the alarm only for a user who may play
+    // back the channel: anyone else is told, and no player opens.
+    void cardPlaybackNeedsThePlaybackRight_data()
+    {
+        QTest::addColumn<int>("userType");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the administrator") << 0 << true;
+        QTest::newRow("an operator without the right") << 1 << false;
+    }
+    void cardPlaybackNeedsThePlaybackRight()
+    {
+        QFETCH(int, userType);
+        QFETCH(bool, opens);
+        facetest::logInAs(userType);
+        auto restore = qScopeGuard([] { facetest::logInAs(0); });
+        deliver(matchedFace(2));
+        QCOMPARE(m_list->count(), 1);
+        m_notices.showMessage(QStringLiteral("none"));
+        QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
+        chooseWhenShown(m_list->playbackAction());
+        const QRect card = m_list->visualItemRect(m_list->item(0));
+        m_list->openCardMenu(card.center(), m_list->viewport()->mapToGlobal(card.center()));
+        QCOMPARE(resumed.count(), 1);
+        if (opens) {
+            QVERIFY(m_list->openPlayer());
+            QVERIFY(m_notices.popup()->contentText() != QStringLiteral("t255"));
+            return;
+        }
+        QVERIFY(!m_list->openPlayer());
+        QVERIFY(!m_list->openPlayerFrame());
+        QCOMPARE(m_notices.popup()->contentText(), QStringLiteral("t255"));
+        QCOMPARE(m_notices.popup()->noticeKind(), NoticeKind::Warning);
     }
 
     // The visible actions of the menu of a card, opened with a right click; the menu is closed again.

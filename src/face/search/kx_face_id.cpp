@@ -985,6 +985,9 @@ void KXFaceID::OnFullScreenRsp()
     if (!device || m_picked.isEmpty())
         return;
     const int channel = m_picked.value(QStringLiteral("Chn")).toInt();
+    // The large window plays the recording too: the playback right is asked before it opens.
+    if (!KXFacePlaybackWidget::mayPlayChannel(m_context, device, channel))
+        return;
     const QDateTime begin = snapshotTime(m_picked.value(QStringLiteral("StartTime")));
     const QDateTime end = snapshotTime(m_picked.value(QStringLiteral("EndTime")));
     // The large window goes on from where the small player stands.

@@ -12,6 +12,8 @@
 #include "logs/log_query.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/kx_channel_right.h"
+#include "users/rights_guard.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
@@ -278,8 +280,11 @@ void KXFacePlaybackWidget::OnPlayBtnClick()
     }
     if (!dev || m_searching || m_channel < 0)
         return;
-    if (m_playGuard && !m_playGuard())
+    // A refused play ends the search it would have made: the owner waiting for it goes on.
+    if (!mayPlayChannel(m_context, m_device, m_channel) || (m_playGuard && !m_playGuard())) {
+        emit searchFinished(false);
         return;
+    }
     // A channel the device no longer has plays nothing.
     bool known = false;
     for (const DevChannelInfo &c : m_device->channels)
@@ -312,6 +317,25 @@ void KXFacePlaybackWidget::OnPlayBtnClick()
     m_searching = true;
     m_play->setEnabled(false);
     refreshBar();
+}
+
+bool KXFacePlaybackWidget::mayPlayChannel(const AppContext &context, DeviceIteminfo *device, int channel)
+{
+    if (!device || channel < 0)
+        return false;
+    RightsChannel known;
+    known.deviceId = qint64(device->ID);
+    known.channelNo = channel;
+    if (kxTreeModel *tree = context.tree()) {
+        QList<kxChannelData *> channels;
+        tree->findDeviceChannels(quint64(device->ID), channels, channel);
+        if (!channels.isEmpty())
+            known = rightsChannelOf(channels.first());
+    }
+    if (userrights::holdsOn(userrights::ChannelRight::Playback, known))
+        return true;
+    context.notices().showNoticeOf(Text::YouDoNotHaveThePlayback);
+    return false;
 }
 
 void KXFacePlaybackWidget::customEvent(QEvent *event)

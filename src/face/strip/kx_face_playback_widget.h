@@ -45,9 +45,14 @@ public:
     void setAttendancePlaybackParam(DeviceIteminfo *device, int channel, const QDateTime &begin,
                                     const QDateTime &end, bool attendance);
 
-    // Asked before each new play (not before a resume): false plays nothing. The owner checks the
-    // person's rights there and says what is missing.
+    // Asked before each new play (not before a resume), after the playback right: false plays
+    // nothing. The owner checks there what else it needs and says what is missing.
     void setPlayGuard(std::function<bool()> guard) { m_playGuard = std::move(guard); }
+    // Whether the logged-in user may play back the device's channel: the right of the context
+    // tree's channel, or of what is known of a channel the tree does not hold (its device and
+    // number). When not, the person is told. Every road that plays a face hit's or a snapshot's
+    // recording asks this; the player itself asks it before each new play.
+    static bool mayPlayChannel(const AppContext &context, DeviceIteminfo *device, int channel);
     // Quiet: a search that finds nothing is only reported by searchFinished(false), without a notice.
     void setQuietSearch(bool quiet) { m_quietSearch = quiet; }
 

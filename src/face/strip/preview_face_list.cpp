@@ -143,6 +143,11 @@ void PreViewFaceList::playAroundAlarm()
         emit mouseMoveoutList();
         return;
     }
+    // The recording is the playback right's, as on every other road that plays one.
+    if (!KXFacePlaybackWidget::mayPlayChannel(m_context, device, channel)) {
+        emit mouseMoveoutList();
+        return;
+    }
     if (m_playerFrame)
         m_playerFrame->close();
     else if (m_player)
