@@ -181,6 +181,8 @@ void PlaybackSearches::searchRecFilesByMonth(kxChannelData *channel)
         m_monthSearchesStarted = 0;
         m_answersCounted = 0;
     }
+    if (playableOf({channel}).isEmpty())
+        return;
     DeviceIteminfo *device = deviceOfChannel(channel);
     if (!device || !device->device())
         return;
@@ -198,8 +200,11 @@ void PlaybackSearches::searchCalendarRecFilesByMonth()
     m_monthSearchesStarted = 0;
     m_answersCounted = 0;
     m_ui.calendar()->clearRecordMarks();
-    const QList<kxChannelData *> channels = checkedChannels();
-    if (channels.isEmpty() || channels.size() > m_ui.paneCount)
+    const QList<kxChannelData *> checked = checkedChannels();
+    if (checked.isEmpty() || checked.size() > m_ui.paneCount)
+        return;
+    const QList<kxChannelData *> channels = playableOf(checked);
+    if (channels.isEmpty())
         return;
     qDebug() << "search count:" << channels.size();
     for (kxChannelData *channel : channels) {
@@ -229,8 +234,10 @@ void PlaybackSearches::showPictureMode(bool pictures)
 void PlaybackSearches::searchPictures()
 {
     m_searchDomain = 1;
-    // The tree's checked channels: those of the first one's device.
-    const QList<kxChannelData *> channels = checkedChannels();
+    // The tree's checked channels that may be played back: those of the first one's device.
+    const QList<kxChannelData *> channels = playableOf(checkedChannels());
+    if (channels.isEmpty())
+        return;
     DeviceIteminfo *device = channels.isEmpty() ? nullptr : deviceOfChannel(channels.first());
     QList<qint64> numbers;
     for (kxChannelData *channel : channels) {
@@ -259,9 +266,15 @@ void PlaybackSearches::searchRecFilesByDay()
         m_ui.btnSearch()->setEnabled(true);
         pbui::notice(text);
     };
-    const QList<kxChannelData *> channels = checkedChannels();
-    if (channels.isEmpty())
+    const QList<kxChannelData *> checked = checkedChannels();
+    if (checked.isEmpty())
         return refuse(Text::SelectAChannelFirst);
+    // A channel without the playback right shows no recordings: its search is refused as its play.
+    const QList<kxChannelData *> channels = playableOf(checked);
+    if (channels.isEmpty()) {
+        m_ui.btnSearch()->setEnabled(true);
+        return;
+    }
     if (m_ui.smartMode && channels.size() == 1 && pbchannel::smartSearchRefused(channels.first())) {
         m_ui.btnSearch()->setEnabled(true);
         return;
@@ -310,6 +323,9 @@ void PlaybackSearches::searchRecFilesByDay()
 
 bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion)
 {
+    // Every day search passes here; the roads that come here have told the person already.
+    if (!pbchannel::may(channel, pbchannel::Right::Playback))
+        return false;
     DeviceIteminfo *device = deviceOfChannel(channel);
     if (!device)
         return false;
@@ -473,6 +489,18 @@ void PlaybackSearches::searchTimeOut()
         }
     }
     finishSearch();
+}
+
+QList<kxChannelData *> PlaybackSearches::playableOf(const QList<kxChannelData *> &channels) const
+{
+    QList<kxChannelData *> allowed;
+    for (kxChannelData *channel : channels) {
+        if (pbchannel::may(channel, pbchannel::Right::Playback))
+            allowed << channel;
+    }
+    if (allowed.size() != channels.size())
+        pbui::notice(Text::YouDoNotHaveThePlayback);
+    return allowed;
 }
 
 void PlaybackSearches::showNoAuthorityChannels()

@@ -68,6 +68,9 @@ private:
 
     QList<kxChannelData *> checkedLoginChannels() const;
     void searchPictures();
+    // The channels whose recordings the logged-in user may see; any other is refused with the
+    // notice its play gets.
+    QList<kxChannelData *> playableOf(const QList<kxChannelData *> &channels) const;
     bool searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion);
     void startMonthSearch(kxChannelData *channel, DeviceIteminfo *device);
     void finishSearch();

@@ -162,6 +162,11 @@ void Widget_Playback::searchResponseByDrag(kxChannelData *channel, QWidget *targ
     }
     if (m_ui.smartMode && pbchannel::smartSearchRefused(channel))
         return;
+    // Its recordings are neither searched nor drawn without the right that plays them.
+    if (!pbchannel::may(channel, pbchannel::Right::Playback)) {
+        pbui::notice(Text::YouDoNotHaveThePlayback);
+        return;
+    }
     searchRecFilesByMonth(channel);
     m_searches.startWaiting();
     m_searches.prepareDaySearch();

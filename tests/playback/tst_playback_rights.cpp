@@ -60,6 +60,22 @@ private:
         rights->setChannelRight(1001, second);
     }
 
+    // An operator whose rows give or refuse the playback of the recorder's first two channels.
+    void usePlayer(bool firstMayPlay, bool secondMayPlay)
+    {
+        auto *user = new KXUser;
+        user->Type = 1;
+        user->Name = "player";
+        RightsChannelSource::install(&m_device);
+        KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+        KXChannelRight first;
+        first.setFlag(KXChannelRight::Playback, firstMayPlay);
+        rights->setChannelRight(1000, first);
+        KXChannelRight second;
+        second.setFlag(KXChannelRight::Playback, secondMayPlay);
+        rights->setChannelRight(1001, second);
+    }
+
     void searchTwo()
     {
         QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
@@ -108,6 +124,61 @@ private slots:
         QVERIFY(!m_page->grid()->action(Widget_Playback_Videos::Snapshot)->isEnabled());
         QVERIFY(!m_page->grid()->action(Widget_Playback_Videos::Record)->isEnabled());
         click(button("m_pBtnStop"));
+    }
+
+    // A channel whose recordings may not be played back shows none of them: ticking its box marks
+    // no day on the calendar, and the search (a day of the calendar, or Search) draws nothing on the
+    // time line; each is refused with the notice its play gets. The channels allowed beside it are
+    // searched as before.
+    void searchNeedsThePlaybackRight_data()
+    {
+        QTest::addColumn<bool>("firstMayPlay");
+        QTest::addColumn<bool>("secondMayPlay");
+        QTest::addColumn<bool>("viaButton");
+        QTest::addColumn<int>("rowsWithRecords");
+        QTest::newRow("both may, the calendar's day") << true << true << false << 2;
+        QTest::newRow("both may, Search") << true << true << true << 2;
+        QTest::newRow("the first may not, the calendar's day") << false << true << false << 1;
+        QTest::newRow("the first may not, Search") << false << true << true << 1;
+        QTest::newRow("neither may, the calendar's day") << false << false << false << 0;
+        QTest::newRow("neither may, Search") << false << false << true << 0;
+    }
+    void searchNeedsThePlaybackRight()
+    {
+        QFETCH(bool, firstMayPlay);
+        QFETCH(bool, secondMayPlay);
+        QFETCH(bool, viaButton);
+        QFETCH(int, rowsWithRecords);
+        usePlayer(firstMayPlay, secondMayPlay);
+        openPage();
+        m_notices.showMessage(QStringLiteral("none"));
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
+        QVERIFY(tickChannel(m_page->channelTree(), record(1, 1)));
+        const bool refused = !firstMayPlay || !secondMayPlay;
+        QCOMPARE(panetest::lastNotice(), QString(refused ? QStringLiteral("t255") : QStringLiteral("none")));
+        // The days of the channels allowed are marked once the recorder answers.
+        if (rowsWithRecords > 0)
+            QVERIFY(QTest::qWaitFor([this] { return m_page->calendar()->hasRecordMarks(); }, 30000));
+        m_notices.showMessage(QStringLiteral("none"));
+        if (viaButton && rowsWithRecords > 0) {
+            QTest::mouseClick(m_page->searchButton(), Qt::LeftButton);
+            QVERIFY(QTest::qWaitFor([this] { return !m_page->waitingDialog(); }, 30000));
+        } else if (viaButton) {
+            QTest::mouseClick(m_page->searchButton(), Qt::LeftButton);
+        } else {
+            searchToday();
+        }
+        int rows = 0;
+        for (int window = 0; window < 4; ++window)
+            rows += m_page->timeLine()->recordCount(window) > 0 ? 1 : 0;
+        QCOMPARE(rows, rowsWithRecords);
+        QCOMPARE(m_page->calendar()->hasRecordMarks(), rowsWithRecords > 0);
+        if (refused) {
+            QCOMPARE(panetest::lastNotice(), QStringLiteral("t255"));
+            QCOMPARE(Model_MsgHelper::instance()->popup()->noticeKind(), NoticeKind::Warning);
+        }
+        // The search button is there for the next search.
+        QVERIFY(m_page->searchButton()->isEnabled());
     }
 
     void clipNeedsTheDownloadRightOfEveryWindow_data()
