@@ -16,6 +16,7 @@
 #include "face/library/face_device_models.h"
 #include "face/library/face_pictures.h"
 #include "face/library/kx_export_face_pic_dlg.h"
+#include "face/library/face_wait.h"
 #include "face/library/kx_face_config.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/library/kx_face_config_backup_data_base_dialog.h"
@@ -38,6 +39,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
 #include <QFileDialog>
@@ -1035,6 +1037,34 @@ private slots:
         // A reply nobody here asked for carries no requester.
         first->ParseJsonData(firstReplies.first().first().toJsonObject(), device(0));
         QCOMPARE(firstReplies.last().at(1).value<QObject *>(), nullptr);
+    }
+
+    // The device logs out while the page waits for a page of its faces: nothing will answer, so the
+    // waiting plate goes at once rather than at its minute's end, and the page is usable again. The
+    // device comes back for the next page turn, which is answered.
+    void aLogoutEndsTheWaitingPlate()
+    {
+        QVERIFY(chooseDevice(0));
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        world.holdAnswers(kxsim::Call::FaceParam, 1);
+        QTest::mouseClick(tool("m_pBtnNext"), Qt::LeftButton);
+        QVERIFY(m_page->isWaiting());
+        QVERIFY(QTest::qWaitFor([&] { return world.heldAnswers(kxsim::Call::FaceParam) == 1; }, kWaitMs));
+        QElapsedTimer waited;
+        waited.start();
+        device(0)->logout();
+        const bool ended = QTest::qWaitFor([this] { return !m_page->isWaiting(); }, kWaitMs);
+        const qint64 endedAfter = waited.elapsed();
+        world.clearFailures();
+        QVERIFY(ended);
+        QVERIFY2(endedAfter < FaceWait::kTimeoutMs / 4, qPrintable(QString::number(endedAfter)));
+        QVERIFY(!QApplication::activeModalWidget());
+        device(0)->login(true);
+        QVERIFY(!m_hooks.waitForFaceSessions(kWaitMs));
+        QVERIFY(chooseDevice(0));
+        QTest::mouseClick(tool("m_pBtnNext"), Qt::LeftButton);
+        QVERIFY(pageIdle());
+        QCOMPARE(m_page->currentPage(), 2);
     }
 
     void closingThePageLetsItsSearchesGo()

@@ -1,5 +1,6 @@
 #include "face/library/face_wait.h"
 
+#include "face/requests/face_operate_obj.h"
 #include "widgets/waiting_dialog.h"
 
 FaceWait::FaceWait(QObject *parent) : QObject(parent)
@@ -23,6 +24,29 @@ void FaceWait::start()
     m_dialog->startMovie();
     m_dialog->show();
     m_timer.start();
+}
+
+void FaceWait::start(FaceOperateObj *faces, QObject *requester)
+{
+    follow(faces, requester);
+    start();
+}
+
+void FaceWait::follow(FaceOperateObj *faces, QObject *requester)
+{
+    m_requester = requester;
+    if (!faces || m_followed.contains(faces))
+        return;
+    m_followed.append(faces);
+    connect(faces, &FaceOperateObj::requestEnded, this, &FaceWait::onRequestEnded);
+}
+
+void FaceWait::onRequestEnded(quint64, const QString &, const QString &, QObject *requester)
+{
+    if (!m_dialog || !requester || requester != m_requester)
+        return;
+    stop();
+    emit endedUnanswered();
 }
 
 void FaceWait::stop()

@@ -100,6 +100,11 @@ KXFaceConfig::KXFaceConfig(const AppContext &context, QWidget *parent)
 {
     setObjectName(QStringLiteral("KXFaceConfig"));
     resize(925, 596);
+    // A request that ends unanswered (its device logged out) leaves nothing waiting for it.
+    connect(m_wait, &FaceWait::endedUnanswered, this, [this] {
+        m_waitingGroups = false;
+        m_dataWaitingGroups = false;
+    });
     auto *root = new QVBoxLayout(this);
     auto *tabs = new QHBoxLayout;
     m_facePageBtn = new KXFaceDevBtn(this);
@@ -357,14 +362,14 @@ void KXFaceConfig::requestFaceIds()
     if (!device->faceGroupsLoaded) {
         m_waitingGroups = faces->requestGroupConfig(device, this);
         if (m_waitingGroups)
-            m_wait->start();
+            m_wait->start(faces, this);
         return;
     }
     const QJsonObject request{
         {"msgType", "AI_getAddedFacesId"},
         {"data", QJsonObject{{"MsgId", "Face_Config_ZIV"}, {"GrpId", personGroupIds(*device)}}}};
     if (faces->OnOperateRsp(request, device, this))
-        m_wait->start();
+        m_wait->start(faces, this);
 }
 
 void KXFaceConfig::onGroupsArrived(qulonglong deviceId)
@@ -438,7 +443,7 @@ void KXFaceConfig::requestFacePage()
     for (int i = kPageSize * (page - 1); i < qMin(kPageSize * page, m_faceIds.size()); ++i)
         ids.append(FaceOperateObj::idJson(FaceOperateObj::idValue(m_faceIds.at(i))));
     if (faces->requestAddedFacesById(ids, QStringLiteral("Add_GroupPic_ZIV"), this))
-        m_wait->start();
+        m_wait->start(faces, this);
 }
 
 void KXFaceConfig::OnPageBtnClick()
@@ -598,7 +603,7 @@ void KXFaceConfig::OnDownloadData(int row)
                 Qt::UniqueConnection);
         m_dataWaitingGroups = faces->requestGroupConfig(device, this);
         if (m_dataWaitingGroups)
-            m_wait->start();
+            m_wait->start(faces, this);
         return;
     }
     queryBackupFaces();
@@ -614,7 +619,7 @@ void KXFaceConfig::queryBackupFaces()
         {"msgType", "AI_getAddedFacesId"},
         {"data", QJsonObject{{"MsgId", "Face_QConfig_ZIV"}, {"GrpId", personGroupIds(*device)}}}};
     if (faces->OnOperateRsp(request, device, this))
-        m_wait->start();
+        m_wait->start(faces, this);
 }
 
 void KXFaceConfig::QueryFacePicslot(bool hasFaces, QObject *requester)

@@ -329,6 +329,7 @@ void KXFaceConfigAddFaceDialog::OnBtnSaveClick()
                                                           {"Id", -1}}}}}}};
         if (faces->OnOperateRsp(request, device, this)) {
             m_groupDevices << device->ID;
+            m_wait->follow(faces, this);
             sent = true;
         }
     }

@@ -101,6 +101,7 @@ void KXFaceConfigDeviceDialog::OnBtnOkClick()
             continue;
         }
         m_deleting.insert(device->ID);
+        m_wait->follow(faces, this);
         m_model->setStatus(r, QStringLiteral("Deleting face"));
         sent = true;
     }

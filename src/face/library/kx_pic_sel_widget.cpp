@@ -62,6 +62,11 @@ kxPicSelwidget::kxPicSelwidget(QWidget *parent) : QWidget(parent)
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setInterval(kReplyTimeoutMs);
     connect(&m_replyTimer, &QTimer::timeout, this, &kxPicSelwidget::onReplyTimeout);
+    // A logout of the device ends the request at once, as its time-out would.
+    connect(&m_wait, &FaceWait::endedUnanswered, this, [this] {
+        m_replyTimer.stop();
+        onReplyTimeout();
+    });
     connect(m_addCard, &QToolButton::clicked, this, &kxPicSelwidget::onAddClicked);
     connect(m_forward, &QToolButton::clicked, this, [this] { scrollBy(-1); });
     connect(m_backward, &QToolButton::clicked, this, [this] { scrollBy(1); });
@@ -306,7 +311,7 @@ void kxPicSelwidget::deletePicture(int card)
     if (faces && faces->OnOperateRsp(request, m_device, this)) {
         m_deletingId = FaceOperateObj::idValue(id);
         m_replyTimer.start();
-        m_wait.start();
+        m_wait.start(faces, this);
     } else {
         notice(Text::ThePictureCouldNotBeDeleted);
     }
