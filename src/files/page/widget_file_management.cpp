@@ -5,6 +5,7 @@
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "files/page/file_management_work.h"
+#include "files/page/kx_picture_view.h"
 #include "files/page/widget_file_search.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -252,6 +253,10 @@ void Widget_FileManagement::deleteFiles()
     const QStringList files = panel->fileList();
     if (files.isEmpty())
         return;
+    // Nothing is removed when the rights refuse one of the files (the user may have changed since
+    // they were listed).
+    if (panel->usableFiles(files).size() != files.size())
+        return;
     m_work->setWaitCenter(tabsCentre());
     m_work->removeFiles(files, panel == m_video);
 }
@@ -266,6 +271,10 @@ void Widget_FileManagement::savaAs()
 {
     Widget_FileSearch *panel = currentPanel();
     if (!panel || !panel->hasSelection())
+        return;
+    // Asked before the save dialog: a refused copy asks nothing of the person.
+    if (panel->usableFiles(panel->pictureView()->selectedFiles()).size() !=
+        panel->pictureView()->selectedFiles().size())
         return;
     panel->collectSaveAs();
     const QStringList files = panel->fileList();

@@ -12,6 +12,8 @@
 #include "shell/main_window.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
+#include "users/kx_channel_right.h"
+#include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/kx_file_dialog.h"
@@ -138,8 +140,13 @@ Widget_FileSearch::Widget_FileSearch(const AppContext &context, int mediaType, Q
     connect(m_searchIn, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &Widget_FileSearch::searchInCurIndexChanged);
     connect(m_search, &QPushButton::clicked, this, &Widget_FileSearch::doBtnSearchClicked);
-    connect(m_view, &KXPictureView::mouseDoubleClicked, this,
-            [this](const QString &file) { openFile(file); });
+    connect(m_view, &KXPictureView::mouseDoubleClicked, this, [this](const QString &file) {
+        // The grid may still show what was listed before the user changed.
+        if (mayUseFile(file))
+            openFile(file);
+        else
+            refuseFiles();
+    });
     connect(m_view, &KXPictureView::ActionDelFileTrigger, this, &Widget_FileSearch::deleteSelectFiles);
     connect(m_view, &KXPictureView::ActionCopyFileTrigger, this, &Widget_FileSearch::copySelectFiles);
 }
@@ -228,10 +235,13 @@ void Widget_FileSearch::doBtnSearchClicked()
     emit searchFileRequest(request);
 }
 
-void Widget_FileSearch::updatePicureView(const QStringList &files)
+void Widget_FileSearch::updatePicureView(const QStringList &found)
 {
+    // Only the files of channels the user holds the right on are listed.
+    const QStringList files = usableFiles(found);
     if (files.isEmpty()) {
-        warn(Text::NoFilesWereFound);
+        if (found.isEmpty())
+            warn(Text::NoFilesWereFound);
         return;
     }
     m_view->setMediaType(m_mediaType != 0 ? 1 : 0);
@@ -288,6 +298,36 @@ void Widget_FileSearch::collectSaveAs()
     }
     m_fileList = selected;
     m_fileList << chosen;
+}
+
+bool Widget_FileSearch::mayUseFile(const QString &path) const
+{
+    RightsChannel channel;
+    channel.id = qint64(channelIdOfMediaFile(path));
+    if (kxTreeModel *tree = m_treeModel) {
+        if (kxChannelData *known = tree->channelById(quint64(channel.id)))
+            channel = rightsChannelOf(known);
+    }
+    const auto right =
+        m_mediaType != 0 ? userrights::ChannelRight::LocalPlayback : userrights::ChannelRight::Capture;
+    return userrights::holdsOn(right, channel);
+}
+
+QStringList Widget_FileSearch::usableFiles(const QStringList &files) const
+{
+    QStringList usable;
+    for (const QString &file : files) {
+        if (mayUseFile(file))
+            usable << file;
+    }
+    if (usable.size() != files.size())
+        refuseFiles();
+    return usable;
+}
+
+void Widget_FileSearch::refuseFiles() const
+{
+    m_notices.showNoticeOf(Text::YouDoNotHavePermissionFor);
 }
 
 void Widget_FileSearch::warn(Text::Id textId)

@@ -43,6 +43,16 @@ public:
     kxGroupData *groupItem() const { return m_groupItem; }
     kxChannelData *channelItem() const { return m_channelItem; }
 
+    // Whether the logged-in user may see, play, copy and delete a saved file of this tab: a
+    // recording needs the local playback right on the channel its name starts with, a snapshot the
+    // snapshot right. A file of a channel no longer configured has no rights row: only a user who
+    // holds every right (the administrator) reaches it.
+    bool mayUseFile(const QString &path) const;
+    // The files of the list the user may use; when some are not, the person is told (once).
+    QStringList usableFiles(const QStringList &files) const;
+    // Tells the person that the rights of a file's channel refuse what was asked.
+    void refuseFiles() const;
+
     KXPictureView *pictureView() const { return m_view; }
     Widget_FileSearch_Paging *paging() const { return m_paging; }
     QPushButton *searchButton() const { return m_search; }
