@@ -1,5 +1,6 @@
 #include "localplayback/local_playback_page.h"
 
+#include "app/user_watching.h"
 #include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
@@ -147,6 +148,9 @@ Widget_LocalPlayback::Widget_LocalPlayback(const AppContext &context, KXVideoScr
 {
     setObjectName(QStringLiteral("Local_PlayBack"));
     resize(1055, 600);
+    // The recordings played are the outgoing user's: a switch of the user stops them.
+    userwatching::add(
+        this, [this] { return anyPanePlaying(); }, [this] { stopAll(); });
     auto *page = new QHBoxLayout(this);
     page->setSpacing(3);
     page->setContentsMargins(3, 3, 3, 3);

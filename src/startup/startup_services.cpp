@@ -38,6 +38,7 @@
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
 #include "app/language_text_table.h"
+#include "app/user_watching.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
@@ -170,18 +171,21 @@ bool confirmUserSwitch(kxTreeModel *tree)
                 playing << channel;
         }
     }
-    if (playing.isEmpty())
-        return true;
-    Dialog_Base dialog(new Widget_ConfirmBox(textById(Text::SwitchingTheUserStopsTheLive)),
-                       textById(Text::SwitchUser), QApplication::activeWindow());
-    if (dialog.exec() != 0)
-        return false;
+    // What plays outside the live panes (pop-ups, camera windows, hit players) is asked about too.
+    if (!playing.isEmpty() || userwatching::anyPlaying()) {
+        Dialog_Base dialog(new Widget_ConfirmBox(textById(Text::SwitchingTheUserStopsTheLive)),
+                           textById(Text::SwitchUser), QApplication::activeWindow());
+        if (dialog.exec() != 0)
+            return false;
+    }
     for (kxChannelData *channel : qAsConst(playing)) {
         for (PreviewVideo *pane : previewPanesOfChannel(channel)) {
             if (PreviewVideoFrame *frame = pane->frame())
                 frame->stopPreview(true);
         }
     }
+    // Nothing the outgoing user watched goes on for the next one.
+    userwatching::endAll();
     return true;
 }
 

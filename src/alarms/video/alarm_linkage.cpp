@@ -7,6 +7,8 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
+#include "app/user_watching.h"
+#include "alarms/video/kx_preview_video_for_emap.h"
 #include "device/dev_base.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
@@ -29,6 +31,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -139,6 +142,23 @@ AlarmLinkageEngine::AlarmLinkageEngine(const Services &services) : m_services(se
             &AlarmLinkageEngine::OnAllPopupPreviewStop);
     m_popupDialog->move(200, 100);
     m_popupDialog->hide();
+    // The pop-up's video is the outgoing user's: a switch of the user closes it, whatever the new
+    // user may watch (his own alarms pop up again).
+    userwatching::add(
+        this,
+        [this] {
+            if (!m_popupScreen)
+                return false;
+            const QList<KXPreviewVideoForEmap *> &panes = m_popupScreen->panes();
+            return std::any_of(panes.cbegin(), panes.cend(),
+                               [](const KXPreviewVideoForEmap *pane) { return pane && pane->isBusy(); });
+        },
+        [this] {
+            if (m_popupScreen)
+                m_popupScreen->closeAllPanes();
+            if (m_popupDialog)
+                m_popupDialog->hide();
+        });
 
     if (QCoreApplication *app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, &AlarmLinkageEngine::stopDiskWork);

@@ -4,6 +4,7 @@
 #include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/model_service_locator.h"
+#include "app/user_watching.h"
 #include "database/owned_list.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
@@ -41,6 +42,14 @@ KXEditEmapWidget::KXEditEmapWidget(const AppContext &context, QWidget *parent)
     : QWidget(parent), m_notices(context.notices()), m_treeModel(context.tree())
 {
     qRegisterMetaType<QList<quint64>>("QList<quint64>");
+    // The camera windows play the outgoing user's video: a switch of the user closes them.
+    userwatching::add(
+        this, [this] { return !liveDialogs().isEmpty(); },
+        [this] {
+            for (Dialog_Base *dialog : liveDialogs())
+                dialog->close();
+            m_liveDialogs.clear();
+        });
     m_movePanel = new Widget_emap_movePanel(this);
     m_movePanel->hide();
     m_overview = new widget_emap_thumbnails_preview(this);

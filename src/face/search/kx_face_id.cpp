@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
+#include "app/user_watching.h"
 #include "device/device_iteminfo.h"
 #include "device/kx_dev.h"
 #include "face/library/face_device_models.h"
@@ -110,6 +111,14 @@ void KXFaceID::build()
 {
     m_wait = new FaceWait(this);
     setObjectName(QStringLiteral("KXFaceID"));
+    // The large player window is the outgoing user's: a switch of the user closes it (its player
+    // tells whether it plays).
+    userwatching::add(
+        this, [] { return false; },
+        [this] {
+            if (m_fullScreen)
+                m_fullScreen->close();
+        });
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);

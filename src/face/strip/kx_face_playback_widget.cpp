@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/text_ids.h"
+#include "app/user_watching.h"
 #include "device/dev_base.h"
 #include "device/device_iteminfo.h"
 #include "device/events/q_dev_data_event.h"
@@ -60,6 +61,16 @@ KXFacePlaybackWidget::KXFacePlaybackWidget(const AppContext &context, QWidget *p
 {
     setObjectName(QStringLiteral("KXFacePlaybackWidget"));
     resize(400, 232);
+    // A recording played for one user stops when another takes over; a search still out ends too.
+    userwatching::add(
+        this, [this] { return m_playing || m_searching; },
+        [this] {
+            const bool searching = m_searching;
+            if (m_playing || m_searching)
+                OnStopBtnClick();
+            if (searching)
+                emit searchFinished(false);
+        });
     auto *layout = new QVBoxLayout(this);
     layout->setObjectName(QStringLiteral("verticalLayout_2"));
     layout->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/text_ids.h"
+#include "app/user_watching.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_item_data.h"
 #include "tree/kx_tree_model.h"
@@ -55,6 +56,16 @@ PreViewFaceList::PreViewFaceList(const AppContext &context, QWidget *parent)
     connect(faces, &FaceOperateObj::previewFaceAlarm, this, &PreViewFaceList::receiveFaceAlarm);
     connect(this, &PreViewFaceList::mouseMoveinList, faces, &FaceOperateObj::PauseFaceTimer);
     connect(this, &PreViewFaceList::mouseMoveoutList, faces, &FaceOperateObj::RestartFaceTimer);
+    // The card's player window is the outgoing user's: a switch of the user closes it (its player
+    // tells whether it plays).
+    userwatching::add(
+        this, [] { return false; },
+        [this] {
+            if (m_playerFrame)
+                m_playerFrame->close();
+            else if (m_player)
+                m_player->deleteLater();
+        });
 }
 
 PreViewFaceList::~PreViewFaceList() = default;

@@ -1,0 +1,381 @@
+// The roads of a user with few rights after a switch of the user, as a person takes them: the
+// administrator saves snapshots and a clip of a recorder's first channel, lets its motion alarms pop
+// up and has the pop-up playing, and switches, through the title bar, to a viewer who may only
+// watch the recorder's second channel. The switch asks and ends the pop-up's video; the viewer's
+// file management page lists, plays, copies and deletes nothing of the first channel, and his remote
+// playback page neither marks nor draws its recordings; each refusal is a warning. Switched back,
+// the administrator finds his files and recordings again.
+#include "alarm_linkage_steps.h"
+#include "client_run.h"
+#include "switch_user_steps.h"
+
+#include "alarms/video/alarm_linkage.h"
+#include "alarms/video/alarm_video_screen.h"
+#include "alarms/video/kx_preview_video_for_emap.h"
+#include "files/page/file_management_work.h"
+#include "files/page/kx_picture_view.h"
+#include "files/page/widget_file_management.h"
+#include "files/page/widget_file_search.h"
+#include "playback/timeline/widget_playback_time_ctrl.h"
+#include "playback/widget_playback.h"
+#include "tree/dev_msg_distributor.h"
+#include "tree/kx_tree_view.h"
+#include "widgets/kx_calendar.h"
+#include "widgets/kx_date_time_edit.h"
+#include "widgets/kx_file_dialog.h"
+
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QTabWidget>
+
+void kx_shell_page_register_1();
+void kx_shell_page_register_4();
+
+namespace switchrightsroad {
+
+using namespace linkageroad;
+
+// A user who may watch the channels live and do nothing else with them, nor anything else.
+bool addLiveOnlyViewer(const QList<qint64> &channels)
+{
+    KXUser user;
+    user.Name = switchuser::kViewer;
+    user.Type = 1;
+    user.Password = usersecret::hashSecret(switchuser::kViewerPassword);
+    user.PwdLength = switchuser::kViewerPassword.size();
+    user.DeviceOP = user.GroupOP = user.EmapOP = user.LocalRecScheOP = false;
+    user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.FaceOP = user.LogOP = false;
+    if (!KXUserTable().insertUser(&user))
+        return false;
+    ChannelRightMap rows;
+    for (qint64 id : channels) {
+        KXChannelRight row;
+        row.UserID = user.ID;
+        row.GroupChannelID = id;
+        for (int right = 0; right < KXChannelRight::Count; ++right)
+            row.setFlag(right, right == KXChannelRight::LiveView);
+        rows.insert(id, row);
+    }
+    return KXChannelRightTable().insertRights(rows);
+}
+
+// Switches the user through the title bar's menu entry from the home page; whether the switch asked.
+bool switchUser(MainWindow *window, const QString &name, const QString &password)
+{
+    bool asked = false;
+    userstest::click(window->titleBar()->tabAt(0));
+    userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *login) {
+        userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+            asked = true;
+            userstest::click(box->yesButton());
+        });
+        roadtest::loginWith(login, name, password);
+    });
+    window->titleBar()->switchUserAction()->trigger();
+    (void)QTest::qWaitFor(
+        [&] {
+            const KXUser *user = Model_ServiceLocator::currentUser();
+            return user && user->Name == name;
+        },
+        20000);
+    return asked;
+}
+
+// The notice shown now, with its look: "<text> (warning)".
+QString noticeNow()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance() ? Model_MsgHelper::instance()->popup() : nullptr;
+    if (!popup || !popup->isVisible())
+        return QStringLiteral("none");
+    const char *kind = popup->noticeKind() == NoticeKind::Success
+                           ? "success"
+                           : (popup->noticeKind() == NoticeKind::Warning ? "warning" : "error");
+    return popup->contentText() + QStringLiteral(" (%1)").arg(QLatin1String(kind));
+}
+
+void hideNotice()
+{
+    if (Model_MsgHelper::instance() && Model_MsgHelper::instance()->popup())
+        Model_MsgHelper::instance()->popup()->hide();
+}
+
+// Clicks the channel's row in the file page's tree until both tabs have taken it.
+bool chooseFileChannel(Widget_FileManagement *page, kxChannelData *channel)
+{
+    const QModelIndex row = rowOf(page->treeView(), channel);
+    if (!row.isValid())
+        return false;
+    return QTest::qWaitFor(
+        [&] {
+            QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                              page->treeView()->visualRect(row).center());
+            return page->picturePanel()->channelItem() == channel &&
+                   page->videoPanel()->channelItem() == channel;
+        },
+        10000);
+}
+
+// Searches the tab over the last hour; the files its grid lists then.
+QStringList searchTab(Widget_FileManagement *page, int tab)
+{
+    QTabWidget *tabs = page->tabWidget();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    Widget_FileSearch *panel = tab == 0 ? static_cast<Widget_FileSearch *>(page->picturePanel())
+                                        : static_cast<Widget_FileSearch *>(page->videoPanel());
+    panel->startEdit()->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
+    panel->endEdit()->setDateTime(QDateTime::currentDateTime().addSecs(3600));
+    hideNotice();
+    userstest::click(panel->searchButton());
+    (void)QTest::qWaitFor([page] { return !page->work()->isBusy(); }, 20000);
+    return panel->pictureView()->pictures();
+}
+
+// Ticks the channel's box in the playback page's tree (a second click unticks it).
+bool tickPlaybackChannel(Widget_Playback *page, kxChannelData *channel)
+{
+    KxTreeView *view = page->channelTree();
+    view->expandAll();
+    const QModelIndex row = rowOf(view, channel);
+    if (!row.isValid())
+        return false;
+    const quint16 before = channel->m_nPlaybackCheck;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QRect r = view->visualRect(row);
+            for (int x = r.left() + 2; x < r.left() + 48 && channel->m_nPlaybackCheck == before; x += 3)
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
+            return channel->m_nPlaybackCheck != before;
+        },
+        10000);
+    return channel->m_nPlaybackCheck != before;
+}
+
+// The time line's rows that show recordings.
+int rowsWithRecords(Widget_Playback *page)
+{
+    int rows = 0;
+    for (int window = 0; window < 4; ++window)
+        rows += page->timeLine()->recordCount(window) > 0 ? 1 : 0;
+    return rows;
+}
+
+bool popupPlays()
+{
+    AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+    if (!linkage || !linkage->popupScreen())
+        return false;
+    for (KXPreviewVideoForEmap *pane : linkage->popupScreen()->panes())
+        if (pane->isBusy() && pane->livePane()->isPlaying())
+            return true;
+    return false;
+}
+
+}  // namespace switchrightsroad
+
+using namespace switchrightsroad;
+using namespace roadtest;
+
+class TstSwitchUserRightsRoad : public QObject {
+    Q_OBJECT
+
+    InstallPaths m_paths;
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(loadDefaultWorldWithoutSchedule(&error), qPrintable(error));
+    }
+    void cleanupTestCase() { deleteMessageHelpers(); }
+
+    void fewRightsAfterASwitch()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        answerWizardAndLogin();
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        const QString recorder = QStringLiteral("nvr-lobby");
+        // One row per road: what the person met there.
+        QStringList met;
+        QString failure;
+        RunGuard guard(kRunBoundMs * 3);
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            [&] {
+                guard.step(QStringLiteral("adding the recorder"));
+                QVERIFY(addDeviceFromHome(window, switchuser::kLobby, QStringLiteral("192.168.1.64")));
+                QVERIFY(QTest::qWaitFor(
+                    [] {
+                        return deviceOnline(switchuser::kLobby) &&
+                               switchuser::channelIds(switchuser::kLobby, 2).size() == 2;
+                    },
+                    30000));
+                kxChannelData *first = channelOf(switchuser::kLobby, 0);
+                kxChannelData *second = channelOf(switchuser::kLobby, 1);
+                QVERIFY(first && second);
+
+                guard.step(QStringLiteral("snapshots and a clip of the first channel"));
+                KXPreview *live = showLivePage(window);
+                QVERIFY(live && openFirstChannel(live, switchuser::kLobby));
+                PreviewVideo *pane = paneAt(live, 0);
+                QVERIFY(QTest::qWaitFor([&] { return pane && pane->isFirstFrameShown(); }, 30000));
+                for (int i = 0; i < 2; ++i) {
+                    const qint64 second = QDateTime::currentSecsSinceEpoch();
+                    (void)QTest::qWaitFor([second] { return QDateTime::currentSecsSinceEpoch() > second; },
+                                          3000);
+                    pane->capturePicture();
+                }
+                pane->toggleLocalRecord();
+                (void)QTest::qWaitFor(
+                    [&] {
+                        const QString file = pane->recordFilePath();
+                        return !file.isEmpty() && QFileInfo(file).size() > 100000;
+                    },
+                    30000);
+                pane->toggleLocalRecord();
+
+                guard.step(QStringLiteral("the pop-up of the first channel, playing"));
+                auto *config = openFromHome<Widget_AlarmConfig>(window, 7);
+                QVERIFY(config);
+                QVERIFY(QTest::qWaitFor([&] { return kxChannelAlarm::config(first->m_nId, 0); }, 15000));
+                QVERIFY(savePopupLinkage(config, first));
+                if (!DevMsgDistributor::shared()->popupEnabled())
+                    userstest::click(window->statusBar()->popupButton());
+                world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, true);
+                met << QStringLiteral("administrator: the pop-up plays: %1")
+                           .arg(QTest::qWaitFor(&popupPlays, 20000) ? "yes" : "no");
+
+                guard.step(QStringLiteral("the administrator's files and recordings"));
+                auto *files = openFromHome<Widget_FileManagement>(window, 4);
+                QVERIFY(files && chooseFileChannel(files, first));
+                met << QStringLiteral("administrator: pictures listed: %1").arg(searchTab(files, 0).size());
+                met << QStringLiteral("administrator: recordings listed: %1").arg(searchTab(files, 1).size());
+
+                guard.step(QStringLiteral("switching to the viewer"));
+                QVERIFY(addLiveOnlyViewer({qint64(second->m_nId)}));
+                const bool asked = switchUser(window, switchuser::kViewer, switchuser::kViewerPassword);
+                QCOMPARE(Model_ServiceLocator::currentUser()->Name, switchuser::kViewer);
+                met << QStringLiteral("switch: asked: %1").arg(asked ? "yes" : "no");
+                AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+                met << QStringLiteral("switch: the pop-up plays: %1, shown: %2")
+                           .arg(popupPlays() ? "yes" : "no")
+                           .arg(linkage->popupDialog()->isVisible() ? "yes" : "no");
+
+                guard.step(QStringLiteral("the viewer's file management page, as the administrator left it"));
+                files = openFromHome<Widget_FileManagement>(window, 4);
+                QVERIFY(files);
+                KXPictureView *grid = files->videoPanel()->pictureView();
+                const QStringList left = grid->pictures();
+                met << QStringLiteral("viewer: recordings left in the grid: %1").arg(left.size());
+                if (!left.isEmpty()) {
+                    bool played = false;
+                    hideNotice();
+                    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0).center());
+                    played = window->localPlayerWindow() && window->localPlayerWindow()->isVisible();
+                    met << QStringLiteral("viewer: the left recording plays: %1, %2")
+                               .arg(played ? "yes" : "no")
+                               .arg(noticeNow());
+                    if (window->localPlayerWindow())
+                        window->localPlayerWindow()->closeDialog();
+                    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0).center());
+                    bool asked = false;
+                    KXFileDialog::answerHook() = [&asked](QFileDialog *dialog) {
+                        asked = true;
+                        static_cast<QDialog *>(dialog)->reject();
+                    };
+                    hideNotice();
+                    userstest::click(files->saveAsButton());
+                    KXFileDialog::answerHook() = nullptr;
+                    met << QStringLiteral("viewer: copying it asks where to: %1, %2")
+                               .arg(asked ? "yes" : "no")
+                               .arg(noticeNow());
+                    hideNotice();
+                    userstest::click(files->deleteButton());
+                    (void)QTest::qWaitFor([files] { return !files->work()->isBusy(); }, 20000);
+                    met << QStringLiteral("viewer: deleting it leaves the file: %1, %2")
+                               .arg(QFileInfo::exists(left.first()) ? "yes" : "no")
+                               .arg(noticeNow());
+                }
+                QVERIFY(chooseFileChannel(files, first));
+                QStringList listed = searchTab(files, 0);
+                met << QStringLiteral("viewer: pictures listed: %1, %2").arg(listed.size()).arg(noticeNow());
+                listed = searchTab(files, 1);
+                met << QStringLiteral("viewer: recordings listed: %1, %2")
+                           .arg(listed.size())
+                           .arg(noticeNow());
+
+                guard.step(QStringLiteral("the viewer's remote playback page"));
+                auto *playback = openFromHome<Widget_Playback>(window, 1);
+                QVERIFY(playback);
+                hideNotice();
+                QVERIFY(tickPlaybackChannel(playback, first));
+                (void)QTest::qWaitFor([playback] { return !playback->waitingDialog(); }, 30000);
+                met << QStringLiteral("viewer: ticked, days marked: %1, %2")
+                           .arg(playback->calendar()->hasRecordMarks() ? "yes" : "no")
+                           .arg(noticeNow());
+                hideNotice();
+                userstest::click(playback->searchButton());
+                (void)QTest::qWaitFor([playback] { return !playback->waitingDialog(); }, 30000);
+                met << QStringLiteral("viewer: Search, rows drawn: %1, %2")
+                           .arg(rowsWithRecords(playback))
+                           .arg(noticeNow());
+                QVERIFY(tickPlaybackChannel(playback, first));
+
+                guard.step(QStringLiteral("back to the administrator"));
+                world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, false);
+                (void)switchUser(window, QStringLiteral("admin"), roadtest::kAdminPassword);
+                QCOMPARE(Model_ServiceLocator::currentUser()->Name, QStringLiteral("admin"));
+                files = openFromHome<Widget_FileManagement>(window, 4);
+                QVERIFY(files && chooseFileChannel(files, first));
+                met << QStringLiteral("administrator again: pictures listed: %1")
+                           .arg(searchTab(files, 0).size());
+                playback = openFromHome<Widget_Playback>(window, 1);
+                QVERIFY(playback && tickPlaybackChannel(playback, first));
+                met << QStringLiteral("administrator again: ticked, days marked: %1")
+                           .arg(QTest::qWaitFor([playback] { return playback->calendar()->hasRecordMarks(); },
+                                                30000)
+                                    ? "yes"
+                                    : "no");
+                userstest::click(playback->searchButton());
+                (void)QTest::qWaitFor([playback] { return !playback->waitingDialog(); }, 30000);
+                met << QStringLiteral("administrator again: Search, rows drawn: %1")
+                           .arg(rowsWithRecords(playback));
+            }();
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        const int result = runSessionWith([] {
+            kx_shell_page_register_7();
+            kx_shell_page_register_4();
+            kx_shell_page_register_1();
+        });
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QString files = textById(Text::YouDoNotHavePermissionFor) + QStringLiteral(" (warning)");
+        const QString playback = textById(Text::YouDoNotHaveThePlayback) + QStringLiteral(" (warning)");
+        const QStringList expected{
+            QStringLiteral("administrator: the pop-up plays: yes"),
+            QStringLiteral("administrator: pictures listed: 2"),
+            QStringLiteral("administrator: recordings listed: 1"),
+            QStringLiteral("switch: asked: yes"),
+            QStringLiteral("switch: the pop-up plays: no, shown: no"),
+            QStringLiteral("viewer: recordings left in the grid: 1"),
+            QStringLiteral("viewer: the left recording plays: no, ") + files,
+            QStringLiteral("viewer: copying it asks where to: no, ") + files,
+            QStringLiteral("viewer: deleting it leaves the file: yes, ") + files,
+            QStringLiteral("viewer: pictures listed: 0, ") + files,
+            QStringLiteral("viewer: recordings listed: 0, ") + files,
+            QStringLiteral("viewer: ticked, days marked: no, ") + playback,
+            QStringLiteral("viewer: Search, rows drawn: 0, ") + playback,
+            QStringLiteral("administrator again: pictures listed: 2"),
+            QStringLiteral("administrator again: ticked, days marked: yes"),
+            QStringLiteral("administrator again: Search, rows drawn: 1"),
+        };
+        for (const QString &line : qAsConst(met))
+            qInfo("met: %s", qPrintable(line));
+        QCOMPARE(met, expected);
+    }
+};
+
+KX_TEST(TstSwitchUserRightsRoad)
+#include "tst_switch_user_rights_road.moc"
