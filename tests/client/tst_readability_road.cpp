@@ -108,6 +108,7 @@
 #include <QAbstractProxyModel>
 #include <QAction>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QStackedWidget>
@@ -177,6 +178,7 @@ class TstReadabilityRoad : public QObject {
         // The group list's pop-up: read, and whole on the screen beside the page's options.
         settle();
         QWidget *popup = page->groupPopup();
+        readPopups() << popup;
         faults << readability::check(popup, name + QStringLiteral(" group list"));
         userstest::saveShot(popup, QStringLiteral("popup-%1-groups.png").arg(name));
         const QRect screen = popup->screen() ? popup->screen()->availableGeometry() : QRect();
@@ -269,9 +271,77 @@ class TstReadabilityRoad : public QObject {
         for (QWidget *top : shown()) {
             if (before.contains(top))
                 continue;
+            readPopups() << top;
             userstest::saveShot(top, QStringLiteral("popup-%1.png")
                                          .arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
             top->close();
+        }
+        return faults;
+    }
+
+    // The pop-up windows a page owns (not its menus, nor the lists of its combo boxes).
+    static QList<QWidget *> popupsOf(QWidget *page)
+    {
+        QList<QWidget *> popups;
+        for (QWidget *w : page->findChildren<QWidget *>()) {
+            if (w->isWindow() && w->windowType() == Qt::Popup && !w->inherits("QMenu") &&
+                !w->inherits("QComboBoxPrivateContainer"))
+                popups << w;
+        }
+        return popups;
+    }
+
+    // The pop-ups each page opens, by the buttons that open them: every one is opened and read, and a
+    // pop-up a page owns that none of them opened is a fault.
+    struct PopupOpener {
+        const char *page;
+        const char *button;
+        const char *name;
+    };
+    static const QList<PopupOpener> &popupOpeners()
+    {
+        static const QList<PopupOpener> openers{
+            {"Face_ID", "m_pBtnAttributes", "attributes"},
+            {"Repeat_Visitors", "m_pBtnAttributes", "attributes"},
+        };
+        return openers;
+    }
+    // The pop-ups read so far, whatever opened them.
+    static QList<QPointer<QWidget>> &readPopups()
+    {
+        static QList<QPointer<QWidget>> read;
+        return read;
+    }
+    // Every pop-up the page owns: those the table names opened with their buttons, the others (opened
+    // from a pane's bar, a time line row, a menu's choice) shown where the page's corner is, as they
+    // stand, so that no pop-up of a page goes unread.
+    static QList<readability::Fault> readPagePopups(MainWindow *window, QWidget *page, const QString &name)
+    {
+        QList<readability::Fault> faults;
+        for (const PopupOpener &o : popupOpeners()) {
+            if (name == QLatin1String(o.page))
+                faults << readPopup(window, page->findChild<QAbstractButton *>(QLatin1String(o.button)),
+                                    QStringLiteral("%1 %2").arg(name, QLatin1String(o.name)));
+        }
+        for (QWidget *popup : popupsOf(page)) {
+            // A pop-up with nothing in it yet (the pane bar's row of the buttons it has no room
+            // for) shows nothing.
+            if (readPopups().contains(popup) || popup->findChildren<QWidget *>().isEmpty())
+                continue;
+            readPopups() << popup;
+            popup->move(page->mapToGlobal(QPoint(40, 40)));
+            popup->show();
+            if (!QTest::qWaitForWindowExposed(popup, 5000)) {
+                faults << readability::Fault{name, readability::describe(popup), QString(),
+                                             QStringLiteral("the pop-up did not show")};
+                continue;
+            }
+            settle();
+            const QString what = popup->objectName().isEmpty()
+                                     ? QString::fromLatin1(popup->metaObject()->className())
+                                     : popup->objectName();
+            faults << readability::check(popup, QStringLiteral("%1 > %2").arg(name, what));
+            popup->hide();
         }
         return faults;
     }
@@ -1384,6 +1454,7 @@ private slots:
                     faults << readPopup(window,
                                         page->findChild<QAbstractButton *>(QStringLiteral("m_pBtnPopUpTime")),
                                         QStringLiteral("Face_Attendance date range"));
+                faults << readPagePopups(window, page, name);
             }
             faults << readDialogs(window, guard);
             faults << readEverydayDialogs(window, guard);

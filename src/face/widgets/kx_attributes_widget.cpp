@@ -25,6 +25,8 @@ struct RowSpec {
 KXAttributesWidget::KXAttributesWidget(QWidget *parent) : QWidget(parent, Qt::Popup)
 {
     setObjectName(QStringLiteral("KXAttributesWidget"));
+    // The skin gives it the ground of a pop-up.
+    setAttribute(Qt::WA_StyledBackground);
     setFixedSize(400, 293);
     const QList<RowSpec> rows{
         {Text::Gender, "m_CheGenderAll", {{"m_CheMale", Text::Male}, {"m_CheFemale", Text::Female}}},
