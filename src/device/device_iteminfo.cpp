@@ -240,6 +240,8 @@ QByteArray DeviceIteminfo::loginJson(const QString &overrideId) const
     }
     v["ip or id"] = target.toStdString();
     v["media port"] = int(Port);
+    if (FactoryType == DeviceKind::Onvif && LoginType == 0 && DeviceID.startsWith(QLatin1Char('/')))
+        v["device service path"] = DeviceID.toStdString();
     v["p2p type"] = LoginType >= 0 && LoginType < p2pTypeNames().size()
                         ? p2pTypeNames().at(LoginType).toStdString()
                         : std::string("ip");
@@ -247,6 +249,13 @@ QByteArray DeviceIteminfo::loginJson(const QString &overrideId) const
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
     return QByteArray::fromStdString(Json::writeString(writer, v)) + '\n';
+}
+
+QString DeviceIteminfo::onvifServicePath() const
+{
+    return FactoryType == DeviceKind::Onvif && DeviceID.startsWith(QLatin1Char('/'))
+               ? DeviceID
+               : QStringLiteral("/onvif/device_service");
 }
 
 void DeviceIteminfo::login(bool queryInfo, const QString &overrideId)

@@ -58,6 +58,8 @@ public:
     qint64 ID = 0;
     QString Name;
     QString Address;
+    // ONVIF: the path of the device service at Address and Port when the search found it there (a
+    // device behind an address and port it shares has a path of its own); empty: the usual path.
     QString DeviceID;
     int IDType = 0;
     quint16 Port = 0;
@@ -179,6 +181,8 @@ public:
     QByteArray loginJson(const QString &overrideId = QString()) const;
 
     bool isIPC() const { return deviceType == DeviceType::Ipc; }
+    // An ONVIF device's service path at Address and Port (the usual one unless DeviceID names another).
+    QString onvifServicePath() const;
     bool isP2PConnection() const { return LoginType >= 2 && LoginType <= 5; }
     bool usesOwnPlayer() const { return vendorCapabilities(FactoryType).ownPlayer; }
     bool searchModeFlag() const { return m_capabilities && m_capabilities->searchModeFlag(); }

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace {
 
@@ -56,12 +57,23 @@ DEV_INFO_S DEV_INFO_S::fromSearchResult(const QByteArray &json)
     info.channelCount = o.value("channel number").toInt();
     info.analogChannelCount = o.value("analogy channel number").toInt();
     info.deviceType = exactDeviceType(json);
+    info.endpointReference = o.value("endpoint reference").toString();
+    const QUrl service(o.value("service address").toString());
+    if (service.isValid() && service.scheme() == QLatin1String("http"))
+        info.servicePath =
+            service.path(QUrl::FullyEncoded) +
+            (service.hasQuery() ? QLatin1Char('?') + service.query(QUrl::FullyEncoded) : QString());
     return info;
 }
 
 bool sameFoundDevice(const DEV_INFO_S &a, const DEV_INFO_S &b)
 {
     if (a.ip != b.ip)
+        return false;
+    if (!a.endpointReference.isEmpty() && !b.endpointReference.isEmpty() &&
+        a.endpointReference != b.endpointReference)
+        return false;
+    if (!a.servicePath.isEmpty() && !b.servicePath.isEmpty() && a.servicePath != b.servicePath)
         return false;
     return a.mediaPort == b.mediaPort || (!a.macAddress.isEmpty() && a.macAddress == b.macAddress);
 }

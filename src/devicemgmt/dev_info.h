@@ -24,6 +24,10 @@ struct DEV_INFO_S {
     qint32 channelCount = 0;
     qint32 analogChannelCount = 0;
     quint64 deviceType = 0;
+    // ONVIF: the path of the device service at ip and mediaPort ("service address") and the endpoint
+    // reference; devices behind one address and port (an encoder, a gateway) differ only in these.
+    QString servicePath;
+    QString endpointReference;
 
     // Fills the record from one search result of the device layer (its JSON text). The device type
     // is read from "device type ull" as an exact integer (a number or a decimal text), never through
@@ -33,5 +37,7 @@ struct DEV_INFO_S {
 
 // Whether two search answers are the same device: the same address with the same port, or the same
 // address with the same MAC. A MAC counts only when the device gave one: ONVIF answers carry none, and
-// an encoder or gateway answers for several devices at one address, each on a port of its own.
+// an encoder or gateway answers for several devices at one address, each on a port of its own, or
+// on one port with an endpoint reference and a device service path each (those that both answers
+// give must be the same).
 bool sameFoundDevice(const DEV_INFO_S &a, const DEV_INFO_S &b);

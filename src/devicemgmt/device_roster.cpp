@@ -569,14 +569,16 @@ int DeviceRoster::isP2pIdTaken(qint64 id, const QString &p2pId) const
     return 0;
 }
 
-bool DeviceRoster::isDeviceAdded(const QString &p2pId, const QString &address, int port) const
+bool DeviceRoster::isDeviceAdded(const QString &p2pId, const QString &address, int port,
+                                 const QString &servicePath) const
 {
     for (const DeviceIteminfo *item : m_listParam) {
         if (!p2pId.isEmpty() && item->P2PID == p2pId)
             return true;
     }
     for (const DeviceIteminfo *item : m_listParam) {
-        if (item->Address == address && int(item->Port) == port)
+        if (item->Address == address && int(item->Port) == port &&
+            (servicePath.isEmpty() || item->onvifServicePath() == servicePath))
             return true;
     }
     return false;

@@ -87,7 +87,9 @@ public:
     int isNameTaken(qint64 id, const QString &name) const;
     int isAddressTaken(qint64 id, const QString &address, int port) const;
     int isP2pIdTaken(qint64 id, const QString &p2pId) const;
-    bool isDeviceAdded(const QString &p2pId, const QString &address, int port) const;
+    // `servicePath`: an ONVIF device's service path at address and port (empty: any).
+    bool isDeviceAdded(const QString &p2pId, const QString &address, int port,
+                       const QString &servicePath = QString()) const;
     // The name, or "<base>(n)" with the first free n.
     QString uniqueName(const QString &name, const QString &baseName);
     // Gives up the postponed deletions (their devices stay listed); the names of those devices.

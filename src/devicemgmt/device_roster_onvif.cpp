@@ -128,7 +128,8 @@ void DeviceRoster::checkOnvifPresence()
             continue;
         const bool found = std::any_of(
             m_onvifFound.cbegin(), m_onvifFound.cend(), [item](const std::unique_ptr<DEV_INFO_S> &record) {
-                return record->ip == item->Address && record->mediaPort == item->Port;
+                return record->ip == item->Address && record->mediaPort == item->Port &&
+                       (record->servicePath.isEmpty() || record->servicePath == item->onvifServicePath());
             });
         if (found) {
             if (!item->loggedIn)

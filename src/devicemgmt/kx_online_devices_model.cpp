@@ -193,9 +193,10 @@ void KXOnlineDevicesModel::addFoundDevice(const DEV_INFO_S &record)
     d->deviceVersion = record.deviceVersion;
     d->networkMode = record.networkMode;
     d->deviceKind = record.deviceKind;
+    d->servicePath = record.servicePath;
     d->addressKind = 0;
     if (auto *added = Model_ServiceLocator::service<DeviceRoster>())
-        d->added = added->isDeviceAdded(record.p2pId, record.ip, record.mediaPort);
+        d->added = added->isDeviceAdded(record.p2pId, record.ip, record.mediaPort, record.servicePath);
     m_devices.append(d);
 }
 

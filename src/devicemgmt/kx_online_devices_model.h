@@ -50,6 +50,7 @@ public:
     QString macAddress;
     QString deviceVersion;
     QString networkMode;
+    QString servicePath;  // ONVIF: the device service's path at ip and mediaPort
     bool checked = false;
 };
 

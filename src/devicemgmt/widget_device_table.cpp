@@ -313,6 +313,8 @@ void widget_device_table::addFoundDevices(const QList<KXEquipment *> &devices, c
         item->AnalogNum = int(device->analogChannelCount);
         item->p2pIdKnown = !device->p2pId.isEmpty();
         item->Port = device->mediaPort;
+        if (item->FactoryType == DeviceKind::Onvif)
+            item->DeviceID = device->servicePath;
         item->LoginType = 0;
         if (device->addressKind == 1) {
             bool isAddress = true;

@@ -2,6 +2,8 @@
 #include "devicemgmt_fixture.h"
 
 #include "devicemgmt/dev_info.h"
+#include "devicemgmt/device_roster.h"
+#include "device/device_iteminfo.h"
 #include "devicemgmt/kx_equipment_head_view.h"
 #include "devicemgmt/kx_online_devices_model.h"
 #include "devicemgmt/widget_device_modify_new.h"
@@ -9,6 +11,8 @@
 #include "devicemgmt/widget_device_online_add.h"
 
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QSignalSpy>
 
@@ -208,6 +212,51 @@ private slots:
         QCOMPARE(int(page.foundRecords().size()), accepted ? 3 : 2);
         if (next)
             QCOMPARE(next->p2pId, keptP2p);
+    }
+
+    // Two ONVIF devices behind one address and port (an encoder, a gateway) as the search reports
+    // them: each with its endpoint reference and device service address. Both are listed, each is
+    // added as itself (its service path kept for its login), and one added leaves the other new.
+    void twinsBehindOnePortStayApart()
+    {
+        const auto found = [](int n) {
+            return QStringLiteral(R"({"ip":"10.0.0.7","media port":8080,"device name":"Twin%1",)"
+                                  R"("service address":"http://10.0.0.7:8080/onvif/dev%1/device_service",)"
+                                  R"("endpoint reference":"urn:uuid:twin-%1"})")
+                .arg(n)
+                .toUtf8();
+        };
+        const DEV_INFO_S first = DEV_INFO_S::fromSearchResult(found(1));
+        const DEV_INFO_S second = DEV_INFO_S::fromSearchResult(found(2));
+        QCOMPARE(first.servicePath, QStringLiteral("/onvif/dev1/device_service"));
+        QCOMPARE(second.endpointReference, QStringLiteral("urn:uuid:twin-2"));
+        QVERIFY(!sameFoundDevice(first, second));
+        QVERIFY(sameFoundDevice(first, DEV_INFO_S::fromSearchResult(found(1))));
+        Widget_Device_Online page(devtest::context());
+        QVERIFY(page.acceptFoundDevice(std::make_unique<DEV_INFO_S>(first)));
+        QVERIFY(page.acceptFoundDevice(std::make_unique<DEV_INFO_S>(second)));
+        QVERIFY(
+            !page.acceptFoundDevice(std::make_unique<DEV_INFO_S>(DEV_INFO_S::fromSearchResult(found(2)))));
+        QCOMPARE(int(page.foundRecords().size()), 2);
+
+        // The first one added: only it counts as added.
+        auto *added = new DeviceIteminfo(false, nullptr);
+        added->Name = QStringLiteral("Twin1");
+        added->Address = QStringLiteral("10.0.0.7");
+        added->Port = 8080;
+        added->FactoryType = DeviceKind::Onvif;
+        added->DeviceID = first.servicePath;
+        m_devices->roster->addDevice(added);
+        m_model->addFoundDevice(first);
+        m_model->addFoundDevice(second);
+        QCOMPARE(m_model->rowList().size(), 2);
+        QVERIFY(m_model->rowList().at(0)->added);
+        QVERIFY(!m_model->rowList().at(1)->added);
+        QCOMPARE(m_model->rowList().at(1)->servicePath, QStringLiteral("/onvif/dev2/device_service"));
+        // Its login names its own device service.
+        const QJsonObject login = QJsonDocument::fromJson(added->loginJson()).object();
+        QCOMPARE(login.value("device service path").toString(), QStringLiteral("/onvif/dev1/device_service"));
+        QCOMPARE(login.value("ip or id").toString(), QStringLiteral("10.0.0.7"));
     }
 
     void namelessDevicesAreNumberedForTheWholeRun()

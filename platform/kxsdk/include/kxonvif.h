@@ -19,6 +19,7 @@ using KXOnvifMessageCallback = void (*)(int32_t message, const void *data, int32
 using KXOnvifFrameCallback = void (*)(const void *data, int32_t length, void *user);
 using KXOnvifStreamStatusCallback = void (*)(int32_t status, void *user);  // codes as KXNET_STREAM_*
 using KXOnvifResultCallback = void (*)(const void *record, void *user);
+// The record a search callback is given is the first part of a KXOnvifFoundDevice (below).
 using KXOnvifSearchCallback = int32_t (*)(const KXNetFoundDevice *device, void *context);
 
 // A status of the library's own beside the KXNET_STATUS_* codes: the device asks for the password in
@@ -124,6 +125,19 @@ struct KXOnvifSearchParam {
     uint64_t zero;                   // 16
 };
 static_assert(sizeof(KXOnvifSearchParam) == 24, "onvif search record");
+
+// A found ONVIF device: the found-device record, then the whole address of its device service and
+// its endpoint reference, as its probe match named them (empty for a device of the simulated world
+// served in-process). Several devices behind one address and port (an encoder or a gateway) differ
+// only in these. A login reaches a device at such an address when its start record's address is
+// that whole "http://" address.
+struct KXOnvifFoundDevice {
+    KXNetFoundDevice device;      // 0
+    char serviceAddress[256];     // 360
+    char endpointReference[128];  // 616
+};
+static_assert(sizeof(KXOnvifFoundDevice) == 744 && offsetof(KXOnvifFoundDevice, serviceAddress) == 360,
+              "onvif found device record");
 
 // Parameter requests.
 struct KXOnvifQueryRequest {                   // callback query (502, 573, 331)

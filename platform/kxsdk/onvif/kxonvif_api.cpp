@@ -473,10 +473,14 @@ KXOnvifHandle KXOnvifSearchDevStart(const KXOnvifSearchParam *param)
     std::weak_ptr<OnvifSearch> weak = search;
     kxnetimpl::miscWorker().post(
         [weak, cb, context] {
-            QVector<KXNetFoundDevice> found;
+            QVector<KXOnvifFoundDevice> found;
             WorldControl::instance().forEachDevice([&](const kxsim::Device &d) {
-                if (d.protocol == kxsim::Protocol::Onvif && d.lan && d.online && !d.address.isEmpty())
-                    found.append(kxnetimpl::foundDeviceRecord(d));
+                if (d.protocol == kxsim::Protocol::Onvif && d.lan && d.online && !d.address.isEmpty()) {
+                    KXOnvifFoundDevice r;
+                    std::memset(&r, 0, sizeof r);
+                    r.device = kxnetimpl::foundDeviceRecord(d);
+                    found.append(r);
+                }
             });
             {
                 auto s = weak.lock();
@@ -488,8 +492,8 @@ KXOnvifHandle KXOnvifSearchDevStart(const KXOnvifSearchParam *param)
             auto s = weak.lock();
             if (!s)
                 return;
-            for (const KXNetFoundDevice &r : found)
-                s->call([&] { cb(&r, context); });
+            for (const KXOnvifFoundDevice &r : found)
+                s->call([&] { cb(&r.device, context); });
             s->call([&] { cb(nullptr, context); });
         },
         30);

@@ -33,11 +33,17 @@ QString clearPasswordRefusal()
 
 }  // namespace
 
-OnvifClient::OnvifClient(const QString &host, int port, const QString &user, const QString &password)
+OnvifClient::OnvifClient(const QString &host, int port, const QString &user, const QString &password,
+                         const QByteArray &devicePath)
     : m_host(host), m_port(port), m_user(user), m_password(password)
 {
-    const QString device = QStringLiteral("http://%1:%2/onvif/device_service").arg(host).arg(port);
-    m_services.device = device;
+    const QString path =
+        devicePath.startsWith('/') ? QString::fromUtf8(devicePath) : QStringLiteral("/onvif/device_service");
+    QUrl device;
+    device.setScheme(QStringLiteral("http"));
+    device.setHost(host);
+    device.setPort(port);
+    m_services.device = device.toString() + path;
 }
 
 namespace {

@@ -30,7 +30,10 @@ struct CallResult {
 class OnvifClient {
 public:
     OnvifClient() = default;
-    OnvifClient(const QString &host, int port, const QString &user, const QString &password);
+    // `devicePath`: where the device service is at host:port (empty: the usual path); devices behind
+    // one address and port (an encoder, a gateway) each have their own.
+    OnvifClient(const QString &host, int port, const QString &user, const QString &password,
+                const QByteArray &devicePath = QByteArray());
 
     void setCancel(const std::atomic<bool> *cancel) { m_cancel = cancel; }
     const QString &host() const { return m_host; }

@@ -71,31 +71,39 @@ QVector<ProbeTarget> currentProbeTargets()
     return t;
 }
 
-bool foundDeviceOf(const kxsoap::ProbeMatch &match, KXNetFoundDevice *out)
+bool foundDeviceOf(const kxsoap::ProbeMatch &match, KXOnvifFoundDevice *out)
 {
     HttpTarget target;
+    QString address;
     for (const QString &x : match.xaddrs)
-        if (parseHttpUrl(x, &target))
+        if (parseHttpUrl(x, &target)) {
+            address = x;
             break;
-    if (target.host.isEmpty())
+        }
+    // An address that does not fit its field whole would name another device.
+    if (target.host.isEmpty() || address.toUtf8().size() >= int(sizeof out->serviceAddress) ||
+        match.endpoint.toUtf8().size() >= int(sizeof out->endpointReference))
         return false;
     std::memset(out, 0, sizeof *out);
-    copyText(out->ip, sizeof out->ip, target.host);
-    out->mediaPort = uint32_t(target.port);
-    out->webPort = uint32_t(target.port);
-    out->networkMode = 2;
-    copyText(out->deviceType, sizeof out->deviceType,
+    KXNetFoundDevice &d = out->device;
+    copyText(d.ip, sizeof d.ip, target.host);
+    d.mediaPort = uint32_t(target.port);
+    d.webPort = uint32_t(target.port);
+    d.networkMode = 2;
+    copyText(d.deviceType, sizeof d.deviceType,
              scopeValue(match.scopes, QStringLiteral("onvif://www.onvif.org/hardware/")));
-    copyText(out->deviceName, sizeof out->deviceName,
+    copyText(d.deviceName, sizeof d.deviceName,
              scopeValue(match.scopes, QStringLiteral("onvif://www.onvif.org/name/")));
-    out->channelNumber = 1;
+    d.channelNumber = 1;
+    copyText(out->serviceAddress, sizeof out->serviceAddress, address);
+    copyText(out->endpointReference, sizeof out->endpointReference, match.endpoint);
     return true;
 }
 
-QVector<KXNetFoundDevice> discoverDevices(const QVector<ProbeTarget> &targets, int waitMs,
-                                          const std::atomic<bool> *cancel)
+QVector<KXOnvifFoundDevice> discoverDevices(const QVector<ProbeTarget> &targets, int waitMs,
+                                            const std::atomic<bool> *cancel)
 {
-    QVector<KXNetFoundDevice> found;
+    QVector<KXOnvifFoundDevice> found;
     if (targets.isEmpty())
         return found;
     QUdpSocket socket;
@@ -119,7 +127,7 @@ QVector<KXNetFoundDevice> discoverDevices(const QVector<ProbeTarget> &targets, i
             if (!kxsoap::parseProbeMatches(dg.data(), &matches, nullptr))
                 continue;
             for (const kxsoap::ProbeMatch &m : matches) {
-                KXNetFoundDevice d;
+                KXOnvifFoundDevice d;
                 const QString key = m.endpoint + QLatin1Char('|') + m.xaddrs.value(0);
                 if (seen.contains(key) || !foundDeviceOf(m, &d))
                     continue;

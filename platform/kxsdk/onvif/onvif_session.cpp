@@ -19,6 +19,20 @@ std::string text(const char *s)
     return s ? std::string(s, strnlen(s, 256)) : std::string();
 }
 
+// The client of a start record: its address is a host (the device service at the usual path of
+// host:port) or the whole address of a device service ("http://host:port/path"), which one of several
+// devices behind one address and port has.
+OnvifClient clientOf(const KXOnvifLoginInfo &info)
+{
+    const QString address = QString::fromStdString(text(info.address));
+    const QString user = QString::fromStdString(text(info.user));
+    const QString password = QString::fromStdString(text(info.password));
+    HttpTarget target;
+    if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) && parseHttpUrl(address, &target))
+        return OnvifClient(target.host, target.port, user, password, target.path);
+    return OnvifClient(address, info.mediaPort > 0 ? info.mediaPort : 80, user, password);
+}
+
 }  // namespace
 
 NetSession::NetSession(const KXOnvifLoginInfo &info)
@@ -26,8 +40,7 @@ NetSession::NetSession(const KXOnvifLoginInfo &info)
       m_messageCallback(info.messageCallback),
       m_statusCallback(info.statusCallback),
       m_worker("kxonvif-session"),
-      m_client(QString::fromStdString(text(info.address)), info.mediaPort > 0 ? info.mediaPort : 80,
-               QString::fromStdString(text(info.user)), QString::fromStdString(text(info.password)))
+      m_client(clientOf(info))
 {
     m_client.setCancel(&m_stopping);
 }

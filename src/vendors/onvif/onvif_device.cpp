@@ -94,7 +94,16 @@ int onvif_device::login(const VendorLoginParams &params)
         liveOnvifSessions()[this] = nullptr;
         m_loggedIn = true;
     }
-    const std::string address = kxwrap::json_text(request, "ip or id");
+    // A device behind an address and port it shares (an encoder, a gateway) has its device service at
+    // a path of its own: the library is given that whole address.
+    std::string address = kxwrap::json_text(request, "ip or id");
+    const std::string servicePath = kxwrap::json_text(request, "device service path");
+    if (!address.empty() && servicePath.size() > 1 && servicePath[0] == '/' &&
+        servicePath.find_first_of(" \t\r\n") == std::string::npos) {
+        const bool v6 = address.find(':') != std::string::npos;
+        address = "http://" + (v6 ? "[" + address + "]" : address) + ':' +
+                  std::to_string(kxwrap::json_int(request, "media port")) + servicePath;
+    }
     const std::string user = kxwrap::json_text(request, "user");
     std::string password = kxwrap::json_text(request, "password");
     KXOnvifLoginInfo info;

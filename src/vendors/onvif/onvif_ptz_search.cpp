@@ -9,6 +9,7 @@
 
 #include <QThreadPool>
 
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -108,6 +109,17 @@ int32_t onOnvifSearchResult(const KXNetFoundDevice *device, void *context)
     if (device) {
         Json::Value found = lanFoundDeviceJson(*device);
         found.removeMember("analogy channel number");
+        // The library's record goes on with the device service's whole address and the endpoint
+        // reference, which tell devices behind one address and port apart.
+        const auto *onvif = reinterpret_cast<const KXOnvifFoundDevice *>(device);
+        const std::string service(onvif->serviceAddress,
+                                  strnlen(onvif->serviceAddress, sizeof onvif->serviceAddress));
+        const std::string endpoint(onvif->endpointReference,
+                                   strnlen(onvif->endpointReference, sizeof onvif->endpointReference));
+        if (!service.empty())
+            found["service address"] = service;
+        if (!endpoint.empty())
+            found["endpoint reference"] = endpoint;
         callback(kxwrap::write_json(found).c_str(), receiver, 0, 0);
         return 1;
     }
