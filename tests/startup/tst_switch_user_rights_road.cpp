@@ -1,7 +1,8 @@
 // The roads of a user with few rights after a switch of the user, as a person takes them: the
 // administrator saves snapshots and a clip of a recorder's first channel, lets its motion alarms pop
-// up and has the pop-up playing, and switches, through the title bar, to a viewer who may only
-// watch the recorder's second channel. The switch asks and ends the pop-up's video; the viewer's
+// up and has the pop-up playing, opens the channel's camera window on an e-map, and switches,
+// through the title bar, to a viewer who may only watch the recorder's second channel (and open
+// e-maps). The switch asks and ends the pop-up's and the camera window's video; the viewer's
 // file management page lists, plays, copies and deletes nothing of the first channel, and his remote
 // playback page neither marks nor draws its recordings; each refusal is a warning. Switched back,
 // the administrator finds his files and recordings again.
@@ -12,6 +13,13 @@
 #include "alarms/video/alarm_linkage.h"
 #include "alarms/video/alarm_video_screen.h"
 #include "alarms/video/kx_preview_video_for_emap.h"
+#include "emap/page/emap_tree_view.h"
+#include "emap/page/kx_add_emap_widget.h"
+#include "emap/page/kx_config_emap_widget.h"
+#include "emap/page/kx_edit_emap_widget.h"
+#include "emap/page/kx_emap_page.h"
+#include "emap/page/widget_emap_object.h"
+#include "liveview/tools/cruise_task_widget.h"
 #include "files/page/file_management_work.h"
 #include "files/page/kx_picture_view.h"
 #include "files/page/widget_file_management.h"
@@ -25,17 +33,106 @@
 #include "widgets/kx_file_dialog.h"
 
 #include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
 #include <QFileDialog>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 void kx_shell_page_register_1();
 void kx_shell_page_register_4();
+void kx_shell_page_register_13();
 
 namespace switchrightsroad {
 
 using namespace linkageroad;
 
-// A user who may watch the channels live and do nothing else with them, nor anything else.
+// A floor plan to put the camera on.
+QString writePlan(const QString &folder)
+{
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(QColor(0xee, 0xec, 0xe4));
+    QPainter p(&image);
+    p.setPen(QPen(QColor(0x44, 0x44, 0x48), 8));
+    p.drawRect(40, 40, 720, 520);
+    p.end();
+    const QString path = folder + QStringLiteral("/lobby-plan.png");
+    return image.save(path) ? path : QString();
+}
+
+// The drop of a channel dragged from the e-map page's own tree onto the canvas (Qt's drag loop does
+// not run under the test; the source is named as the loop would).
+bool dropChannel(KXEditEmapWidget *canvas, QObject *source, qint64 channel, const QPoint &at)
+{
+    std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(channel));
+    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    emapdrag::setTestSource(source);
+    QCoreApplication::sendEvent(canvas, &enter);
+    bool dropped = false;
+    if (enter.isAccepted()) {
+        QCoreApplication::sendEvent(canvas, &drop);
+        dropped = drop.isAccepted();
+    }
+    emapdrag::setTestSource(nullptr);
+    return dropped;
+}
+
+// The camera window of the channel opened from a new map of the e-map page in preview mode; the
+// map's canvas, or null.
+KXEditEmapWidget *openCameraWindow(MainWindow *window, kxChannelData *channel, const QString &plan)
+{
+    auto *emap = roadtest::openFromHome<KXEmapPage>(window, 13);
+    if (!emap)
+        return nullptr;
+    userstest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
+        dialog->setChosenFiles({plan});
+        userstest::typeInto(dialog->nameEdit(), QStringLiteral("Lobby"));
+        userstest::click(dialog->okButton());
+    });
+    userstest::click(emap->mapList()->addTile());
+    KXCruiseTaskWidget *tile = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (KXCruiseTaskWidget *t : emap->mapList()->tiles())
+                if (t->title() == QLatin1String("Lobby"))
+                    tile = t;
+            return tile != nullptr;
+        },
+        15000);
+    if (!tile)
+        return nullptr;
+    QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(60, 60));
+    KXConfigEmapWidget *map = nullptr;
+    if (!QTest::qWaitFor([&] { return (map = emap->currentMapPage()) != nullptr; }, 15000))
+        return nullptr;
+    KXEditEmapWidget *canvas = map->canvas();
+    if (!dropChannel(canvas, emap->tree(), qint64(channel->m_nId), canvas->mapRect().center().toPoint()) ||
+        !QTest::qWaitFor([&] { return canvas->objectWidgets().size() == 1; }, 15000))
+        return nullptr;
+    userstest::click(map->previewButton());
+    QWidget *icon = canvas->objectWidgets().first()->iconArea();
+    QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
+    return QTest::qWaitFor([&] { return canvas->liveDialogs().size() == 1; }, 15000) ? canvas : nullptr;
+}
+
+// Whether a camera window of the canvas plays.
+bool cameraWindowPlays(KXEditEmapWidget *canvas)
+{
+    if (!canvas)
+        return false;
+    for (Dialog_Base *dialog : canvas->liveDialogs()) {
+        auto *pane = qobject_cast<KXPreviewVideoForEmap *>(dialog->contentWidget());
+        if (dialog->isVisible() && pane && pane->livePane() && pane->livePane()->isPlaying())
+            return true;
+    }
+    return false;
+}
+
+// A user who may watch the channels live and open e-maps, and do nothing else with them, nor
+// anything else.
 bool addLiveOnlyViewer(const QList<qint64> &channels)
 {
     KXUser user;
@@ -43,8 +140,9 @@ bool addLiveOnlyViewer(const QList<qint64> &channels)
     user.Type = 1;
     user.Password = usersecret::hashSecret(switchuser::kViewerPassword);
     user.PwdLength = switchuser::kViewerPassword.size();
-    user.DeviceOP = user.GroupOP = user.EmapOP = user.LocalRecScheOP = false;
+    user.DeviceOP = user.GroupOP = user.LocalRecScheOP = false;
     user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.FaceOP = user.LogOP = false;
+    user.EmapOP = true;
     if (!KXUserTable().insertUser(&user))
         return false;
     ChannelRightMap rows;
@@ -179,6 +277,7 @@ class TstSwitchUserRightsRoad : public QObject {
     Q_OBJECT
 
     InstallPaths m_paths;
+    QTemporaryDir m_pictures;
 
 private slots:
     void initTestCase()
@@ -244,6 +343,14 @@ private slots:
                 met << QStringLiteral("administrator: the pop-up plays: %1")
                            .arg(QTest::qWaitFor(&popupPlays, 20000) ? "yes" : "no");
 
+                guard.step(QStringLiteral("the camera window of the first channel on an e-map"));
+                const QString plan = writePlan(m_pictures.path());
+                QVERIFY(!plan.isEmpty());
+                QPointer<KXEditEmapWidget> canvas = openCameraWindow(window, first, plan);
+                met << QStringLiteral("administrator: the camera window plays: %1")
+                           .arg(QTest::qWaitFor([&] { return cameraWindowPlays(canvas); }, 20000) ? "yes"
+                                                                                                  : "no");
+
                 guard.step(QStringLiteral("the administrator's files and recordings"));
                 auto *files = openFromHome<Widget_FileManagement>(window, 4);
                 QVERIFY(files && chooseFileChannel(files, first));
@@ -259,6 +366,9 @@ private slots:
                 met << QStringLiteral("switch: the pop-up plays: %1, shown: %2")
                            .arg(popupPlays() ? "yes" : "no")
                            .arg(linkage->popupDialog()->isVisible() ? "yes" : "no");
+                met << QStringLiteral("switch: the camera window plays: %1, open: %2")
+                           .arg(cameraWindowPlays(canvas) ? "yes" : "no")
+                           .arg(canvas && !canvas->liveDialogs().isEmpty() ? "yes" : "no");
 
                 guard.step(QStringLiteral("the viewer's file management page, as the administrator left it"));
                 files = openFromHome<Widget_FileManagement>(window, 4);
@@ -344,6 +454,7 @@ private slots:
             quitThroughTitleBar(window);
         });
         const int result = runSessionWith([] {
+            kx_shell_page_register_13();
             kx_shell_page_register_7();
             kx_shell_page_register_4();
             kx_shell_page_register_1();
@@ -355,10 +466,12 @@ private slots:
         const QString playback = textById(Text::YouDoNotHaveThePlayback) + QStringLiteral(" (warning)");
         const QStringList expected{
             QStringLiteral("administrator: the pop-up plays: yes"),
+            QStringLiteral("administrator: the camera window plays: yes"),
             QStringLiteral("administrator: pictures listed: 2"),
             QStringLiteral("administrator: recordings listed: 1"),
             QStringLiteral("switch: asked: yes"),
             QStringLiteral("switch: the pop-up plays: no, shown: no"),
+            QStringLiteral("switch: the camera window plays: no, open: no"),
             QStringLiteral("viewer: recordings left in the grid: 1"),
             QStringLiteral("viewer: the left recording plays: no, ") + files,
             QStringLiteral("viewer: copying it asks where to: no, ") + files,
