@@ -1,5 +1,6 @@
-// What the user-switch roads share: the viewer they add, the channels of a device as the tree holds
-// them, and what the first four live panes show.
+// What the user-switch roads share: the viewers they add, the switch through the title bar, the
+// channels of a device as the tree holds them, what the first four live panes show, and the notice
+// shown with its look.
 #pragma once
 
 #include "client_run.h"
@@ -7,6 +8,8 @@
 #include "database/kx_user_table.h"
 #include "users/kx_channel_right.h"
 #include "users/user_secret.h"
+#include "widgets/model_msg_helper.h"
+#include "widgets/widget_confirm_box.h"
 
 namespace switchuser {
 
@@ -57,6 +60,74 @@ inline QStringList paneStates(KXPreview *live, QImage (*shot)(QWidget *) = &pane
         states << QStringLiteral("%1:%2").arg(pane->channel()->id()).arg(moving ? "moving" : "still");
     }
     return states;
+}
+
+// A viewer whose rows on the channels hold the live view right alone, with the e-map and face
+// rights as given and no other function right.
+inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool face)
+{
+    KXUser user;
+    user.Name = kViewer;
+    user.Type = 1;
+    user.Password = usersecret::hashSecret(kViewerPassword);
+    user.PwdLength = kViewerPassword.size();
+    user.DeviceOP = user.GroupOP = user.LocalRecScheOP = false;
+    user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.LogOP = false;
+    user.EmapOP = emap;
+    user.FaceOP = face;
+    if (!KXUserTable().insertUser(&user))
+        return false;
+    ChannelRightMap rows;
+    for (qint64 id : channels) {
+        KXChannelRight row;
+        row.UserID = user.ID;
+        row.GroupChannelID = id;
+        for (int right = 0; right < KXChannelRight::Count; ++right)
+            row.setFlag(right, right == KXChannelRight::LiveView);
+        rows.insert(id, row);
+    }
+    return KXChannelRightTable().insertRights(rows);
+}
+
+// Switches the user through the title bar's menu entry from the home page, answering yes when the
+// switch asks; whether it asked.
+inline bool switchThroughTitleBar(MainWindow *window, const QString &name, const QString &password)
+{
+    bool asked = false;
+    userstest::click(window->titleBar()->tabAt(0));
+    userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *login) {
+        userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+            asked = true;
+            userstest::click(box->yesButton());
+        });
+        roadtest::loginWith(login, name, password);
+    });
+    window->titleBar()->switchUserAction()->trigger();
+    (void)QTest::qWaitFor(
+        [&] {
+            const KXUser *user = Model_ServiceLocator::currentUser();
+            return user && user->Name == name;
+        },
+        20000);
+    return asked;
+}
+
+// The notice shown now, with its look: "<text> (warning)".
+inline QString noticeNow()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance() ? Model_MsgHelper::instance()->popup() : nullptr;
+    if (!popup || !popup->isVisible())
+        return QStringLiteral("none");
+    const char *kind = popup->noticeKind() == NoticeKind::Success
+                           ? "success"
+                           : (popup->noticeKind() == NoticeKind::Warning ? "warning" : "error");
+    return popup->contentText() + QStringLiteral(" (%1)").arg(QLatin1String(kind));
+}
+
+inline void hideNotice()
+{
+    if (Model_MsgHelper::instance() && Model_MsgHelper::instance()->popup())
+        Model_MsgHelper::instance()->popup()->hide();
 }
 
 }  // namespace switchuser

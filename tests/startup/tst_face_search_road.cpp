@@ -1,5 +1,6 @@
 #include "client_run.h"
 #include "readability_check.h"
+#include "switch_user_steps.h"
 
 #include "face/search/face_snapshot_search.h"
 #include "face/search/kx_face_id.h"
@@ -85,6 +86,8 @@ private slots:
         int expectedObjects = -1;
         QString devicePageTree;
         QString failure;
+        // The hit player across a switch to a viewer with the face right but no playback right.
+        QStringList switchRoad;
         QStringList unreadable;
         RunGuard guard(kFaceRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
@@ -190,6 +193,45 @@ private slots:
                     userstest::click(player->stopButton());
             }
 
+            guard.step(QStringLiteral("a hit playing when the user switches"));
+            if (!page->resultGrid()->cards().isEmpty()) {
+                KXFacePicCard *hit = page->resultGrid()->cards().first();
+                QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(10, 10));
+                KXFacePlaybackWidget *player = page->hitPlayer();
+                userstest::click(player->playButton());
+                switchRoad << QStringLiteral("administrator: the hit plays: %1")
+                                  .arg(QTest::qWaitFor([&] { return player->isPlaying(); }, 30000) ? "yes"
+                                                                                                   : "no");
+                const QList<qint64> channels = switchuser::channelIds(kFaceRoadRecorder, 16);
+                if (!switchuser::addLiveOnlyViewer(channels, false, true)) {
+                    failure = QStringLiteral("the viewer could not be stored");
+                } else {
+                    const bool asked = switchuser::switchThroughTitleBar(window, switchuser::kViewer,
+                                                                         switchuser::kViewerPassword);
+                    const KXUser *user = Model_ServiceLocator::currentUser();
+                    switchRoad << QStringLiteral("switch to %1: asked: %2, the hit plays: %3")
+                                      .arg(user ? user->Name : QString())
+                                      .arg(asked ? "yes" : "no")
+                                      .arg(player->isPlaying() || player->isSearching() ? "yes" : "no");
+                    clickHomeTile(window, 5);
+                    (void)QTest::qWaitFor([&] { return page->isVisible(); }, 10000);
+                    switchuser::hideNotice();
+                    userstest::click(player->playButton());
+                    switchRoad << QStringLiteral("viewer: Play: %1, %2")
+                                      .arg(player->isPlaying() || player->isSearching() ? "plays" : "refused")
+                                      .arg(switchuser::noticeNow());
+                    switchuser::hideNotice();
+                    userstest::click(player->fullScreenButton());
+                    switchRoad << QStringLiteral("viewer: full screen: %1, %2")
+                                      .arg(page->fullScreenWindow() ? "opens" : "refused")
+                                      .arg(switchuser::noticeNow());
+                    // The administrator goes on with the road.
+                    switchuser::hideNotice();
+                    (void)switchuser::switchThroughTitleBar(window, QStringLiteral("admin"), kAdminPassword);
+                    clickHomeTile(window, 5);
+                    (void)QTest::qWaitFor([&] { return page->isVisible(); }, 10000);
+                }
+            }
             guard.step(QStringLiteral("the staff group compared with the day"));
             // The chooser opens once the device has told its groups.
             // The chooser is read as it shows: every text must stand out from what is behind it and fit.
@@ -435,6 +477,12 @@ private slots:
         QVERIFY(expectedObjects > 0);
         QCOMPARE(objectTotal, expectedObjects);
         QCOMPARE(devicePageTree, kFaceRoadRecorder);
+        // A switch ends the hit's playback; the viewer may not play it back, small or full screen.
+        const QString refused = textById(Text::YouDoNotHaveThePlayback) + QStringLiteral(" (warning)");
+        QCOMPARE(switchRoad, (QStringList{QStringLiteral("administrator: the hit plays: yes"),
+                                          QStringLiteral("switch to viewer: asked: yes, the hit plays: no"),
+                                          QStringLiteral("viewer: Play: refused, ") + refused,
+                                          QStringLiteral("viewer: full screen: refused, ") + refused}));
         // The snapshot cache is gone with the client.
         QVERIFY(!QFileInfo::exists(Model_AppConfig::instance().facePictureCacheFolder()));
     }

@@ -48,6 +48,8 @@ void kx_shell_page_register_13();
 namespace switchrightsroad {
 
 using namespace linkageroad;
+using switchuser::hideNotice;
+using switchuser::noticeNow;
 
 // A floor plan to put the camera on.
 QString writePlan(const QString &folder)
@@ -129,72 +131,6 @@ bool cameraWindowPlays(KXEditEmapWidget *canvas)
             return true;
     }
     return false;
-}
-
-// A user who may watch the channels live and open e-maps, and do nothing else with them, nor
-// anything else.
-bool addLiveOnlyViewer(const QList<qint64> &channels)
-{
-    KXUser user;
-    user.Name = switchuser::kViewer;
-    user.Type = 1;
-    user.Password = usersecret::hashSecret(switchuser::kViewerPassword);
-    user.PwdLength = switchuser::kViewerPassword.size();
-    user.DeviceOP = user.GroupOP = user.LocalRecScheOP = false;
-    user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.FaceOP = user.LogOP = false;
-    user.EmapOP = true;
-    if (!KXUserTable().insertUser(&user))
-        return false;
-    ChannelRightMap rows;
-    for (qint64 id : channels) {
-        KXChannelRight row;
-        row.UserID = user.ID;
-        row.GroupChannelID = id;
-        for (int right = 0; right < KXChannelRight::Count; ++right)
-            row.setFlag(right, right == KXChannelRight::LiveView);
-        rows.insert(id, row);
-    }
-    return KXChannelRightTable().insertRights(rows);
-}
-
-// Switches the user through the title bar's menu entry from the home page; whether the switch asked.
-bool switchUser(MainWindow *window, const QString &name, const QString &password)
-{
-    bool asked = false;
-    userstest::click(window->titleBar()->tabAt(0));
-    userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *login) {
-        userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
-            asked = true;
-            userstest::click(box->yesButton());
-        });
-        roadtest::loginWith(login, name, password);
-    });
-    window->titleBar()->switchUserAction()->trigger();
-    (void)QTest::qWaitFor(
-        [&] {
-            const KXUser *user = Model_ServiceLocator::currentUser();
-            return user && user->Name == name;
-        },
-        20000);
-    return asked;
-}
-
-// The notice shown now, with its look: "<text> (warning)".
-QString noticeNow()
-{
-    Widget_Popup *popup = Model_MsgHelper::instance() ? Model_MsgHelper::instance()->popup() : nullptr;
-    if (!popup || !popup->isVisible())
-        return QStringLiteral("none");
-    const char *kind = popup->noticeKind() == NoticeKind::Success
-                           ? "success"
-                           : (popup->noticeKind() == NoticeKind::Warning ? "warning" : "error");
-    return popup->contentText() + QStringLiteral(" (%1)").arg(QLatin1String(kind));
-}
-
-void hideNotice()
-{
-    if (Model_MsgHelper::instance() && Model_MsgHelper::instance()->popup())
-        Model_MsgHelper::instance()->popup()->hide();
 }
 
 // Clicks the channel's row in the file page's tree until both tabs have taken it.
@@ -358,8 +294,9 @@ private slots:
                 met << QStringLiteral("administrator: recordings listed: %1").arg(searchTab(files, 1).size());
 
                 guard.step(QStringLiteral("switching to the viewer"));
-                QVERIFY(addLiveOnlyViewer({qint64(second->m_nId)}));
-                const bool asked = switchUser(window, switchuser::kViewer, switchuser::kViewerPassword);
+                QVERIFY(switchuser::addLiveOnlyViewer({qint64(second->m_nId)}, true, false));
+                const bool asked = switchuser::switchThroughTitleBar(window, switchuser::kViewer,
+                                                                     switchuser::kViewerPassword);
                 QCOMPARE(Model_ServiceLocator::currentUser()->Name, switchuser::kViewer);
                 met << QStringLiteral("switch: asked: %1").arg(asked ? "yes" : "no");
                 AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
@@ -432,7 +369,8 @@ private slots:
 
                 guard.step(QStringLiteral("back to the administrator"));
                 world.raiseAlarm(recorder, 0, kxsim::AlarmKind::Motion, false);
-                (void)switchUser(window, QStringLiteral("admin"), roadtest::kAdminPassword);
+                (void)switchuser::switchThroughTitleBar(window, QStringLiteral("admin"),
+                                                        roadtest::kAdminPassword);
                 QCOMPARE(Model_ServiceLocator::currentUser()->Name, QStringLiteral("admin"));
                 files = openFromHome<Widget_FileManagement>(window, 4);
                 QVERIFY(files && chooseFileChannel(files, first));
