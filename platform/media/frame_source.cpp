@@ -2,6 +2,7 @@
 
 #include "audio_codec.h"
 #include "library_limits.h"
+#include "mp4_claims.h"
 #include "record_file.h"
 
 extern "C" {
@@ -162,6 +163,15 @@ public:
     {
         const QByteArray p = QFile::encodeName(path);
         boundLibraryAllocations();
+        // What the file as a whole claims, before the demuxer makes room for any of it.
+        const Mp4Claims claims = mp4Claims(path);
+        if (claims.isMp4 && claims.bytes() > kMaxMp4IndexBytes) {
+            qWarning(
+                "%s: refused, its tables and fragments claim %lld samples, %lld entries and %lld fragments",
+                qPrintable(QFileInfo(path).fileName()), static_cast<long long>(claims.samples),
+                static_cast<long long>(claims.entries), static_cast<long long>(claims.fragments));
+            return OpenResult::AccessError;
+        }
         if (avformat_open_input(&m_fmt, p.constData(), nullptr, nullptr) < 0)
             return OpenResult::AccessError;
         const bool isMp4 = m_fmt->iformat && m_fmt->iformat->name && std::strstr(m_fmt->iformat->name, "mp4");

@@ -8,6 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <cstring>
 #include <memory>
 
 namespace devicelist {
@@ -401,9 +402,56 @@ QByteArray write(const DeviceList &list, const QString &passphrase)
     return out;
 }
 
+qint64 overLongField(const QByteArray &data)
+{
+    // Text between tags, a tag's names, each quoted value and each comment are counted apart.
+    enum class In { Text, Tag, Value, Comment } in = In::Text;
+    char quote = 0;
+    qint64 start = 0;
+    const char *p = data.constData();
+    const qint64 n = data.size();
+    for (qint64 i = 0; i < n; ++i) {
+        const char c = p[i];
+        switch (in) {
+            case In::Text:
+                if (c == '<') {
+                    in = n - i >= 4 && std::memcmp(p + i, "<!--", 4) == 0 ? In::Comment : In::Tag;
+                    start = i;
+                }
+                break;
+            case In::Tag:
+                if (c == '"' || c == '\'') {
+                    in = In::Value;
+                    quote = c;
+                    start = i;
+                } else if (c == '>') {
+                    in = In::Text;
+                    start = i;
+                }
+                break;
+            case In::Value:
+                if (c == quote) {
+                    in = In::Tag;
+                    start = i;
+                }
+                break;
+            case In::Comment:
+                if (c == '>' && i >= 2 && p[i - 1] == '-' && p[i - 2] == '-') {
+                    in = In::Text;
+                    start = i;
+                }
+                break;
+        }
+        if (i - start > kMaxFieldBytes)
+            return start;
+    }
+    return -1;
+}
+
 bool isSealed(const QByteArray &data)
 {
-    QXmlStreamReader xml(data);
+    // The root element is at the start: its beginning is enough, however long a later field.
+    QXmlStreamReader xml(data.left(int(2 * kMaxFieldBytes)));
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (token == QXmlStreamReader::DTD)
@@ -419,6 +467,13 @@ ReadResult read(const QByteArray &data, const QString &passphrase, bool alternat
     if (data.size() > kMaxFileBytes) {
         ReadResult result;
         result.error = ReadError::TooLarge;
+        return result;
+    }
+    const qint64 overLong = overLongField(data);
+    if (overLong >= 0) {
+        ReadResult result;
+        result.error = ReadError::FieldTooLong;
+        result.line = 1 + data.left(int(overLong)).count('\n');
         return result;
     }
     Reader reader(data, passphrase, alternativeLayout);

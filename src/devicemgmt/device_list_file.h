@@ -59,6 +59,10 @@ struct DeviceList {
 namespace devicelist {
 
 constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// The longest name, value or text between two marks of the file: every field the list holds is far
+// shorter; a longer one (a device name of 63 MiB) would have the parser hold several times the
+// file's size before any check of what it read.
+constexpr qint64 kMaxFieldBytes = 64 * 1024;
 constexpr int kMaxDevices = 20000;
 constexpr int kMaxGroups = 40000;
 constexpr int kMaxChannels = 400000;
@@ -81,6 +85,7 @@ enum class ReadError {
     NeedsPassphrase,
     WrongPassphrase,
     EmptyAlternativeGroup,
+    FieldTooLong,
 };
 
 struct ReadResult {
@@ -93,10 +98,14 @@ struct ReadResult {
     bool sealed = false;
 };
 
+// Where the first field (a name, an attribute value, a text or a comment) longer than kMaxFieldBytes
+// starts, by the file's bytes alone; -1 when there is none.
+qint64 overLongField(const QByteArray &data);
 // Whether the file's credentials are sealed with a passphrase (looks at the root element only).
 bool isSealed(const QByteArray &data);
 // Reads a file. The passphrase is needed only for sealed credentials; the alternative layout
-// ("Group" elements of "NO" entries) is read only when accepted.
+// ("Group" elements of "NO" entries) is read only when accepted. A field longer than
+// kMaxFieldBytes refuses the file as the bytes are looked at, before they are parsed.
 ReadResult read(const QByteArray &data, const QString &passphrase, bool alternativeLayout);
 
 // Seals one credential under a 32-byte key (the attribute name is bound to it); empty on failure.

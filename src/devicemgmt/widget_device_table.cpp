@@ -796,6 +796,9 @@ bool widget_device_table::importReadFailed(const devicelist::ReadResult &read)
         case devicelist::ReadError::EmptyAlternativeGroup:
             importFailed(textById(Text::TheDeviceListHoldsAnEmpty));
             return true;
+        case devicelist::ReadError::FieldTooLong:
+            importFailed(textById(Text::TheDeviceListHoldsAName).arg(devicelist::kMaxFieldBytes / 1024));
+            return true;
     }
     return false;
 }

@@ -258,6 +258,59 @@ private slots:
         QByteArray huge(100 * 1024 * 1024, ' ');
         huge.prepend("<tree>");
         QTest::newRow("100 MB") << huge << ReadError::TooLarge;
+        const QByteArray overLong(int(devicelist::kMaxFieldBytes) + 1, 'n');
+        QTest::newRow("a name just over the field bound")
+            << "<tree><Devices DeviceName=\"" + overLong + "\" IP=\"10.0.0.1\"/></tree>"
+            << ReadError::FieldTooLong;
+        QTest::newRow("a value in single quotes")
+            << "<tree><Devices DeviceName='" + overLong + "'/></tree>" << ReadError::FieldTooLong;
+        QTest::newRow("a text between elements")
+            << "<tree><Devices DeviceName=\"a\"/>" + overLong + "</tree>" << ReadError::FieldTooLong;
+        QTest::newRow("a comment") << "<tree><!-- it's " + overLong + " --></tree>"
+                                   << ReadError::FieldTooLong;
+        QTest::newRow("a 63 MiB device name")
+            << "<tree><Devices DeviceName=\"" + QByteArray(63 * 1024 * 1024, 'n') + "\"/></tree>"
+            << ReadError::FieldTooLong;
+    }
+
+    // A device name of 63 MiB in a file under the size bound is refused as its bytes are looked at:
+    // the process holds hardly more than the file's own bytes (the parser held seven times them).
+    void overLongFieldIsRefusedWithoutParsing()
+    {
+        const QByteArray data = "<tree root=\"1\"><Devices DeviceName=\"" +
+                                QByteArray(63 * 1024 * 1024, 'n') + "\" IP=\"10.0.0.1\"/></tree>";
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1)
+            QSKIP("the kernel does not let the peak memory be measured anew");
+        reset.close();
+        const auto statusKb = [](const char *field) {
+            QFile f(QStringLiteral("/proc/self/status"));
+            if (!f.open(QIODevice::ReadOnly))
+                return -1L;
+            for (const QByteArray &line : f.readAll().split('\n'))
+                if (line.startsWith(field))
+                    return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
+            return -1L;
+        };
+        const long before = statusKb("VmRSS:");
+        QVERIFY(!devicelist::isSealed(data));
+        const devicelist::ReadResult read = devicelist::read(data, QString(), true);
+        const long grown = statusKb("VmHWM:") - before;
+        QCOMPARE(read.error, ReadError::FieldTooLong);
+        QVERIFY(read.list.devices.isEmpty());
+        QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more held at the peak").arg(grown)));
+    }
+
+    // A field at the bound itself is read.
+    void fieldAtTheBoundIsRead()
+    {
+        const QByteArray name(int(devicelist::kMaxFieldBytes) - 1, 'n');
+        const devicelist::ReadResult read = devicelist::read(
+            "<tree><Devices DeviceName=\"" + name + "\" IP=\"10.0.0.1\" Port=\"9000\"/></tree>", QString(),
+            false);
+        QCOMPARE(read.error, ReadError::None);
+        QCOMPARE(read.list.devices.size(), 1);
+        QCOMPARE(read.list.devices.first().name.size(), name.size());
     }
     void hostileFilesChangeNothing()
     {

@@ -6,6 +6,7 @@
 #include "record_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QJsonArray>
@@ -56,6 +57,25 @@ private:
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return usage.ru_maxrss;
+    }
+
+    // A value of /proc/self/status in kB ("VmRSS", "VmHWM"); -1 when there is none.
+    static long statusKb(const char *field)
+    {
+        QFile f(QStringLiteral("/proc/self/status"));
+        if (!f.open(QIODevice::ReadOnly))
+            return -1;
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (line.startsWith(field))
+                return line.mid(int(qstrlen(field)) + 1).trimmed().split(' ').value(0).toLong();
+        return -1;
+    }
+    static long currentResidentKb() { return statusKb("VmRSS:"); }
+    // The peak since the last reset of the high-water mark (else since the start).
+    static long peakKb()
+    {
+        const long hwm = statusKb("VmHWM:");
+        return hwm >= 0 ? hwm : peakResidentKb();
     }
 
     static std::vector<std::vector<uint8_t>> frames(size_t count)
@@ -311,6 +331,50 @@ private slots:
         QCOMPARE(int(rc), int(OpenResult::AccessError));
         const long grown = peakResidentKb() - before;
         QVERIFY2(grown < 256 * 1024, qPrintable(QStringLiteral("%1 KiB more held").arg(grown)));
+    }
+
+    // Every seed of the media readers' fuzzing (tools/fuzz/corpus/media), crafted ones among them: a
+    // fragment claiming just under the per-allocation bound (5.3 million samples), six fragments of a
+    // million each, a fragment of 84 million. Each opens and plays, or is refused, with the process
+    // holding at most 100 MiB more at its peak: what the file as a whole claims is bounded, not only
+    // each allocation.
+    void seedsPlayOrAreRefusedWithinTheBound_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("refused");
+        const QDir seeds(kxtest::sourceDir() + QStringLiteral("/tools/fuzz/corpus/media"));
+        const QStringList crafted{QStringLiteral("fragment-claims-millions.mp4"),
+                                  QStringLiteral("fragment-claims-under-allocation-cap.mp4"),
+                                  QStringLiteral("fragments-claim-a-million-each.mp4")};
+        const QStringList files = seeds.entryList(QDir::Files, QDir::Name);
+        QVERIFY(files.size() >= 6);
+        for (const QString &f : crafted)
+            QVERIFY2(files.contains(f), qPrintable(f));
+        for (const QString &f : files)
+            QTest::newRow(qPrintable(f)) << seeds.filePath(f) << crafted.contains(f);
+    }
+    void seedsPlayOrAreRefusedWithinTheBound()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, refused);
+        // The peak from here on (the kernel's high-water mark, started again where it allows).
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        const bool peakReset = reset.open(QIODevice::WriteOnly) && reset.write("5") == 1;
+        reset.close();
+        const long before = peakReset ? currentResidentKb() : peakResidentKb();
+        OpenResult rc = OpenResult::Ok;
+        auto source = FrameSource::open(file, &rc);
+        int frames = 0;
+        if (source)
+            frames = framesLeft(*source);
+        source.reset();
+        const long grown = peakKb() - before;
+        QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("%1 KiB more held at the peak").arg(grown)));
+        if (refused) {
+            QVERIFY(!source);
+            QCOMPARE(frames, 0);
+            QCOMPARE(int(rc), int(OpenResult::AccessError));
+        }
     }
 
     // A process killed in the middle of a recording: every frame it reported written is in the file,

@@ -129,7 +129,8 @@ run_media() {
     build_fuzzer fuzz_media_files -fPIC -I"$root/platform/media" \
         $(pkg-config --cflags Qt5Core libavformat libavcodec libavutil) "$root/tools/fuzz/fuzz_media_files.cpp" \
         "$root/platform/media/frame_source.cpp" "$root/platform/media/record_file.cpp" \
-        "$root/platform/media/audio_codec.cpp" "$root/platform/media/library_limits.cpp" $(pkg-config --libs Qt5Core libavformat libavcodec libavutil)
+        "$root/platform/media/audio_codec.cpp" "$root/platform/media/library_limits.cpp" \
+        "$root/platform/media/mp4_claims.cpp" $(pkg-config --libs Qt5Core libavformat libavcodec libavutil)
     run_fuzzer "$out/fuzz_media_files" "$seeds/media" "$seconds" -max_len=65536 -rss_limit_mb=3072
 }
 
