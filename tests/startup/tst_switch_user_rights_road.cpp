@@ -1,13 +1,15 @@
 // The roads of a user with few rights after a switch of the user, as a person takes them: the
 // administrator saves snapshots and a clip of a recorder's first channel, lets its motion alarms pop
-// up and has the pop-up playing, opens the channel's camera window on an e-map, and switches,
-// through the title bar, to a viewer who may only watch the recorder's second channel (and open
-// e-maps). The switch asks and ends the pop-up's and the camera window's video; the viewer's
-// file management page lists, plays, copies and deletes nothing of the first channel, and his remote
-// playback page neither marks nor draws its recordings; each refusal is a warning. Switched back,
-// the administrator finds his files and recordings again.
+// up and has the pop-up playing, plays the clip on the local playback page, opens the channel's
+// camera window on an e-map, and switches, through the title bar, to a viewer who may only watch
+// the recorder's second channel (and open e-maps). The switch asks and ends the pop-up's, the local
+// playback's and the camera window's video; the viewer's file management page lists, plays, copies and
+// deletes nothing of the first channel, and his remote playback page neither marks nor draws its recordings;
+// each refusal is a warning. Switched back, the administrator finds his files and recordings again.
 #include "alarm_linkage_steps.h"
 #include "client_run.h"
+#include "local_playback_road.h"
+#include "local_playback_steps.h"
 #include "switch_user_steps.h"
 
 #include "alarms/video/alarm_linkage.h"
@@ -42,6 +44,7 @@
 #include <QTemporaryDir>
 
 void kx_shell_page_register_1();
+void kx_shell_page_register_2();
 void kx_shell_page_register_4();
 void kx_shell_page_register_13();
 
@@ -266,7 +269,15 @@ private slots:
                         return !file.isEmpty() && QFileInfo(file).size() > 100000;
                     },
                     30000);
+                const QString clip = pane->recordFilePath();
                 pane->toggleLocalRecord();
+
+                guard.step(QStringLiteral("the clip on the local playback page"));
+                QString localFailure;
+                QPointer<Widget_LocalPlayback> local =
+                    lpbroadsteps::playClipToday(window, switchuser::kLobby, clip, &localFailure);
+                met << QStringLiteral("administrator: the clip plays locally: %1")
+                           .arg(local && lpbsteps::playsOn(local->pane(0)) ? "yes" : localFailure);
 
                 guard.step(QStringLiteral("the pop-up of the first channel, playing"));
                 auto *config = openFromHome<Widget_AlarmConfig>(window, 7);
@@ -303,6 +314,8 @@ private slots:
                 met << QStringLiteral("switch: the pop-up plays: %1, shown: %2")
                            .arg(popupPlays() ? "yes" : "no")
                            .arg(linkage->popupDialog()->isVisible() ? "yes" : "no");
+                met << QStringLiteral("switch: the clip plays locally: %1")
+                           .arg(local && local->pane(0)->isPlaying() ? "yes" : "no");
                 met << QStringLiteral("switch: the camera window plays: %1, open: %2")
                            .arg(cameraWindowPlays(canvas) ? "yes" : "no")
                            .arg(canvas && !canvas->liveDialogs().isEmpty() ? "yes" : "no");
@@ -396,6 +409,7 @@ private slots:
             kx_shell_page_register_7();
             kx_shell_page_register_4();
             kx_shell_page_register_1();
+            kx_shell_page_register_2();
         });
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
@@ -403,12 +417,14 @@ private slots:
         const QString files = textById(Text::YouDoNotHavePermissionFor) + QStringLiteral(" (warning)");
         const QString playback = textById(Text::YouDoNotHaveThePlayback) + QStringLiteral(" (warning)");
         const QStringList expected{
+            QStringLiteral("administrator: the clip plays locally: yes"),
             QStringLiteral("administrator: the pop-up plays: yes"),
             QStringLiteral("administrator: the camera window plays: yes"),
             QStringLiteral("administrator: pictures listed: 2"),
             QStringLiteral("administrator: recordings listed: 1"),
             QStringLiteral("switch: asked: yes"),
             QStringLiteral("switch: the pop-up plays: no, shown: no"),
+            QStringLiteral("switch: the clip plays locally: no"),
             QStringLiteral("switch: the camera window plays: no, open: no"),
             QStringLiteral("viewer: recordings left in the grid: 1"),
             QStringLiteral("viewer: the left recording plays: no, ") + files,
