@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
+#include "app/user_watching.h"
 #include "app/text_ids.h"
 #include "attendance/attendance_cards.h"
 #include "attendance/attendance_form.h"
@@ -131,6 +132,17 @@ KXAttendance::KXAttendance(const AppContext &context, QWidget *parent)
     m_pTableModel->clearAll();
     buildForm();
     showDayColumns(0);
+    // The full-screen record window plays the outgoing user's choice: a switch of the user closes it
+    // (the small player stops itself).
+    userwatching::add(
+        this, [this] { return m_player != nullptr; },
+        [this] {
+            if (auto *frame = qobject_cast<Dialog_Base *>(m_player.data()))
+                frame->close();
+            else if (m_player)
+                m_player->deleteLater();
+            m_player = nullptr;
+        });
 }
 
 KXAttendance::~KXAttendance()
