@@ -40,7 +40,7 @@ inline void saveShot(QWidget *widget, const QString &name)
         return;
     QDir().mkpath(dir);
     // As the screen shows it: the X server's pixels, the players' own windows in it included.
-    kxtest::windowPixels(widget).save(dir + QLatin1Char('/') + name, "PNG");
+    kxtest::shownPixels(widget).save(dir + QLatin1Char('/') + name, "PNG");
 }
 
 // True once what the X server shows of the video area changes twice, with more than one colour in

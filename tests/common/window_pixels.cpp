@@ -202,4 +202,14 @@ QImage windowPixels(QWidget *w)
         .convertToFormat(QImage::Format_RGB32);
 }
 
+QImage shownPixels(QWidget *w)
+{
+    if (w->isVisible() && w->window()->isVisible() && !w->window()->isMinimized()) {
+        const QImage shown = windowPixels(w);
+        if (!shown.isNull())
+            return shown;
+    }
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace kxtest

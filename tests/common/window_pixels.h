@@ -29,4 +29,8 @@ bool windowPixelsKept();
 // keeping began), what the screen shows there.
 QImage windowPixels(QWidget *w);
 
+// What the screen shows of the widget for a picture of it (the docs' pictures): its window's pixels
+// while its window is shown; a grab of a widget no window shows (nothing of it is on the screen).
+QImage shownPixels(QWidget *w);
+
 }  // namespace kxtest

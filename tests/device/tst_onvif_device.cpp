@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 
 #include "device/dev_search.h"
 #include "device/kx_dev.h"
@@ -137,7 +138,7 @@ private slots:
         pane.resize(320, 240);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
-        const QImage blank = pane.grab().toImage();
+        const QImage blank = kxtest::windowPixels(&pane);
         EventSink paneSink;
         StreamRequest request;
         request.receiver = &paneSink;
@@ -147,7 +148,7 @@ private slots:
         const SessionId id = device->startPreview(request);
         QVERIFY(id);
         QVERIFY(paneSink.waitStatus(1003, "network frame arrieved", kFirstFrameMs));
-        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != blank; }, 10000));
         QCOMPARE(
             device->ptzControl(
                 R"({"ptz type": "normal", "channel": 0, "operation": "right", "flag": "start", "speed": 4})"),

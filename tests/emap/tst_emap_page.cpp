@@ -1,4 +1,5 @@
 #include "app_context_fixture.h"
+#include "window_pixels.h"
 #include "kx_test.h"
 #include "modal_answer.h"
 #include "store_test_fixture.h"
@@ -138,7 +139,7 @@ void saveShotIfAsked(QWidget *widget, const QString &name)
     if (dir.isEmpty())
         return;
     QDir().mkpath(dir);
-    QVERIFY(widget->grab().save(dir + QLatin1Char('/') + name, "PNG"));
+    QVERIFY(kxtest::shownPixels(widget).save(dir + QLatin1Char('/') + name, "PNG"));
 }
 
 }  // namespace

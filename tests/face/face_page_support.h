@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/language_text_table.h"
+#include "window_pixels.h"
 #include "device/device_iteminfo.h"
 #include "kx_test.h"
 #include "tree/tree_hooks.h"
@@ -107,7 +108,7 @@ inline void saveShot(QWidget *widget, const QString &name, int settleMs = 0)
     QDir().mkpath(dir);
     if (settleMs > 0)
         QTest::qWait(settleMs);
-    widget->grab().save(dir + QLatin1Char('/') + name, "PNG");
+    kxtest::shownPixels(widget).save(dir + QLatin1Char('/') + name, "PNG");
 }
 
 }  // namespace facetest

@@ -81,8 +81,8 @@ private:
         return QTest::qWaitFor([&] { return KXPlayGetPlayedTime(pane.player) == wanted; }, 5000);
     }
 
-    // The widget as shown, once it differs from `previous` (the picture reaches the screen
-    // through the GUI thread's event loop).
+    // The widget as the screen shows it (the X server's pixels of its window), once it differs
+    // from `previous`.
     static QImage grabChanged(QWidget &w, const QImage &previous)
     {
         QImage shot;
@@ -91,14 +91,14 @@ private:
         return shot;
     }
 
-    // Grabs the widget until `seen` holds for what it shows (three seconds at most); the last
-    // grab stays in *shot.
+    // Reads the widget's pixels on the screen until `seen` holds for them (three seconds at most);
+    // the last reading stays in *shot.
     template <typename Seen>
     static bool grabUntil(QWidget &w, QImage *shot, Seen seen)
     {
         return QTest::qWaitFor(
             [&] {
-                *shot = w.grab().toImage();
+                *shot = screenOf(w);
                 return seen(*shot);
             },
             3000);
@@ -124,7 +124,7 @@ private slots:
         Pane a, b;
         QVERIFY(openPane(a, QStringLiteral("NORTH GATE")));
         QVERIFY(openPane(b, QStringLiteral("LOADING BAY")));
-        const QImage empty = a.widget.grab().toImage();
+        const QImage empty = screenOf(a.widget);
 
         QVERIFY(playUntil(a, 5));
         const QImage a1 = grabChanged(a.widget, empty);
@@ -155,7 +155,7 @@ private slots:
         const auto reset = qScopeGuard([] { KXPlaySetMaxHardwareDecodeNumber(0); });
         Pane a;
         QVERIFY(openPane(a, QStringLiteral("GPU LESS")));
-        const QImage empty = a.widget.grab().toImage();
+        const QImage empty = screenOf(a.widget);
         QVERIFY(playUntil(a, 10));
         QVERIFY2(kxtest::distinctColours(grabChanged(a.widget, empty)) > 2, "the widget shows no picture");
         QCOMPARE(kxplay::hardwareDecodersInUse(), 0);
@@ -214,7 +214,7 @@ private slots:
                  qPrintable(QStringLiteral("%1 converted, %2 shown")
                                 .arg(surface->conversions())
                                 .arg(surface->picturesShown())));
-        const QImage shot = pane.widget.grab().toImage();
+        const QImage shot = screenOf(pane.widget);
         QVERIFY2(kxtest::distinctColours(shot) > 2, "the pane shows no picture");
     }
 
@@ -490,11 +490,11 @@ private slots:
         param.pictureData = png.constData();
         param.pictureLength = png.size();
         QCOMPARE(KXPlayRegisterPictureCallback(pane.player, &param), KXPLAY_OK);
-        QVERIFY(QTest::qWaitFor(
-            [&] { return pane.widget.grab().toImage().pixel(160, 120) == qRgb(0, 0, 255); }, 3000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return screenOf(pane.widget).pixel(160, 120) == qRgb(0, 0, 255); }, 3000));
         QVERIFY(playUntil(pane, 2));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return pane.widget.grab().toImage().pixel(160, 120) != qRgb(0, 0, 255); }, 3000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return screenOf(pane.widget).pixel(160, 120) != qRgb(0, 0, 255); }, 3000));
     }
 
     // Without a window the picture callback receives encoded pictures, at most five a second.

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 #include "shown_picture.h"
 #include "onvif_world.h"
 
@@ -307,12 +308,12 @@ private slots:
         QImage first;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                first = pane.grab().toImage();
+                first = kxtest::windowPixels(&pane);
                 return kxtest::distinctColours(first) >= 2;
             },
             10000));
         // The clock in the picture runs: what the window shows keeps changing.
-        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != first; }, 10000));
         QCOMPARE(KXOnvifStopPreview(m_connection, id), 1);
         const int after = v.frames;
         QTest::qWait(300);

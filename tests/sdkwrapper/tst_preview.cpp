@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 #include "shown_picture.h"
 
 #include "sdkwrapper/connection.h"
@@ -114,7 +115,7 @@ private slots:
         }
         QVERIFY(QTest::qWaitForWindowExposed(&paneA));
         QVERIFY(QTest::qWaitForWindowExposed(&paneB));
-        const QImage blank = paneA.grab().toImage();
+        const QImage blank = kxtest::windowPixels(&paneA);
         Probe probeA;
         Probe probeB;
         // The jobs end before the windows they draw into, also when a check below fails.
@@ -130,7 +131,7 @@ private slots:
             // The caller checks what came back, so the wait's own answer is not needed.
             (void)QTest::qWaitFor(
                 [&] {
-                    shot = pane.grab().toImage();
+                    shot = kxtest::windowPixels(&pane);
                     return shot != previous && kxtest::distinctColours(shot) >= 2;
                 },
                 5000);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/model_app_config.h"
+#include "window_pixels.h"
 #include "kx_test.h"
 #include "widget_test_support.h"
 #include "widgets/model_msg_helper.h"
@@ -53,7 +54,7 @@ inline void pullTabOut(QWidget *tab)
 // Saves what the widget shows where the tests' screenshots go.
 inline void screenshot(QWidget *widget, const QString &name)
 {
-    widget->grab().save(kxtest::screenshotFolder() + QLatin1Char('/') + name, "PNG");
+    kxtest::shownPixels(widget).save(kxtest::screenshotFolder() + QLatin1Char('/') + name, "PNG");
 }
 
 }  // namespace shelltest

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "kx_test.h"
+#include "window_pixels.h"
 #include "modal_answer.h"
 #include "sql_test_fixture.h"
 #include "widget_test_support.h"
@@ -147,7 +148,7 @@ inline void typeInto(QLineEdit *edit, const QString &text)
 
 inline void saveShot(QWidget *w, const QString &name)
 {
-    QVERIFY(w->grab().save(kxtest::screenshotFolder() + QLatin1Char('/') + name, "PNG"));
+    QVERIFY(kxtest::shownPixels(w).save(kxtest::screenshotFolder() + QLatin1Char('/') + name, "PNG"));
 }
 
 }  // namespace userstest

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 
 #include "dh_test_support.h"
 
@@ -89,8 +90,8 @@ private slots:
         request["file name"] = m_files[0].toStdString();
         DhInstance play = startLocal(json(request), uintptr_t(pane.winId()), &probe);
         QVERIFY(play);
-        const QImage blank = pane.grab().toImage();
-        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        const QImage blank = kxtest::windowPixels(&pane);
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != blank; }, 10000));
         char played[32] = {};
         QVERIFY(
             QTest::qWaitFor([&] { return dhCurrentPlayTimeText(play, played, sizeof played) == 0; }, 5000));

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 
 #include "hik_test_support.h"
 
@@ -78,8 +79,8 @@ private slots:
         request["file name"] = m_first.toStdString();
         HikInstance play = startLocal(json(request), uintptr_t(pane.winId()), &probe);
         QVERIFY(play);
-        const QImage blank = pane.grab().toImage();
-        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        const QImage blank = kxtest::windowPixels(&pane);
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != blank; }, 10000));
         char played[32] = {};
         QVERIFY(
             QTest::qWaitFor([&] { return hikCurrentPlayTimeText(play, played, sizeof played) == 0; }, 5000));

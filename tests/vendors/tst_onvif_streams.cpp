@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 #include "shown_picture.h"
 #include "onvif_test_support.h"
 
@@ -96,11 +97,11 @@ private slots:
         QImage first;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                first = pane.grab().toImage();
+                first = kxtest::windowPixels(&pane);
                 return kxtest::distinctColours(first) >= 2;
             },
             10000));
-        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != first; }, 10000));
         QCOMPARE(onvifDestroyInstance(preview), 0);
         const int seen = probe.stream().size();
         QTest::qWait(300);
@@ -122,11 +123,11 @@ private slots:
         pane.resize(320, 240);
         pane.show();
         QVERIFY(QTest::qWaitForWindowExposed(&pane));
-        const QImage blank = pane.grab().toImage();
+        const QImage blank = kxtest::windowPixels(&pane);
         hiktest::Probe probe;
         OnvifInstance preview = startPreview(&probe, &pane, "main stream", pictures ? &onPicture : nullptr);
         QVERIFY(preview);
-        QVERIFY(QTest::qWaitFor([&] { return pane.grab().toImage() != blank; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != blank; }, 10000));
         QCOMPARE(onvifDestroyInstance(preview), 0);
     }
 

@@ -1,4 +1,5 @@
 #include "vendor_test_probe.h"
+#include "window_pixels.h"
 
 #include "files/media_file_names.h"
 #include "sdkwrapper/wrapper_utilities.h"
@@ -37,8 +38,8 @@ Pane::Pane()
 
 bool picturesChange(QWidget &pane)
 {
-    const QImage first = pane.grab().toImage();
-    return QTest::qWaitFor([&] { return pane.grab().toImage() != first; }, 10000);
+    const QImage first = kxtest::windowPixels(&pane);
+    return QTest::qWaitFor([&] { return kxtest::windowPixels(&pane) != first; }, 10000);
 }
 
 void Probe::onStatus(const char *text, void *user)

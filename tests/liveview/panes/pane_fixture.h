@@ -290,17 +290,22 @@ inline QString lastNotice()
     return p ? p->contentText() : QString();
 }
 
-// The pane as the user sees it.
-inline QImage shot(QWidget *w)
-{
-    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// The pane as the X server holds it for its window (the video the player draws into it included),
-// where a grab paints the widget again; windows of other programs over it do not count.
+// The pane as the user sees it: as the X server holds it for its window (the video the player puts
+// into it included); windows of other programs over it do not count.
 inline QImage screenShot(QWidget *w)
 {
     return kxtest::windowPixels(w);
+}
+inline QImage shot(QWidget *w)
+{
+    return screenShot(w);
+}
+
+// The pane as Qt paints it again (a grab): the player's picture converted at the moment of the grab,
+// for comparing the player's forms of one picture, never for what the screen shows.
+inline QImage paintedShot(QWidget *w)
+{
+    return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Waits until the widget's picture changes three times (an idle surface never changes; the first changes

@@ -168,9 +168,9 @@ private slots:
             const bool dewarped = QTest::qWaitFor(
                 [&] {
                     QTest::mouseClick(fourViews, Qt::LeftButton, {}, fourViews->rect().center());
-                    views = shot(window->videoArea());
+                    views = paintedShot(window->videoArea());
                     QTest::mouseClick(plain, Qt::LeftButton, {}, plain->rect().center());
-                    QImage expected = shot(window->videoArea());
+                    QImage expected = paintedShot(window->videoArea());
                     const double fromCircle = fisheyetest::difference(views, expected);
                     kxplay::FisheyeView().apply(expected, FISHEYE_CEIL_4PTZ);
                     lastDifference = fisheyetest::difference(views, expected);
