@@ -103,6 +103,7 @@ struct OnvifServers::Private {
     std::map<QString, Served> served;
     int discoveryPort = 0;
     RtspServers rtsp;
+    QMap<QString, int> namedStreamPorts;  // device -> the port its media services name
 
     // WS-Discovery message order: a new instance at each start.
     quint32 instanceId = quint32(QDateTime::currentSecsSinceEpoch());
@@ -130,7 +131,8 @@ bool OnvifServers::Private::open(QString *error)
             return false;
         }
         s.httpPort = s.server->serverPort();
-        s.service.reset(new OnvifService(p.first, OnvifEndpoints{s.httpPort, s.rtspPort}));
+        s.service.reset(new OnvifService(
+            p.first, OnvifEndpoints{s.httpPort, namedStreamPorts.value(p.first, s.rtspPort)}));
         const QString id = p.first;
         Served *ps = &s;
         QObject::connect(s.server, &QTcpServer::newConnection, root, [this, ps, id] { accept(ps, id); });
@@ -385,6 +387,11 @@ int OnvifServers::servicePort(const QString &deviceId) const
 {
     auto it = d->served.find(deviceId);
     return it == d->served.end() ? 0 : it->second.httpPort;
+}
+
+void OnvifServers::nameStreamPort(const QString &deviceId, int port)
+{
+    d->namedStreamPorts.insert(deviceId, port);
 }
 
 int OnvifServers::rtspPort(const QString &deviceId) const

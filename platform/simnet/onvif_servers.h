@@ -26,6 +26,10 @@ public:
     // Closes every port; waits for both threads.
     void stop();
 
+    // The port a device's media services name for its streams instead of its own RTSP port (a test's
+    // own RTSP server on 127.0.0.1 in the camera's place); takes effect at the next start.
+    void nameStreamPort(const QString &deviceId, int port);
+
     int servicePort(const QString &deviceId) const;  // 0 when not served
     int rtspPort(const QString &deviceId) const;
     // The RTSP server of a device: TEARDOWN requests it was sent, sessions it holds now.

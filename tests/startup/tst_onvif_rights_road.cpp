@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QTableView>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 

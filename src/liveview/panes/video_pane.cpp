@@ -613,9 +613,9 @@ void PreviewVideo::handleStreamStatus(const QString &status)
         m_context.notices().showNoticeOf(Text::TheDeviceAsksForThePassword);
         if (m_deviceItem)
             m_deviceItem->setStreamPasswordRefused(true);
-        frameStopAndForget();
+        // The pane keeps its channel, so that it says which one was refused and why.
         m_refusal = textById(Text::TheDeviceAsksForThePassword);
-        updateIdleText();
+        closeStream(true);
     } else if (status == QLatin1String("network frame arrieved")) {
         if (m_deviceItem)
             m_deviceItem->setStreamPasswordRefused(false);

@@ -1,0 +1,147 @@
+// A camera whose SOAP side takes Digest but whose RTSP asks for the password by Basic only (the
+// test's own RTSP server on 127.0.0.1 in the simulated camera's place): a person adds it, it logs
+// in, and its channel opened live gets no stream. Nothing of the account is sent, and the person is
+// told why: the pane says it where the picture would be, a notice says it, and the device list
+// gives it as the camera's status.
+#include "client_run.h"
+#include "device_table_widgets.h"
+
+#include "devicemgmt/kx_equipment_delegate.h"
+#include "devicemgmt/widget_device_table.h"
+#include "liveview/panes/video_pane.h"
+#include "onvif_servers.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QTableView>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace onvifclearstreamroad {
+
+constexpr int kRoadBoundMs = 240000;
+const QString kCamera = QStringLiteral("Street camera");
+
+// The camera's RTSP side: every request is answered with a Basic challenge; it keeps what it saw.
+class BasicOnlyRtsp : public QObject {
+public:
+    BasicOnlyRtsp()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection()) {
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    QByteArray &buffer = m_buffers[s];
+                    buffer += s->readAll();
+                    int end;
+                    while ((end = buffer.indexOf("\r\n\r\n")) >= 0) {
+                        const QByteArray head = buffer.left(end);
+                        buffer.remove(0, end + 4);
+                        ++requests;
+                        if (head.toLower().contains("\nauthorization:"))
+                            ++authorizations;
+                        QByteArray cseq = "0";
+                        for (const QByteArray &line : head.split('\n'))
+                            if (line.toLower().startsWith("cseq:"))
+                                cseq = line.mid(5).trimmed();
+                        s->write("RTSP/1.0 401 Unauthorized\r\nCSeq: " + cseq +
+                                 "\r\nWWW-Authenticate: Basic realm=\"camera\"\r\n\r\n");
+                    }
+                });
+            }
+        });
+    }
+    int port() const { return m_server.serverPort(); }
+    int requests = 0;
+    int authorizations = 0;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+};
+
+QString refusedLive(MainWindow *window, roadtest::RunGuard &guard, int port)
+{
+    guard.step(QStringLiteral("adding the ONVIF camera"));
+    if (!roadtest::addOnvifCamera(window, kCamera, QStringLiteral("127.0.0.1"), port))
+        return QStringLiteral("no device page");
+    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
+        return QStringLiteral("the camera did not log in");
+    guard.step(QStringLiteral("the camera live"));
+    KXPreview *page = roadtest::showLivePage(window);
+    if (!page || !roadtest::openFirstChannel(page, kCamera))
+        return QStringLiteral("the camera's channel did not open live");
+    PreviewVideo *pane = roadtest::paneAt(page, 0);
+    const QString reason = textById(Text::TheDeviceAsksForThePassword);
+    guard.step(QStringLiteral("the refusal told"));
+    if (!QTest::qWaitFor([&] { return pane->surface()->idleText().contains(reason); }, 40000))
+        return QStringLiteral("the pane says \"%1\"").arg(pane->surface()->idleText());
+    userstest::saveShot(page->grid(), QStringLiteral("live-pane-clear-password-refused.png"));
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    if (!popup || popup->contentText() != reason || popup->noticeKind() != NoticeKind::Error)
+        return QStringLiteral("no error notice gave the reason");
+    guard.step(QStringLiteral("the device list"));
+    userstest::click(window->homePage()->tile(6));
+    auto *devices = roadtest::findIn<widget_device_table>(window);
+    QTableView *table = devices ? devicetable::tableView(devices) : nullptr;
+    int row = -1;
+    if (!table ||
+        !QTest::qWaitFor([&] { return (row = devicetable::rowShowing(table, kCamera)) >= 0; }, 10000))
+        return QStringLiteral("the camera has no row in the device list");
+    const QString status = KXEquipmentDelegate::statusText(table->model()->index(row, 0));
+    if (status != reason)
+        return QStringLiteral("the device list gives the camera's status as \"%1\"").arg(status);
+    return QString();
+}
+
+}  // namespace onvifclearstreamroad
+
+class TstOnvifClearStreamRoad : public roadtest::RoadTest {
+    Q_OBJECT
+    kxsim::OnvifServers m_servers;
+    std::unique_ptr<onvifclearstreamroad::BasicOnlyRtsp> m_rtsp;
+
+private slots:
+    void initTestCase()
+    {
+        roadtest::RoadTest::initTestCase();
+        m_rtsp = std::make_unique<onvifclearstreamroad::BasicOnlyRtsp>();
+        QVERIFY(m_rtsp->port() > 0);
+        m_servers.nameStreamPort(QStringLiteral("onvif-cam"), m_rtsp->port());
+        QString why;
+        QVERIFY2(m_servers.start(&why), qPrintable(why));
+    }
+
+    void cleanupTestCase()
+    {
+        m_servers.stop();
+        m_rtsp.reset();
+        roadtest::RoadTest::cleanupTestCase();
+    }
+
+    void basicOnlyStreamIsRefusedWithItsReason()
+    {
+        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
+        QVERIFY(port > 0);
+        QVERIFY(roadtest::prepareProcess(m_paths, true));
+        roadtest::answerWizardAndLogin();
+        QString failure;
+        roadtest::RunGuard guard(onvifclearstreamroad::kRoadBoundMs);
+        guard.step(QStringLiteral("start: wizard, login and main window"));
+        roadtest::whenReady(roadtest::mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            failure = onvifclearstreamroad::refusedLive(window, guard, port);
+            guard.step(QStringLiteral("quitting"));
+            roadtest::quitThroughTitleBar(window);
+        });
+        const int result = roadtest::runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(m_rtsp->requests > 0);
+        QCOMPARE(m_rtsp->authorizations, 0);
+    }
+};
+
+KX_TEST(TstOnvifClearStreamRoad)
+#include "tst_onvif_clear_stream_road.moc"
