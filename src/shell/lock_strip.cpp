@@ -49,17 +49,26 @@ LockStrip::LockStrip(QWidget *parent) : QWidget(parent)
     connect(m_password, &QLineEdit::returnPressed, this, &LockStrip::tryUnlock);
 }
 
+LockStrip::LockStrip(QWidget *parent, OwnForm) : QWidget(parent), m_ownForm(true)
+{
+    setObjectName(QStringLiteral("LockStrip"));
+}
+
 void LockStrip::clearPassword()
 {
-    m_password->clear();
-    m_message->clear();
+    if (m_password)
+        m_password->clear();
+    if (m_message)
+        m_message->clear();
 }
 
 void LockStrip::hideLoginControls()
 {
-    m_password->hide();
-    m_unlock->hide();
-    m_message->hide();
+    for (QWidget *w : {static_cast<QWidget *>(m_password), static_cast<QWidget *>(m_unlock),
+                       static_cast<QWidget *>(m_message)}) {
+        if (w)
+            w->hide();
+    }
 }
 
 void LockStrip::tryUnlock()
@@ -95,5 +104,7 @@ void LockStrip::mouseMoveEvent(QMouseEvent *event)
 
 void LockStrip::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), QColor(0x2b, 0x1f, 0x1f));
+    // A strip with its own form draws its own ground.
+    if (!m_ownForm)
+        QPainter(this).fillRect(rect(), QColor(0x2b, 0x1f, 0x1f));
 }

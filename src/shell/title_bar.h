@@ -68,6 +68,7 @@ public:
     int rightEdge() const;
 
     QMenu *userMenu() const { return m_userMenu; }
+    SSToolButton *userButton() const { return m_userButton; }
     QMenu *sizeMenu() const { return m_viewMenu; }
     QMenu *overflowMenu() const { return m_overflowMenu; }
     KxPushButton *overflowButton() const { return m_overflowButton; }

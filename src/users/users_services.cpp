@@ -167,6 +167,11 @@ void installShellHooks()
             KXLog::instance()->logUnlockScreen();
         return right;
     };
+    // The lock form of the accounts (the picture, the caption, the field and its unlock button).
+    h.createLockStrip = [](QWidget *parent) -> LockStrip * {
+        KXLog *log = KXLog::instance();
+        return log ? new AccountLockStrip(*log, parent) : new LockStrip(parent);
+    };
     h.showSwitchUserDialog = [](QWidget *parent) {
         auto *body = new Widget_UserLogin(nullptr, true);
         Dialog_Base dialog(body, QString(), parent);

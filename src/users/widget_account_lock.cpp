@@ -91,8 +91,10 @@ bool Widget_Account_Lock::checkPassword(const QString &typed, QString *message)
     }
     bool right = false;
     if (deviceLoginMode() != 0) {
+        // The password the device was logged in with, as typed; a device without a password is
+        // unlocked with an empty field, as it was logged in with one.
         const QString expected = devicelogin::sessionPassword();
-        right = !typed.isEmpty() && usersecret::constantTimeEquals(typed.toUtf8(), expected.toUtf8());
+        right = usersecret::constantTimeEquals(typed.toUtf8(), expected.toUtf8());
     } else if (const KXUser *user = Model_ServiceLocator::currentUser()) {
         right = usersecret::verifySecret(typed, user->Password);
     }
@@ -147,4 +149,26 @@ void Widget_Account_Lock::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         m_dragging = false;
     event->ignore();
+}
+
+AccountLockStrip::AccountLockStrip(KXLog &log, QWidget *parent)
+    : LockStrip(parent, OwnForm()), m_form(new Widget_Account_Lock(log, this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+    m_password = m_form->passwordEdit();
+    m_unlock = m_form->loginButton();
+    // The form's mouse events go on to the strip, which moves the window.
+    connect(m_form, &Widget_Account_Lock::UnlockApp, this, &LockStrip::UnlockApp);
+}
+
+void AccountLockStrip::clearPassword()
+{
+    m_form->clearPassword();
+}
+
+void AccountLockStrip::hideLoginControls()
+{
+    m_form->hideLoginControls();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/lock_strip.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPoint>
@@ -52,4 +53,19 @@ private:
     QPoint m_lastPos;
     bool m_dragging = false;
     QString m_lastMessage;
+};
+
+// The lock strip the shell shows in each window's title bar while the client is locked: the lock
+// form above, filling the strip (the main window's unlocks, the others only show the picture).
+class AccountLockStrip : public LockStrip {
+    Q_OBJECT
+public:
+    AccountLockStrip(KXLog &log, QWidget *parent = nullptr);
+
+    Widget_Account_Lock *form() const { return m_form; }
+    void clearPassword() override;
+    void hideLoginControls() override;
+
+private:
+    Widget_Account_Lock *m_form;
 };

@@ -84,6 +84,7 @@
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_timeline.h"
 #include <QListWidget>
+#include <QToolTip>
 #include "users/widget_account_add.h"
 #include "users/widget_account_table.h"
 #include "widgets/kx_switch_control.h"
@@ -1149,12 +1150,12 @@ class TstReadabilityRoad : public QObject {
         faults << readability::check(window->titleStack(), QStringLiteral("Lock"));
         userstest::typeInto(strip->passwordEdit(), QStringLiteral("not-the-password"));
         userstest::click(strip->unlockButton());
-        (void)QTest::qWaitFor([strip] { return !strip->messageLabel()->text().isEmpty(); }, 10000);
+        // The refusal is a tool tip at the field.
+        (void)QTest::qWaitFor([] { return QToolTip::isVisible(); }, 10000);
         settle();
-        if (!window->isLocked() || strip->messageLabel()->text().isEmpty() ||
-            !strip->messageLabel()->isVisible())
+        if (!window->isLocked() || !QToolTip::isVisible() || QToolTip::text().isEmpty())
             faults << readability::Fault{QStringLiteral("Lock wrong password"),
-                                         readability::describe(strip->messageLabel()), QString(),
+                                         readability::describe(strip->passwordEdit()), QString(),
                                          QStringLiteral("a wrong password is not refused in sight")};
         faults << readability::check(window->titleStack(), QStringLiteral("Lock wrong password"));
         userstest::saveShot(window, QStringLiteral("page-Lock-wrong-password.png"));

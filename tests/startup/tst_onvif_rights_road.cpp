@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
+#include <QTreeWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
