@@ -14,8 +14,9 @@
 //   "devices": [{
 //     "id" (required), "protocol": "kx" | "onvif" | "hik" | "dahua", "type": "nvr" | "ipc" | "dvr" |
 //     "hybrid", "address", "port", "webPort", "rtspPort", "p2pId", "shortP2pId" (the short identifier the
-//     identifier service exchanges for "p2pId"), "name", "model", "firmware", "mac", "serial",
-//     "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
+//     identifier service exchanges for "p2pId"), "name", "model", "modelFamily" (the low half of
+//     the device type, a number, default 0x10100), "disks" (a recorder's, 1 to 8, default 1), "firmware",
+//     "mac", "serial", "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "longPasswords", "reversePlayback", "detailedSearch", "smartSearch",
 //     "getAlarmChannels", "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode",
 //     "ptzVersion", "uiType", "alarmOutputs", "upgrade": "http" | "ftp", "latestFirmware", "firmwareNote",
@@ -291,7 +292,7 @@ QVector<RecordSpan> Channel::spansBetween(int64_t fromMs, int64_t toMs, int64_t 
 uint64_t Device::deviceType() const
 {
     // Kind in bits 40..43; the low half names the model family.
-    return (uint64_t(int(kind)) << 40) | (uint64_t(0x4B58) << 48) | 0x10100ULL;
+    return (uint64_t(int(kind)) << 40) | (uint64_t(0x4B58) << 48) | modelFamily;
 }
 
 int Device::analogChannels() const
@@ -418,6 +419,8 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.shortP2pId = o.value("shortP2pId").toString();
     d.name = o.value("name").toString(d.id);
     d.model = o.value("model").toString(type.toUpper());
+    d.modelFamily = uint32_t(o.value("modelFamily").toDouble(double(d.modelFamily)));
+    d.disks = qBound(1, o.value("disks").toInt(d.disks), 8);
     d.firmware = o.value("firmware").toString("V1.0.0");
     d.upgradeVia = o.value("upgrade").toString();
     d.latestFirmware = o.value("latestFirmware").toString(d.firmware);

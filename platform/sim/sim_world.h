@@ -178,6 +178,10 @@ struct Device {
     bool dvr = false;
     QString name;
     QString model;
+    // A recorder's disks (page 503), each of the same size.
+    int disks = 1;
+    // The low half of the device type word: the model family the client reads its model flags from.
+    uint32_t modelFamily = 0x10100U;
     QString firmware;
     // Firmware upgrade offered to the client: "http" (asked by a simple command, answered with
     // versions and a note) or "ftp" (asked by a remote test); none when empty.

@@ -47,7 +47,7 @@ constexpr int kFtpSize = 8800;
 constexpr int kFtpListSize = 12;
 constexpr int kDiskHeadSize = 912;
 constexpr int kDiskSize = 48;
-// The recorder's one disk: 2 TB, of which this much is still free.
+// Each of the recorder's disks: 2 TB, of which this much is still free.
 constexpr uint64_t kDiskBytes = 2000398934016ULL;
 constexpr uint64_t kDiskFreeBytes = 1221245190144ULL;
 // The time zone the clock page reports: "GMT+00:00" of the device's 34 zones.
@@ -179,15 +179,17 @@ kxsim::ParamPage diskPage(const kxsim::Device &d)
     kxsim::ParamPage page = leadPage(head);
     if (d.kind == kxsim::DeviceKind::Ipc)
         return page;
-    QByteArray disk = sized(kDiskSize);
-    putU32(disk, 8, 1);
-    putU32(disk, 16, uint32_t(kDiskBytes));
-    putU32(disk, 20, uint32_t(kDiskBytes >> 32));
-    putU32(disk, 24, uint32_t(kDiskFreeBytes));
-    putU32(disk, 28, uint32_t(kDiskFreeBytes >> 32));
-    putU32(disk, 32, 23);
-    putU8(disk, 41, 1);
-    page.list << disk;
+    for (int n = 0; n < qBound(1, d.disks, 8); ++n) {
+        QByteArray disk = sized(kDiskSize);
+        putU32(disk, 8, 1);
+        putU32(disk, 16, uint32_t(kDiskBytes));
+        putU32(disk, 20, uint32_t(kDiskBytes >> 32));
+        putU32(disk, 24, uint32_t(kDiskFreeBytes));
+        putU32(disk, 28, uint32_t(kDiskFreeBytes >> 32));
+        putU32(disk, 32, 23);
+        putU8(disk, 41, uint8_t(n + 1));
+        page.list << disk;
+    }
     return page;
 }
 
