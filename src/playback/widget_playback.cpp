@@ -327,7 +327,7 @@ void Widget_Playback::initControls()
         QIcon(pngResourcePath(QStringLiteral("preview/Zoom"))), QLineEdit::TrailingPosition));
     m_ui.videosStack()->addWidget(m_ui.grid());
     // The one-channel player stands in the grid's place in the editions that offer it.
-    button("m_pBtnFisheye")->setVisible(m_context.config().fisheyeEnabled);
+    button("m_pBtnFisheye")->setVisible(fisheyeOffered());
     if (m_context.config().fisheyeEnabled) {
         m_ui.setFisheye(new Widget_Playback_Fisheye(m_context, nullptr, Widget_Playback_Fisheye::Embedded));
         m_ui.videosStack()->addWidget(m_ui.fisheye());

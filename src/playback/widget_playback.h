@@ -193,6 +193,9 @@ private:
     // ---- tools (widget_playback_tools.cpp) ---------------------------------------------------
     void leaveClipMode();
     void applySmartModeButtons();
+    // Whether the bar offers the fisheye window: in the fisheye editions, and in device-login mode
+    // not for a device whose model has none.
+    bool fisheyeOffered() const;
 
     // ---- parts and state -----------------------------------------------------------------------
     AppContext m_context;

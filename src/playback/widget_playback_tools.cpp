@@ -12,7 +12,10 @@
 #include "playback/widget_playback_search_config.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
 #include "tree/kx_item_data.h"
+#include "users/device_login_items.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/model_msg_helper.h"
@@ -161,6 +164,17 @@ bool Widget_Playback::isFisheyeShown() const
     return m_ui.fisheye() && m_ui.videosStack()->currentWidget() == m_ui.fisheye();
 }
 
+bool Widget_Playback::fisheyeOffered() const
+{
+    if (!m_context.config().fisheyeEnabled)
+        return false;
+    if (!m_ui.deviceLoginMode)
+        return true;
+    const DeviceIteminfo *device = devicelogin::loginDeviceItem();
+    const KXDevParamWrap *capabilities = device ? device->madeCapabilities() : nullptr;
+    return !(capabilities && capabilities->modelFlag3());
+}
+
 // ---- smart search ----------------------------------------------------------------------------------
 
 void Widget_Playback::applySmartModeButtons()
@@ -172,6 +186,7 @@ void Widget_Playback::applySmartModeButtons()
     button("m_pBtnDownload")->setVisible(!m_ui.smartMode && hooks[0]);
     button("m_pBtnClipVideo")->setVisible(!m_ui.smartMode && hooks[1]);
     button("m_pBtnFullScreen")->setVisible(!m_ui.smartMode);
+    button("m_pBtnFisheye")->setVisible(!m_ui.smartMode && fisheyeOffered());
     button("m_pBtnLayoutMenu")->setVisible(!m_ui.smartMode && m_ui.paneCount > 4);
     m_ui.option()->setSyncSwitchEnabled(!m_ui.smartMode);
     m_ui.smartToolButton()->setVisible(m_ui.smartMode);

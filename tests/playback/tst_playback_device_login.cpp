@@ -4,6 +4,8 @@
 #include "kx_test.h"
 #include "playback_fixture.h"
 
+#include "device/kx_dev_param_wrap.h"
+#include "edition_guard.h"
 #include "users/device_login_items.h"
 
 #include <QCheckBox>
@@ -89,6 +91,45 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return pane->isPlaying() && shownTime(pane).isValid(); }, 20000));
         click(page.button("m_pBtnStop"));
         QVERIFY(!pane->isPlaying());
+    }
+
+    // In a fisheye edition the bar offers the fisheye window, unless the login device's model has
+    // none; smart search mode takes it out of the bar and gives it back.
+    void fisheyeButtonFollowsTheDeviceModel_data()
+    {
+        QTest::addColumn<quint32>("family");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("recorder") << quint32(0x10100) << true;
+        QTest::newRow("model without fisheye") << quint32(0x02010100) << false;
+    }
+    void fisheyeButtonFollowsTheDeviceModel()
+    {
+        QFETCH(quint32, family);
+        QFETCH(bool, offered);
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().fisheyeEnabled = true;
+        QVERIFY(kxsim::WorldControl::instance().modifyDevice(
+            QStringLiteral("nvr1"), [family](kxsim::Device &d) { d.modelFamily = family; }));
+        m_device->logout();
+        m_device->login(true);
+        QVERIFY(QTest::qWaitFor(
+            [this] {
+                return m_device->loginState == DeviceIteminfo::Success && m_device->madeCapabilities();
+            },
+            15000));
+        QCOMPARE(m_device->madeCapabilities()->modelFlag3(), !offered);
+        Widget_Playback page(kxtest::appContext(nullptr, kxTreeModel::instance()));
+        page.resize(1200, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QToolButton *fisheye = page.button("m_pBtnFisheye");
+        QCOMPARE(fisheye->isVisible(), offered);
+        click(page.button("m_pBtnSmartSearch"));
+        QVERIFY(page.isSmartMode());
+        QVERIFY(!fisheye->isVisible());
+        click(page.button("m_pBtnSmartSearch"));
+        QVERIFY(!page.isSmartMode());
+        QCOMPARE(fisheye->isVisible(), offered);
     }
 };
 

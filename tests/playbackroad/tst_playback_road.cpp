@@ -564,6 +564,8 @@ private:
         pbtest::click(button("m_pBtnSmartSearch"));
         if (!m_page->isSmartMode())
             return QStringLiteral("smart search mode did not start");
+        if (button("m_pBtnFisheye")->isVisible())
+            return QStringLiteral("the fisheye button stays in the bar in smart search mode");
         if (!(failure = tick(kRecorder, {1})).isEmpty() || !(failure = searchToday()).isEmpty())
             return failure;
         Widget_Playback_Video *pane = m_page->currentPaneWidget();
@@ -589,7 +591,10 @@ private:
             return QStringLiteral("the smart search found other spans than the world's motion in the area");
         pbtest::click(button("m_pBtnStop"));
         pbtest::click(button("m_pBtnSmartSearch"));
-        return m_page->isSmartMode() ? QStringLiteral("smart search mode did not end") : QString();
+        if (m_page->isSmartMode())
+            return QStringLiteral("smart search mode did not end");
+        return button("m_pBtnFisheye")->isVisible() ? QString()
+                                                    : QStringLiteral("the fisheye button did not come back");
     }
 
     // Sixteen channels fill the time line's sixteen rows; the drawn rows show each record in its
