@@ -181,6 +181,160 @@ private slots:
                                                     .arg(problems.mid(0, 12).join('\n'))));
     }
 
+    // Every page with a selector of channels, disks, users, inputs or events, on the devices that list
+    // more than one: the first switch of the second item flipped and saved is what the device holds
+    // for that item afterwards, and the first item keeps its own.
+    void secondItemKeepsWhatIsSaved_data()
+    {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("worldId");
+        QTest::newRow("Lobby NVR") << QStringLiteral("Lobby NVR") << QStringLiteral("nvr-lobby");
+        QTest::newRow("Shop DVR") << QStringLiteral("Shop DVR") << QStringLiteral("dvr-shop");
+    }
+
+    void secondItemKeepsWhatIsSaved()
+    {
+        QFETCH(QString, device);
+        QFETCH(QString, worldId);
+        // A recorder with a second disk lists its disks.
+        QVERIFY(kxsim::WorldControl::instance().modifyDevice(worldId, [](kxsim::Device &d) { d.disks = 2; }));
+        DeviceIteminfo *item = nullptr;
+        for (int row = 0; row < m_devices->model->rowCount(); ++row)
+            if (m_devices->model->deviceAt(row)->Name == device)
+                item = m_devices->model->deviceAt(row);
+        QVERIFY(item);
+        widget_device_table table(devtest::context());
+        table.resize(1000, 400);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        struct Change {
+            QString page;
+            int code = 0;
+            QString path;
+            bool ticked = false;
+            bool firstTicked = false;
+            QString saved;
+        };
+        QList<Change> changes;
+        QStringList problems;
+        userstest::whenModal<kxWebPage>(
+            [&](kxWebPage *page) {
+                QWebEngineView *view = page->view();
+                if (!QTest::qWaitFor([&] { return page->isPageLoaded(); }, 60000) ||
+                    !webchecks::waitJs(view, QStringLiteral("window.KXApp && KXApp.loggedIn === true"))) {
+                    problems << QStringLiteral("not logged in");
+                    QTest::keyClick(page->window(), Qt::Key_Escape);
+                    return;
+                }
+                // The device's parameter pages its menu shows, with their codes.
+                const QStringList pages =
+                    webchecks::runJs(
+                        view, QStringLiteral("[].concat.apply([], KXApp.sections.map(function (s) {"
+                                             " return s.pages; })).filter(function (p) {"
+                                             " var a = document.querySelector('#nav a[data-page=\"' + p.id +"
+                                             " '\"]'); return p.code && a && a.offsetParent !== null; }).map("
+                                             " function (p) { return p.id + ':' + p.code; })"))
+                        .toStringList();
+                for (const QString &entry : pages) {
+                    const QString id = entry.section(QLatin1Char(':'), 0, 0);
+                    webchecks::runJs(
+                        view,
+                        QStringLiteral("document.querySelector('#nav a[data-page=\"%1\"]').click(); true")
+                            .arg(id));
+                    // A page with a selector shows it with its form once the device answered.
+                    const bool listed = webchecks::waitJs(
+                        view,
+                        QStringLiteral(
+                            "KXApp.current && KXApp.current.id === '%1' && KXApp.answer !== null &&"
+                            " (!!document.getElementById('paramForm') ||"
+                            " !!document.getElementById('channelSelect'))")
+                            .arg(id),
+                        15000);
+                    if (!listed ||
+                        webchecks::runJs(view, QStringLiteral("(function(){var s ="
+                                                              " document.getElementById('channelSelect');"
+                                                              " return s ? s.options.length : 0;})()"))
+                                .toInt() < 2)
+                        continue;
+                    Change change;
+                    change.page = id;
+                    change.code = entry.section(QLatin1Char(':'), 1, 1).toInt();
+                    change.firstTicked =
+                        webchecks::runJs(view,
+                                         QStringLiteral("(function(){var b = document.querySelector("
+                                                        "'#paramForm input[type=checkbox][data-path]:not("
+                                                        "[disabled])'); return b ? b.checked : false;})()"))
+                            .toBool();
+                    webchecks::runJs(
+                        view, QStringLiteral("(function(){var s = document.getElementById("
+                                             "'channelSelect'); s.value = '1';"
+                                             " s.dispatchEvent(new Event('change')); return true;})()"));
+                    if (!webchecks::waitJs(
+                            view,
+                            QStringLiteral("document.getElementById('channelSelect').value"
+                                           " === '1' && !!document.getElementById('paramForm')"),
+                            10000))
+                        continue;
+                    // The first switch of the form of the second item.
+                    const QVariantList flipped =
+                        webchecks::runJs(view,
+                                         QStringLiteral("(function(){var b = document.querySelector("
+                                                        "'#paramForm input[type=checkbox][data-path]:not("
+                                                        "[disabled])'); if (!b) return [];"
+                                                        " b.click(); return [b.getAttribute('data-path'),"
+                                                        " b.checked];})()"))
+                            .toList();
+                    if (flipped.size() != 2)
+                        continue;
+                    change.path = flipped.at(0).toString();
+                    change.ticked = flipped.at(1).toBool();
+                    // A setting the device keeps once for all items is what the first one shows too.
+                    if (webchecks::runJs(view,
+                                         QStringLiteral("(KXForms.page('%1').shared || []).indexOf('%2')"
+                                                        " >= 0")
+                                             .arg(id, change.path))
+                            .toBool())
+                        change.firstTicked = change.ticked;
+                    webchecks::runJs(view,
+                                     QStringLiteral("document.getElementById('btnSave').click(); true"));
+                    (void)webchecks::waitJs(view,
+                                            QStringLiteral("['Saving...', ''].indexOf("
+                                                           "document.getElementById('saveMsg').textContent)"
+                                                           " < 0"),
+                                            20000);
+                    change.saved = webchecks::runJs(
+                                       view, QStringLiteral("document.getElementById('saveMsg').textContent"))
+                                       .toString();
+                    changes << change;
+                }
+                QTest::keyClick(page->window(), Qt::Key_Escape);
+            },
+            600000);
+        devtest::clickRowButton(table, devicetable::rowShowing(devicetable::tableView(&table), device), 1);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY2(changes.size() >= 5, qPrintable(QString::number(changes.size())));
+        const auto valueAt = [](QJsonValue v, const QString &path) {
+            for (const QString &key : path.split(QLatin1Char('.')))
+                v = v.toObject().value(key);
+            return v.isBool() ? v.toBool() : v.toInt() != 0;
+        };
+        webchecks::PageReader reader;
+        QStringList kept;
+        QStringList wanted;
+        for (const Change &change : qAsConst(changes)) {
+            const QJsonArray held = reader.read(item, change.code).toArray();
+            wanted << QStringLiteral("%1 %2: Saved. %3 %4")
+                          .arg(change.page, change.path)
+                          .arg(int(change.ticked))
+                          .arg(int(change.firstTicked));
+            kept << QStringLiteral("%1 %2: %3 %4 %5")
+                        .arg(change.page, change.path, change.saved)
+                        .arg(held.size() > 1 ? int(valueAt(held.at(1), change.path)) : -1)
+                        .arg(held.size() > 1 ? int(valueAt(held.at(0), change.path)) : -1);
+        }
+        QCOMPARE(kept, wanted);
+    }
+
     // Face detection of the AI recorder and the zero-channel stream of the recorder, each reached from the
     // device's row and its entry of the menu: the page shows what the device holds, as words and ticks,
     // and what the person changes and saves is what the device keeps afterwards.

@@ -871,7 +871,9 @@
     // once for all channels although each channel's entry carries them.
     var PAGES = {
         chninfo: {readOnly: true},
-        recconfig: {shared: ['RecordMode', 'PackTime', 'PreRecordTime', 'RedundanceRec']}
+        recconfig: {shared: ['RecordMode', 'PackTime', 'PreRecordTime', 'RedundanceRec']},
+        // The overwrite and eSATA switches are the recorder's: the device reads them from the first disk.
+        disks: {shared: ['OverWrite', 'ESataRecEnable']}
     };
 
     window.KXForms = {
