@@ -211,8 +211,9 @@ private slots:
             QString page;
             int code = 0;
             QString path;
-            bool ticked = false;
-            bool firstTicked = false;
+            bool isSwitch = false;
+            int value = 0;
+            int firstValue = 0;
             QString saved;
         };
         QList<Change> changes;
@@ -259,12 +260,6 @@ private slots:
                     Change change;
                     change.page = id;
                     change.code = entry.section(QLatin1Char(':'), 1, 1).toInt();
-                    change.firstTicked =
-                        webchecks::runJs(view,
-                                         QStringLiteral("(function(){var b = document.querySelector("
-                                                        "'#paramForm input[type=checkbox][data-path]:not("
-                                                        "[disabled])'); return b ? b.checked : false;})()"))
-                            .toBool();
                     webchecks::runJs(
                         view, QStringLiteral("(function(){var s = document.getElementById("
                                              "'channelSelect'); s.value = '1';"
@@ -275,26 +270,46 @@ private slots:
                                            " === '1' && !!document.getElementById('paramForm')"),
                             10000))
                         continue;
-                    // The first switch of the form of the second item.
-                    const QVariantList flipped =
-                        webchecks::runJs(view,
-                                         QStringLiteral("(function(){var b = document.querySelector("
-                                                        "'#paramForm input[type=checkbox][data-path]:not("
-                                                        "[disabled])'); if (!b) return [];"
-                                                        " b.click(); return [b.getAttribute('data-path'),"
-                                                        " b.checked];})()"))
+                    // The first switch of the form of the second item, flipped; without one, the first
+                    // choice of more than one option set to the next option.
+                    const QVariantList changed =
+                        webchecks::runJs(
+                            view, QStringLiteral(
+                                      "(function(){var f = '#paramForm [data-path]:not([disabled])';"
+                                      " var b = document.querySelector(f.replace('[data-path]',"
+                                      " 'input[type=checkbox][data-path]'));"
+                                      " if (b) { b.click(); return [b.getAttribute('data-path'), true,"
+                                      " b.checked ? 1 : 0]; }"
+                                      " var s = Array.prototype.filter.call(document.querySelectorAll("
+                                      " f.replace('[data-path]', 'select[data-path]')), function (e) {"
+                                      " return e.options.length > 1 && !isNaN(Number(e.value)); })[0];"
+                                      " if (!s) return [];"
+                                      " s.selectedIndex = (s.selectedIndex + 1) % s.options.length;"
+                                      " s.dispatchEvent(new Event('change'));"
+                                      " return [s.getAttribute('data-path'), false, Number(s.value)];})()"))
                             .toList();
-                    if (flipped.size() != 2)
+                    if (changed.size() != 3)
                         continue;
-                    change.path = flipped.at(0).toString();
-                    change.ticked = flipped.at(1).toBool();
-                    // A setting the device keeps once for all items is what the first one shows too.
+                    change.path = changed.at(0).toString();
+                    change.isSwitch = changed.at(1).toBool();
+                    change.value = changed.at(2).toInt();
+                    // What the first item held, as the page read it; a setting the device keeps once
+                    // for all items is what the first one holds too.
+                    change.firstValue =
+                        webchecks::runJs(view,
+                                         QStringLiteral("(function(){var v = KXApp.answer[0];"
+                                                        " '%1'.split('.').forEach(function (k) {"
+                                                        " v = v === undefined || v === null ? v : v[k]; });"
+                                                        " return typeof v === 'boolean' ? (v ? 1 : 0) :"
+                                                        " (%2 ? (Number(v) ? 1 : 0) : Number(v));})()")
+                                             .arg(change.path, change.isSwitch ? "true" : "false"))
+                            .toInt();
                     if (webchecks::runJs(view,
                                          QStringLiteral("(KXForms.page('%1').shared || []).indexOf('%2')"
                                                         " >= 0")
                                              .arg(id, change.path))
                             .toBool())
-                        change.firstTicked = change.ticked;
+                        change.firstValue = change.value;
                     webchecks::runJs(view,
                                      QStringLiteral("document.getElementById('btnSave').click(); true"));
                     (void)webchecks::waitJs(view,
@@ -313,10 +328,12 @@ private slots:
         devtest::clickRowButton(table, devicetable::rowShowing(devicetable::tableView(&table), device), 1);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QVERIFY2(changes.size() >= 5, qPrintable(QString::number(changes.size())));
-        const auto valueAt = [](QJsonValue v, const QString &path) {
-            for (const QString &key : path.split(QLatin1Char('.')))
+        const auto valueAt = [](QJsonValue v, const Change &change) {
+            for (const QString &key : change.path.split(QLatin1Char('.')))
                 v = v.toObject().value(key);
-            return v.isBool() ? v.toBool() : v.toInt() != 0;
+            if (v.isBool())
+                return int(v.toBool());
+            return change.isSwitch ? int(v.toInt() != 0) : v.toInt();
         };
         webchecks::PageReader reader;
         QStringList kept;
@@ -325,12 +342,12 @@ private slots:
             const QJsonArray held = reader.read(item, change.code).toArray();
             wanted << QStringLiteral("%1 %2: Saved. %3 %4")
                           .arg(change.page, change.path)
-                          .arg(int(change.ticked))
-                          .arg(int(change.firstTicked));
+                          .arg(change.value)
+                          .arg(change.firstValue);
             kept << QStringLiteral("%1 %2: %3 %4 %5")
                         .arg(change.page, change.path, change.saved)
-                        .arg(held.size() > 1 ? int(valueAt(held.at(1), change.path)) : -1)
-                        .arg(held.size() > 1 ? int(valueAt(held.at(0), change.path)) : -1);
+                        .arg(held.size() > 1 ? valueAt(held.at(1), change) : -1)
+                        .arg(held.size() > 1 ? valueAt(held.at(0), change) : -1);
         }
         QCOMPARE(kept, wanted);
     }
