@@ -43,6 +43,12 @@ signals:
     // A click on a pane's row; window index -1: every pane of the synchronous group.
     void seekRequest(int windowIndex, const QDateTime &time);
 
+protected:
+    // A click anywhere before the end of the row's last file seeks, also before its first file (the
+    // pane then plays from the first file's start).
+    bool seeksTo(QTime t, QTime, QTime last) const override { return t < last; }
+    QColor currentLabelColour() const override { return QColor(255, 0, 0); }
+
 private:
     QDate m_day;
 };

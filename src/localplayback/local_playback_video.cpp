@@ -49,7 +49,8 @@ constexpr int kZoomFloor = 10;
 // How often a shown bar checks that the cursor is still over its pane.
 constexpr int kHoverCheckMs = 500;
 constexpr int kTitleHeight = 20;
-const char kNoTime[] = "0000-00-00 00:00:00";
+// A pane that plays nothing shows no time.
+const char kNoTime[] = "";
 const char kTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 // The operation text the device layer's players take for a play mode.
@@ -149,6 +150,10 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, KXLog *l
     setWindowIndex(windowIndex);
     m_timeLabel = new QLabel(QString::fromLatin1(kNoTime), m_titleBar);
     m_timeLabel->setObjectName(QStringLiteral("datetime"));
+    // An idle pane shows no time but keeps the room of one: a time shown later is never cut.
+    m_timeLabel->ensurePolished();
+    m_timeLabel->setMinimumWidth(
+        m_timeLabel->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 4);
     m_speedTitle = new QLabel(m_titleBar);
     m_speedTitle->setObjectName(QStringLiteral("speed"));
     m_speedTitle->hide();
@@ -536,7 +541,9 @@ void Widget_LocalPlayback_Video::updateBarButtons()
     const bool playing = isPlaying();
     m_captureButton->setEnabled(playing && mayOnChannel(false));
     m_recordButton->setEnabled(playing && (m_output.isRecording() || mayOnChannel(true)));
-    // The device layer's players of other makers' files offer no zoom.
+    // The device layer's players of other makers' files offer no zoom: their panes' bar has no zoom
+    // button at all.
+    m_zoomButton->setVisible(!playsByDevice());
     m_zoomButton->setEnabled(m_player != nullptr);
     auto *record = static_cast<SSToolButton *>(m_recordButton);
     const QString sprite = m_output.isRecording() ? QStringLiteral("playback/Controlbar_recording")
@@ -759,10 +766,19 @@ void Widget_LocalPlayback_Video::stepFrame()
     showPlayedTime();
 }
 
-bool Widget_LocalPlayback_Video::seek(const QDateTime &time)
+bool Widget_LocalPlayback_Video::seek(const QDateTime &wanted)
 {
-    if (!isPlaying() || !time.isValid())
+    if (!isPlaying() || !wanted.isValid())
         return false;
+    // A click before the day's first recording goes to its start.
+    QDateTime time = wanted;
+    QDateTime earliest;
+    for (const KXLocalRecordFileInfo *row : qAsConst(*m_files)) {
+        if (row->StartTime.isValid() && (!earliest.isValid() || row->StartTime < earliest))
+            earliest = row->StartTime;
+    }
+    if (earliest.isValid() && time < earliest)
+        time = earliest;
     // A click in a gap between recordings moves nothing.
     bool recorded = false;
     for (const KXLocalRecordFileInfo *row : qAsConst(*m_files))

@@ -305,8 +305,8 @@ private slots:
         click("m_pBtnPlay");
         QVERIFY(m_page->syncGroupPlaying());
     }
-    // Each pane's title bar names the pane, shows the time it plays ("0000-00-00 00:00:00" while
-    // stopped) and its speed; the current pane has the orange border, the others a black one.
+    // Each pane's title bar names the pane, shows the time it plays (nothing while stopped) and its
+    // speed; the current pane has the orange border, the others a black one.
     void paneTitleAndBorder()
     {
         QVERIFY(fill(2));
@@ -318,7 +318,7 @@ private slots:
             QCOMPARE(pane->windowLabel()->text(),
                      QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(i + 1));
             QVERIFY(pane->windowLabel()->isVisible());
-            QCOMPARE(pane->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+            QCOMPARE(pane->timeLabel()->text(), QString());
             QVERIFY(!pane->speedTitle()->isVisible());
         }
         Widget_LocalPlayback_Video *first = lpbtest::playPane(m_page.get(), 0);
@@ -341,7 +341,7 @@ private slots:
         QCOMPARE(border(first), QColor(0, 0, 0));
         QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(40, 60));
         click("m_pBtnStop");
-        QCOMPARE(first->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        QCOMPARE(first->timeLabel()->text(), QString());
         QVERIFY(!first->speedTitle()->isVisible());
     }
 

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(big->isPlaying());
         emit device->DevLogout(device->ID, -1);
         QVERIFY(!big->isPlaying());
-        QCOMPARE(big->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        QCOMPARE(big->timeLabel()->text(), QString());
         // Nothing is left to play: the window's time line shows no bars for it.
         QVERIFY(window->timeLine()->spans(0).isEmpty());
         QVERIFY(shows(window->button("playBtn"), "playback/Play"));

@@ -172,12 +172,15 @@ private slots:
         QVERIFY(pane->playsByDevice());
         QCOMPARE(pane->fileList()->size(), 2);
         QVERIFY(QTest::qWaitFor([pane] { return pane->isPlaying(); }, 10000));
-        // Not our own file player: the device layer's playback of the channel's kind.
+        // Not our own file player: the device layer's playback of the channel's kind, whose pane bar
+        // has no zoom.
         QVERIFY(pane->player() == nullptr);
+        QVERIFY(pane->zoomButton()->isHidden());
+        QVERIFY(!pane->captureButton()->isHidden());
         QVERIFY(pictureMoves(pane));
         QVERIFY(QTest::qWaitFor([pane, &second] { return shown(pane) >= second; }, 30000));
         QVERIFY(QTest::qWaitFor([pane] { return !pane->isPlaying(); }, 30000));
-        QCOMPARE(pane->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        QCOMPARE(pane->timeLabel()->text(), QString());
     }
 
     // Speeds, a single frame and a seek reach the device layer's player as its operation texts; a
@@ -199,7 +202,11 @@ private slots:
         QCOMPARE(pane->speedTitle()->text(), QStringLiteral("4x"));
         QCOMPARE(pane->playNormal(), 0);
         QCOMPARE(pane->playState(), 2);
-        QVERIFY(!pane->seek(begin.addSecs(-600)));
+        // A moment before the first file goes to its start; one after the last moves nothing.
+        QVERIFY(pane->seek(begin.addSecs(-600)));
+        QVERIFY(QTest::qWaitFor(
+            [pane, &begin] { return shown(pane).isValid() && shown(pane) < begin.addSecs(30); }, 10000));
+        QVERIFY(!pane->seek(begin.addSecs(3600)));
         QVERIFY(pane->seek(begin.addSecs(40)));
         QVERIFY(QTest::qWaitFor([pane, &begin] { return shown(pane) >= begin.addSecs(40); }, 10000));
         pane->stop();

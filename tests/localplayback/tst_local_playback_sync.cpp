@@ -89,7 +89,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([shorter] { return !shorter->isPlaying(); }, 30000));
         QVERIFY(longer->isPlaying());
         QVERIFY(m_page->syncGroupPlaying());
-        QCOMPARE(shorter->timeLabel()->text(), QStringLiteral("0000-00-00 00:00:00"));
+        QCOMPARE(shorter->timeLabel()->text(), QString());
         QVERIFY(QTest::qWaitFor([this] { return !m_page->syncGroupPlaying(); }, 60000));
         QVERIFY(!longer->isPlaying());
     }

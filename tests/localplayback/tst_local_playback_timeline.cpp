@@ -2,12 +2,14 @@
 // midnight, included), the scale zooms around the current pane's pointer, and a click asks to play
 // only where the row still has recordings.
 #include "kx_test.h"
+#include "window_pixels.h"
 #include "widget_test_support.h"
 
 #include "app/model_app_config.h"
 #include "localplayback/local_playback_timeline.h"
 #include "widgets/ss_tool_button.h"
 
+#include <QSet>
 #include <QSignalSpy>
 
 class tst_local_playback_timeline : public QObject {
@@ -89,6 +91,7 @@ private slots:
         QTest::addColumn<QTime>("clicked");
         QTest::addColumn<bool>("asked");
         QTest::newRow("inside a file") << QTime(13, 0) << true;
+        QTest::newRow("before the first file") << QTime(8, 0) << true;
         QTest::newRow("after the last file") << QTime(15, 0) << false;
     }
     void clickPlaysOnlyBeforeTheLastEnd()
@@ -111,6 +114,60 @@ private slots:
             QCOMPARE(seek.first().at(0).toInt(), 2);
             QVERIFY(qAbs(seek.first().at(1).toDateTime().secsTo(QDateTime(m_day, clicked))) < 120);
         }
+    }
+
+    // The current pane's row is labelled in red, the others in the dark text colour, as the screen
+    // shows them; one row alone is the current pane's, red.
+    void currentRowLabelIsRed_data()
+    {
+        QTest::addColumn<int>("panes");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("red");
+        QTest::newRow("current of four") << 4 << 2 << true;
+        QTest::newRow("other of four") << 4 << 1 << false;
+        QTest::newRow("one row") << 1 << 0 << true;
+    }
+    void currentRowLabelIsRed()
+    {
+        QFETCH(int, panes);
+        QFETCH(int, row);
+        QFETCH(bool, red);
+        Widget_LocalPlayback_TimeCtrl line{Model_AppConfig::instance()};
+        line.resize(1640, 140);
+        line.setDay(m_day);
+        line.setPaneLayout(panes);
+        line.setCurrentPane(2);
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+        const int y = line.rowCentre(panes == 1 ? 2 : row);
+        QVERIFY(y > 0);
+        QImage shown;
+        // The label's glyphs: the pixels of the label column on the row that are not its ground.
+        const auto inks = [&] {
+            QSet<QRgb> colours;
+            for (int x = 0; x < 120; ++x)
+                for (int dy = -6; dy <= 6; ++dy) {
+                    const QColor c = shown.pixelColor(x, y + dy);
+                    if (qAbs(c.red() - c.green()) > 60 || (c.red() < 90 && c.green() < 90))
+                        colours.insert(c.rgb());
+                }
+            return colours;
+        };
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                shown = kxtest::windowPixels(&line);
+                return !inks().isEmpty();
+            },
+            5000));
+        bool anyRed = false;
+        bool anyDark = false;
+        for (QRgb c : inks()) {
+            const QColor colour(c);
+            anyRed = anyRed || (colour.red() > 200 && colour.green() < 80 && colour.blue() < 80);
+            anyDark = anyDark || (colour.red() < 60 && colour.green() < 80 && colour.blue() < 90);
+        }
+        QCOMPARE(anyRed, red);
+        QCOMPARE(anyDark, !red);
     }
 };
 

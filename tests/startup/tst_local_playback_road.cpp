@@ -94,7 +94,7 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
             [&] { return pane->timeLabel()->text().startsWith(today + QStringLiteral(" 00:05:")); }, 20000))
         return QStringLiteral("the pane's title bar does not show the played time: ") +
                pane->timeLabel()->text();
-    if (page->pane(1)->timeLabel()->text() != QStringLiteral("0000-00-00 00:00:00"))
+    if (!page->pane(1)->timeLabel()->text().isEmpty())
         return QStringLiteral("an idle pane shows a time");
     const auto border = [](Widget_LocalPlayback_Video *p) {
         return p->grab().toImage().pixelColor(0, p->height() / 2);

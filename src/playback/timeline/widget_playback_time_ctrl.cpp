@@ -695,7 +695,7 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent *event)
             if (validRow(row) && !m_rows.at(row).records.isEmpty() && t.isValid()) {
                 const QTime first = packedTimeOfDay(m_rows.at(row).records.first().begin);
                 const QTime last = packedTimeOfDay(m_rows.at(row).records.last().end);
-                if (first < t && t < last && !m_clipMode) {
+                if (seeksTo(t, first, last) && !m_clipMode) {
                     m_rows[row].pointerTime = t;
                     qDebug() << "Widget_Playback_TimeCtrl::mouseReleaseEvent" << t << "iWndIndex:" << row;
                     emit SendChangePos(t, row);
@@ -824,7 +824,7 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent *)
         const int row = dataRowAt(j);
         const int y = kScaleHeight + j * kRowPitch;
         p.setFont(label);
-        p.setPen(drawnRows() == 1 || row == m_currentRow ? QColor(196, 0, 0) : QColor(0, 43, 54));
+        p.setPen(drawnRows() == 1 || row == m_currentRow ? currentLabelColour() : QColor(0, 43, 54));
         p.drawText(QRect(0, y, kLabelWidth, kRowHeight), Qt::AlignCenter,
                    QStringLiteral("%1 %2").arg(textById(Text::Window)).arg(row + 1, 2, 10, QLatin1Char('0')));
         p.fillRect(QRect(kLabelWidth, y, trackWidth(), kRowHeight), ground);

@@ -144,6 +144,12 @@ signals:
     void RecfileOutOfBounds(int row);
 
 protected:
+    // Whether a click at t on a row whose bars run from first (the first bar's begin) to last (the
+    // last bar's end) moves its playback there: inside the bars.
+    virtual bool seeksTo(QTime t, QTime first, QTime last) const { return first < t && t < last; }
+    // The colour of the current row's label (and of the one row shown alone).
+    virtual QColor currentLabelColour() const { return QColor(196, 0, 0); }
+
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
