@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "edition_guard.h"
 #include "base/device_kind.h"
 #include "files_fixture.h"
 #include "widget_test_support.h"
@@ -255,13 +256,34 @@ private slots:
         QVERIFY(player->button(QStringLiteral("fishBtn"))->isEnabled());
     }
 
+    // The fisheye button is there only in the editions with the fisheye player.
+    void fisheyeButtonFollowsTheEdition_data()
+    {
+        QTest::addColumn<bool>("fisheye");
+        QTest::newRow("fisheye edition") << true;
+        QTest::newRow("without fisheye") << false;
+    }
+    void fisheyeButtonFollowsTheEdition()
+    {
+        QFETCH(bool, fisheye);
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().fisheyeEnabled = fisheye;
+        Widget_Menu_OpenVideo player;
+        player.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&player));
+        QCOMPARE(player.button(QStringLiteral("fishBtn"))->isVisible(), fisheye);
+    }
+
     void fisheyeTakesTheMouseAndLeavesWithMode41()
     {
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().fisheyeEnabled = true;
         auto *player = new Widget_Menu_OpenVideo;
         Dialog_Base frame(player, QString(), nullptr, false, 0);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         player->addFiles(m_ten);
+        QVERIFY(player->button(QStringLiteral("fishBtn"))->isVisible());
         click(*player, "fishBtn");
         QVERIFY(player->fisheyeOn());
         QVERIFY(player->fisheyePanel()->isVisible());
