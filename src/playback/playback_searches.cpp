@@ -323,9 +323,12 @@ void PlaybackSearches::searchRecFilesByDay()
 
 bool PlaybackSearches::searchChannelByDay(kxChannelData *channel, int window, bool resetSmartRegion)
 {
-    // Every day search passes here; the roads that come here have told the person already.
-    if (!pbchannel::may(channel, pbchannel::Right::Playback))
+    // Every day search passes here; the roads that check before (the boxes, Search, a drop) never
+    // come here with such a channel, the others (a pane's smart search) are told here.
+    if (!pbchannel::may(channel, pbchannel::Right::Playback)) {
+        pbui::notice(Text::YouDoNotHaveThePlayback);
         return false;
+    }
     DeviceIteminfo *device = deviceOfChannel(channel);
     if (!device)
         return false;

@@ -1,5 +1,6 @@
 #include "playback/widget_playback.h"
 
+#include "app/user_watching.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
@@ -373,7 +374,10 @@ void Widget_Playback::connectSignals()
     connect(m_ui.speedBar(), &Widget_Playback_PlayControl::updatePlaySpeed, this,
             [this](uchar code) { m_control.onSpeedBarChoice(code); });
     if (auto *accounts = Model_ServiceLocator::service<kxAccountTableModel>())
-        connect(accounts, &kxAccountTableModel::curUserChangeSingal, this, &Widget_Playback::stopAll);
+        connect(accounts, &kxAccountTableModel::curUserChangeSingal, this, &Widget_Playback::endOutgoingUser);
+    // Its playing panes make the switch of the user ask first, as the live panes do.
+    userwatching::add(
+        this, [this] { return m_ui.anyPanePlays(); }, [this] { endOutgoingUser(); });
     connect(m_ui.filterAction(), &QAction::triggered, this, &Widget_Playback::FilterOrg);
 }
 

@@ -154,6 +154,9 @@ public slots:
     void playOrPause() { m_control.playOrPause(); }
     void playAll() { m_control.playAll(); }
     void stopAll() { m_control.stopAll(); }
+    // A switch of the user: the outgoing user's playback stops (synchronous play too), and his
+    // channels, marked days and drawn recordings leave the page.
+    void endOutgoingUser();
     void updateSpeed(uint code);
     void onBtnPlaySingleClicked() { m_control.onBtnPlaySingleClicked(); }
     void onBtnPlayControlClicked() { m_control.onBtnPlayControlClicked(); }

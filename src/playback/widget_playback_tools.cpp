@@ -240,6 +240,30 @@ void Widget_Playback::OnSmartSearch()
     }
 }
 
+void Widget_Playback::endOutgoingUser()
+{
+    if (m_ui.syncMode)
+        m_control.stopVideo();
+    m_control.stopAll();
+    for (Widget_Playback_Video *pane : m_ui.panes) {
+        if (pane->isPlaying())
+            pane->stopPlay();
+        if (!pane->channel())
+            continue;
+        m_ui.timeLine()->clearRow(pane->windowIndex());
+        pane->setHasRecords(false);
+        pane->forgetChannel();
+    }
+    if (kxTreeModel *model = m_context.tree()) {
+        const QList<kxChannelData *> ticked = model->playbackSelection();
+        for (kxChannelData *channel : ticked)
+            setTreeCheck(channel, Qt::Unchecked);
+    }
+    // With nothing ticked the month search only clears the marks and what it knew of them.
+    m_searches.searchCalendarRecFilesByMonth();
+    m_ui.calendar()->setEnabled(true);
+}
+
 void Widget_Playback::SmartSearchOperation()
 {
     QObject *from = sender();

@@ -304,6 +304,14 @@ private slots:
                 met << QStringLiteral("administrator: pictures listed: %1").arg(searchTab(files, 0).size());
                 met << QStringLiteral("administrator: recordings listed: %1").arg(searchTab(files, 1).size());
 
+                guard.step(QStringLiteral("the administrator's recordings on the remote playback page"));
+                auto *playback = openFromHome<Widget_Playback>(window, 1);
+                QVERIFY(playback && tickPlaybackChannel(playback, first));
+                (void)QTest::qWaitFor([playback] { return playback->calendar()->hasRecordMarks(); }, 30000);
+                userstest::click(playback->searchButton());
+                (void)QTest::qWaitFor([playback] { return !playback->waitingDialog(); }, 30000);
+                met << QStringLiteral("administrator: Search, rows drawn: %1").arg(rowsWithRecords(playback));
+
                 guard.step(QStringLiteral("switching to the viewer"));
                 QVERIFY(switchuser::addLiveOnlyViewer({qint64(second->m_nId)}, true, false));
                 const bool asked = switchuser::switchThroughTitleBar(window, switchuser::kViewer,
@@ -364,8 +372,13 @@ private slots:
                            .arg(noticeNow());
 
                 guard.step(QStringLiteral("the viewer's remote playback page"));
-                auto *playback = openFromHome<Widget_Playback>(window, 1);
+                playback = openFromHome<Widget_Playback>(window, 1);
                 QVERIFY(playback);
+                met << QStringLiteral(
+                           "viewer: the administrator's search: rows drawn: %1, days marked: %2, ticked: %3")
+                           .arg(rowsWithRecords(playback))
+                           .arg(playback->calendar()->hasRecordMarks() ? "yes" : "no")
+                           .arg(first->m_nPlaybackCheck == Qt::Checked ? "yes" : "no");
                 hideNotice();
                 QVERIFY(tickPlaybackChannel(playback, first));
                 (void)QTest::qWaitFor([playback] { return !playback->waitingDialog(); }, 30000);
@@ -422,6 +435,7 @@ private slots:
             QStringLiteral("administrator: the camera window plays: yes"),
             QStringLiteral("administrator: pictures listed: 2"),
             QStringLiteral("administrator: recordings listed: 1"),
+            QStringLiteral("administrator: Search, rows drawn: 1"),
             QStringLiteral("switch: asked: yes"),
             QStringLiteral("switch: the pop-up plays: no, shown: no"),
             QStringLiteral("switch: the clip plays locally: no"),
@@ -432,6 +446,7 @@ private slots:
             QStringLiteral("viewer: deleting it leaves the file: yes, ") + files,
             QStringLiteral("viewer: pictures listed: 0, ") + files,
             QStringLiteral("viewer: recordings listed: 0, ") + files,
+            QStringLiteral("viewer: the administrator's search: rows drawn: 0, days marked: no, ticked: no"),
             QStringLiteral("viewer: ticked, days marked: no, ") + playback,
             QStringLiteral("viewer: Search, rows drawn: 0, ") + playback,
             QStringLiteral("administrator again: pictures listed: 2"),
