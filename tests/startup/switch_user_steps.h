@@ -11,6 +11,8 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <memory>
+
 namespace switchuser {
 
 const QString kViewer = QStringLiteral("viewer");
@@ -93,11 +95,16 @@ inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool fac
 // switch asks; whether it asked.
 inline bool switchThroughTitleBar(MainWindow *window, const QString &name, const QString &password)
 {
-    bool asked = false;
+    // The question comes, if at all, while the switch runs: a poll still waiting afterwards (nothing
+    // was asked) must neither answer a later question nor write into this call's frame.
+    auto asked = std::make_shared<bool>(false);
+    auto switching = std::make_shared<bool>(true);
     userstest::click(window->titleBar()->tabAt(0));
-    userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *login) {
-        userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
-            asked = true;
+    userstest::whenModal<Widget_UserLogin>([asked, switching, name, password](Widget_UserLogin *login) {
+        userstest::whenModal<Widget_ConfirmBox>([asked, switching](Widget_ConfirmBox *box) {
+            if (!*switching)
+                return;
+            *asked = true;
             userstest::click(box->yesButton());
         });
         roadtest::loginWith(login, name, password);
@@ -109,7 +116,8 @@ inline bool switchThroughTitleBar(MainWindow *window, const QString &name, const
             return user && user->Name == name;
         },
         20000);
-    return asked;
+    *switching = false;
+    return *asked;
 }
 
 // The notice shown now, with its look: "<text> (warning)".
