@@ -622,6 +622,7 @@ void PreviewVideo::handleStreamStatus(const QString &status)
         if (m_stream) {
             m_surface->startRendering();
             m_firstFrame = true;
+            syncOverlayGeometry();
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
         m_context.notices().showNoticeOf(Text::NotEnoughBandwidthForThisStream);

@@ -244,7 +244,9 @@ void PreviewVideo::drawOverlaysNow()
     int left = 0;
     if (s.alarmIconShown && !s.alarmIconExpired && s.currentStatusPicture != 0)
         left = drawIcon(s.currentStatusPicture, w - 5);
-    if (s.recordingIcon && s.statusPictures.size() > kRecordingPicture)
+    // The recording picture: while the device records the channel (its status code), or while the
+    // pane records it locally.
+    if ((s.recordingIcon || s.statusCode != 0) && s.statusPictures.size() > kRecordingPicture)
         drawIcon(s.statusPictures.at(kRecordingPicture), left == 0 ? w - 5 : left - 2);
 }
 
@@ -303,6 +305,8 @@ void PreviewVideo::removeOverlayPictures()
 
 void PreviewVideo::resetAlarmTimer()
 {
+    // The channel's status came anew: the recording picture follows its status code.
+    syncOverlayGeometry();
     if (!m_deviceItem || !m_deviceItem->capabilities() || !m_deviceItem->capabilities()->modelFlag())
         return;
     m_alarmExpiry->start();

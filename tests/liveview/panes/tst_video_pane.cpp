@@ -228,6 +228,38 @@ private slots:
             10000));
     }
 
+    // A channel the device itself records (a recorder's: its status code says so) shows the recording
+    // picture on the screen without a local recording; a camera's (which reports none) does not.
+    void deviceRecordingShowsTheMark_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("marked");
+        QTest::newRow("recorder records") << QStringLiteral("10.9.1.20") << true;
+        QTest::newRow("camera does not") << QStringLiteral("10.9.1.10") << false;
+    }
+    void deviceRecordingShowsTheMark()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, marked);
+        m_frames[0]->setChannel(channelOf(qPrintable(address), 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        QVERIFY(!pane->isRecording());
+        const QImage recording = stateicons::paneStatusImages().value(4);
+        const int side = qMin(32, pane->width() * 32 / 200);
+        const QRect icon(pane->width() - 5 - side, 5, side, qMin(32, pane->height() * 32 / 146));
+        double difference = 255;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                difference = kxtest::pictureDifference(kxtest::windowPixels(pane), icon, recording);
+                return difference < 24;
+            },
+            marked ? 10000 : 1500);
+        QVERIFY2(shown == marked, qPrintable(QStringLiteral("differs by %1").arg(difference)));
+        QVERIFY(!pane->recordBadge() || pane->recordBadge()->isHidden());
+    }
+
     // Offline in the world: the pane closes the stream, keeps the channel and says so; back online
     // it plays again.
     void channelOfflineAndBack()
