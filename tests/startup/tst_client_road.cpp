@@ -1,9 +1,12 @@
 #include "client_run.h"
 #include "device_table_widgets.h"
 #include "readability_check.h"
+#include "shown_picture.h"
+#include "window_pixels.h"
 
 #include "alarms/video/alarm_widget.h"
 #include "app/opengl_on_demand.h"
+#include "app/state_icons.h"
 #include "device/dialogs/kx_device_update_widget.h"
 #include "devicemgmt/kx_equipment_model.h"
 #include "emap/page/emap_tree_view.h"
@@ -149,6 +152,19 @@ bool twoPanesPlay(KXPreview *page)
            panetest::shot(a) != panetest::shot(b);
 }
 
+// True once the screen shows the recording picture where the player puts it, at the pane's top right
+// (the device records the channel); false after `waitMs` without it.
+bool recordingMarkShown(PreviewVideo *pane, int waitMs)
+{
+    if (!pane)
+        return false;
+    const QImage recording = stateicons::paneStatusImages().value(4);
+    const int side = qMin(32, pane->width() * 32 / 200);
+    const QRect icon(pane->width() - 5 - side, 5, side, qMin(32, pane->height() * 32 / 146));
+    return QTest::qWaitFor(
+        [&] { return kxtest::pictureDifference(kxtest::windowPixels(pane), icon, recording) < 24; }, waitMs);
+}
+
 // The type cell of each listed device by its name, for the rows where it is filled in.
 QMap<QString, QString> deviceTypeCells(widget_device_table *page)
 {
@@ -245,6 +261,8 @@ private slots:
         QStringList alarmRow;
         bool bothOnline = false;
         bool livePlayed = false;
+        bool recorderMarked = false;
+        bool cameraMarked = true;
         bool paneAlarm = false;
         QString liveFailure;
         QString viewFailure;
@@ -295,6 +313,10 @@ private slots:
                 liveFailure = openTwoChannels(live);
                 if (liveFailure.isEmpty())
                     livePlayed = twoPanesPlay(live);
+                // The recorder records its channel: its pane shows the recording picture; the camera,
+                // which records nothing, shows none.
+                recorderMarked = recordingMarkShown(paneAt(live, 0), 10000);
+                cameraMarked = recordingMarkShown(paneAt(live, 1), 1500);
                 liveWindowSurface = int(window->windowHandle()->surfaceType());
                 openGLAfterLive = kxgl::openGLEnabled();
                 firstChannels = shownChannels(live);
@@ -334,6 +356,8 @@ private slots:
         QCOMPARE(alarmRow.value(2), textById(Text::MotionDetection_148));
         QVERIFY2(liveFailure.isEmpty(), qPrintable(liveFailure));
         QVERIFY2(livePlayed, "the two panes did not both play different moving pictures");
+        QVERIFY2(recorderMarked, "the recorder's pane does not show the recording picture");
+        QVERIFY2(!cameraMarked, "the camera's pane shows the recording picture");
         if (!openGLAtStart) {
             QCOMPARE(liveWindowSurface, int(QSurface::RasterSurface));
             QVERIFY(!openGLAfterLive);
