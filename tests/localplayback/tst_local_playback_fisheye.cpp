@@ -131,6 +131,8 @@ private slots:
         QCOMPARE(big->channelId(), quint64(1000));
         QCOMPARE(big->fileList(), pane->fileList());
         QVERIFY(playsOn(big));
+        // The window's picture moves on the screen.
+        QVERIFY(lpbsteps::movesOnScreen(big));
         QVERIFY(qAbs(big->playedTime().secsTo(handed)) <= 5);
         QCOMPARE(window->timeLine()->spans(0).size(), 1);
 
