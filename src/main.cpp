@@ -127,7 +127,8 @@ int main(int argc, char **argv)
     if (!installSettingsFile(paths, installVersion))
         return -1;
     Model_AppConfig::sync();
-    if (!installDatabase(paths))
+    BackupMergeResult backupMerge;
+    if (!installDatabase(paths, &backupMerge))
         return -1;
     kxDataBase::setDefaultDatabasePath(paths.userDatabase);
 
@@ -151,6 +152,7 @@ int main(int argc, char **argv)
 
     kxstartup::SessionSetup session;
     session.registerPages = kxRegisterFeaturePages;
+    session.startupNotice = backupMergeNotice(backupMerge);
     session.publishWindow = [&app](QWidget *window) { app.m_pMainWindow = window; };
     const int result = kxstartup::runSession(session);
     // The main window released the device libraries; this only releases what it did not.

@@ -1,6 +1,7 @@
 #include "app_install.h"
 
 #include "app/model_app_config.h"
+#include "app/language_text_table.h"
 #include "database/kx_data_base.h"
 
 #include <QDebug>
@@ -154,10 +155,12 @@ bool copyBackupTable(QSqlQuery &backup, QSqlQuery &target, const QString &table)
         columnList << quotedIdentifier(column);
         placeholders << QStringLiteral("?");
     }
+    // The installation seeds rows an earlier one had too (the device tree's root group): the
+    // user's own row of the same key takes the seed's place.
     const QString statement =
-        sameLayout ? QStringLiteral("INSERT INTO %1 VALUES(%2)")
+        sameLayout ? QStringLiteral("INSERT OR REPLACE INTO %1 VALUES(%2)")
                          .arg(quotedIdentifier(table), placeholders.join(", "))
-                   : QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+                   : QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
                          .arg(quotedIdentifier(table), columnList.join(", "), placeholders.join(", "));
     if (!target.prepare(statement))
         return false;
@@ -179,53 +182,70 @@ bool copyBackupTable(QSqlQuery &backup, QSqlQuery &target, const QString &table)
     return true;
 }
 
-bool mergeDatabaseBackup(const QString &targetPath, const QString &backupPath, bool removeBackup)
+BackupMergeResult mergeDatabaseBackup(const QString &targetPath, const QString &backupPath)
 {
+    BackupMergeResult result;
+    result.backupFile = backupPath;
     if (!QFileInfo::exists(backupPath))
-        return true;
-    bool merged = true;
-    bool readable = false;
+        return result;
     {
         QSqlDatabase back = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kBackConnection);
         QSqlDatabase target = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kTargetConnection);
         back.setDatabaseName(backupPath);
         back.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         target.setDatabaseName(targetPath);
+        QStringList backTables;
+        QStringList targetTables;
         if (back.open() && target.open()) {
             QSqlQuery backQuery(back);
             QSqlQuery targetQuery(target);
-            QStringList backTables;
-            QStringList targetTables;
-            readable = tablesOf(backQuery, &backTables) && tablesOf(targetQuery, &targetTables);
-            if (readable) {
-                target.transaction();
+            result.readable = tablesOf(backQuery, &backTables) && tablesOf(targetQuery, &targetTables);
+            if (result.readable && targetQuery.exec(QStringLiteral("BEGIN"))) {
+                // Each table stands alone: one that does not fit the new layout goes back to how the
+                // installation made it, and the others are still merged.
                 for (const QString &table : backTables) {
                     if (!isMergedTable(table, targetTables))
                         continue;
-                    if (!copyBackupTable(backQuery, targetQuery, table)) {
+                    targetQuery.exec(QStringLiteral("SAVEPOINT backup_table"));
+                    if (copyBackupTable(backQuery, targetQuery, table)) {
+                        targetQuery.exec(QStringLiteral("RELEASE backup_table"));
+                    } else {
                         qWarning() << "backup merge: table" << table << "could not be copied";
-                        merged = false;
-                        break;
+                        targetQuery.exec(QStringLiteral("ROLLBACK TO backup_table"));
+                        targetQuery.exec(QStringLiteral("RELEASE backup_table"));
+                        result.tablesNotMerged << table;
                     }
                 }
-                if (merged)
-                    target.commit();
-                else
-                    target.rollback();
+                if (!targetQuery.exec(QStringLiteral("COMMIT"))) {
+                    qWarning() << "backup merge: not committed:" << targetQuery.lastError().text();
+                    targetQuery.exec(QStringLiteral("ROLLBACK"));
+                    result.readable = false;
+                }
+            } else {
+                result.readable = false;
             }
+        } else {
+            result.readable = false;
         }
-        if (!readable)
+        if (!result.readable)
             qWarning() << "backup merge: the backed-up database could not be read";
         back.close();
         target.close();
     }
     QSqlDatabase::removeDatabase(kBackConnection);
     QSqlDatabase::removeDatabase(kTargetConnection);
-    // A merged backup stays in the backup folder; one that could not be read or merged is removed
-    // when the caller asks for it, so that the next installation does not try it again.
-    if ((!readable || !merged) && removeBackup)
-        QFile::remove(backupPath);
-    return merged;
+    // The backup stays in the backup folder whatever came of the merge: it is the user's earlier data.
+    return result;
+}
+
+QString backupMergeNotice(const BackupMergeResult &merge)
+{
+    if (merge.complete())
+        return QString();
+    const QString folder = QDir::toNativeSeparators(QFileInfo(merge.backupFile).absoluteFilePath());
+    if (!merge.readable)
+        return textById(Text::TheBackupOfTheEarlierInstallation).arg(folder);
+    return textById(Text::NotAllTheDataOfThe).arg(merge.tablesNotMerged.join(QStringLiteral(", ")), folder);
 }
 
 InstallPaths installPaths()
@@ -286,7 +306,7 @@ bool installSettingsFile(const InstallPaths &paths, const QString &installVersio
     return true;
 }
 
-bool installDatabase(const InstallPaths &paths)
+bool installDatabase(const InstallPaths &paths, BackupMergeResult *merge)
 {
     if (QFileInfo::exists(paths.userDatabase))
         return true;
@@ -298,12 +318,9 @@ bool installDatabase(const InstallPaths &paths)
     if (!QFileInfo(paths.backupFolder).isDir())
         return true;
     const QString backup = paths.backupFolder + QLatin1Char('/') + QFileInfo(paths.userDatabase).fileName();
-    if (mergeDatabaseBackup(paths.userDatabase, backup, true))
-        return true;
-    QFile::remove(paths.userDatabase);
-    if (!copySeed(paths.seedDatabase, paths.userDatabase)) {
-        qWarning() << "installation database cannot be copied from" << paths.seedDatabase;
-        return false;
-    }
+    // What could not be merged stays as the installation made it; the rest is the user's.
+    const BackupMergeResult result = mergeDatabaseBackup(paths.userDatabase, backup);
+    if (merge)
+        *merge = result;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 class QSqlQuery;
@@ -13,11 +14,21 @@ bool isNewerVersion(const QString &installVersion, const QString &userVersion);
 // the target's language mask offers it. Always true.
 bool mergeSettingsBackup(const QString &targetPath, const QString &backupPath, bool removeBackup);
 
+// What a database merge brought over from a backup.
+struct BackupMergeResult {
+    QString backupFile;
+    bool readable = true;         // false: the backed-up database could not be opened or read
+    QStringList tablesNotMerged;  // tables whose layout no longer fits, left as installed
+    bool complete() const { return readable && tablesNotMerged.isEmpty(); }
+};
+
 // Copies every table the target also has from the backed-up database, except the internal ones and
-// those set aside by an earlier installation (a word "old" in the name). False only when a table could
-// not be copied. A merged backup stays; one that could not be read or merged is removed when
-// removeBackup is set.
-bool mergeDatabaseBackup(const QString &targetPath, const QString &backupPath, bool removeBackup);
+// those set aside by an earlier installation (a word "old" in the name). A backed-up row takes the
+// place of an installed row of the same key; a table that cannot be copied is left as installed and
+// the others are still merged. The backup file is never removed.
+BackupMergeResult mergeDatabaseBackup(const QString &targetPath, const QString &backupPath);
+// What the person is told after a merge that was not complete (empty when it was).
+QString backupMergeNotice(const BackupMergeResult &merge);
 
 // Copies all rows of one table; the backup's columns must all exist in the target.
 bool copyBackupTable(QSqlQuery &backup, QSqlQuery &target, const QString &table);
@@ -35,6 +46,6 @@ InstallPaths installPaths();
 // Creates the user settings file from the seed (merging a backup) or upgrades it when the installation
 // is newer, keeping the user's own settings. False when the file cannot be put in place.
 bool installSettingsFile(const InstallPaths &paths, const QString &installVersion);
-// Creates the user database from the seed when missing, merging a backup. False when it cannot be
-// put in place.
-bool installDatabase(const InstallPaths &paths);
+// Creates the user database from the seed when missing, merging a backup (what came of it in merge).
+// False when it cannot be put in place.
+bool installDatabase(const InstallPaths &paths, BackupMergeResult *merge = nullptr);

@@ -110,12 +110,13 @@ QString reportText(const QString &path)
     return file.absolutePath() + QLatin1String("/\n") + file.fileName();
 }
 
-// Tells the person, once the main window shows, that the last run ended in a crash: a box titled
-// "Abnormal shutdown" that names its report (the newest, when several runs crashed since).
-class CrashReportNotice : public QObject {
+// Tells the person something in a box of its own once the main window shows: that the last run
+// ended in a crash (titled "Abnormal shutdown", naming its report: the newest, when several runs
+// crashed since), or what the installation could not bring over.
+class WindowShownNotice : public QObject {
 public:
-    CrashReportNotice(QWidget *window, QString report, Model_MsgHelper &notices)
-        : QObject(window), m_report(std::move(report)), m_notices(&notices)
+    WindowShownNotice(QWidget *window, QString title, QString text, Model_MsgHelper &notices)
+        : QObject(window), m_title(std::move(title)), m_text(std::move(text)), m_notices(&notices)
     {
         window->installEventFilter(this);
     }
@@ -125,10 +126,9 @@ protected:
     {
         if (event->type() == QEvent::Show) {
             watched->removeEventFilter(this);
-            const QString report = m_report;
-            QTimer::singleShot(0, this, [this, report] {
+            QTimer::singleShot(0, this, [this] {
                 if (Model_MsgHelper *helper = m_notices)
-                    helper->showMessageBox(textById(Text::AbnormalShutdown), reportText(report), 0, true);
+                    helper->showMessageBox(m_title, m_text, 0, true);
                 deleteLater();
             });
         }
@@ -136,7 +136,8 @@ protected:
     }
 
 private:
-    QString m_report;
+    QString m_title;
+    QString m_text;
     QPointer<Model_MsgHelper> m_notices;
 };
 
@@ -181,7 +182,10 @@ int runWithServices(const SessionSetup &setup)
             qWarning() << "an earlier run ended in a crash; its report:" << report;
         const auto publish = [&setup, &crashReports, &notices](QWidget *window) {
             if (window && !crashReports.isEmpty())
-                new CrashReportNotice(window, crashReports.last(), notices);
+                new WindowShownNotice(window, textById(Text::AbnormalShutdown),
+                                      reportText(crashReports.last()), notices);
+            if (window && !setup.startupNotice.isEmpty())
+                new WindowShownNotice(window, textById(Text::Prompt), setup.startupNotice, notices);
             if (setup.publishWindow)
                 setup.publishWindow(window);
         };

@@ -4,6 +4,8 @@
 // tests run it as a person would start the client, more than once in one process.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -15,6 +17,8 @@ struct SessionSetup {
     std::function<void()> registerPages;
     // Gets the main window while it exists, then null (the single-instance activation).
     std::function<void(QWidget *)> publishWindow;
+    // Told once the main window shows (what the installation could not bring over), unless empty.
+    QString startupNotice;
 };
 
 // The exit code: 0 when the wizard or the login was not accepted, -1 when the start-up loading did

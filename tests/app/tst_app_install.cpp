@@ -1,6 +1,7 @@
 #include "kx_test.h"
 
 #include "app/app_install.h"
+#include "widget_test_support.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,8 @@ class TstAppInstall : public QObject {
     }
 
 private slots:
+    // The notices after a merge say what was kept, in words.
+    void initTestCase() { widgettest::loadEnglishTexts(); }
     void init()
     {
         m_dir = new QTemporaryDir;
@@ -278,65 +281,105 @@ private slots:
         QCOMPARE(found.size(), copied ? 1 : 0);
     }
 
-    void failedMergeGivesAFreshDatabase_data()
+    // A backup whose rows meet installed rows of the same key, or whose tables do not all fit the
+    // new layout: what fits is merged, the backed-up row wins over the installed one, a table that
+    // does not fit stays as installed, and the backup stays in its folder, told to the person.
+    void mergeKeepsWhatFitsAndTheBackup_data()
     {
         QTest::addColumn<QStringList>("backupSchema");
         QTest::addColumn<QStringList>("seedRows");
+        QTest::addColumn<QStringList>("users");
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<QStringList>("notMerged");
+        QTest::newRow("row meets a seed row")
+            << QStringList{kSchema.at(0), kSchema.at(1), "INSERT INTO TUser VALUES(1, 'a', 'b')",
+                           "INSERT INTO TUser VALUES(2, 'c', 'd')",
+                           "INSERT INTO TDevice VALUES(5, 'cam', '', 0)"}
+            << QStringList{"INSERT INTO TUser VALUES(1, 'seed', 'z')"} << QStringList{"a", "c"} << 1
+            << QStringList{};
         QTest::newRow("column the new schema lacks")
             << QStringList{"CREATE TABLE TUser(ID INTEGER PRIMARY KEY, Name TEXT, Password TEXT, Extra TEXT)",
-                           "INSERT INTO TUser VALUES(1, 'a', 'b', 'c')"}
-            << QStringList{};
-        QTest::newRow("row collides with a seed row")
-            << QStringList{kSchema.at(0), "INSERT INTO TUser VALUES(1, 'a', 'b')"}
-            << QStringList{"INSERT INTO TUser VALUES(1, 'seed', 'z')"};
+                           kSchema.at(1), "INSERT INTO TUser VALUES(1, 'a', 'b', 'c')",
+                           "INSERT INTO TDevice VALUES(5, 'cam', '', 0)"}
+            << QStringList{"INSERT INTO TUser VALUES(1, 'seed', 'z')"} << QStringList{"seed"} << 1
+            << QStringList{"TUser"};
+        QTest::newRow("row the new schema refuses")
+            << QStringList{kSchema.at(0),
+                           "CREATE TABLE TDevice(ID TEXT, Name TEXT, Picture BLOB, Port INTEGER)",
+                           "INSERT INTO TUser VALUES(3, 'a', 'b')",
+                           "INSERT INTO TDevice VALUES('5', 'cam', '', 0)",
+                           "INSERT INTO TDevice VALUES('x', 'second', '', 0)"}
+            << QStringList{} << QStringList{"a"} << 0 << QStringList{"TDevice"};
     }
-    // The start-up asks for a backup that failed to merge to be removed.
-    void failedMergeGivesAFreshDatabase()
+    void mergeKeepsWhatFitsAndTheBackup()
     {
         QFETCH(QStringList, backupSchema);
         QFETCH(QStringList, seedRows);
+        QFETCH(QStringList, users);
+        QFETCH(int, devices);
+        QFETCH(QStringList, notMerged);
         QFile::setPermissions(m_paths.seedDatabase, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(runSql(m_paths.seedDatabase, seedRows));
         QDir().mkpath(m_paths.backupFolder);
         const QString backup = m_paths.backupFolder + "/app.db";
         QVERIFY(runSql(backup, backupSchema));
-        QVERIFY(installDatabase(m_paths));
-        const auto users = rows(m_paths.userDatabase, "SELECT Name FROM TUser");
-        QCOMPARE(users.size(), seedRows.size());
-        if (!users.isEmpty())
-            QCOMPARE(users.at(0).at(0).toString(), QStringLiteral("seed"));
-        QVERIFY(!QFileInfo::exists(backup));
+        BackupMergeResult merge;
+        QVERIFY(installDatabase(m_paths, &merge));
+        QStringList names;
+        for (const QVariantList &row : rows(m_paths.userDatabase, "SELECT Name FROM TUser ORDER BY ID"))
+            names << row.at(0).toString();
+        QCOMPARE(names, users);
+        QCOMPARE(rows(m_paths.userDatabase, "SELECT count(*) FROM TDevice").value(0).value(0).toInt(),
+                 devices);
+        QVERIFY(QFileInfo::exists(backup));
+        QVERIFY(merge.readable);
+        QCOMPARE(merge.tablesNotMerged, notMerged);
+        const QString notice = backupMergeNotice(merge);
+        QCOMPARE(notice.isEmpty(), notMerged.isEmpty());
+        for (const QString &table : notMerged)
+            QVERIFY2(notice.contains(table), qPrintable(notice));
+        if (!notMerged.isEmpty())
+            QVERIFY2(notice.contains(QDir::toNativeSeparators(backup)), qPrintable(notice));
     }
 
-    void failedOrUnreadableBackupFollowsTheRemoveFlag_data()
+    // The database the installation ships seeds the device tree's root group, which every earlier
+    // installation's database holds too: the user's groups and the root's name come back.
+    void shippedSeedMergesAnEarlierInstallationsGroups()
     {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<bool>("removeBackup");
-        QTest::newRow("unreadable, kept") << QByteArray(4096, 'z') << false;
-        QTest::newRow("unreadable, removed") << QByteArray(4096, 'z') << true;
-        QTest::newRow("column the new schema lacks, kept") << QByteArray() << false;
-        QTest::newRow("column the new schema lacks, removed") << QByteArray() << true;
-    }
-    void failedOrUnreadableBackupFollowsTheRemoveFlag()
-    {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, removeBackup);
+        if (qEnvironmentVariableIsEmpty("KX_BUILD_DIR"))
+            QSKIP("run through ctest, which names the build folder");
+        m_paths.seedDatabase = qEnvironmentVariable("KX_BUILD_DIR") + "/stage/default.db";
         QDir().mkpath(m_paths.backupFolder);
         const QString backup = m_paths.backupFolder + "/app.db";
-        if (content.isEmpty()) {
-            QVERIFY(runSql(backup, {"CREATE TABLE TUser(ID INTEGER, Name TEXT, Password TEXT, Extra TEXT)",
-                                    "INSERT INTO TUser VALUES(1, 'a', 'b', 'c')"}));
-        } else {
-            QFile f(backup);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(content);
-        }
-        QVERIFY(QFile::copy(m_paths.seedDatabase, m_paths.backupFolder + "/target.db"));
-        QFile::setPermissions(m_paths.backupFolder + "/target.db",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCOMPARE(mergeDatabaseBackup(m_paths.backupFolder + "/target.db", backup, removeBackup),
-                 content.size() > 0);
-        QCOMPARE(QFileInfo::exists(backup), !removeBackup);
+        QVERIFY(QFile::copy(m_paths.seedDatabase, backup));
+        QFile::setPermissions(backup, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QVERIFY(runSql(backup, {"UPDATE TGroup SET Name = 'Head office' WHERE ID = 1",
+                                "INSERT INTO TGroup (ID, Name, parentID) VALUES (2, 'Gate', 1)"}));
+        BackupMergeResult merge;
+        QVERIFY(installDatabase(m_paths, &merge));
+        QVERIFY(merge.complete());
+        const auto groups = rows(m_paths.userDatabase, "SELECT ID, Name, parentID FROM TGroup ORDER BY ID");
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups.at(0).at(1).toString(), QStringLiteral("Head office"));
+        QCOMPARE(groups.at(1).at(1).toString(), QStringLiteral("Gate"));
+        QCOMPARE(groups.at(1).at(2).toInt(), 1);
+        QVERIFY(QFileInfo::exists(backup));
+    }
+
+    void unreadableBackupIsKeptAndTold()
+    {
+        QDir().mkpath(m_paths.backupFolder);
+        const QString backup = m_paths.backupFolder + "/app.db";
+        QFile f(backup);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'z'));
+        f.close();
+        BackupMergeResult merge;
+        QVERIFY(installDatabase(m_paths, &merge));
+        QVERIFY(!merge.readable);
+        QVERIFY(QFileInfo::exists(backup));
+        QVERIFY2(backupMergeNotice(merge).contains(QDir::toNativeSeparators(backup)),
+                 qPrintable(backupMergeNotice(merge)));
     }
 
     void unreadableBackupLeavesASeedCopy()
