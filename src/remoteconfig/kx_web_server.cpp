@@ -73,12 +73,22 @@ void kxWebServer::dropClient()
     if (!m_client)
         return;
     qDebug() << "close socket:" << m_client.data();
-    m_client->disconnect(this);
-    m_client->abort();
-    m_client->deleteLater();
+    QTcpSocket *client = m_client;
     m_client = nullptr;
-    m_request.clear();
+    m_requests.remove(client);
+    client->disconnect(this);
+    client->abort();
+    client->deleteLater();
     emit clientGone();
+}
+
+void kxWebServer::dropCandidate(QTcpSocket *socket)
+{
+    m_candidates.removeAll(socket);
+    m_requests.remove(socket);
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void kxWebServer::newConnectSlot()
@@ -89,8 +99,12 @@ void kxWebServer::newConnectSlot()
             socket->deleteLater();
             continue;
         }
-        dropClient();
-        m_client = socket;
+        // A connection is only a candidate until its request shows the page's token: the stream
+        // the page is watching goes on until then.
+        m_candidates.removeAll(nullptr);
+        while (m_candidates.size() >= kMaxCandidates)
+            dropCandidate(m_candidates.first());
+        m_candidates.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, &kxWebServer::getMessage);
         connect(socket, &QTcpSocket::disconnected, this, &kxWebServer::socketClose);
         qDebug() << "create http socket:" << socket;
@@ -99,17 +113,25 @@ void kxWebServer::newConnectSlot()
 
 void kxWebServer::getMessage()
 {
-    if (!m_client)
+    QTcpSocket *socket = qobject_cast<QTcpSocket *>(sender());
+    if (!socket)
+        socket = m_client;
+    if (!socket || (socket != m_client && !m_candidates.contains(socket)))
         return;
-    m_request += m_client->read(kMaxRequestBytes - m_request.size() + 1);
-    const int end = m_request.indexOf("\r\n");
+    QByteArray &request = m_requests[socket];
+    request += socket->read(kMaxRequestBytes - request.size() + 1);
+    const int end = request.indexOf("\r\n");
     if (end < 0) {
-        if (m_request.size() > kMaxRequestBytes)
-            dropClient();
+        if (request.size() > kMaxRequestBytes) {
+            if (socket == m_client)
+                dropClient();
+            else
+                dropCandidate(socket);
+        }
         return;
     }
-    const QByteArray line = m_request.left(end);
-    m_request.clear();
+    const QByteArray line = request.left(end);
+    request.clear();
     // The token stays out of the log.
     qDebug() << "kxWebServer message:" << line.left(line.indexOf(",token="));
     if (!line.contains("action?") || !line.contains(",end"))
@@ -120,9 +142,15 @@ void kxWebServer::getMessage()
         if (fields[i].startsWith("token="))
             token = fields[i].mid(6);
     if (!sameToken(token, m_token.toLatin1())) {
-        m_client->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-        m_client->disconnectFromHost();
+        socket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        socket->disconnectFromHost();
         return;
+    }
+    // The newest page request with the token wins.
+    if (socket != m_client) {
+        dropClient();
+        m_candidates.removeAll(socket);
+        m_client = socket;
     }
     // The first four fields by position; the piece after "=" counts, anything else reads as 0.
     int values[4] = {0, 0, 0, 0};
@@ -140,6 +168,12 @@ void kxWebServer::getMessage()
 
 void kxWebServer::socketClose()
 {
+    QTcpSocket *socket = qobject_cast<QTcpSocket *>(sender());
+    if (socket && socket != m_client) {
+        if (m_candidates.contains(socket))
+            dropCandidate(socket);
+        return;
+    }
     dropClient();
 }
 

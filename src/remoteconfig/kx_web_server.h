@@ -2,8 +2,9 @@
 
 // The local picture server of the embedded configuration page: a minimal HTTP server on 127.0.0.1
 // that streams one live channel to the page as "multipart/x-mixed-replace" JPEG parts. It serves
-// one client at a time (the newest wins), answers only loopback peers whose request carries the
-// token the page was given, and reads at most one bounded request line. No other origin is let in
+// one client at a time (the newest request with the token wins; a connection is a candidate until
+// then, and the stream of the current client goes on), answers only loopback peers whose request
+// carries the token the page was given, and reads at most one bounded request line. No other origin is let in
 // (no CORS header).
 //
 // Use (the page object owns both, on the GUI thread):
@@ -14,6 +15,8 @@
 // client goes away or the feed is destroyed.
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -26,6 +29,8 @@ class kxWebServer : public QObject {
     Q_OBJECT
 public:
     static constexpr int kMaxRequestBytes = 8 * 1024;
+    // Connections whose request has not come yet; the oldest goes when one more arrives.
+    static constexpr int kMaxCandidates = 10;
     static constexpr char kBoundary[] = "ThisRandomString";
 
     explicit kxWebServer(QObject *parent = nullptr);
@@ -61,10 +66,12 @@ public slots:
 
 private:
     void dropClient();
+    void dropCandidate(QTcpSocket *socket);
 
     QTcpServer *m_server;
     QPointer<QTcpSocket> m_client;
-    QByteArray m_request;
+    QList<QPointer<QTcpSocket>> m_candidates;
+    QHash<QTcpSocket *, QByteArray> m_requests;  // each connection's request line so far
     int m_maxWidth = 352;
     int m_maxHeight = 288;
     int m_listenPort = 0;

@@ -236,6 +236,60 @@ private slots:
         QCOMPARE(first.bytesAvailable(), qint64(0));
     }
 
+    // A connection that has not shown the page's token (not yet, or not at all) leaves the page's
+    // stream as it is: its client keeps getting parts and the feed is not stopped.
+    void aConnectionWithoutTheTokenLeavesTheStream_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("nothing sent yet") << QByteArray() << false;
+        QTest::newRow("no token") << QByteArray(
+                                         "GET /action?ch=0,streamType=1,w=300,h=250,t=1,end HTTP/1.1\r\n\r\n")
+                                  << true;
+        QTest::newRow("another token")
+            << QByteArray(
+                   "GET /action?ch=1,streamType=1,w=300,h=250,t=1,token=00112233445566778899aabbccddeeff,"
+                   "end HTTP/1.1\r\n\r\n")
+            << true;
+    }
+    void aConnectionWithoutTheTokenLeavesTheStream()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(bool, refused);
+        kxWebServer server;
+        QSignalSpy gone(&server, &kxWebServer::clientGone);
+        QSignalSpy started(&server, &kxWebServer::startStream);
+        const QString path =
+            QStringLiteral("/action?ch=0,streamType=1,w=300,h=250,t=1,token=%1,end").arg(server.token());
+        QTcpSocket page;
+        QVERIFY(request(server, page, path));
+        server.sendHead();
+        QVERIFY(QTest::qWaitFor([&] { return page.bytesAvailable() > 0; }, 10000));
+        QVERIFY(page.readAll().startsWith("HTTP/1.1 200 OK"));
+
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, quint16(server.listenPort()));
+        QVERIFY(other.waitForConnected(10000));
+        if (!sent.isEmpty())
+            other.write(sent);
+        if (refused) {
+            QVERIFY(
+                QTest::qWaitFor([&] { return other.state() == QAbstractSocket::UnconnectedState; }, 10000));
+            QVERIFY(other.readAll().startsWith("HTTP/1.1 403"));
+        } else {
+            // The server has taken the connection in when it is one of the server's sockets.
+            QVERIFY(QTest::qWaitFor([&] { return server.findChildren<QTcpSocket *>().size() >= 2; }, 10000));
+        }
+        const QByteArray bytes = jpeg(64, 48);
+        server.sendPicture(bytes.constData(), unsigned(bytes.size()));
+        QVERIFY(QTest::qWaitFor([&] { return page.bytesAvailable() > 0; }, 10000));
+        QVERIFY(page.readAll().startsWith("--ThisRandomString\r\nContent-Type: image/jpeg"));
+        QCOMPARE(page.state(), QAbstractSocket::ConnectedState);
+        QCOMPARE(gone.count(), 0);
+        QCOMPARE(started.count(), 1);
+        QVERIFY(server.hasClient());
+    }
+
     // The server listens on the loopback interface only.
     void listensOnLoopbackOnly()
     {
