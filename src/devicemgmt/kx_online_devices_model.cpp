@@ -244,19 +244,18 @@ void KXOnlineDevicesModel::updateSelectionState()
         else if (d->checked)
             ++selected;
     }
+    // A list without a device to choose has nothing ticked, not everything.
     const int selectable = m_devices.size() - added;
-    emit checkStateToHeaderView(selected == selectable ? 2 : (selected > 0 ? 1 : 0));
+    emit checkStateToHeaderView(selectable > 0 && selected == selectable ? 2 : (selected > 0 ? 1 : 0));
     emit selectedCount(selected);
 }
 
 void KXOnlineDevicesModel::onCheckStateChange(int state)
 {
     beginResetModel();
-    int added = 0;
-    for (KXEquipment *d : qAsConst(m_devices)) {
+    for (KXEquipment *d : qAsConst(m_devices))
         d->checked = state == Qt::Checked;
-        added += d->added ? 1 : 0;
-    }
     endResetModel();
-    emit selectedCount(state == Qt::Checked ? m_devices.size() - added : 0);
+    // The header shows what the rows now hold (an empty list stays unticked).
+    updateSelectionState();
 }

@@ -120,7 +120,7 @@ QString KXStyleSheet::dayCellSheet(int kind, const Model_AppConfig &edition)
                 .arg(colour(look, &EditionLook::selected));
         case 3:
             return QStringLiteral(
-                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(56,52,62);}"
+                "QPushButton{border-color:rgb(135,135,135);border-radius:4px;color:rgb(105,98,112);}"
                 "QPushButton:disabled{color:rgb(88,82,94)}");
         default:
             return QString(QLatin1String(""));

@@ -53,8 +53,16 @@ bool KXWidgetActionWidget::setHover(bool hover)
 
 void KXWidgetActionWidget::enterEvent(QEvent *event)
 {
-    if (setHover(true))
+    // A disabled entry does not light up under the pointer: it cannot be chosen.
+    if (setHover(isEnabled()))
         QFrame::enterEvent(event);
+}
+
+void KXWidgetActionWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        setHover(false);
+    QFrame::changeEvent(event);
 }
 
 void KXWidgetActionWidget::leaveEvent(QEvent *event)

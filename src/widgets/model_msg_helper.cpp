@@ -195,6 +195,8 @@ Widget_Popup::Widget_Popup(QWidget *parent, int interval, bool keep, int titleBa
     m_textLabel->setWordWrap(true);
     m_textLabel->setStyleSheet(QStringLiteral("color:rgb(15,76,178);"));
     m_textLabel->setAlignment(Qt::AlignCenter);
+    // Wrapped lines keep clear of the window's edges.
+    m_textLabel->setContentsMargins(10, 0, 10, 4);
     m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse |
                                          Qt::LinksAccessibleByKeyboard);
     connect(m_textLabel, &QLabel::linkActivated, this, &Widget_Popup::openFolder);

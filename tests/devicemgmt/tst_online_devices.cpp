@@ -1,5 +1,6 @@
 #include "device_dialog_widgets.h"
 #include "devicemgmt_fixture.h"
+#include "window_pixels.h"
 
 #include "devicemgmt/dev_info.h"
 #include "devicemgmt/device_roster.h"
@@ -131,9 +132,9 @@ private slots:
     {
         QSignalSpy header(m_model.get(), &KXOnlineDevicesModel::checkStateToHeaderView);
         QSignalSpy selected(m_model.get(), &KXOnlineDevicesModel::selectedCount);
-        // Empty: everything selectable is selected.
+        // Empty: nothing to choose, nothing ticked.
         m_model->resort();
-        QCOMPARE(header.takeLast().at(0).toInt(), 2);
+        QCOMPARE(header.takeLast().at(0).toInt(), 0);
         m_model->clearDevices();
         QCOMPARE(header.takeLast().at(0).toInt(), 0);
 
@@ -306,6 +307,44 @@ private slots:
         QCOMPARE(toggles.count(), 1);
         QCOMPARE(toggles.first().at(0).toInt(), 2);
         QCOMPARE(m_model->index(1, KXOnlineDevicesModel::CheckColumn).data(Qt::CheckStateRole).toInt(), 2);
+    }
+
+    // Over an empty list the header's box is drawn empty, also after a click on it: the screen
+    // shows no green tick in the box.
+    void headerBoxOverAnEmptyListStaysEmpty()
+    {
+        QTableView table;
+        auto *owned = new KXEquipmentHeadView(KXOnlineDevicesModel::CheckColumn, Qt::Horizontal, &table);
+        KXEquipmentHeadView &header = *owned;
+        table.setHorizontalHeader(owned);
+        table.setModel(m_model.get());
+        connect(&header, &KXEquipmentHeadView::checkStateChange, m_model.get(),
+                &KXOnlineDevicesModel::onCheckStateChange);
+        connect(m_model.get(), &KXOnlineDevicesModel::checkStateToHeaderView, &header,
+                &KXEquipmentHeadView::onCheckStateChangeToTable);
+        table.resize(1100, 200);
+        table.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&table));
+        const auto tickSeen = [&] {
+            const QImage seen = kxtest::windowPixels(header.viewport());
+            const QRect box = header.checkBoxRect().intersected(seen.rect());
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    if (seen.pixelColor(x, y) == QColor(0x3f, 0xb5, 0x5e))
+                        return true;
+            return false;
+        };
+        m_model->resort();
+        QCoreApplication::processEvents();
+        QVERIFY(!QTest::qWaitFor(tickSeen, 300));
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, header.checkBoxRect().center());
+        QCOMPARE(header.checkState(), 0);
+        QVERIFY(!QTest::qWaitFor(tickSeen, 300));
+        // With a device to choose, the same click ticks the box on the screen.
+        m_model->addFoundDevice(record("a", "10.0.0.1"));
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier, header.checkBoxRect().center());
+        QCOMPARE(header.checkState(), 2);
+        QVERIFY(QTest::qWaitFor(tickSeen, 5000));
     }
 
     void addDialogNeedsAUser()

@@ -348,22 +348,35 @@ private slots:
         addMaps(QStringLiteral("Hall"), {writePicture(m_pictures, "a.png", QSize(320, 240), Qt::blue)});
         QTRY_VERIFY_WITH_TIMEOUT(tileNamed("Hall"), kWaitMs);
         KXCruiseTaskWidget *tile = tileNamed("Hall");
+        QSize shownSize;
+        bool wholePath = false;
         kxtest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
+            // The dialog shows its body at its whole size, and the picture's path at length.
+            shownSize = dialog->size();
+            QLineEdit *path = dialog->pathEdit();
+            wholePath = !path->text().isEmpty() &&
+                        path->fontMetrics().horizontalAdvance(path->text()) + 12 <= path->width();
             userstestTypeInto(dialog->nameEdit(), QStringLiteral("Gate"));
             QTest::mouseClick(dialog->okButton(), Qt::LeftButton);
         });
         QTest::mouseClick(tile->modifyButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(tile->title(), QStringLiteral("Gate"), kWaitMs);
+        QCOMPARE(shownSize, QSize(771, 183));
+        QVERIFY(wholePath);
         const QString folder = KXAddEmapWidget::emapFolder();
         QVERIFY(QFile::exists(folder + "Gate.png"));
         QVERIFY(!QFile::exists(folder + "Hall.png"));
         QCOMPARE(m_store->value("SELECT Name || '|' || Path FROM TEmap").toString(),
                  "Gate|" + folder + "Gate.png");
 
-        // Cancel keeps the map; yes deletes it with its row.
-        kxtest::whenModal<Widget_ConfirmBox>(
-            [](Widget_ConfirmBox *box) { QTest::mouseClick(box->cancelButton(), Qt::LeftButton); });
+        // Cancel keeps the map; yes deletes it with its row. The question is titled as a deletion.
+        QString questionTitle;
+        kxtest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
+            questionTitle = box->window()->windowTitle();
+            QTest::mouseClick(box->cancelButton(), Qt::LeftButton);
+        });
         QTest::mouseClick(tile->deleteButton(), Qt::LeftButton);
+        QCOMPARE(questionTitle, textById(Text::Delete));
         QCOMPARE(m_page->mapList()->tiles().size(), 1);
         kxtest::whenModal<Widget_ConfirmBox>(
             [](Widget_ConfirmBox *box) { QTest::mouseClick(box->yesButton(), Qt::LeftButton); });

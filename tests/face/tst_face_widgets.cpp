@@ -4,12 +4,14 @@
 // (snapped faces and group faces, paging, the picked strip), and the face item editor (a snapshot
 // shown, a stranger added to a group, a library face changed with its further pictures).
 #include "kx_test.h"
+#include "window_pixels.h"
 
 #include "face_page_support.h"
 #include "modal_answer.h"
 #include "named_widgets.h"
 
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "app/model_service_locator.h"
 #include "device/device_iteminfo.h"
 #include "face/library/face_device_models.h"
@@ -505,6 +507,49 @@ private slots:
         QCOMPARE(list.groupItems().size(), 1);
     }
 
+    // True once the button shows one of the 16-pixel slices of the picture (one per state: a
+    // button that cannot be used shows its disabled slice): every opaque pixel of the slice is on
+    // the screen at its place.
+    static bool showsPicture(QToolButton *button, const QString &picture)
+    {
+        const QImage strip = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+        if (strip.width() < 16 || button->text().size() > 0)
+            return false;
+        // The slice laid over the button's ground (what the screen shows at a clear corner).
+        const auto showsSlice = [&](const QImage &seen, int slice) {
+            const int left = (seen.width() - 16) / 2;
+            const int top = (seen.height() - 16) / 2;
+            const QColor ground = seen.pixelColor(left, top);
+            int drawn = 0;
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 16; ++x) {
+                    const QColor want = strip.pixelColor(slice * 16 + x, y);
+                    const double a = want.alphaF();
+                    const auto mix = [a](int over, int under) { return int(over * a + under * (1 - a)); };
+                    const QColor got = seen.pixelColor(left + x, top + y);
+                    if (qAbs(got.red() - mix(want.red(), ground.red())) +
+                            qAbs(got.green() - mix(want.green(), ground.green())) +
+                            qAbs(got.blue() - mix(want.blue(), ground.blue())) >
+                        30)
+                        return false;
+                    drawn += want.alpha() > 128 ? 1 : 0;
+                }
+            }
+            return drawn >= 4;
+        };
+        return QTest::qWaitFor(
+            [&] {
+                const QImage seen = kxtest::windowPixels(button);
+                if (seen.width() < 16 || seen.height() < 16)
+                    return false;
+                for (int slice = 0; slice < strip.width() / 16; ++slice)
+                    if (showsSlice(seen, slice))
+                        return true;
+                return false;
+            },
+            5000);
+    }
+
     // ---- device face picture picker ----------------------------------------------------------------
 
     void pickerPagesTodaysSnappedFaces()
@@ -524,6 +569,16 @@ private slots:
         QCOMPARE(pageEdit->text(), QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(picker->resultGrid()->cardCount(), 30, kWaitMs);
         QVERIFY(picker->resultGrid()->card(0)->picture()->hasPicture());
+        // The pager and the day buttons show the skin's pictures, not letters.
+        const QList<QPair<const char *, const char *>> pictures{
+            {"m_pBtnFirst", "faceID/first"},  {"m_pBtnPrev", "faceID/prev"},
+            {"m_pBtnNext", "faceID/next"},    {"m_pBtnLast", "faceID/last"},
+            {"m_pBtnPrevDay", "faceID/prev"}, {"m_pBtnNextDay", "faceID/next"}};
+        for (const auto &named : pictures) {
+            auto *button = picker->findChild<QToolButton *>(named.first);
+            QVERIFY(button);
+            QVERIFY2(showsPicture(button, pngResourcePath(QLatin1String(named.second))), named.first);
+        }
 
         auto click = [picker](const char *name) {
             QTest::mouseClick(picker->findChild<QToolButton *>(name), Qt::LeftButton);

@@ -1,12 +1,15 @@
 #include "kx_test.h"
 #include "widget_test_support.h"
+#include "window_pixels.h"
 
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_date_time_edit.h"
+#include "widgets/kx_style_sheet.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimeEdit>
 
@@ -104,6 +107,72 @@ private slots:
         QFETCH(int, frame);
         QCOMPARE(KxDateTimeEditPopup::scaledSize(QSize(323, 238), screen), popup);
         QCOMPARE(KxDateTimeEditPopup::scaledFrameHeight(200, screen), frame);
+    }
+
+    // With the application's style the pop-up's two-digit days show whole: the digits' ink on the
+    // screen is as wide as the text ("30", not a "3" and part of a "0").
+    void twoDigitDaysShowWhole()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        KxDateTimeEdit edit;
+        edit.setDateTime(QDateTime(QDate(2025, 6, 7), QTime(8, 9, 10)));
+        edit.resize(200, 24);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        KxDateTimeEditPopup *popup = edit.popup();
+        QTRY_VERIFY_WITH_TIMEOUT(popup->hiddenAt().msecsTo(QDateTime::currentDateTime()) > 300, 2000);
+        QTest::mousePress(&edit, Qt::LeftButton, {}, QPoint(edit.width() - 10, 12));
+        QVERIFY(popup->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        KxCalendarButton *day = nullptr;
+        for (int i = 0; i < 42 && !day; ++i) {
+            KxCalendarButton *cell = popup->calendar()->cell(i);
+            if (cell->date == QDate(2025, 6, 30))
+                day = cell;
+        }
+        QVERIFY(day);
+        QCOMPARE(day->text(), QStringLiteral("30"));
+        const int textWidth = day->fontMetrics().tightBoundingRect(day->text()).width();
+        int inkWidth = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QImage seen = kxtest::windowPixels(day);
+                         int left = seen.width();
+                         int right = -1;
+                         for (int y = 0; y < seen.height(); ++y) {
+                             for (int x = 0; x < seen.width(); ++x) {
+                                 if (qGray(seen.pixel(x, y)) < 110) {
+                                     left = qMin(left, x);
+                                     right = qMax(right, x);
+                                 }
+                             }
+                         }
+                         inkWidth = right - left + 1;
+                         return inkWidth >= textWidth - 2;
+                     },
+                     5000),
+                 qPrintable(QStringLiteral("ink %1, text %2").arg(inkWidth).arg(textWidth)));
+        // The next month's days look apart from the month's own: grey digits, not black ones.
+        KxCalendarButton *nextMonth = nullptr;
+        for (int i = 0; i < 42 && !nextMonth; ++i) {
+            KxCalendarButton *cell = popup->calendar()->cell(i);
+            if (cell->date == QDate(2025, 7, 2))
+                nextMonth = cell;
+        }
+        QVERIFY(nextMonth);
+        const auto darkest = [](QWidget *w) {
+            const QImage seen = kxtest::windowPixels(w);
+            int best = 255;
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x)
+                    best = qMin(best, qGray(seen.pixel(x, y)));
+            return best;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return darkest(day) < 40; }, 5000));
+        const int grey = darkest(nextMonth);
+        QVERIFY2(grey >= 80 && grey <= 120, qPrintable(QString::number(grey)));
+        popup->hide();
     }
 
     void arrowOpensAndReopenWaits()

@@ -9,6 +9,7 @@
 #include "widgets/model_msg_helper.h"
 
 #include <QCursor>
+#include <QLabel>
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStandardPaths>
@@ -145,6 +146,27 @@ private slots:
         const QImage shown = popup->iconLabel()->pixmap(Qt::ReturnByValue).toImage();
         QCOMPARE(shown, QImage(pngResourcePath(badge)).convertToFormat(shown.format()));
         QVERIFY(!shown.isNull());
+    }
+
+    // A notice's text keeps clear of the window's edges however it wraps: the lines are laid out
+    // at least 6 pixels in from either side of the window.
+    void noticeTextKeepsClearOfTheEdges()
+    {
+        Model_MsgHelper helper;
+        helper.showNotice(QStringLiteral("WWWWWWWW WWWWWWWW WWWWWWWW WWWWWWWW WWWWWWWW WWWWWWWW WWWWWWWW"),
+                          NoticeKind::Error);
+        Widget_Popup *popup = helper.popup();
+        QVERIFY(popup && popup->isVisible());
+        QLabel *text = popup->textLabel();
+        const QRect lines = text->contentsRect().translated(text->mapTo(popup, QPoint(0, 0)));
+        QVERIFY2(
+            lines.left() >= 6 && lines.right() <= popup->width() - 7,
+            qPrintable(
+                QStringLiteral("%1 to %2 in %3").arg(lines.left()).arg(lines.right()).arg(popup->width())));
+        // The wrapped text fits in those lines.
+        const QRect needed =
+            text->fontMetrics().boundingRect(lines, Qt::TextWordWrap | Qt::AlignCenter, text->text());
+        QVERIFY(needed.left() >= lines.left() && needed.right() <= lines.right());
     }
 
     void closesWhenTheTimerFires()

@@ -44,7 +44,7 @@ private slots:
         QTest::newRow("weekday") << 0 << "color:black;";
         QTest::newRow("weekend") << 1 << "color:rgb(196,0,0);";
         QTest::newRow("selected") << 2 << "background-color: rgb(36,113,163);";
-        QTest::newRow("neighbour month") << 3 << "color:rgb(56,52,62);";
+        QTest::newRow("neighbour month") << 3 << "color:rgb(105,98,112);";
     }
     void dayCellLooks()
     {

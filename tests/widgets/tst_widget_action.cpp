@@ -1,11 +1,14 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_widget_action.h"
 
 #include <QLabel>
 #include <QMenu>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 namespace {
@@ -55,6 +58,43 @@ private slots:
         QCOMPARE(w.textLabel()->minimumSize(), QSize(160, 40));
         QCOMPARE(w.textLabel()->maximumSize(), QSize(160, 40));
         QCOMPARE(w.objectName(), QStringLiteral("KXWidgetActionWidget"));
+    }
+
+    // In the application's style an entry that cannot be chosen is greyed on the screen and does
+    // not light up under the pointer; the entry beside it keeps its dark text.
+    void disabledEntryLooksDisabled()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        QMenu menu;
+        auto *open = new KXWidgetAction(&menu);
+        auto *closed = new KXWidgetAction(&menu);
+        for (KXWidgetAction *a : {open, closed}) {
+            a->setItemSize(QSize(240, 40));
+            a->setText(QStringLiteral("Snapshot"));
+            menu.addAction(a);
+        }
+        closed->setEnabled(false);
+        menu.popup(QPoint(100, 100));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        // The darkest pixel of each entry's text.
+        const auto darkest = [](QWidget *w) {
+            const QImage seen = kxtest::windowPixels(w);
+            int best = 255 * 3;
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x) {
+                    const QRgb p = seen.pixel(x, y);
+                    best = qMin(best, qRed(p) + qGreen(p) + qBlue(p));
+                }
+            return best;
+        };
+        QLabel *openText = open->actionWidget()->textLabel();
+        QLabel *closedText = closed->actionWidget()->textLabel();
+        QVERIFY(QTest::qWaitFor([&] { return darkest(openText) < 200 && darkest(closedText) > 300; }, 5000));
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(closed->actionWidget(), &enter);
+        QCOMPARE(closed->actionWidget()->property("hover").toBool(), false);
+        menu.hide();
     }
 
     void buttonTriggersTheAction()

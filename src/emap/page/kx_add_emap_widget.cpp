@@ -71,7 +71,10 @@ KXAddEmapWidget::KXAddEmapWidget(Model_MsgHelper &notices, QWidget *parent, KXEm
     : Widget_DialogBase(parent), m_notices(notices), m_map(map)
 {
     setObjectName(QStringLiteral("KXAddEmapWidget"));
+    // The dialog frame takes its body's size hint: the body asks for its whole size, so that the
+    // picture's path shows at length.
     resize(771, 183);
+    setMinimumSize(771, 183);
     auto *layout = new QVBoxLayout(this);
     layout->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Expanding));
     auto *form = new QFormLayout;

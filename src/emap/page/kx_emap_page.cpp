@@ -149,7 +149,7 @@ void KXSelMapWidget::ModifyOrDelRsp(bool modify)
         return;
     }
     Dialog_Base confirm(new Widget_ConfirmBox(textById(Text::DeleteThisMapItsCamerasAnd)),
-                        textById(Text::Tour), nullptr, true, 0);
+                        textById(Text::Delete), nullptr, true, 0);
     if (confirm.exec() != 0 || !m_tiles.contains(tile))
         return;
     maps->deleteMap(map);

@@ -1,6 +1,7 @@
 #include "face/widgets/sel_dev_face_pic_dialog.h"
 
 #include "app/language_text_table.h"
+#include "app/resource_path.h"
 #include "app/text_ids.h"
 #include "device/device_iteminfo.h"
 #include "face/requests/face_operate_obj.h"
@@ -13,6 +14,7 @@
 #include "tree/tree_icons.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/page_buttons.h"
+#include "widgets/ss_tool_button.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QCheckBox>
@@ -56,11 +58,14 @@ QString cardTitle(const QJsonObject &record)
 
 // Flat like every pager's buttons: a raised button of the skin paints its text in the colour of its
 // own face.
-QToolButton *pageButton(const char *name, const QString &text, QWidget *parent)
+// A paging or day button: the skin's 16-pixel picture, four slices for its states.
+QToolButton *pageButton(const char *name, const char *sprite, QWidget *parent)
 {
-    QToolButton *button = PageButtons::flatButton(parent, name, text);
+    auto *button = new SSToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setSpriteStyle(pngResourcePath(QLatin1String(sprite)), 3, 16, 6, 0);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setMaximumSize(24, 24);
+    button->setMaximumSize(16, 16);
     return button;
 }
 
@@ -214,11 +219,11 @@ QWidget *SelDevFacePicDialog::buildCapturePage()
     m_pBtnSearch = new QPushButton(textById(Text::Search), capturePage);
     m_pBtnSearch->setObjectName(QStringLiteral("m_pBtnSearch"));
     m_pBtnSearch->setMinimumHeight(28);
-    m_pBtnPrevDay = pageButton("m_pBtnPrevDay", QStringLiteral("<"), capturePage);
+    m_pBtnPrevDay = pageButton("m_pBtnPrevDay", "faceID/prev", capturePage);
     m_pComDay = new QComboBox(capturePage);
     m_pComDay->setObjectName(QStringLiteral("m_pComDay"));
     m_pComDay->setMinimumHeight(25);
-    m_pBtnNextDay = pageButton("m_pBtnNextDay", QStringLiteral(">"), capturePage);
+    m_pBtnNextDay = pageButton("m_pBtnNextDay", "faceID/next", capturePage);
     m_pBtnChannels = new QPushButton(textById(Text::Channels), capturePage);
     m_pBtnChannels->setObjectName(QStringLiteral("m_pBtnChannels"));
     m_pBtnChannels->setMinimumSize(110, 28);
@@ -240,8 +245,8 @@ QFrame *SelDevFacePicDialog::buildPageFrame()
     m_pChkAll = new QCheckBox(textById(Text::SelectAll), pageFrame);
     m_pChkAll->setObjectName(QStringLiteral("m_pChkAll"));
     m_pChkAll->hide();
-    m_pBtnFirst = pageButton("m_pBtnFirst", QStringLiteral("|<"), pageFrame);
-    m_pBtnPrev = pageButton("m_pBtnPrev", QStringLiteral("<"), pageFrame);
+    m_pBtnFirst = pageButton("m_pBtnFirst", "faceID/first", pageFrame);
+    m_pBtnPrev = pageButton("m_pBtnPrev", "faceID/prev", pageFrame);
     m_pEditPage = new QLineEdit(pageFrame);
     m_pEditPage->setObjectName(QStringLiteral("m_pEditPage"));
     m_pEditPage->setMinimumHeight(23);
@@ -249,8 +254,8 @@ QFrame *SelDevFacePicDialog::buildPageFrame()
     m_pEditPage->setValidator(new QIntValidator(1, 666666666, m_pEditPage));
     m_pLabPage = new QLabel(QStringLiteral("/999999"), pageFrame);
     m_pLabPage->setObjectName(QStringLiteral("m_pLabPage"));
-    m_pBtnNext = pageButton("m_pBtnNext", QStringLiteral(">"), pageFrame);
-    m_pBtnLast = pageButton("m_pBtnLast", QStringLiteral(">|"), pageFrame);
+    m_pBtnNext = pageButton("m_pBtnNext", "faceID/next", pageFrame);
+    m_pBtnLast = pageButton("m_pBtnLast", "faceID/last", pageFrame);
     pageRow->addWidget(m_pChkAll);
     pageRow->addStretch();
     for (QWidget *w : std::initializer_list<QWidget *>{m_pBtnFirst, m_pBtnPrev, m_pEditPage, m_pLabPage,

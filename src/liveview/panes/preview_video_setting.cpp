@@ -21,6 +21,7 @@
 #include "users/rights_guard.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
+#include "widgets/style_look.h"
 #include "bounded_picture.h"
 
 #include <QCheckBox>
@@ -419,8 +420,10 @@ void PreviewVideoSetting::setCloseAllowed(bool allowed)
     emit doneClose(allowed);
 }
 
-void PreviewVideoSetting::showInfo(const QString &text)
+void PreviewVideoSetting::showInfo(const QString &text, bool problem)
 {
+    // A failure reads in the error colour, not in the green of a success.
+    stylelook::set(m_info, "problem", problem);
     m_info->setText(text);
 }
 
@@ -436,7 +439,7 @@ void PreviewVideoSetting::setChannel(LiveChannel *channel)
     // Without the device item nothing can be asked: the dialog says the device is missing.
     if (!channel || !m_item || !m_item->device()) {
         m_context.notices().showNoticeOf(Text::TheDeviceIsNotAvailable);
-        showInfo(textById(Text::TheDeviceIsNotAvailable));
+        showInfo(textById(Text::TheDeviceIsNotAvailable), true);
         m_tabs->setEnabled(false);
         m_picture->setEnabled(false);
         return;
@@ -636,7 +639,7 @@ void PreviewVideoSetting::onGetAnswer(int page, const QByteArray &text)
 void PreviewVideoSetting::finishFirstLoad()
 {
     m_firstLoadDone = true;
-    showInfo(m_allLoadsOk ? QString() : textById(Text::TheParametersCouldNotBeRead));
+    showInfo(m_allLoadsOk ? QString() : textById(Text::TheParametersCouldNotBeRead), !m_allLoadsOk);
     m_allLoadsOk = true;
     if (m_setsInFlight == 0 && m_osdSetAnswered)
         m_watchdog->stop();
@@ -872,7 +875,8 @@ void PreviewVideoSetting::onSetAnswer(int page, int result)
         if (m_firstLoadDone && !m_defaultsPending)
             m_watchdog->stop();
         setCloseAllowed(true);
-        showInfo(textById(m_allSetsOk ? Text::TheSettingsWereSaved : Text::SomeSettingsCouldNotBeSaved));
+        showInfo(textById(m_allSetsOk ? Text::TheSettingsWereSaved : Text::SomeSettingsCouldNotBeSaved),
+                 !m_allSetsOk);
         m_allSetsOk = true;
     }
 }
@@ -904,7 +908,7 @@ void PreviewVideoSetting::onAnswerTimeout()
         m_setsInFlight = 0;
         m_osdSetAnswered = true;
         m_apply->setEnabled(true);
-        showInfo(textById(Text::SomeSettingsCouldNotBeSaved));
+        showInfo(textById(Text::SomeSettingsCouldNotBeSaved), true);
         m_allSetsOk = true;
     }
     setCloseAllowed(true);
@@ -933,14 +937,14 @@ void PreviewVideoSetting::modifyChannelName(const QString &name)
     kxChannelData *record = m_channel ? m_channel->record() : nullptr;
     kxTreeModel *model = record ? record->treeModel() : nullptr;
     if (!record) {
-        showInfo(textById(Text::TheChannelNameCouldNotBe));
+        showInfo(textById(Text::TheChannelNameCouldNotBe), true);
         return;
     }
     const QString old = record->name();
     record->setName(name);
     if (!deviceLoginMode() && (!model || !model->saveChannel(record))) {
         record->setName(old);
-        showInfo(textById(Text::TheChannelNameCouldNotBe));
+        showInfo(textById(Text::TheChannelNameCouldNotBe), true);
         return;
     }
     m_localName->setText(name);

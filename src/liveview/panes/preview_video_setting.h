@@ -100,7 +100,7 @@ private:
     void onRelayTimeLimit();
     void onAnswerTimeout();
     void setCloseAllowed(bool allowed);
-    void showInfo(const QString &text);
+    void showInfo(const QString &text, bool problem = false);
     void armWatchdog();
     kxDev *device() const;
 

@@ -51,6 +51,10 @@ KXVideoScreenLayoutMenu::KXVideoScreenLayoutMenu(Model_MsgHelper &notices,
     setObjectName(QStringLiteral("KXVideoScreenLayoutMenu"));
     resize(270, 132);
     auto *grid = new QGridLayout(this);
+    // Six buttons share the pop-up's 290 pixels: narrow margins and gaps leave each the room of a
+    // short custom layout name ("Gate"), which would be cut to "G...e" otherwise.
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setSpacing(1);
     const int count = int(sizeof kButtons / sizeof kButtons[0]);
     for (int index = 0; index < count; ++index) {
         QToolButton *button = makeButton(QString::number(kButtons[index].panes),

@@ -13,6 +13,7 @@
 #include "widgets/kx_style_sheet.h"
 #include "widgets/kx_widget_action.h"
 #include "widget_test_support.h"
+#include "window_pixels.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStackedWidget>
@@ -432,6 +434,54 @@ private slots:
         QCOMPARE(saved.size(), 0);
         QCOMPARE(failed.size(), 2);
         QCOMPARE(failed.last().at(0).toBool(), true);
+    }
+
+    // The information line under the tabs says a saved Apply in green and a refused one in red,
+    // as the screen shows it with the application's style.
+    void informationLineColourTellsTheOutcome_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("saved") << false;
+        QTest::newRow("refused") << true;
+    }
+    void informationLineColourTellsTheOutcome()
+    {
+        QFETCH(bool, refused);
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        PreviewVideoSetting d(panetest::context());
+        d.setChannel(yard());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(waitLoaded(&d));
+        if (refused)
+            kxsim::WorldControl::instance().failNext(kxsim::Call::ParamSet, 0);
+        QTest::mouseClick(d.applyButton(), Qt::LeftButton);
+        const QString expected =
+            textById(refused ? Text::SomeSettingsCouldNotBeSaved : Text::TheSettingsWereSaved);
+        QVERIFY(QTest::qWaitFor([&] { return d.infoLabel()->text() == expected; }, 15000));
+        // The most coloured pixel of the line is its text's.
+        QColor ink;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage seen = kxtest::windowPixels(d.infoLabel());
+                int best = -1;
+                for (int y = 0; y < seen.height(); ++y) {
+                    for (int x = 0; x < seen.width(); ++x) {
+                        const QColor c = seen.pixelColor(x, y);
+                        const int spread = qMax(c.red(), qMax(c.green(), c.blue())) -
+                                           qMin(c.red(), qMin(c.green(), c.blue()));
+                        if (spread > best) {
+                            best = spread;
+                            ink = c;
+                        }
+                    }
+                }
+                return best > 80 && (refused ? ink.red() > ink.green() : ink.green() > ink.red());
+            },
+            5000));
+        QVERIFY2(refused ? ink.red() > ink.green() + 60 : ink.green() > ink.red() + 60,
+                 qPrintable(ink.name()));
     }
 
     // A device that answers an Apply only after the dialog gave up on it: that late answer never

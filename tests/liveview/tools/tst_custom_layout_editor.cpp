@@ -7,6 +7,7 @@
 #include "liveview/panes/grid_layout.h"
 #include "liveview/tools/custom_layout_editor.h"
 #include "liveview/tools/layout_menu.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
@@ -281,6 +283,33 @@ private slots:
         int cols = 0;
         customScreenList().at(0)->gridSize(rows, cols);
         QCOMPARE(rows, 6);
+    }
+
+    // A short custom layout name shows whole on its button in the application's style: the button
+    // is as wide as it asks to be, so its text is not cut in the middle.
+    void shortCustomNamesShowWhole()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        customScreenList() << plainRecord("Gate", 3) << plainRecord("Hall", 4) << plainRecord("Door", 5)
+                           << plainRecord("Yard", 3) << plainRecord("Dock", 4);
+        KXVideoScreenLayoutMenu menu(*Model_MsgHelper::instance(), KXVideoScreenLayoutManager::instance());
+        menu.limitLayouts(128);
+        menu.showCustomLayouts();
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        for (int index = 21; index < 26; ++index) {
+            QToolButton *button = menu.buttonOf(index);
+            QVERIFY(button->isVisible());
+            QVERIFY2(button->width() >= button->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 < %3 in %4 x %5 at %6")
+                                    .arg(button->text())
+                                    .arg(button->width())
+                                    .arg(button->sizeHint().width())
+                                    .arg(menu.width())
+                                    .arg(menu.height())
+                                    .arg(button->x())));
+        }
     }
 
     // The chooser's "Edit" (shown with the custom buttons) runs the editor and writes the file when it
