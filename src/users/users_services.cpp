@@ -83,6 +83,17 @@ bool runWizard(kxAccountTableModel &model, Model_MsgHelper &notices, QWidget *pa
     names.insertName(QStringLiteral("admin"));
     return true;
 }
+
+// The login dialog comes up in front, modal for the whole program, with the keyboard in the
+// account name field: the person types at once, without a click.
+void showWithAccountNameFocused(Dialog_Base &dialog, Widget_UserLogin *body)
+{
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    body->focusAccountName();
+}
 }  // namespace
 
 void installChannelSource(DeviceChannelSource::AccountMode accountMode)
@@ -176,6 +187,7 @@ void installShellHooks()
         auto *body = new Widget_UserLogin(nullptr, true);
         Dialog_Base dialog(body, QString(), parent);
         dialog.hideTitleBar();
+        showWithAccountNameFocused(dialog, body);
         dialog.exec();
     };
     userrights::setSessionActive(true);
@@ -219,6 +231,7 @@ bool runStartupLogin(kxAccountTableModel &accounts, Model_MsgHelper &notices, QW
     dialog.hideTitleBar();
     if (config->completeVersion && config->readIntSetting(AppSetting::LastLoginType) == 1)
         body->showDeviceLoginPage(true);
+    showWithAccountNameFocused(dialog, body);
     return dialog.exec() == 1;
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/language_text_table.h"
 #include "logs/kx_log.h"
+#include "shell/shell_hooks.h"
+#include "users/rights_guard.h"
 #include "users/kx_user_pwd_table.h"
 #include "users/widget_cipher_strength.h"
 #include "users/widget_account_lock.h"
@@ -19,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 
 using userstest::click;
@@ -115,6 +118,49 @@ private slots:
         KXUserForCMSLoginTable names;
         QVERIFY(names.selectNames().contains(QStringLiteral("admin")));
         QCOMPARE(Model_AppConfig::instance().readIntSetting(AppSetting::LastLoginType), 0);
+    }
+
+    // The login at start-up and the switch-user dialog take typing at once: the keyboard is in the
+    // account name field when they come up, and what the person types lands there.
+    void loginDialogsTakeTypingAtOnce_data()
+    {
+        QTest::addColumn<bool>("switchUser");
+        QTest::newRow("start-up") << false;
+        QTest::newRow("switch user") << true;
+    }
+    void loginDialogsTakeTypingAtOnce()
+    {
+        QFETCH(bool, switchUser);
+        m_db->addUser(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), 0);
+        m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
+        QString typedName;
+        bool focusInName = false;
+        userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *w) {
+            auto *names = formChild<KXComboBox>(w, QStringLiteral("m_EdtAccountName"));
+            QWidget *focused = nullptr;
+            focusInName = QTest::qWaitFor(
+                [&] {
+                    focused = QApplication::focusWidget();
+                    return focused && (focused == names || names->isAncestorOf(focused));
+                },
+                5000);
+            if (focusInName) {
+                names->lineEdit()->clear();
+                QTest::keyClicks(focused, QStringLiteral("bob"));
+                typedName = names->lineEdit()->text();
+            }
+            w->window()->close();
+        });
+        if (switchUser) {
+            // The title bar's switch-user entry asks the shell's hook for the dialog.
+            const auto noSession = qScopeGuard([] { userrights::setSessionActive(false); });
+            usersservices::installShellHooks();
+            kxshell::hooks().showSwitchUserDialog(nullptr);
+        } else {
+            usersservices::runStartupLogin(*kxAccountTableModel::instance(), *Model_MsgHelper::instance());
+        }
+        QVERIFY(focusInName);
+        QCOMPARE(typedName, QStringLiteral("bob"));
     }
 
     void wizardRefusesAShortPasswordAndAMissingAnswer()
