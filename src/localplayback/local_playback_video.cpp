@@ -121,7 +121,7 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(int windowIndex, KXLog *l
         return b;
     };
     m_captureButton =
-        button(textById(Text::Snapshot), QStringLiteral("m_pBtnCapture"), "preview/CtrBar_snap", 6);
+        button(textById(Text::Capture), QStringLiteral("m_pBtnCapture"), "preview/CtrBar_snap", 6);
     m_recordButton =
         button(textById(Text::Record), QStringLiteral("m_pBtnRecord"), "playback/Controlbar_record", 6);
     m_zoomButton =

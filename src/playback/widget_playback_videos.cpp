@@ -25,7 +25,7 @@ struct EntryRow {
 
 constexpr EntryRow kEntries[] = {
     {Text::Play_827, "preview/action_play"},   {Text::Stop_828, "preview/action_stop"},
-    {Text::Snapshot, "preview/action_snap"},   {Text::Record, "preview/action_record"},
+    {Text::Capture, "preview/action_snap"},    {Text::Record, "preview/action_record"},
     {Text::Fisheye, "preview/action_fisheye"}, {Text::FullScreen, "preview/action_fullscreen"}};
 
 QIcon skinIcon(const char *name)

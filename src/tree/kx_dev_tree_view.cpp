@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSortFilterProxyModel>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -65,6 +66,8 @@ bool kxDevTreeView::askName(QString &name)
         return m_namePrompt(name);
     auto *body = new KXModifyNameDialog;
     body->setNames(QStringList(), textById(Text::NewGroup));
+    // The dialog adds a group: its confirm button says so.
+    body->okButton()->setText(textById(Text::Add));
     Dialog_Base dialog(body, textById(Text::AddGroup_516), this);
     dialog.activateWindow();
     dialog.raise();

@@ -192,6 +192,14 @@ private slots:
         QVERIFY(!volume->isSoundOn());
         QVERIFY(!sound->isEnabled());
     }
+
+    // The bar's snapshot button is named as the other players' snapshot buttons are.
+    void snapshotButtonSaysCapture()
+    {
+        QVERIFY(fill(1));
+        QVERIFY(!textById(Text::Capture).isEmpty());
+        QCOMPARE(m_page->pane(0)->captureButton()->toolTip(), textById(Text::Capture));
+    }
 };
 
 KX_TEST(tst_local_playback_pane_bar)

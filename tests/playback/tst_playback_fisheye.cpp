@@ -7,11 +7,15 @@
 
 #include "playback/fisheye/widget_playback_fisheye.h"
 #include "playback/playback_hooks.h"
+#include "playback/widget_playback_videos.h"
 #include "playback/viewers/playback_snapshot_viewers.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_fisheye_mode_widget.h"
+#include "widgets/kx_widget_action.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -150,14 +154,44 @@ private slots:
         QCOMPARE(result.first().at(0).toBool(), found);
         QCOMPARE(window.pendingSearches(), 0);
         QVERIFY(!window.button("fisheyeBtn")->isVisible());
-        if (!found)
+        if (!found) {
+            Widget_Popup *notice = Model_MsgHelper::instance()->popup();
+            QVERIFY(notice && notice->isVisible());
+            QCOMPARE(notice->contentText(), textById(Text::NoRecordingWasFoundForThis));
             return;
+        }
         QCOMPARE(window.timeLine()->recordCount(0), 1);
         const PlaybackRecordItem shown = window.timeLine()->rowRecords(0)->first();
         QCOMPARE(shown.beginTime(), QDateTime(day, QTime(14, 5)));
         QCOMPARE(shown.endTime(), QDateTime(day, QTime(14, 5, 10)));
         window.show();
         QVERIFY(waitPlaying({window.pane()}));
+    }
+
+    // The words the player's buttons and the playback grid's menu show, by their text ids.
+    void namedTexts_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("text");
+        QTest::newRow("slower tool tip") << "slowBtn" << int(Text::Slow);
+        QTest::newRow("faster tool tip") << "fastBtn" << int(Text::FastForward);
+        QTest::newRow("snapshot tool tip") << "captureBtn" << int(Text::Capture);
+        QTest::newRow("grid menu's snapshot entry") << "menu" << int(Text::Capture);
+    }
+    void namedTexts()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, text);
+        QVERIFY(!textById(Text::Id(text)).isEmpty());
+        if (where == QLatin1String("menu")) {
+            Widget_Playback_Videos grid(false);
+            KXWidgetAction *entry = grid.action(Widget_Playback_Videos::Snapshot);
+            QCOMPARE(entry->actionWidget()->textLabel()->text(), textById(Text::Id(text)));
+            return;
+        }
+        Widget_Playback_Fisheye window(kxtest::appContext(nullptr, kxTreeModel::instance()), nullptr,
+                                       Widget_Playback_Fisheye::FullScreen);
+        QCOMPARE(window.button(qPrintable(where))->toolTip(), textById(Text::Id(text)));
     }
 
     // A search the device leaves unanswered ends when its timer runs out: "nothing found", no

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "modal_answer.h"
 #include "tree_test_support.h"
 #include "widget_test_support.h"
 
@@ -8,6 +9,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "tree/tree_drag.h"
+#include "widgets/kx_modify_name_dialog.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -16,6 +18,7 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace treetest;
@@ -365,6 +368,29 @@ private slots:
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Annex")), QString("Back 'office'"));
         QCOMPARE(m_store->value("SELECT parentID FROM TGroup WHERE Name = 'Back ''office'''").toLongLong(),
                  qint64(4));
+    }
+
+    // The dialog that names a new group confirms with "Add", as it adds one.
+    void addingAGroupAsksWithAnAddButton()
+    {
+        widgettest::loadEnglishTexts();
+        kxDevTreeView view;
+        view.setTreeModel(m_model.get());
+        view.setModel(m_proxy.get());
+        view.setProxyModel(m_proxy.get());
+        view.show();
+        view.expandAll();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setCurrentIndex(proxyRow("Annex"));
+        QString confirm;
+        kxtest::whenModal<KXModifyNameDialog>([&](KXModifyNameDialog *ask) {
+            QVERIFY(ask);
+            confirm = ask->okButton()->text();
+            QTest::mouseClick(ask->cancelButton(), Qt::LeftButton);
+        });
+        view.addChildGroup();
+        QVERIFY(!textById(Text::Add).isEmpty());
+        QCOMPARE(confirm, textById(Text::Add));
     }
 
     void playbackBoxFlipsOnPress()

@@ -37,11 +37,11 @@ const char kFisheyeTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
 const std::initializer_list<fisheyebar::ButtonSpec> kButtons = {
     {"downloadBtn", "playback/Download", Text::Download},
     {"clipVideoBtn", "playback/Cut", Text::Clip},
-    {"slowBtn", "playback/slower", Text::Slower},
+    {"slowBtn", "playback/slower", Text::Slow},
     {"playBtn", "playback/Play", Text::Play},
     {"pauseBtn", "playback/Pause", Text::Pause},
     {"stopBtn", "playback/Stop", Text::Stop},
-    {"fastBtn", "playback/Forward", Text::Faster},
+    {"fastBtn", "playback/Forward", Text::FastForward},
     {"single_stepBtn", "playback/Single", Text::SingleFrame},
     {"m_pBtnPlayControl", "playback/faster_nor", Text::NoText},
     {"fisheyeBtn", "fisheye/Fisheye", Text::Fisheye},
@@ -468,7 +468,7 @@ void Widget_Playback_Fisheye::searchTimeOut()
     StopWaitForDialg();
     if (waiting) {
         if (!m_quietSearch)
-            pbui::notice(Text::NoRecording);
+            pbui::notice(Text::NoRecordingWasFoundForThis);
         emit getRecSuccess(false);
     }
 }
@@ -498,7 +498,7 @@ void Widget_Playback_Fisheye::customEvent(QEvent *event)
                 playFound();
         } else {
             if (!m_quietSearch)
-                pbui::notice(Text::NoRecording);
+                pbui::notice(Text::NoRecordingWasFoundForThis);
             emit getRecSuccess(false);
         }
         return;
