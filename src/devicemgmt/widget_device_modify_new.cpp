@@ -113,8 +113,24 @@ void widget_device_modify_new::ModifyOnlineDevInfo()
     static const QRegExp address(QStringLiteral(
         "\\b(?:(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?)\\b"));
     m_record->networkMode = checkBox->isChecked() ? QStringLiteral("dhcp") : QStringLiteral("static");
-    if (!inputcheck::isIpv4(IPAddressEdit->text()))
-        return;
+    // A value that is no address is told by its field, and nothing goes to the device. The mask and
+    // gateway are the person's own only with fixed settings; the device's DHCP answer fills them
+    // otherwise.
+    const struct {
+        QLineEdit *edit;
+        Text::Id label;
+        bool checked;
+    } addresses[] = {{IPAddressEdit, Text::IPv4Address, true},
+                     {SubnetMaskEdit, Text::SubnetMask, !checkBox->isChecked()},
+                     {GateWayEdit, Text::DefaultGateway, !checkBox->isChecked()}};
+    for (const auto &field : addresses) {
+        if (field.checked && !inputcheck::isIpv4(field.edit->text())) {
+            m_notices.showNotice(textById(Text::T1MustBeAnAddressSuch).arg(textById(field.label)),
+                                 NoticeKind::Warning);
+            field.edit->setFocus();
+            return;
+        }
+    }
     m_record->ip = IPAddressEdit->text();
     const uint httpPort = HTTPPortEdit->text().toUInt();
     const uint mediaPort = ClientPortEdit->text().toUInt();

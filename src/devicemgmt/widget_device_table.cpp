@@ -2,6 +2,7 @@
 
 #include "app/background_job.h"
 #include "app/language_text_table.h"
+#include "database/password_cipher.h"
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
 #include "app/resource_path.h"
@@ -68,6 +69,18 @@ QPushButton *pageButton(const QString &name, const QString &icon, Text::Id tip, 
 }
 
 // Whether a live view or playback of the device is open.
+// A device the database did not store, by name, with the reason when the person can mend it: the
+// stored form of a user name or password holds at most 32 bytes.
+QString refusalOf(const DeviceIteminfo &item)
+{
+    const auto tooLong = [](const QString &text) {
+        return !text.isEmpty() && encryptPassword(text).isEmpty();
+    };
+    if (tooLong(item.User) || tooLong(item.Password))
+        return textById(Text::T1ItsUserNameOrPassword).arg(item.Name);
+    return item.Name;
+}
+
 bool hasOpenStreams(const DeviceIteminfo *item)
 {
     bool open = false;
@@ -273,7 +286,7 @@ void widget_device_table::insertResult()
         if (!staged.item)
             continue;
         if (record.id <= 0 || !m_roster) {
-            refused << staged.item->Name;
+            refused << refusalOf(*staged.item);
             staged.item->deleteLater();
             continue;
         }

@@ -83,9 +83,10 @@ void Widget_Playback::openDragDevResp(kxGroupData *group)
         return;
     }
     if (!refused.isEmpty()) {
-        const QString head = refused.size() == 1 ? textById(Text::ChannelNotOpened) +
-                                                       refused.first()->name() + QLatin1Char(' ')
-                                                 : textById(Text::SomeChannelsWereNotOpened);
+        const QString head =
+            refused.size() == 1
+                ? textById(Text::ChannelNotOpened) + refused.first()->name() + QLatin1Char(' ')
+                : textById(Text::SomeChannelsWereNotOpened) + QStringLiteral(". ");
         m_context.notices().showNotice(head + textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
     }
     for (int i = allowed.size() - 1; i >= 0; --i) {

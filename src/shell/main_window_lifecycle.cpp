@@ -125,8 +125,10 @@ void MainWindow::diskFullNotice(const QString &path)
     const QDateTime now = QDateTime::currentDateTime();
     if (m_lastDiskFullNotice.isValid() && m_lastDiskFullNotice.msecsTo(now) <= 11000)
         return;
-    context().notices().showNotice(path.left(1) + QLatin1Char(' ') + textById(Text::DiskIsFull),
-                                   NoticeKind::Error);
+    // The record disk by its folder, as the record-disk list names it (a drive letter elsewhere,
+    // which the first character of a folder here is not).
+    context().notices().showNotice(
+        QDir::toNativeSeparators(path) + QLatin1Char(' ') + textById(Text::DiskIsFull), NoticeKind::Error);
     m_lastDiskFullNotice = now;
 }
 

@@ -179,6 +179,9 @@ QWidget *Widget_SuperUser_register::buildPasswordPage()
     v->addLayout(grid);
     m_pLabSta1 = usersform::redTip(page, "m_pLabSta1");
     v->addWidget(m_pLabSta1);
+    // A mended field takes the complaint away; the next "Next" checks again.
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(m_pEdtPwd), static_cast<QLineEdit *>(m_pEdtPwdConfirm)})
+        connect(edit, &QLineEdit::textEdited, m_pLabSta1, &QLabel::clear);
     v->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 24, 24);

@@ -3,6 +3,8 @@
 #include "widgets/kx_item_delegate.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTimer>
 
 KXFileDialog::KXFileDialog(QObject *parent) : QObject(parent), directory(QDir::homePath()) {}
@@ -45,6 +47,15 @@ void KXFileDialog::exec()
     if (m_dialog->exec() != QDialog::Accepted)
         return;
     selectedFiles = m_dialog->selectedFiles();
-    selectedFile = selectedFiles.value(0);
     selectedFilter = m_dialog->selectedNameFilter();
+    // A name typed without an extension takes the one of the chosen type ("*.mp4"), as file
+    // dialogs do when they save.
+    if (acceptMode == QFileDialog::AcceptSave && !selectedFiles.isEmpty() &&
+        QFileInfo(selectedFiles.first()).suffix().isEmpty()) {
+        static const QRegularExpression pattern(QStringLiteral("^\\*\\.(\\w+)$"));
+        const QRegularExpressionMatch match = pattern.match(selectedFilter.trimmed());
+        if (match.hasMatch())
+            selectedFiles[0] += QLatin1Char('.') + match.captured(1);
+    }
+    selectedFile = selectedFiles.value(0);
 }

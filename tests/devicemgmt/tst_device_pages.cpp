@@ -233,6 +233,21 @@ private slots:
         QVERIFY(!online("Lobby NVR"));
     }
 
+    // A device whose password does not fit the stored form is not stored, and the notice says why.
+    void aPasswordTooLongToStoreIsNamedAsTheReason()
+    {
+        Model_MsgHelper &notices = *Model_MsgHelper::instance();
+        addThroughDialog(
+            Entry{"LongPw", false, "192.168.1.64", "9000", "admin", QString(33, QLatin1Char('p'))});
+        const QString expected =
+            textById(Text::TheseDevicesCouldNotBeStored)
+                .arg(textById(Text::T1ItsUserNameOrPassword).arg(QStringLiteral("LongPw")));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return notices.popup() && notices.popup()->textLabel()->text() == expected; }, 30000));
+        QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
+        QCOMPARE(model().rowCount(), 0);
+    }
+
     // A name in Chinese is drawn with real glyphs: the installation brings a font that has them, so
     // the row does not show empty boxes.
     void chineseNamesAreDrawnWithGlyphs()

@@ -399,30 +399,45 @@ private slots:
         QTest::addColumn<QString>("media");
         QTest::addColumn<QString>("web");
         QTest::addColumn<bool>("sent");
+        QTest::addColumn<QString>("gateway");
+        QTest::addColumn<int>("field");
         QTest::newRow("fixed address") << "static"
                                        << "192.168.1.71"
                                        << "9000"
-                                       << "80" << true;
+                                       << "80" << true << "192.168.1.1" << 0;
         QTest::newRow("leading zeros pass") << "static"
                                             << "010.1.1.1"
                                             << "9000"
-                                            << "80" << true;
+                                            << "80" << true << "192.168.1.1" << 0;
         QTest::newRow("256 fails") << "static"
                                    << "256.1.1.1"
                                    << "9000"
-                                   << "80" << false;
+                                   << "80" << false << "192.168.1.1" << 0;
         QTest::newRow("equal ports") << "static"
                                      << "192.168.1.71"
                                      << "80"
-                                     << "80" << false;
+                                     << "80" << false << "192.168.1.1" << 0;
         QTest::newRow("empty ports read 0") << "static"
                                             << "192.168.1.71"
                                             << ""
-                                            << "" << false;
+                                            << "" << false << "192.168.1.1" << 0;
         QTest::newRow("dhcp keeps the address") << "dhcp"
                                                 << ""
                                                 << "9000"
-                                                << "80" << true;
+                                                << "80" << true << "192.168.1.1" << 0;
+        // A malformed value is told by its field; with DHCP the device fills mask and gateway.
+        QTest::newRow("malformed gateway") << "static"
+                                           << "192.168.1.71"
+                                           << "9000"
+                                           << "80" << false << "192.168.1" << int(Text::DefaultGateway);
+        QTest::newRow("malformed address") << "static"
+                                           << "192.168.1.256"
+                                           << "9000"
+                                           << "80" << false << "192.168.1.1" << int(Text::IPv4Address);
+        QTest::newRow("dhcp leaves the gateway to the device") << "dhcp"
+                                                               << ""
+                                                               << "9000"
+                                                               << "80" << true << "192.168.1" << 0;
     }
     void networkDialogChecksAddressAndPorts()
     {
@@ -431,8 +446,12 @@ private slots:
         QFETCH(QString, media);
         QFETCH(QString, web);
         QFETCH(bool, sent);
+        QFETCH(QString, gateway);
+        QFETCH(int, field);
         DEV_INFO_S device = record("dvr", "192.168.1.70");
         device.networkMode = mode;
+        device.netmask = QStringLiteral("255.255.255.0");
+        device.gateway = gateway;
         device.password = QStringLiteral("old");
         widget_device_modify_new dialog(nullptr, &device, *Model_MsgHelper::instance());
         QCOMPARE(devicedialog::find<QCheckBox>(&dialog, "checkBox")->isChecked(), mode == "dhcp");
@@ -444,8 +463,12 @@ private slots:
         userstest::typeInto(devicedialog::find<QLineEdit>(&dialog, "ClientPortEdit"), media);
         userstest::typeInto(devicedialog::find<QLineEdit>(&dialog, "HTTPPortEdit"), web);
         QSignalSpy request(&dialog, &widget_device_modify_new::ModifyOnlineDevRequest);
+        Model_MsgHelper::instance()->showMessage(QStringLiteral("none"));
         userstest::click(devicedialog::find<QPushButton>(&dialog, "OKButton"));
         QCOMPARE(request.count(), sent ? 1 : 0);
+        if (field != 0)
+            QCOMPARE(Model_MsgHelper::instance()->popup()->contentText(),
+                     textById(Text::T1MustBeAnAddressSuch).arg(textById(Text::Id(field))));
         if (sent) {
             QCOMPARE(device.ip, ip.isEmpty() ? QStringLiteral("192.168.1.70") : ip);
             QCOMPARE(device.mediaPort, quint16(media.toUInt()));

@@ -595,7 +595,7 @@ private slots:
         MainWindow window(kxtest::appContext(), nullptr);
         shelltest::clearNotice();
         window.diskFullNotice("/media/rec");
-        QCOMPARE(shelltest::lastNotice(), "/ " + textById(Text::DiskIsFull));
+        QCOMPARE(shelltest::lastNotice(), "/media/rec " + textById(Text::DiskIsFull));
         shelltest::clearNotice();
         window.diskFullNotice("/media/rec");
         QVERIFY(shelltest::lastNotice().isEmpty());

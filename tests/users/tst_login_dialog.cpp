@@ -1,6 +1,7 @@
 #include "users_fixture.h"
 #include "throttle_clock.h"
 #include "readability_check.h"
+#include "window_pixels.h"
 
 #include "app/language_text_table.h"
 #include "logs/kx_log.h"
@@ -161,6 +162,34 @@ private slots:
         }
         QVERIFY(focusInName);
         QCOMPARE(typedName, QStringLiteral("bob"));
+    }
+
+    // Passwords that do not match are told in the error colour under the fields, and the complaint
+    // goes as soon as the person mends a field.
+    void mismatchedPasswordsAreAnErrorUntilMended()
+    {
+        Widget_SuperUser_register w(*Model_MsgHelper::instance());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwd")), QStringLiteral("Admin-Pw1"));
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Admin-Pw2"));
+        click(formChild<QPushButton>(&w, QStringLiteral("m_pBtnNext")));
+        auto *complaint = formChild<QLabel>(&w, QStringLiteral("m_pLabSta1"));
+        QCOMPARE(complaint->text(), textById(Text::ThePasswordsAreEmptyOrDo));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage seen = kxtest::windowPixels(complaint);
+                for (int y = 0; y < seen.height(); ++y)
+                    for (int x = 0; x < seen.width(); ++x) {
+                        const QColor c = seen.pixelColor(x, y);
+                        if (c.red() > c.green() + 80 && c.red() > c.blue() + 80)
+                            return true;
+                    }
+                return false;
+            },
+            5000));
+        typeInto(formChild<QLineEdit>(&w, QStringLiteral("m_pEdtPwdConfirm")), QStringLiteral("Admin-Pw1"));
+        QCOMPARE(complaint->text(), QString());
     }
 
     void wizardRefusesAShortPasswordAndAMissingAnswer()

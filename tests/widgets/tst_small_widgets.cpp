@@ -1,6 +1,7 @@
 #include "kx_test.h"
 #include "widget_test_support.h"
 
+#include "widgets/kx_file_dialog.h"
 #include "widgets/kx_switch_control.h"
 #include "widgets/kx_table_model.h"
 #include "widgets/kx_table_view.h"
@@ -12,7 +13,9 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 class HoverModel : public KxTableModel {
@@ -173,6 +176,43 @@ private slots:
         KxTableView view;
         view.setHoveredRow(3);
         QCOMPARE(view.hoveredRow, -1);
+    }
+    // Saving under a name typed without an extension gives the file the extension of the type
+    // chosen in the dialog; a typed extension stays as typed.
+    void savedNameTakesTheChosenTypesExtension_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("no extension, mp4") << "clip"
+                                           << "*.mp4"
+                                           << "clip.mp4";
+        QTest::newRow("no extension, avi") << "clip"
+                                           << "*.avi"
+                                           << "clip.avi";
+        QTest::newRow("typed extension") << "clip.avi"
+                                         << "*.mp4"
+                                         << "clip.avi";
+    }
+    void savedNameTakesTheChosenTypesExtension()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, type);
+        QFETCH(QString, saved);
+        QTemporaryDir folder;
+        KXFileDialog::answerHook() = [&](QFileDialog *dialog) {
+            dialog->selectNameFilter(type);
+            dialog->selectFile(folder.filePath(typed));
+            static_cast<QDialog *>(dialog)->accept();
+        };
+        const auto noHook = qScopeGuard([] { KXFileDialog::answerHook() = nullptr; });
+        KXFileDialog dialog;
+        dialog.directory = folder.path();
+        dialog.acceptMode = QFileDialog::AcceptSave;
+        dialog.nameFilters =
+            QStringList{QStringLiteral("*.rf"), QStringLiteral("*.mp4"), QStringLiteral("*.avi")};
+        dialog.exec();
+        QCOMPARE(dialog.selectedFile, folder.filePath(saved));
     }
 };
 

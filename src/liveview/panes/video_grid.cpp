@@ -358,12 +358,16 @@ void KXVideoScreen::openGroupChannels(const QList<LiveChannel *> &channels)
         }
     }
     if (offline + denied > 0) {
+        const Text::Id reason = denied == 0    ? Text::Offline
+                                : offline == 0 ? Text::YouDoNotHavePermissionFor
+                                               : Text::OfflineOrNoPermission;
         QString text = offline + denied == 1
                            ? textById(Text::ChannelNotOpened) + lastRefused + QStringLiteral(" ")
                            : textById(Text::SomeChannelsWereNotOpened);
-        text += textById(denied == 0    ? Text::Offline
-                         : offline == 0 ? Text::YouDoNotHavePermissionFor
-                                        : Text::OfflineOrNoPermission);
+        // The reasons in brackets follow the words; the permission text is a sentence of its own.
+        if (offline + denied > 1 && reason == Text::YouDoNotHavePermissionFor)
+            text += QStringLiteral(". ");
+        text += textById(reason);
         m_context.notices().showNotice(text, NoticeKind::Warning);
     }
     openChannels(taken);

@@ -270,8 +270,8 @@ void KXViewScreen::dropGroup(kxItemData *group)
         notice(m_context.notices(), textById(Text::ChannelNotOpened) + refused.first()->name() +
                                         QLatin1Char(' ') + textById(Text::YouDoNotHavePermissionFor));
     else if (refused.size() > 1)
-        notice(m_context.notices(),
-               textById(Text::SomeChannelsWereNotOpened) + textById(Text::YouDoNotHavePermissionFor));
+        notice(m_context.notices(), textById(Text::SomeChannelsWereNotOpened) + QStringLiteral(". ") +
+                                        textById(Text::YouDoNotHavePermissionFor));
     addChannels(allowed);
 }
 

@@ -216,7 +216,7 @@ private slots:
         QTest::addColumn<QList<int>>("allowed");
         QTest::addColumn<QString>("notice");
         QTest::newRow("one refused") << QList<int>{2000, 2001, 2003} << "t282%1 t183";
-        QTest::newRow("two refused") << QList<int>{2000, 2003} << "t254t183";
+        QTest::newRow("two refused") << QList<int>{2000, 2003} << "t254. t183";
         QTest::newRow("all allowed") << QList<int>{2000, 2001, 2002, 2003} << "none";
     }
     void refusedChannelsStayOut()
