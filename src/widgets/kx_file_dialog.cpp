@@ -49,13 +49,15 @@ void KXFileDialog::exec()
     selectedFiles = m_dialog->selectedFiles();
     selectedFilter = m_dialog->selectedNameFilter();
     // A name typed without an extension takes the one of the chosen type ("*.mp4"), as file
-    // dialogs do when they save.
+    // dialogs do when they save. A completed name that is taken stays as typed: the dialog did not
+    // ask about that file, and the caller asks before it replaces one.
     if (acceptMode == QFileDialog::AcceptSave && !selectedFiles.isEmpty() &&
         QFileInfo(selectedFiles.first()).suffix().isEmpty()) {
         static const QRegularExpression pattern(QStringLiteral("^\\*\\.(\\w+)$"));
         const QRegularExpressionMatch match = pattern.match(selectedFilter.trimmed());
-        if (match.hasMatch())
-            selectedFiles[0] += QLatin1Char('.') + match.captured(1);
+        const QString completed = selectedFiles.first() + QLatin1Char('.') + match.captured(1);
+        if (match.hasMatch() && !QFileInfo::exists(completed))
+            selectedFiles[0] = completed;
     }
     selectedFile = selectedFiles.value(0);
 }
