@@ -252,9 +252,9 @@ private slots:
         }
     }
 
-    // Each tab shows its own last result: the device tab does not show the local rows under its
-    // columns, and the local rows are back when the person returns.
-    void eachTabKeepsItsOwnRows()
+    // Switching tabs keeps the rows in the table, under the columns of the search that found them;
+    // a search on the other tab replaces them with its own.
+    void switchingTabsKeepsTheRows()
     {
         KXLogPage page(context(), kxAccountTableModel::instance());
         page.resize(1280, 720);
@@ -266,12 +266,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 65, 20000);
         QTabBar *bar = logpage::tabs(&page)->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
-        QCOMPARE(logpage::table(&page)->model()->rowCount(), 0);
-        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 0"));
-        QCOMPARE(logpage::table(&page)->model()->headerData(1, Qt::Horizontal).toString(),
-                 textById(Text::Device));
-        QVERIFY(!logpage::backupButton(&page)->isEnabled());
-        QCOMPARE(pagerState(page), QStringLiteral("0000"));
+        QCOMPARE(logpage::tabs(&page)->currentIndex(), 1);
+        QCOMPARE(page.model()->rowTotal(), 65);
+        QCOMPARE(logpage::table(&page)->model()->rowCount(), 30);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 65"));
+        QCOMPARE(logpage::table(&page)->model()->columnCount(), 4);
+        QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
+        QVERIFY(logpage::backupButton(&page)->isEnabled());
 
         QTest::mouseClick(
             logpage::deviceList(&page)->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -279,14 +280,10 @@ private slots:
         setDay(page, kDay);
         search(page);
         QTRY_COMPARE_WITH_TIMEOUT(page.model()->rowTotal(), 9, 20000);
-
+        QCOMPARE(column(page, 1).first(), QStringLiteral("Json NVR"));
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(0).center());
-        QCOMPARE(page.model()->rowTotal(), 65);
-        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 65"));
-        QCOMPARE(logpage::table(&page)->model()->columnCount(), 4);
-        QCOMPARE(column(page, 2).first(), QStringLiteral("2026-03-02 23:59:00"));
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(1).center());
         QCOMPARE(page.model()->rowTotal(), 9);
+        QCOMPARE(logpage::rowCountLabel(&page)->text(), QStringLiteral("Total: 9"));
         QCOMPARE(column(page, 1).first(), QStringLiteral("Json NVR"));
     }
 

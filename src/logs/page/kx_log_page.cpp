@@ -430,17 +430,8 @@ void KXLogPage::onTabBarClicked(int index)
     for (QWidget *widget : {static_cast<QWidget *>(m_pLabUser), static_cast<QWidget *>(m_pComUser),
                             static_cast<QWidget *>(m_pLabSubType), static_cast<QWidget *>(m_pComSubType)})
         widget->setVisible(!remote);
-    const int tab = remote ? 1 : 0;
-    if (tab == m_shownTab)
-        return;
-    // The table shows the tab's own last result: rows of the other source under this tab's
-    // columns would be read as this tab's.
-    ParkedResult leaving{m_model->takeRowSet(), m_model->kind()};
-    std::swap(leaving, m_parked);
-    m_shownTab = tab;
-    m_model->setMode(leaving.kind, !remote);
-    m_model->setRowSet(leaving.rows);
-    showResult();
+    // The table keeps the rows it shows, under the columns of the search that found them; the next
+    // search on this tab replaces them.
 }
 
 void KXLogPage::logTypeCurrentIndexChangedRes(int index)
@@ -506,8 +497,6 @@ void KXLogPage::takeLocalRows(quint64 search, QEvent *event)
 void KXLogPage::searchBtnOnClicked()
 {
     const bool remote = remoteTabCurrent();
-    m_searchTab = remote ? 1 : 0;
-    m_searchKind = m_pComMainType->currentIndex();
     m_model->setMode(m_pComMainType->currentIndex(), !remote);
     m_log.logLogSearch();
     const bool started = remote ? searchRemoteLogs() : searchLocalLogs();
@@ -588,13 +577,6 @@ void KXLogPage::customEvent(QEvent *event)
     if (int(event->type()) != KxEventType::LogQuery)
         return;
     auto *rows = static_cast<QlogEvent *>(event);
-    if (m_searchTab != m_shownTab) {
-        // Late rows of the other tab's search (its waiting ended by the time limit) wait there.
-        m_parked.rows = std::make_shared<LogRowSet>(rows->logs);
-        m_parked.kind = m_searchKind;
-        rows->logs.clear();
-        return;
-    }
     m_model->setRows(rows->logs);
     rows->logs.clear();
     showResult();

@@ -107,11 +107,6 @@ private:
     // Shows the rows the model holds from their first page, with their count and the pager.
     void showResult();
 
-    // The last result of the tab not shown: each tab keeps its own rows (their columns differ).
-    struct ParkedResult {
-        std::shared_ptr<const LogRowSet> rows;
-        int kind = 0;
-    };
     void startBackup(const QString &path);
     void backupEnded(bool ok, const QString &path);
 
@@ -160,13 +155,8 @@ private:
     qint64 m_selectedRemoteDeviceId = 0;
     int m_currentPage = 1;
     int m_pageCount = 0;
-    ParkedResult m_parked;
-    // The tab shown (0 local, 1 device) and the one whose search runs.
-    int m_shownTab = 0;
-    int m_searchTab = 0;
     // Number of the latest search: the rows of an earlier one never take its place.
     quint64 m_searchSerial = 0;
-    int m_searchKind = 0;
     // The running backup's count of rows written, shared with its thread.
     std::shared_ptr<std::atomic<int>> m_backupWritten;
     QTimer *m_backupTimer = nullptr;
