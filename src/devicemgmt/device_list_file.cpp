@@ -2,6 +2,7 @@
 
 #include "database/password_cipher.h"
 
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -119,6 +120,11 @@ struct Reader {
         device.loginType = smallNumber(a, QStringLiteral("m_nLoginType"));
         device.id = number(a, QStringLiteral("nID"));
         device.groupId = number(a, QStringLiteral("GroupID"));
+        // Only a path as a device service has one: anything else reads as none.
+        const QString servicePath = text(a, QStringLiteral("ServicePath"));
+        if (servicePath.startsWith(QLatin1Char('/')) && servicePath.size() <= 255 &&
+            !servicePath.contains(QRegularExpression(QStringLiteral("[\\s\\x00-\\x1f]"))))
+            device.servicePath = servicePath;
         const QString encode = text(a, QStringLiteral("encode"));
         const QString user = text(a, QStringLiteral("UserName"));
         const QString password = text(a, QStringLiteral("Password"));
@@ -367,6 +373,8 @@ QByteArray write(const DeviceList &list, const QString &passphrase)
         xml.writeAttribute(QStringLiteral("m_nLoginType"), QString::number(device.loginType));
         xml.writeAttribute(QStringLiteral("nID"), QString::number(device.id));
         xml.writeAttribute(QStringLiteral("GroupID"), QString::number(device.groupId));
+        if (!device.servicePath.isEmpty())
+            xml.writeAttribute(QStringLiteral("ServicePath"), device.servicePath);
         if (key.isEmpty()) {
             xml.writeAttribute(QStringLiteral("encode"), QStringLiteral("0"));
         } else {

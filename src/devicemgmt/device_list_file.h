@@ -23,6 +23,9 @@ struct DeviceListDevice {
     QString p2pId;
     QString user;
     QString password;
+    // ONVIF: the path of the device service at address and port ("ServicePath"; empty: the usual
+    // one), which tells devices behind one address and port apart.
+    QString servicePath;
     // 0 own protocol, 1 Hikvision, 2 Dahua, 3 ONVIF.
     int protocol = 0;
     int port = 0;

@@ -1,6 +1,7 @@
 #include "devicemgmt/device_list_import.h"
 
 #include "app/language_text_table.h"
+#include "base/device_kind.h"
 #include "widgets/input_checks.h"
 
 #include <QHash>
@@ -12,9 +13,10 @@ constexpr int kMaxNameLength = 64;
 constexpr int kMaxChannelCount = 256;
 constexpr qint64 kRootGroup = 1;
 
-QString addressKey(const QString &address, int port)
+// A device's address: devices behind one address and port differ in their service path.
+QString addressKey(const QString &address, int port, const QString &servicePath)
 {
-    return address + QLatin1Char('\n') + QString::number(port);
+    return address + QLatin1Char('\n') + QString::number(port) + QLatin1Char('\n') + servicePath;
 }
 
 // Names in use and, per name asked for, the number its "(n)" search last reached. The free
@@ -100,7 +102,7 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
     NameSet deviceNames;
     for (const ImportedDeviceKey &key : stored) {
         if (!key.address.isEmpty())
-            storedAddresses.insert(addressKey(key.address, key.port));
+            storedAddresses.insert(addressKey(key.address, key.port, key.servicePath));
         if (!key.p2pId.isEmpty())
             storedP2pIds.insert(key.p2pId);
         deviceNames.insert(key.name);
@@ -137,7 +139,11 @@ DeviceListImportPlan planDeviceListImport(const DeviceList &file, const QList<Im
         }
         Text::Id refusal = deviceListRefusal(device);
         const bool byId = device.loginType != 0;
-        const QString key = addressKey(device.address, device.port);
+        // An ONVIF device without a path of its own has its service at the usual one.
+        const QString servicePath = device.protocol != int(DeviceKind::Onvif) ? QString()
+                                    : device.servicePath.isEmpty() ? QStringLiteral("/onvif/device_service")
+                                                                   : device.servicePath;
+        const QString key = addressKey(device.address, device.port, servicePath);
         if (refusal == Text::NoText && ((!device.address.isEmpty() && storedAddresses.contains(key)) ||
                                         (byId && storedP2pIds.contains(device.p2pId)))) {
             plan.present << device.name;

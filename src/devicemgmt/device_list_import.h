@@ -18,6 +18,7 @@ struct ImportedDeviceKey {
     QString address;
     int port = 0;
     QString p2pId;
+    QString servicePath = QString();  // ONVIF: DeviceIteminfo::onvifServicePath(); others: empty
 };
 
 struct DeviceListImportPlan {

@@ -653,6 +653,8 @@ bool widget_device_table::exportDeviceListTo(const QString &path, const QString 
             device.loginType = item->LoginType;
             device.id = item->ID;
             device.groupId = item->GroupID;
+            if (item->FactoryType == DeviceKind::Onvif)
+                device.servicePath = item->DeviceID;
             device.user = item->User;
             device.password = item->Password;
             list.devices << device;
@@ -750,7 +752,9 @@ bool widget_device_table::importDeviceListFile(const QString &path)
 
     QList<ImportedDeviceKey> stored;
     for (const DeviceIteminfo *item : m_roster->devices())
-        stored << ImportedDeviceKey{item->Name, item->Address, int(item->Port), item->P2PID};
+        stored << ImportedDeviceKey{
+            item->Name, item->Address, int(item->Port), item->P2PID,
+            item->FactoryType == DeviceKind::Onvif ? item->onvifServicePath() : QString()};
     QStringList groupNames;
     for (const kxGroupData *group : tree->allGroups())
         groupNames << group->name();
@@ -873,6 +877,8 @@ bool widget_device_table::commitImportPlan(const DeviceListImportPlan &plan)
         item->LoginType = entry.loginType;
         item->GroupID = entry.groupId;
         item->ID = entry.id;
+        if (item->FactoryType == DeviceKind::Onvif)
+            item->DeviceID = entry.servicePath;
         tree->stageImportDevice(item);
         staged << item;
         names << item->Name;

@@ -1,5 +1,6 @@
 #include "kx_test.h"
 
+#include "base/device_kind.h"
 #include "database/password_cipher.h"
 #include "devicemgmt/device_list_file.h"
 #include "devicemgmt/device_list_import.h"
@@ -299,6 +300,41 @@ private slots:
         QCOMPARE(read.error, ReadError::FieldTooLong);
         QVERIFY(read.list.devices.isEmpty());
         QVERIFY2(grown < 8 * 1024, qPrintable(QStringLiteral("%1 KiB more held at the peak").arg(grown)));
+    }
+
+    // Two ONVIF devices behind one address and port travel with their service paths: the file keeps
+    // them, and an import adds the one not yet added (the other is present), each with its path.
+    void twinsBehindOnePortTravel()
+    {
+        DeviceList list;
+        for (int n = 1; n <= 2; ++n) {
+            DeviceListDevice d;
+            d.name = QStringLiteral("Twin%1").arg(n);
+            d.address = QStringLiteral("10.0.0.7");
+            d.port = 8080;
+            d.protocol = int(DeviceKind::Onvif);
+            d.id = 10 + n;
+            d.groupId = 20 + n;
+            d.servicePath = QStringLiteral("/onvif/dev%1/device_service").arg(n);
+            list.devices << d;
+        }
+        const devicelist::ReadResult read =
+            devicelist::read(devicelist::write(list, QString()), QString(), false);
+        QCOMPARE(read.error, ReadError::None);
+        QCOMPARE(read.list.devices.size(), 2);
+        QCOMPARE(read.list.devices.at(1).servicePath, QStringLiteral("/onvif/dev2/device_service"));
+        const DeviceListImportPlan p =
+            plan(read.list, {ImportedDeviceKey{QStringLiteral("Twin1"), QStringLiteral("10.0.0.7"), 8080,
+                                               QString(), QStringLiteral("/onvif/dev1/device_service")}});
+        QCOMPARE(p.present, QStringList{QStringLiteral("Twin1")});
+        QCOMPARE(p.refused, QStringList());
+        QCOMPARE(p.add.devices.size(), 1);
+        QCOMPARE(p.add.devices.first().servicePath, QStringLiteral("/onvif/dev2/device_service"));
+        // A path that is not one reads as none.
+        const devicelist::ReadResult odd = devicelist::read(
+            "<tree><Devices DeviceName=\"x\" IP=\"10.0.0.8\" Protocol=\"3\" ServicePath=\"dev 2\"/></tree>",
+            QString(), false);
+        QCOMPARE(odd.list.devices.first().servicePath, QString());
     }
 
     // A field at the bound itself is read.
