@@ -14,9 +14,12 @@ QWidget *createRemotePlaybackPage(const AppContext &context, QWidget *parent)
     auto *page = new Widget_Playback(context, parent);
     if (MainWindow *window = MainWindow::firstMainWindow()) {
         QObject::connect(window, &KXWindBase::windowBaseMove, page, &Widget_Playback::windowBaseMoveRes);
-        if (Widget_StatusBar *bar = window->statusBar())
-            QObject::connect(page, &Widget_Playback::smartPlayBackSig, bar,
-                             &Widget_StatusBar::smartPalyBackResp);
+        // The status bar is looked up at each change: after a device login the window makes this
+        // page before its alarm panel.
+        QObject::connect(page, &Widget_Playback::smartPlayBackSig, window, [window](bool on) {
+            if (Widget_StatusBar *bar = window->statusBar())
+                bar->smartPalyBackResp(on);
+        });
     }
     return page;
 }

@@ -103,6 +103,13 @@ void MainWindow::createWidgets()
         }
         addFeaturePage(web, QStringLiteral("Remote_Setting"), iconPath("home/Header/DeviceTab"),
                        iconPath("home/Header/DeviceTab_on"), textById(Text::RemoteSetting));
+        // A device that plays back its recordings also gets the remote playback page.
+        if (m_services.loginDeviceCanPlayBack && m_services.loginDeviceCanPlayBack()) {
+            if (QWidget *playback = kxshell::createPage(1, context(), this))
+                addFeaturePage(playback, QStringLiteral("Remote_PlayBack"),
+                               iconPath("home/Header/RemotePBTab"), iconPath("home/Header/RemotePBTab_on"),
+                               textById(Text::RemotePlayback_216));
+        }
         titleBar()->selectTab(0);
     } else {
         m_homePage = new KXHomepage(context().config(), this);

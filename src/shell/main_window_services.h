@@ -24,6 +24,9 @@ struct MainWindowServices {
     // Device-login mode: answers false when the session's device has no parameters yet; else sets
     // whether it has alarm inputs and a PIR sensor, so the alarm panel hides the parts it lacks.
     std::function<bool(bool &hasAlarmIn, bool &hasPir)> loginDeviceAlarmParts;
+    // Device-login mode: whether the session's device plays back its recordings (a recorder, or a
+    // camera that says so); the window then offers the remote playback page. Empty: it does not.
+    std::function<bool()> loginDeviceCanPlayBack;
     // Switch the alarm sound and the alarm pop-ups (the panel's buttons, and the saved options when
     // the panel is built).
     std::function<void(bool on)> alarmSoundSwitch;

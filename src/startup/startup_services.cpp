@@ -321,6 +321,11 @@ MainWindowServices mainWindowServices()
         hasPir = params->pageControl2Flag();
         return true;
     };
+    services.loginDeviceCanPlayBack = [] {
+        DeviceIteminfo *device = devicelogin::loginDeviceItem();
+        KXDevParamWrap *params = device ? device->capabilities() : nullptr;
+        return params && params->controlBitBit2();
+    };
     services.alarmSoundSwitch = [](bool on) {
         if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
             distributor->setAlarmSoundEnabled(on);
