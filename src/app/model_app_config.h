@@ -117,7 +117,6 @@ enum class EditionFlag {
     P2pFallback8,        // an unknown P2P identifier prefix logs in with P2P type 8
     P2pFallback4,        // ... with P2P type 4
     LensModes,           // the lens panel shows its mode rows; the live page asks for lens modes
-    FaceStripButton,     // the live page offers its face-alarm strip button
     EasyModeButton,      // the live page offers its alarm easy-mode button
     Count
 };

@@ -7,6 +7,7 @@
 #include "face_alarm_road.h"
 #include "named_widgets.h"
 #include "readability_check.h"
+#include "window_pixels.h"
 
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/kx_face_alarm_report.h"
@@ -39,6 +40,21 @@ QToolButton *faceButton(KXPreview *page)
             return b;
     }
     return nullptr;
+}
+
+// Whether the screen shows a card's picture in its label: the label's middle on the screen has the
+// colour of the picture's middle (the picture stands centred in the label).
+bool pictureOnScreen(QLabel *label)
+{
+    const QImage picture = label ? label->pixmap(Qt::ReturnByValue).toImage() : QImage();
+    if (picture.isNull())
+        return false;
+    const QImage shown = kxtest::windowPixels(label);
+    if (shown.isNull())
+        return false;
+    const QColor a = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    const QColor b = shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
 }
 
 // A right click on a card as the window system gives it: the press and release, then the menu request.
@@ -107,22 +123,16 @@ class TstFaceLiveRoad : public RoadTest {
     Q_OBJECT
 
 private slots:
-    void cleanupTestCase()
-    {
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, false);
-        RoadTest::cleanupTestCase();
-    }
-
     void faceAlarmsReachTheLiveList()
     {
+        // The edition the client ships: nothing set by hand.
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        // An edition that offers the live page's face-alarm strip.
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
         answerWizardAndLogin();
 
         QString failure;
         QStringList unreadable;
         int cards = -1;
+        bool cardPictureShown = false;
         QString matchedName;
         QString matchedGroup;
         int matchedKind = -1;
@@ -236,6 +246,11 @@ private slots:
             QLabel *group = matched->findChild<QLabel *>(QStringLiteral("m_pLabGroupValue"));
             (void)QTest::qWaitFor([group] { return !group->text().isEmpty(); }, 10000);
             matchedGroup = group->text();
+            cardPictureShown = QTest::qWaitFor(
+                [matched] {
+                    return pictureOnScreen(matched->findChild<QLabel *>(QStringLiteral("m_pFaceCapture")));
+                },
+                5000);
             alarmStart = matched->alarmJson().value(QStringLiteral("StartTime")).toVariant().toLongLong();
             QTest::qWait(300);
             userstest::saveShot(window, QStringLiteral("face-live-list.png"));
@@ -309,6 +324,7 @@ private slots:
         QCOMPARE(alarmFlags.value("Visitors"), QJsonArray{1});
         QCOMPARE(alarmFlags.value("Staff"), QJsonArray{2});
         QCOMPARE(cards, 2);
+        QVERIFY2(cardPictureShown, "the screen does not show the matched card's snapshot");
         QCOMPARE(strangerKind, int(PreViewFaceListItem::UnmatchedFace));
         QCOMPARE(matchedKind, int(PreViewFaceListItem::MatchedFace));
         QCOMPARE(matchedName, QStringLiteral("Anna Berg"));

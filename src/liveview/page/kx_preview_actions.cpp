@@ -52,8 +52,9 @@ void KXPreview::connectActions()
                                        config.editionFlag(EditionFlag::GreenSchemeB)
                                    ? QStringLiteral("background-color: rgb(161, 196, 174); border:0px;")
                                    : QStringLiteral("background-color: rgb(149, 165, 185); border:0px;"));
-    // The button is offered once a device with face alarms has logged in, in the editions with it.
-    m_pShowFace->setVisible(faceAlarmDeviceOnline() && config.editionFlag(EditionFlag::FaceStripButton));
+    // The button is offered once a device with face alarms has logged in, where the client offers its
+    // face functions (as the face pages are).
+    m_pShowFace->setVisible(faceAlarmDeviceOnline() && config.faceEnabled);
     connect(m_pShowFace, &QToolButton::clicked, this, [this] {
         m_faceStripShown = m_grid->faceStrip()->isHidden();
         m_pShowFace->setIcon(QIcon(pngResourcePath(m_faceStripShown ? QStringLiteral("preview/hideFace")
@@ -65,9 +66,8 @@ void KXPreview::connectActions()
         m_pShowFace->setIcon(QIcon(pngResourcePath(bIcon ? QStringLiteral("preview/showFace")
                                                          : QStringLiteral("preview/hideFace"))));
     });
-    connect(&m_context.notices(), &Model_MsgHelper::showFaceAlarm, this, [this] {
-        m_pShowFace->setVisible(m_context.config().editionFlag(EditionFlag::FaceStripButton));
-    });
+    connect(&m_context.notices(), &Model_MsgHelper::showFaceAlarm, this,
+            [this] { m_pShowFace->setVisible(m_context.config().faceEnabled); });
 
     connect(m_ptzRelay.get(), &LivePtzRelay::lensModesArrived, this, &KXPreview::ParsePTZJsonData);
     connect(m_ptzRelay.get(), &LivePtzRelay::lensModesSet, this, &KXPreview::sendPTZJSonDataRes);

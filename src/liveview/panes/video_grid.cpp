@@ -685,8 +685,8 @@ void KXVideoScreen::AdjustFaceLayout(int Status)
 void KXVideoScreen::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
-    if (!m_fullScreen || !faceAlarmDeviceOnline() ||
-        !m_context.config().editionFlag(EditionFlag::FaceStripButton) || m_faceStrip->isFixed())
+    if (!m_fullScreen || !faceAlarmDeviceOnline() || !m_context.config().faceEnabled ||
+        m_faceStrip->isFixed())
         return;
     const QPoint topLeft = mapToGlobal(QPoint(width() - kFaceStripTrigger, 0));
     if (QRect(topLeft, QSize(kFaceStripTrigger, height())).contains(event->globalPos())) {

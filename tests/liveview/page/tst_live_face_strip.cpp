@@ -85,7 +85,7 @@ private slots:
     void cleanup()
     {
         m_page.reset();
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, false);
+        Model_AppConfig::instance().faceEnabled = true;
         faceAlarmDeviceOnline() = false;
     }
 
@@ -96,9 +96,9 @@ private slots:
         QTest::addColumn<bool>("flag");
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("edition with strip, face device online") << true << true << true;
-        QTest::newRow("edition with strip, no face device") << true << false << false;
-        QTest::newRow("edition without strip") << false << true << false;
+        QTest::newRow("face functions, face device online") << true << true << true;
+        QTest::newRow("face functions, no face device") << true << false << false;
+        QTest::newRow("edition without face functions") << false << true << false;
     }
 
     void buttonOfferedByEditionAndFaceDevice()
@@ -106,18 +106,18 @@ private slots:
         QFETCH(bool, flag);
         QFETCH(bool, online);
         QFETCH(bool, offered);
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, flag);
+        Model_AppConfig::instance().faceEnabled = flag;
         faceAlarmDeviceOnline() = online;
         openPage();
         QCOMPARE(faceButton()->isVisible(), offered);
-        // A device announcing its face alarms offers the button in the editions with the strip.
+        // A device announcing its face alarms offers the button where the face functions are.
         m_notices.supportFaceAlarmResp();
         QCOMPARE(faceButton()->isVisible(), flag);
     }
 
     void buttonShowsAndHidesTheStrip()
     {
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
+        Model_AppConfig::instance().faceEnabled = true;
         faceAlarmDeviceOnline() = true;
         openPage();
         QVERIFY(strip()->isHidden());
@@ -134,7 +134,7 @@ private slots:
     void cardsOfTheDevicesAppearInTheStrip()
     {
         const QString folder = screenshotFolder();
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
+        Model_AppConfig::instance().faceEnabled = true;
         faceAlarmDeviceOnline() = true;
         openPage();
         QTest::mouseClick(faceButton(), Qt::LeftButton);

@@ -59,13 +59,13 @@ class TstGridFaceStrip : public QObject {
 private slots:
     void initTestCase()
     {
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
+        Model_AppConfig::instance().faceEnabled = true;
         faceAlarmDeviceOnline() = true;
     }
 
     void cleanupTestCase()
     {
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, false);
+        Model_AppConfig::instance().faceEnabled = true;
         faceAlarmDeviceOnline() = false;
     }
 
@@ -136,7 +136,7 @@ private slots:
         QTest::newRow("full screen, at the edge") << true << true << true << 1 << true;
         QTest::newRow("full screen, off the edge") << true << true << true << 40 << false;
         QTest::newRow("docked view") << false << true << true << 1 << false;
-        QTest::newRow("edition without strip") << true << false << true << 1 << false;
+        QTest::newRow("edition without face functions") << true << false << true << 1 << false;
         QTest::newRow("no face device online") << true << true << false << 1 << false;
     }
 
@@ -147,14 +147,14 @@ private slots:
         QFETCH(bool, online);
         QFETCH(int, fromRight);
         QFETCH(bool, shown);
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, flag);
+        Model_AppConfig::instance().faceEnabled = flag;
         faceAlarmDeviceOnline() = online;
         if (fullScreen) {
             m_grid->dofullOrRestoreScreen();
             QVERIFY(QTest::qWaitForWindowExposed(m_grid));
         }
         moveToEdge(fromRight);
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::FaceStripButton, true);
+        Model_AppConfig::instance().faceEnabled = true;
         faceAlarmDeviceOnline() = true;
         QCOMPARE(strip()->isVisible(), shown);
         if (shown)
