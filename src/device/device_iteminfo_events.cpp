@@ -93,7 +93,9 @@ void DeviceIteminfo::customEvent(QEvent *event)
             const QJsonObject o = QJsonDocument::fromJson(text).object();
             const QJsonObject data = o.value("data").toObject();
             const QString msgType = o.value("msgType").toString();
-            if (type == kAsyncQueryAnswer && msgType == "getMobileDevInfo" && !data.isEmpty())
+            // A device without the USB (mobile device) function reports no state.
+            if (type == kAsyncQueryAnswer && msgType == "getMobileDevInfo" &&
+                data.contains("MobileDevEnable"))
                 emit ParseUsbJsonData(data.value("MobileDevEnable").toString() == "1");
             else if (type == kAsyncQueryAnswer && msgType == "getPushSubscribe") {
                 pushSubscription = data;

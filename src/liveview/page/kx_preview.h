@@ -269,9 +269,6 @@ private:
     QList<QPointer<PreviewVideoFrame>> m_suspended;
     PasswordAsker m_passwordAsker;
     QString m_usbRequested;
-    // The USB state each device last reported; the switch toggles it.
-    QMap<qint64, bool> m_usbStates;
-    QList<QPointer<DeviceIteminfo>> m_usbWatched;
 
     previewPTZ *m_pPtzNewIPCControl = nullptr;
     QToolButton *m_pShowFace = nullptr;

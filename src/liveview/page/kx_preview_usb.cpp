@@ -60,17 +60,13 @@ void KXPreview::devUSBControl()
     }
     // One connection per device, so that one answer gives one notice.
     connect(device, &DeviceIteminfo::SetUsbJsonData, this, &KXPreview::setUsbJsonRes, Qt::UniqueConnection);
-    if (!m_usbWatched.contains(device)) {
-        m_usbWatched << device;
-        const qint64 id = device->ID;
-        connect(device, &DeviceIteminfo::ParseUsbJsonData, this,
-                [this, id](bool on) { m_usbStates[id] = on; });
-    }
+    // The state the device reported when its menu opened decides the way of the switch.
+    const bool enabled = m_pGroupTree->mobileDevEnabled(device);
     auto dialog = std::make_unique<CheckCurrentPassword>(nullptr, device->Password);
     const int result = m_passwordAsker ? m_passwordAsker(dialog.get()) : askPassword(dialog.get());
     if (result != 1)
         return;
-    m_usbRequested = m_usbStates.value(device->ID) ? QStringLiteral("0") : QStringLiteral("1");
+    m_usbRequested = enabled ? QStringLiteral("0") : QStringLiteral("1");
     device->sendAsyncJson(QJsonObject{{"msgType", "setMobileDevInfo"},
                                       {"data", QJsonObject{{"MobileDevEnable", m_usbRequested}}}},
                           true);
@@ -80,7 +76,7 @@ void KXPreview::setUsbJsonRes(bool ok)
 {
     auto *device = qobject_cast<DeviceIteminfo *>(sender());
     if (ok && device)
-        m_usbStates[device->ID] = m_usbRequested == QLatin1String("1");
+        m_pGroupTree->setMobileDevState(device, m_usbRequested == QLatin1String("1"));
     if (ok)
         liveNotice(m_context.notices(),
                    m_usbRequested == QLatin1String("1") ? Text::TheUSBFunctionWasSwitchedOn

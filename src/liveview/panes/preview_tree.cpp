@@ -112,9 +112,12 @@ void PreviewTree::buildMenus()
     m_deviceActions[DeviceTalk] = add(m_deviceMenu, Text::StartTalk);
     m_deviceMenu->addSeparator();
     m_deviceActions[MobileEntry] = add(m_deviceMenu, Text::LiveParameters);
-    // No edition of this client enables the mobile-device entries: they are made but never shown.
-    m_deviceActions[MobileDevices] = new QAction(textById(Text::MobileDevices), this);
-    m_deviceActions[MobileSwitch] = new QAction(textById(Text::TurnOnUSB), this);
+    // The mobile-device (USB) entries show once the device reports its USB state (a device without
+    // the function reports none).
+    m_mobileSeparator = m_deviceMenu->addSeparator();
+    m_deviceActions[MobileDevices] = add(m_deviceMenu, Text::MobileDevices);
+    m_deviceActions[MobileSwitch] = add(m_deviceMenu, Text::TurnOnUSB);
+    showMobileEntries(false);
     m_deviceActions[DeviceTalk]->setVisible(false);
     m_deviceActions[MobileEntry]->setVisible(false);
     m_channelActions[MainStream] = add(m_channelMenu, Text::MainStream_238);
@@ -240,6 +243,10 @@ bool PreviewTree::prepareDeviceMenu(kxGroupData *node)
     prepareDeviceTalk(device, loggedIn);
     m_deviceActions[MobileDevices]->setEnabled(false);
     m_deviceActions[MobileSwitch]->setEnabled(false);
+    showMobileEntries(false);
+    // The switch starts from what this device answers now, never from another device's state.
+    m_mobileDevice = device;
+    m_mobileDevEnabled = false;
     if (device && device->device()) {
         m_deviceActions[MobileEntry]->setVisible(true);
         askMobileState(device);
@@ -292,9 +299,34 @@ void PreviewTree::askMobileState(DeviceIteminfo *device)
 
 void PreviewTree::mobileStateAnswered(bool enabled)
 {
-    m_mobileDevEnabled = enabled;
+    // A late answer of a device the menu was opened on before is not this menu's.
+    auto *device = qobject_cast<DeviceIteminfo *>(sender());
+    if (!device || device != m_mobileDevice)
+        return;
+    setMobileDevState(device, enabled);
+    showMobileEntries(true);
     m_deviceActions[MobileSwitch]->setEnabled(true);
+}
+
+bool PreviewTree::mobileDevEnabled(const DeviceIteminfo *device) const
+{
+    return device && device == m_mobileDevice.data() && m_mobileDevEnabled;
+}
+
+void PreviewTree::setMobileDevState(DeviceIteminfo *device, bool enabled)
+{
+    if (!device)
+        return;
+    m_mobileDevice = device;
+    m_mobileDevEnabled = enabled;
     m_deviceActions[MobileSwitch]->setText(textById(enabled ? Text::TurnOffUSB : Text::TurnOnUSB));
+}
+
+void PreviewTree::showMobileEntries(bool shown)
+{
+    m_mobileSeparator->setVisible(shown);
+    m_deviceActions[MobileDevices]->setVisible(shown);
+    m_deviceActions[MobileSwitch]->setVisible(shown);
 }
 
 // Stream entries by what the channel can deliver and by its current choice; offline channels get

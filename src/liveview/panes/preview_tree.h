@@ -59,8 +59,11 @@ public:
     QAction *channelAction(ChannelEntry entry) const { return m_channelActions[entry]; }
     // The item the last menu was opened on (its handlers act on it), or null.
     kxItemData *menuItem() const { return m_menuItem; }
-    // The last mobile-device state a device reported.
-    bool mobileDevEnabled() const { return m_mobileDevEnabled; }
+    // The mobile-device (USB) state the device reported since its menu last opened (false when it
+    // has not answered, or the menu was opened on another device since).
+    bool mobileDevEnabled(const DeviceIteminfo *device) const;
+    // The device's state as it now is (reported, or switched by the page): the switch's text follows.
+    void setMobileDevState(DeviceIteminfo *device, bool enabled);
     // Whether a device has a device talk open (the page that runs device talks says so).
     void setDeviceTalkQuery(std::function<bool(DeviceIteminfo *)> query) { m_talkOpen = std::move(query); }
 
@@ -93,6 +96,7 @@ private:
     void prepareDeviceTalk(DeviceIteminfo *device, bool loggedIn);
     void askMobileState(DeviceIteminfo *device);
     void mobileStateAnswered(bool enabled);
+    void showMobileEntries(bool shown);
 
     QPoint m_pressPos;
     QSortFilterProxyModel *m_proxy = nullptr;
@@ -104,7 +108,10 @@ private:
     QAction *m_deviceActions[DeviceEntryCount] = {};
     QAction *m_channelActions[ChannelEntryCount] = {};
     QPointer<kxItemData> m_menuItem;
+    // The device the menu was last opened on, whose mobile-device answer the menu takes.
+    QPointer<QObject> m_mobileDevice;
     bool m_mobileDevEnabled = false;
+    QAction *m_mobileSeparator = nullptr;
     std::function<bool(DeviceIteminfo *)> m_talkOpen;
 };
 

@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(m_tree->deviceAction(PreviewTree::SubStreamAll)->isEnabled(), subEnabled);
         QVERIFY(m_tree->deviceAction(PreviewTree::OpenAll)->isEnabled());
         QVERIFY(menu->actions().contains(m_tree->deviceAction(PreviewTree::Playback)));
-        QVERIFY(!menu->actions().contains(m_tree->deviceAction(PreviewTree::MobileSwitch)));
+        QVERIFY(!m_tree->deviceAction(PreviewTree::MobileSwitch)->isVisible());
         QCOMPARE(m_tree->menuItem(), static_cast<kxItemData *>(m_world.groupOf(m_world.device("10.9.1.20"))));
     }
 
