@@ -58,7 +58,6 @@ constexpr int kExportParamMessage = 161121;
 constexpr int kDeviceInfoBufferSize = 0x200000;
 
 constexpr int kSubLoginAnswer = 101;
-constexpr int kCertificateCommand = 824;
 
 Json::Value parseJson(const QByteArray &bytes, bool *ok = nullptr)
 {
@@ -173,7 +172,6 @@ kxWebPage::kxWebPage(Model_AppConfig &config, Model_MsgHelper &notices, QWidget 
     connect(m_view, &kxWebView::sendLoginRsp, this, &kxWebPage::LoginRspToWeb);
     connect(m_view, &kxWebView::closeVideo, this, &kxWebPage::stopStream);
     connect(m_view, &kxWebView::remoteTestSig, this, &kxWebPage::remoteTest);
-    connect(m_view, &kxWebView::openNewUrl, this, &kxWebPage::reqOpenNewUrl);
     connect(m_view, &kxWebView::faceWebSig, this, &kxWebPage::faceWebReq);
     connect(m_view, &kxWebView::upgradeWebReq, this, &kxWebPage::upgradeWebRsp);
     connect(this, &kxWebPage::sendSyncJson, this, &kxWebPage::sendSyncJsonRsp, Qt::QueuedConnection);
@@ -562,9 +560,10 @@ void kxWebPage::showEvent(QShowEvent *event)
 void kxWebPage::customEvent(QEvent *event)
 {
     const int type = int(event->type());
+    // Results of the page's simple commands reach no page message.
     if (type != KxEventType::ParameterGet && type != KxEventType::ParameterSet &&
-        type != KxEventType::SimpleCommand && type != KxEventType::RemoteTest &&
-        type != KxEventType::UpgradeProgress && type != KxEventType::WebDirectQuery)
+        type != KxEventType::RemoteTest && type != KxEventType::UpgradeProgress &&
+        type != KxEventType::WebDirectQuery)
         return;
     auto *e = static_cast<QDevDataEvent *>(event);
     const QByteArray text = e->data ? QByteArray(e->data) : QByteArray();
@@ -603,14 +602,6 @@ void kxWebPage::customEvent(QEvent *event)
             if (e->result == kDevNoRight)
                 result["Error"] = "device no right";
             sendMsgToWeb(kMainParam, 1, result, e->value);
-            return;
-        }
-        case KxEventType::SimpleCommand: {
-            if (e->value != kCertificateCommand)
-                return;
-            Json::Value data(Json::objectValue);
-            data["Code"] = e->result == 0 ? 0 : 3;
-            sendMsgToWeb(kMainRemoteTest, 122, data, 0);
             return;
         }
         case KxEventType::RemoteTest: {
@@ -731,12 +722,6 @@ void kxWebPage::upgradeWebRsp()
 {
     if (m_item && userrights::check(userrights::Feature::Devices))
         m_item->startFtpUpgrade();
-}
-
-void kxWebPage::reqOpenNewUrl(QString url)
-{
-    // Parsed strictly as Unicode text; only web addresses may leave, and only with the user's consent.
-    m_view->openExternally(QUrl(url, QUrl::StrictMode));
 }
 
 // ---- live picture -----------------------------------------------------------------------------------

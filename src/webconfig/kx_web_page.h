@@ -85,7 +85,6 @@ public slots:
     void faceWebReq(QJsonObject val);
     void LoginRspToWeb(bool bweb);
     void AlarmRpt(quint16 type, const char *data, int size);
-    void reqOpenNewUrl(QString url);
     void faceLinkStatusRsp(QJsonObject val);
     void faceWebParamRsp(QEvent *e);
     void sendSyncJsonRsp(QDevDataEvent *e);

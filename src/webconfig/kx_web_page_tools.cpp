@@ -1,5 +1,5 @@
 // The configuration page's command messages that a browser page cannot do itself: remote tests,
-// firmware upgrade, file choosers, certificates, table export, simple commands, direct queries and
+// firmware upgrade, file choosers, table export, simple commands, direct queries and
 // the channel parameter files.
 #include "webconfig/kx_web_page.h"
 
@@ -157,9 +157,8 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
     devBase *dev = m_item->device();
     const Json::Value &data = msg["Data"];
     switch (subType) {
-        case 37:
-        case 120: {
-            const QString hint = subType == 37 ? textOf(data["FilePath"]) : textOf(msg["Filetype"]);
+        case 37: {
+            const QString hint = textOf(data["FilePath"]);
             QString path;
             if (selectUpgradeFile(path, hint) == 0)
                 reply["Data"] = path.toStdString();
@@ -217,35 +216,6 @@ void kxWebPage::remoteUpgradeMsg(Json::Value &reply, const Json::Value &msg, int
                 reply["Code"] = 3;
             }
             return;
-        case 121: {
-            if (msg["FilePath"].isNull() || msg["Data"].isNull()) {
-                reply["Code"] = 3;
-                return;
-            }
-            const QString path = textOf(msg["FilePath"]);
-            if (path.isEmpty())
-                return;
-            Json::Value keys;
-            if (!m_chosen.isChosenFile(path) || !webrequests::readCloudKeyFile(path, keys)) {
-                reply["Code"] = 3;
-                return;
-            }
-            reply["Data"] = keys;
-            return;
-        }
-        case 122: {
-            if (!userrights::check(userrights::Feature::Devices) || msg["ID"].isNull() ||
-                msg["Data"].isNull()) {
-                reply["Code"] = 3;
-                return;
-            }
-            const QByteArray record = webrequests::certificateRecord(data);
-            if (kxDevWrap *relay = kxDevWrap::instance())
-                relay->sendSetSimpleMsg(dev->kind(), dev->sdkSession(), 216, 824, record.constData(),
-                                        record.size(), this);
-            reply = Json::Value("");
-            return;
-        }
         default:
             return;
     }

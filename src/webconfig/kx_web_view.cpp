@@ -116,12 +116,6 @@ void kxWebView::getMsgFromWeb(QJsonObject val)
         case kMsgCloseVideo:
             emit closeVideo();
             break;
-        case kMsgOpenUrl: {
-            const QJsonValue url = val.value(QStringLiteral("Url"));
-            if (!url.isNull())
-                emit openNewUrl(url.toString());
-            break;
-        }
         case kMsgUpgrade:
         case kMsgRemoteTest:
         case kMsgBackupChooser:

@@ -58,7 +58,6 @@ signals:
     void remoteTestSig(QJsonObject val);
     void faceWebSig(QJsonObject val);
     void recvMsg(QString msg);
-    void openNewUrl(QString url);
     void upgradeWebReq();
 
 public slots:

@@ -8,7 +8,6 @@ enum Command : int {
     kMsgPageReady = 0,
     kMsgLogin = 1,
     kMsgCloseVideo = 2,
-    kMsgOpenUrl = 3,
     kMsgUpgrade = 36,
     kMsgRemoteTest = 41,
     kMsgBackupChooser = 54,

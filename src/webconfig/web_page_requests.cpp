@@ -74,47 +74,6 @@ RelayOutcome applyRelayAccount(Json::Value &test, const RelayAccount &relay)
     return outcome;
 }
 
-QByteArray certificateRecord(const Json::Value &data)
-{
-    QByteArray record(kCertificateRecordSize, '\0');
-    auto *p = reinterpret_cast<uint8_t *>(record.data());
-    kxbase::writeLe32(p, uint32_t(kCertificateRecordSize));
-    auto put = [&](const char *key, int offset, int size) {
-        const Json::Value &v = data[key];
-        const std::string text = v.isString() ? v.asString() : std::string();
-        std::memcpy(p + offset, text.data(), std::min(text.size(), size_t(size)));
-    };
-    put("EndPoint", 16, 64);
-    put("CertPem", 80, 4096);
-    put("PrivateKey", 4176, 4096);
-    put("ThingName", 8272, 32);
-    return record;
-}
-
-bool readCloudKeyFile(const QString &path, Json::Value &out)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    auto valueOf = [](QByteArray line, bool dropEnd) -> QByteArray {
-        if (dropEnd && line.endsWith('\n'))
-            line.chop(1);
-        const int first = line.indexOf('=');
-        if (first < 0)
-            return QByteArray();
-        const int next = line.indexOf('=', first + 1);
-        return next < 0 ? line.mid(first + 1) : line.mid(first + 1, next - first - 1);
-    };
-    const QByteArray first = file.readLine(256);
-    const QByteArray second = file.readLine(256);
-    if (!first.contains('=') || !second.contains('=') || first.size() > 250)
-        return false;
-    out = Json::Value(Json::objectValue);
-    out["AWSAccessKeyId"] = valueOf(first, true).toStdString();
-    out["AWSSecretKey"] = valueOf(second, false).toStdString();
-    return true;
-}
-
 bool writeTableWorkbook(const Json::Value &data, const QString &file)
 {
     const Json::Value &rowsData = data["FileData"];

@@ -1,6 +1,6 @@
 // What the configuration page's command messages need beyond the bridge: the upgrade channel list,
-// the e-mail relay account of the remote test, the device certificate record, the cloud key file,
-// the table workbook, and the rule that keeps page script to files the user chose.
+// the e-mail relay account of the remote test, the table workbook, and the rule that keeps page script to
+// files the user chose.
 #pragma once
 
 #include <json/json.h>
@@ -35,14 +35,6 @@ enum class RelayOutcome {
 // Puts the relay account into a remote test's values where it asks for it, and completes a sender
 // without an at sign with the relay's sender address (at most 255 characters).
 RelayOutcome applyRelayAccount(Json::Value &test, const RelayAccount &relay);
-
-// The 8304-byte certificate record of the device certificate command (each text cut to its field).
-QByteArray certificateRecord(const Json::Value &data);
-constexpr int kCertificateRecordSize = 8304;
-
-// Reads "name=value" from the first two lines of a cloud key file into {"AWSAccessKeyId",
-// "AWSSecretKey"}; false for a file that cannot be read or lines without "=".
-bool readCloudKeyFile(const QString &path, Json::Value &out);
 
 // Writes the page's table ("FileRow", "FileCol", "ExcelType", "FileData") as a workbook; false when
 // it cannot be saved.

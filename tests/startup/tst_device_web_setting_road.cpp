@@ -8,8 +8,14 @@
 #include "window_pixels.h"
 
 #include "app/opengl_on_demand.h"
+#include "device/dialogs/kx_device_update_widget.h"
+#include "widgets/kx_file_dialog.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QSet>
 #include <QWebEngineView>
 #include <QWindow>
@@ -53,6 +59,34 @@ kxwebconfig::WebSettingPage *showSettingTab(MainWindow *window)
         if (bar->tabData(i).value<QObject *>() == tab)
             userstest::click(bar->tabAt(i));
     return tab;
+}
+
+// Clicks the page's menu entry, as a person does; false when the menu does not show it.
+bool openWebPage(kxWebPage *page, const QString &id)
+{
+    return runJs(page,
+                 QStringLiteral(
+                     "(function () { var a = document.querySelector('#nav a[data-page=\"%1\"]');"
+                     " if (!a || a.offsetParent === null) { return false; } a.click(); return true; })()")
+                     .arg(id))
+        .toBool();
+}
+
+bool waitJs(kxWebPage *page, const QString &condition, int timeoutMs = 30000)
+{
+    return QTest::qWaitFor([&] { return runJs(page, condition).toBool(); }, timeoutMs);
+}
+
+// The device's web page, logged in, in the remote-setting tab of the window; null when it did not
+// come.
+kxWebPage *loggedInWebPage(MainWindow *window)
+{
+    kxwebconfig::WebSettingPage *tab = showSettingTab(window);
+    kxWebPage *page = tab ? tab->webPage() : nullptr;
+    if (!page || !QTest::qWaitFor([&] { return page->isPageLoaded() && page->isWebLoggedIn(); }, 60000) ||
+        !waitJs(page, QStringLiteral("!!(window.KXApp && KXApp.loggedIn)")))
+        return nullptr;
+    return page;
 }
 
 }  // namespace websettingroad
@@ -267,6 +301,160 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
         QVERIFY2(shownUser.contains(QLatin1String("guest")), qPrintable(shownUser));
         QVERIFY(kxsim::WorldControl::instance().journal(QStringLiteral("param set")).isEmpty());
+    }
+
+    // The recorder's web page offers what the recorder does beside its settings: its own log of a
+    // day, exported as a workbook into a folder the person picks, and the check for newer firmware
+    // on the maker's server, whose answer the client's upgrade prompt shows. It has no face library,
+    // so no face groups.
+    void recorderLogAndFirmwareCheckFromItsWebPage()
+    {
+        QVERIFY(prepareProcess(m_paths, false));
+        RunGuard guard(kRunBoundMs);
+        answerDeviceLogin(QStringLiteral("192.168.1.64"));
+        QTemporaryDir folder;
+        QStringList problems{QStringLiteral("not reached")};
+        QString exportedFile;
+        QString prompt;
+        bool facesOffered = true;
+        int colours = 0;
+        whenReady(
+            [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                [&] {
+                    guard.step(QStringLiteral("the remote-setting tab"));
+                    kxWebPage *page = websettingroad::loggedInWebPage(window);
+                    problems.clear();
+                    if (!page) {
+                        problems << QStringLiteral("the page did not log in");
+                        return;
+                    }
+                    facesOffered = websettingroad::runJs(
+                                       page, QStringLiteral("(function () { var a = document.querySelector("
+                                                            "'#nav a[data-page=\"faceGroups\"]');"
+                                                            " return !!a && a.offsetParent !== null; })()"))
+                                       .toBool();
+                    guard.step(QStringLiteral("the device log"));
+                    if (!websettingroad::openWebPage(page, QStringLiteral("devlog")) ||
+                        !websettingroad::waitJs(
+                            page, QStringLiteral("document.querySelectorAll('#logTable tr').length > 1"))) {
+                        problems << QStringLiteral("the device log shows no entry of today");
+                        return;
+                    }
+                    const QString cells =
+                        websettingroad::runJs(page,
+                                              QStringLiteral("document.getElementById('logTable').innerText"))
+                            .toString();
+                    if (!cells.contains(QLatin1String("admin")) ||
+                        !cells.contains(QLatin1String("192.168.1.10")))
+                        problems << QStringLiteral("the log does not say who did what: ") + cells;
+                    colours = websettingroad::coloursShown(page->view());
+                    userstest::saveShot(window, QStringLiteral("road-device-web-log.png"));
+                    KXFileDialog::answerHook() = [&folder](QFileDialog *dialog) {
+                        dialog->setDirectory(folder.path());
+                        dialog->selectFile(folder.path());
+                        static_cast<QDialog *>(dialog)->accept();
+                    };
+                    websettingroad::runJs(
+                        page, QStringLiteral("document.getElementById('btnExportLog').click(); true"));
+                    const bool told = websettingroad::waitJs(
+                        page,
+                        QStringLiteral("document.getElementById('pageMsg').textContent.indexOf('%1') === 0")
+                            .arg(QStringLiteral("Exported to")));
+                    KXFileDialog::answerHook() = nullptr;
+                    exportedFile =
+                        websettingroad::runJs(page, QStringLiteral("document.getElementById('pageMsg')"
+                                                                   ".textContent"))
+                            .toString()
+                            .mid(QStringLiteral("Exported to ").size());
+                    if (!told)
+                        problems << QStringLiteral("the export was not confirmed: ") + exportedFile;
+
+                    guard.step(QStringLiteral("the firmware check"));
+                    if (!websettingroad::openWebPage(page, QStringLiteral("upgrade")) ||
+                        !websettingroad::waitJs(
+                            page, QStringLiteral("!!document.getElementById('btnCheckFirmware')"))) {
+                        problems << QStringLiteral("the upgrade page offers no check for new firmware");
+                        return;
+                    }
+                    userstest::whenModal<KXDeviceUpdateWidget>([&prompt](KXDeviceUpdateWidget *shown) {
+                        for (QLabel *label : shown->findChildren<QLabel *>())
+                            prompt += label->text() + QLatin1Char('\n');
+                        QTest::keyClick(shown->window(), Qt::Key_Escape);
+                    });
+                    websettingroad::runJs(
+                        page, QStringLiteral("document.getElementById('btnCheckFirmware').click(); true"));
+                    if (!QTest::qWaitFor([&] { return !prompt.isEmpty(); }, 30000))
+                        problems << QStringLiteral("no upgrade prompt came");
+                }();
+                guard.step(QStringLiteral("quitting"));
+                quitThroughTitleBar(window);
+            });
+        const int result = runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        QVERIFY(!facesOffered);
+        QVERIFY2(colours > 8, qPrintable(QString::number(colours)));
+        // The workbook is in the folder picked, named after the day.
+        QVERIFY2(exportedFile.startsWith(folder.path() + QStringLiteral("/devicelog-")) &&
+                     exportedFile.endsWith(QLatin1String(".xlsx")),
+                 qPrintable(exportedFile));
+        QFile workbook(exportedFile);
+        QVERIFY(workbook.open(QIODevice::ReadOnly));
+        QCOMPARE(workbook.read(2), QByteArray("PK"));
+        QVERIFY2(prompt.contains(QLatin1String("V3.3.0")), qPrintable(prompt));
+        // Nobody said yes: the recorder was not told to upgrade.
+        for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal("simple command"))
+            QVERIFY(e.detail.value("main").toInt() != 361);
+    }
+
+    // The AI recorder's web page lists its face groups, read through the client's face session with
+    // the recorder.
+    void aiRecorderFaceGroupsOnItsWebPage()
+    {
+        QVERIFY(prepareProcess(m_paths, false));
+        RunGuard guard(kRunBoundMs);
+        answerDeviceLogin(QStringLiteral("192.168.1.80"));
+        QStringList problems{QStringLiteral("not reached")};
+        QString groups;
+        whenReady(
+            [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                [&] {
+                    guard.step(QStringLiteral("the remote-setting tab"));
+                    kxWebPage *page = websettingroad::loggedInWebPage(window);
+                    problems.clear();
+                    if (!page) {
+                        problems << QStringLiteral("the page did not log in");
+                        return;
+                    }
+                    guard.step(QStringLiteral("the face groups"));
+                    if (!websettingroad::openWebPage(page, QStringLiteral("faceGroups"))) {
+                        problems << QStringLiteral("the menu offers no face groups");
+                        return;
+                    }
+                    if (!websettingroad::waitJs(
+                            page,
+                            QStringLiteral("document.querySelectorAll('#faceGroupTable td').length > 0")))
+                        problems << QStringLiteral("no face group came");
+                    groups =
+                        websettingroad::runJs(page, QStringLiteral("document.getElementById('faceGroupTable')"
+                                                                   ".innerText"))
+                            .toString();
+                    userstest::saveShot(window, QStringLiteral("road-device-web-face-groups.png"));
+                }();
+                guard.step(QStringLiteral("quitting"));
+                quitThroughTitleBar(window);
+            });
+        const int result = runClient();
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+        for (const char *name : {"Staff", "Visitors", "Blocklist", "Stranger"})
+            QVERIFY2(groups.contains(QLatin1String(name)), qPrintable(groups));
     }
 };
 

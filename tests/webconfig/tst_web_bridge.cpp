@@ -240,19 +240,6 @@ private slots:
         QVERIFY(webrequests::writeTableWorkbook(data, file));
         QVERIFY(QFileInfo(file).size() > 0);
     }
-
-    void certificateRecordCutsEachTextToItsField()
-    {
-        Json::Value data(Json::objectValue);
-        data["EndPoint"] = std::string(80, 'e');
-        data["ThingName"] = "thing";
-        const QByteArray r = webrequests::certificateRecord(data);
-        QCOMPARE(r.size(), 8304);
-        QCOMPARE(kxbase::readLe32(reinterpret_cast<const uint8_t *>(r.constData())), 8304u);
-        QCOMPARE(r.mid(16, 64), QByteArray(64, 'e'));
-        QCOMPARE(r.at(80), '\0');
-        QCOMPARE(r.mid(8272, 6), QByteArray("thing\0", 6));
-    }
 };
 KX_TEST(TstWebBridge)
 #include "tst_web_bridge.moc"

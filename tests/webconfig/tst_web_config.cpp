@@ -463,8 +463,7 @@ private slots:
     {
         m_opened.clear();
         const QUrl before = m_page->webView()->url();
-        js("KX.command({msgID: 3, Url: 'file:///etc/passwd'}); KX.command({msgID: 3, Url: "
-           "'https://example.com/help'});"
+        js("window.open('file:///etc/passwd'); window.open('https://example.com/help');"
            "location.href = 'http://127.0.0.1:1/'; true");
         QVERIFY(QTest::qWaitFor([&] { return m_opened.size() >= 2; }, 10000));
         // Only the web addresses were offered to the user (who declined); file: never was.
@@ -1182,10 +1181,6 @@ private slots:
             << "KX.command({msgID: 139, SubType: 141, Data: {data: {Channel: [1], filePath: '/tmp/x.bin'}}})"
             << "55, 141"
             << "\"no right\"" << true;
-        QTest::newRow("device certificate")
-            << "KX.command({msgID: 36, SubType: 122, ID: 1, Data: {Country: 'XX', Organization: 'o'}})"
-            << "6, 122"
-            << "\"Code\":3" << true;
     }
 
     void aUserWithoutTheDeviceRightChangesNothing()

@@ -10,7 +10,7 @@
     // and written whole (type 2000); an array answer holds one element per channel.
     var SECTIONS = [
         {id: 'system', pages: [{id: 'info', tool: 'info'}, {id: 'time', code: 524, tool: 'time'},
-            {id: 'maintain', code: 525}, {id: 'status', tool: 'status'}]},
+            {id: 'maintain', code: 525}, {id: 'status', tool: 'status'}, {id: 'devlog', tool: 'devlog'}]},
         {id: 'network', pages: [{id: 'netbase', code: 511}, {id: 'dns', code: 512},
             {id: 'email', code: 514, tool: 'email'}, {id: 'ftp', code: 549}, {id: 'httppush', code: 804},
             {id: 'ieee8021x', code: 819}]},
@@ -28,7 +28,7 @@
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
         {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518, item: 'alarmInput'}, {id: 'abnormal', code: 517, item: 'event'}]},
         {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705},
-            {id: 'face', code: 706}]},
+            {id: 'face', code: 706}, {id: 'faceGroups', tool: 'faceGroups', needs: 'faces'}]},
         {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
     ];
 
@@ -521,6 +521,13 @@
                 KX.command({msgID: 36, SubType: 37, Data: {}});
             }}), path]));
         b.appendChild(el('div', {class: 'row'}, [bar, state]));
+        if (offers('onlineUpgrade')) {
+            // The device asks its maker's server for newer firmware; the program shows what it found.
+            b.appendChild(el('div', {class: 'row'}, [
+                el('button', {id: 'btnCheckFirmware', type: 'button', text: t('checkFirmware'), onclick: function () {
+                    KX.command({msgID: 105});
+                }})]));
+        }
         b.appendChild(el('div', {class: 'buttons'}, [
             el('button', {id: 'btnUpgrade', type: 'button', text: t('startUpgrade'), onclick: function () {
                 if (!chosen) {
@@ -562,6 +569,154 @@
             }
         };
         leaveHooks.push(function () { App.showUpgrade = null; });
+    };
+
+    // Two digits of a time part.
+    function two(n) { return (n < 10 ? '0' : '') + n; }
+
+    function logTimeKeys(date, suffix, into) {
+        into['year' + suffix] = date.getFullYear();
+        into['month' + suffix] = date.getMonth() + 1;
+        into['day' + suffix] = date.getDate();
+        into['hour' + suffix] = date.getHours();
+        into['minute' + suffix] = date.getMinutes();
+        into['second' + suffix] = date.getSeconds();
+    }
+
+    // What a log entry tells beside its time: who, from where, on which channel.
+    function logDetails(entry) {
+        var info = entry.LogInfo || {};
+        var parts = [];
+        if (info.UserName) {
+            parts.push(t('logUser') + ' ' + info.UserName);
+        }
+        if (info.IPaddr) {
+            parts.push(t('logFrom') + ' ' + info.IPaddr);
+        }
+        if (info.ChnID !== undefined && entry.MainType === 2) {
+            parts.push(t('channel') + ' ' + (Number(info.ChnID) + 1));
+        }
+        return parts.join(', ');
+    }
+
+    function logKind(entry) {
+        var kinds = t('logKinds') || {};
+        return kinds[entry.MainType] || t('logOther');
+    }
+
+    // The device's own log of one day, searched on the device, and its export as a workbook.
+    TOOLS.devlog = function () {
+        var b = body();
+        b.innerHTML = '';
+        var now = new Date();
+        var day = el('input', {type: 'date', id: 'logDay'});
+        day.value = now.getFullYear() + '-' + two(now.getMonth() + 1) + '-' + two(now.getDate());
+        var table = el('table', {class: 'info', id: 'logTable'});
+        var rows = [];
+        var exportButton = el('button', {id: 'btnExportLog', type: 'button', text: t('exportLog')});
+        exportButton.disabled = true;
+        function show() {
+            table.innerHTML = '';
+            table.appendChild(el('tr', {}, [el('th', {text: t('logTime')}), el('th', {text: t('logKind')}),
+                el('th', {text: t('logDetails')})]));
+            rows.forEach(function (r) {
+                table.appendChild(el('tr', {}, [el('td', {text: r.time}), el('td', {text: r.oper}),
+                    el('td', {text: r.info})]));
+            });
+        }
+        function search() {
+            var parts = day.value.split('-').map(function (v) { return parseInt(v, 10); });
+            if (parts.length !== 3 || parts.some(isNaN)) {
+                message(t('logNoDay'), 'error');
+                return;
+            }
+            var request = {MainType: 255, SubType: 0};
+            logTimeKeys(new Date(parts[0], parts[1] - 1, parts[2], 0, 0, 0), '1', request);
+            logTimeKeys(new Date(parts[0], parts[1] - 1, parts[2], 23, 59, 59), '2', request);
+            message(t('loading'));
+            exportButton.disabled = true;
+            KX.get(160608, 900, JSON.stringify(request)).then(function (answer) {
+                var list = answer && Array.isArray(answer.logArr) ? answer.logArr : [];
+                rows = list.map(function (e) { return {time: e.time, oper: logKind(e), info: logDetails(e)}; });
+                show();
+                exportButton.disabled = rows.length === 0;
+                message(rows.length ? '' : t('logEmpty'));
+            }, function () {
+                rows = [];
+                show();
+                message(t('loadFailed'), 'error');
+            });
+        }
+        exportButton.addEventListener('click', function () {
+            if (!rows.length) {
+                return;
+            }
+            KX.once(54, 55, 600000).then(function (r) {
+                if (!r || r.Code !== 0) {
+                    return;
+                }
+                var name = 'devicelog-' + day.value;
+                KX.once(56, 1).then(function (done) {
+                    if (done && done.Code === 0) {
+                        message(t('logExported') + ' ' + r.Path + '/' + name + '.xlsx', 'ok');
+                    } else {
+                        message(t('logExportFailed'), 'error');
+                    }
+                });
+                KX.command({msgID: 109, SubType: 1, Data: {Path: r.Path, FileName: name, ExcelType: 1,
+                    FileRow: rows.length, FileCol: 3, FileData: rows}});
+            });
+            KX.command({msgID: 54, SubType: 55, Data: {}});
+        });
+        b.appendChild(el('div', {class: 'row'}, [el('label', {class: 'field channel'}, [el('span', {text: t('day')}), day]),
+            el('button', {id: 'btnSearchLog', type: 'button', text: t('search'), onclick: search}), exportButton]));
+        b.appendChild(table);
+        search();
+    };
+
+    // The device's face groups, read through the program's face session with the device.
+    TOOLS.faceGroups = function () {
+        var b = body();
+        b.innerHTML = '';
+        var state = el('div', {id: 'faceLink'});
+        var table = el('table', {class: 'info', id: 'faceGroupTable'});
+        b.appendChild(state);
+        b.appendChild(table);
+        var serial = 0;
+        var waited = '';
+        function ask() {
+            waited = 'Web#' + (++serial);
+            message(t('loading'));
+            KX.command({msgID: 136, SubType: 0, Data: {msgType: 'AI_getGroupConfig', data: {MsgId: waited}}});
+        }
+        // The device's word on its face library's connection, when it gives one.
+        // The device's word on its face library's connection, when it gives one.
+        App.showFaceLink = function (data) {
+            var on = !!(data && data.ConStatus);
+            state.textContent = on ? t('faceLinkOn') : t('faceLinkOff');
+            state.className = on ? 'ok' : 'error';
+        };
+        App.showFaceReply = function (data) {
+            // Only the answer of the request that waits: a late one of an earlier request is not it.
+            var d = data && data.data;
+            if (!data || data.msgType !== 'AI_getGroupConfig' || !d || d.MsgId !== waited) {
+                return;
+            }
+            waited = '';
+            table.innerHTML = '';
+            table.appendChild(el('tr', {}, [el('th', {text: t('faceGroup')})]));
+            (Array.isArray(d.Group) ? d.Group : []).forEach(function (g) {
+                table.appendChild(el('tr', {}, [el('td', {text: String(g.Name || '')})]));
+            });
+            message(d.Group && d.Group.length ? '' : t('faceNoGroups'));
+        };
+        b.appendChild(el('div', {class: 'buttons'}, [
+            el('button', {id: 'btnRefreshGroups', type: 'button', text: t('refresh'), onclick: ask})]));
+        leaveHooks.push(function () { App.showFaceLink = null; App.showFaceReply = null; });
+        if (App.lastFaceLink) {
+            App.showFaceLink(App.lastFaceLink);
+        }
+        ask();
     };
 
     TOOLS.chnfile = function () {
@@ -1057,13 +1212,26 @@
         return !isNaN(high) && ((high >>> 8) & 0xF) === 4;
     }
 
+    // What the device's login answer says it offers: a face library (its intelligent analysis), an
+    // online check for newer firmware (by the maker's server, bit 25 of its control word, or by FTP).
+    function offers(what) {
+        var d = KX.device || {};
+        if (what === 'faces') {
+            return !!d.IntelligentAnalysis;
+        }
+        if (what === 'onlineUpgrade') {
+            return ((d.ControlBit >>> 0) & (1 << 25)) !== 0 || (!!d.RemoteFtpUpgradeSupport && !!d.ISAdmin);
+        }
+        return false;
+    }
+
     function fitNavToDevice() {
         var camera = isCamera();
         SECTIONS.forEach(function (section) {
             var shown = 0;
             section.pages.forEach(function (page) {
                 var link = document.querySelector('#nav a[data-page="' + page.id + '"]');
-                var hide = camera && !!page.recorder;
+                var hide = (camera && !!page.recorder) || (!!page.needs && !offers(page.needs));
                 if (link) {
                     link.parentNode.style.display = hide ? 'none' : '';
                 }
@@ -1106,6 +1274,13 @@
         });
         KX.on(6, 38, function (data) { if (App.showUpgrade) { App.showUpgrade(data); } });
         KX.on(55, undefined, function (r) { if (App.showChannelFile) { App.showChannelFile(r.sub, r.data); } });
+        KX.on(17, 0, function (data) {
+            App.lastFaceLink = data;
+            if (App.showFaceLink) {
+                App.showFaceLink(data);
+            }
+        });
+        KX.on(18, 0, function (data) { if (App.showFaceReply) { App.showFaceReply(data); } });
         KX.on('env2', undefined, function (data) { if (App.showPictureTime) { App.showPictureTime(data); } });
         KX.connect(function (info) {
             window.KXLang.use(info.defaultLg);
