@@ -218,6 +218,15 @@ void Widget_Playback::buildChannelPanel()
         scroll->setWidgetResizable(true);
         scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         scroll->setWidget(frame);
+        // The boxes stand on the left panel's own dark ground, on which the skin draws their texts.
+        scroll->setObjectName(QStringLiteral("loginChannelScroll"));
+        frame->setObjectName(QStringLiteral("loginChannelFrame"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setStyleSheet(
+            QStringLiteral("QScrollArea#loginChannelScroll, QFrame#loginChannelFrame"
+                           " { background: transparent; }"));
+        scroll->viewport()->setAutoFillBackground(false);
+        frame->setAutoFillBackground(false);
         leftLayout->addSpacing(10);
         leftLayout->addWidget(scroll);
         leftLayout->addStretch(1);

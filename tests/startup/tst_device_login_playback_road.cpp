@@ -4,6 +4,7 @@
 // searched and played (the screen shows its moving pictures), and the speed bar plays it faster.
 #include "playback/playback_support.h"
 #include "client_run.h"
+#include "readability_check.h"
 #include "window_pixels.h"
 
 #include "playback/widget_playback.h"
@@ -70,6 +71,11 @@ QString playBackOnTheRecorder(MainWindow *window)
     const QList<QCheckBox *> boxes = page->channelBoxes();
     if (boxes.size() != 4)
         return QStringLiteral("the page shows %1 channel boxes, not the recorder's 4").arg(boxes.size());
+    // The channel names stand out from their ground.
+    const QList<readability::Fault> faults =
+        readability::check(boxes.first()->parentWidget(), QStringLiteral("channels"));
+    if (!faults.isEmpty())
+        return QStringLiteral("the channel boxes cannot be read: ") + faults.first().line();
     QTest::mouseClick(boxes.first(), Qt::LeftButton, {}, QPoint(8, boxes.first()->height() / 2));
     if (!boxes.first()->isChecked())
         return QStringLiteral("the first channel's box did not get ticked");
