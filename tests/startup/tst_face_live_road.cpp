@@ -3,7 +3,8 @@
 // configuration page, the live page's face button opens the strip beside
 // the grid, and the faces the recorder's recognition engine reports (a library person and a stranger)
 // become cards there; a card's menu plays the recording around its alarm in a frame of its own and
-// adds the stranger to a face group of the recorder.
+// adds the stranger to a face group of the recorder; in full screen the strip slides in at the grid's
+// right edge. All in the edition the client ships, nothing set by hand.
 #include "face_alarm_road.h"
 #include "named_widgets.h"
 #include "readability_check.h"
@@ -22,6 +23,7 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 void kx_shell_page_register_7();
@@ -133,6 +135,7 @@ private slots:
         QStringList unreadable;
         int cards = -1;
         bool cardPictureShown = false;
+        bool edgeShown = false;
         QString matchedName;
         QString matchedGroup;
         int matchedKind = -1;
@@ -311,6 +314,34 @@ private slots:
                               ? Model_MsgHelper::instance()->popup()->contentText()
                               : QString();
 
+            guard.step(QStringLiteral("the strip from the full-screen grid's right edge"));
+            edgeShown = [&] {
+                KXVideoScreen *grid = page->grid();
+                if (strip->isVisible())
+                    userstest::click(button);
+                auto *full = page->findChild<QToolButton *>(QStringLiteral("m_pBtnFullScreen"));
+                if (!full || !QTest::qWaitFor([strip] { return strip->isHidden(); }, 5000))
+                    return false;
+                userstest::click(full);
+                if (!QTest::qWaitFor([grid] { return grid->isFullScreen() && grid->isVisible(); }, 10000))
+                    return false;
+                // The move goes to the grid itself: the shared X server's pointer is moved by other
+                // tests running at the same time.
+                const QPoint at(grid->width() - 3, grid->height() / 2);
+                QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                                 Qt::NoModifier);
+                QApplication::sendEvent(grid, &move);
+                const bool shown = QTest::qWaitFor(
+                    [strip, grid] {
+                        return strip->isVisible() && strip->mapToGlobal(QPoint(strip->width(), 0)).x() ==
+                                                         grid->mapToGlobal(QPoint(grid->width(), 0)).x();
+                    },
+                    5000);
+                QTest::keyClick(grid, Qt::Key_Escape);
+                (void)QTest::qWaitFor([grid] { return !grid->isFullScreen(); }, 5000);
+                return shown;
+            }();
+
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
         });
@@ -340,6 +371,8 @@ private slots:
         // The stranger joined the group picked, and the person was told.
         QCOMPARE(addedGroup, qint64(2));
         QCOMPARE(addedNotice, textById(Text::TheFaceWasAddedToThe));
+        // In full screen the strip slides in at the grid's right edge.
+        QVERIFY(edgeShown);
     }
 };
 
