@@ -26,7 +26,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
-#include <QTreeWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
