@@ -883,6 +883,8 @@ void Widget_LocalPlayback::onTreeDrop(const QList<quint64> &channelIds, quint64 
         kxChannelData *channel = channels.value(0);
         if (!target || !channel || channels.size() != 1)
             return;
+        // The pane a channel is dropped on becomes the current one, as a click on it makes it.
+        onPaneSelected(target->windowIndex());
         for (Widget_LocalPlayback_Video *p : qAsConst(m_panes)) {
             if (p->channelId() == channel->m_nId)
                 return;

@@ -97,6 +97,8 @@ struct Seen {
     QList<quint64> ids;
     quint64 paneAfterChannel = 0;
     QList<int> ticksAfterChannels;
+    // The pane a channel was dropped on is the current one afterwards.
+    bool droppedPaneCurrent = false;
     QRect firstZoom;
     QRect secondZoom;
     QRect afterClick;
@@ -248,6 +250,12 @@ void usePage(MainWindow *window, const QString &folder, Seen *seen)
     (void)QTest::qWaitFor([&] { return first->channelId() == channels.at(2)->m_nId; }, 10000);
     seen->paneAfterChannel = first->channelId();
     seen->ticksAfterChannels = ticks(tree, group);
+    // A channel dropped on a pane other than the current one makes that pane current.
+    Widget_LocalPlayback_Video *next = page->pane(1);
+    const QModelIndex fifth = tree->model()->index(4, 0, group);
+    dragWithMouse(tree->viewport(), tree->visualRect(fifth).center(), next, next->rect().center());
+    (void)QTest::qWaitFor([&] { return next->channelId() == channels.at(4)->m_nId; }, 10000);
+    seen->droppedPaneCurrent = page->currentPane() == next && next->channelId() == channels.at(4)->m_nId;
     userstest::click(page->button(QStringLiteral("m_pBtnStopAll")));
 }
 
@@ -312,6 +320,7 @@ private slots:
         QVERIFY(seen.waitingWhileMarksAsked);
         QCOMPARE(seen.paneAfterChannel, ids.at(2));
         QCOMPARE(seen.ticksAfterChannels, (QList<int>{0, 0, 2, 0, 0, 0, 0, 0}));
+        QVERIFY(seen.droppedPaneCurrent);
     }
 };
 
