@@ -207,7 +207,9 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [pane, &begin] { return shown(pane).isValid() && shown(pane) < begin.addSecs(30); }, 10000));
         QVERIFY(!pane->seek(begin.addSecs(3600)));
-        QVERIFY(pane->seek(begin.addSecs(40)));
+        // Right after a seek the device layer's player may have no shown moment yet, and a seek
+        // waits for one: the next one is taken once it has.
+        QVERIFY(QTest::qWaitFor([pane, &begin] { return pane->seek(begin.addSecs(40)); }, 10000));
         QVERIFY(QTest::qWaitFor([pane, &begin] { return shown(pane) >= begin.addSecs(40); }, 10000));
         pane->stop();
         QVERIFY(!pane->isPlaying());
