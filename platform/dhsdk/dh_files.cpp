@@ -179,7 +179,7 @@ int32_t DhNetQueryRecordStatus(int64_t login, int32_t channel, int32_t, const Dh
     std::memset(status, 0, size_t(kDhMonthStatusSize));
     WorldControl::instance().withDevice(l.deviceId, [&](const kxsim::Device &d) {
         const kxsim::Channel &c = d.channels[index];
-        const QDate today = QDateTime::currentDateTimeUtc().date();
+        const QDate today = kxsim::deviceToday();
         for (int day = 1; day <= first.daysInMonth(); ++day)
             status[day - 1] = c.spansOn(QDate(first.year(), first.month(), day), today).isEmpty() ? 0 : 1;
     });

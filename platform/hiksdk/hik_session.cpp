@@ -213,7 +213,7 @@ bool monthRecords(const Login &login, const HikMonthQuery &query, HikMonthAnswer
     std::memset(answer->days, 0, sizeof answer->days);
     WorldControl::instance().withDevice(login.deviceId, [&](const kxsim::Device &d) {
         const kxsim::Channel &c = d.channels[index];
-        const QDate today = QDateTime::currentDateTimeUtc().date();
+        const QDate today = kxsim::deviceToday();
         for (int day = 1; day <= first.daysInMonth(); ++day)
             answer->days[day - 1] =
                 c.spansOn(QDate(first.year(), first.month(), day), today).isEmpty() ? 0 : 1;

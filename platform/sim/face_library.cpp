@@ -2,6 +2,7 @@
 
 #include "drawn_picture.h"
 #include "json/json_ids.h"
+#include "sim_world.h"
 
 #include <QColor>
 #include <QCryptographicHash>
@@ -517,8 +518,7 @@ void parseFaceLibrary(const QJsonObject &o, FaceLibrary *out, int channelCount)
     QVector<qint64> ids;
     for (const FacePerson &p : out->persons)
         ids << p.id;
-    generateSnapshots(o.value("snapshots").toObject(), ids, channelCount,
-                      QDateTime::currentDateTimeUtc().date(), &out->snapshots);
+    generateSnapshots(o.value("snapshots").toObject(), ids, channelCount, deviceToday(), &out->snapshots);
 }
 
 QByteArray faceJsonText(const QJsonObject &object)

@@ -129,7 +129,7 @@ bool simParseSpans(const QJsonArray &arr, QVector<DaySpan> *out, QString *error)
 
 QDate simParseDate(const QString &text)
 {
-    const QDate today = QDateTime::currentDateTimeUtc().date();
+    const QDate today = deviceToday();
     if (text == QLatin1String("today"))
         return today;
     if (text.startsWith(QLatin1String("today-")))
@@ -230,8 +230,7 @@ int64_t startingClock()
 {
     if (qgetenv("KX_SIM_DEVICE_CLOCK") != "day-end")
         return 0;
-    return QDateTime(QDateTime::currentDateTimeUtc().date().addDays(1), QTime(0, 0), Qt::UTC)
-        .toMSecsSinceEpoch();
+    return QDateTime(QDate::currentDate().addDays(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
 }
 
 std::atomic<int64_t> &stoppedClock()
@@ -242,10 +241,21 @@ std::atomic<int64_t> &stoppedClock()
 
 }  // namespace
 
+int64_t wallClockMs()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toMSecsSinceEpoch() + int64_t(now.offsetFromUtc()) * 1000;
+}
+
 int64_t deviceClockMs()
 {
     const int64_t stopped = stoppedClock().load();
-    return stopped != 0 ? stopped : QDateTime::currentMSecsSinceEpoch();
+    return stopped != 0 ? stopped : wallClockMs();
+}
+
+QDate deviceToday()
+{
+    return QDateTime::fromMSecsSinceEpoch(deviceClockMs() - 1, Qt::UTC).date();
 }
 
 void stopDeviceClockAt(int64_t ms)

@@ -90,9 +90,17 @@ struct RecordSpan {
     QRect area;
 };
 
-// The devices' clock, ms since the epoch (UTC): the machine's, unless a test stopped it at an
-// instant (0 lets it run again), so that what a device has recorded by now does not depend on the
-// hour a test runs. Any thread.
+// The machine's wall-clock time in its own time zone, counted in ms as if it were UTC: what a
+// simulated device's clock shows. A device is set to the zone of the site it serves, and its times
+// (records, days, reports) are wall-clock fields, which the simulated world counts as UTC; so the
+// device's day is the day on the calendar of the person at the machine, in any time zone.
+int64_t wallClockMs();
+// The day on the devices' clock (a clock at midnight has recorded the day before it).
+QDate deviceToday();
+
+// The devices' clock (as wallClockMs): the machine's, unless a test stopped it at an instant (0 lets
+// it run again), so that what a device has recorded by now does not depend on the hour a test runs.
+// Any thread.
 int64_t deviceClockMs();
 void stopDeviceClockAt(int64_t ms);
 

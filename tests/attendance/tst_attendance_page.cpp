@@ -79,7 +79,8 @@
 namespace {
 
 constexpr qint64 kFirstFaceId = 1001;
-const QDate kToday = QDateTime::currentDateTimeUtc().date();
+// The person's calendar day, which is the simulated devices' day too, in any time zone.
+const QDate kToday = QDate::currentDate();
 
 }  // namespace
 

@@ -75,8 +75,7 @@ private slots:
         stop();
         // The devices' clock stands at the end of the day again, as the test environment starts it.
         kxsim::stopDeviceClockAt(
-            QDateTime(QDateTime::currentDateTimeUtc().date().addDays(1), QTime(0, 0), Qt::UTC)
-                .toMSecsSinceEpoch());
+            QDateTime(QDate::currentDate().addDays(1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch());
     }
 
     // The main window builds page 1 from this page's registration.
@@ -158,7 +157,9 @@ private slots:
         QFETCH(QTime, clock);
         QFETCH(int, records);
         const QDateTime now(QDate::currentDate(), clock);
-        kxsim::stopDeviceClockAt(now.toMSecsSinceEpoch());
+        // The device's clock shows the same wall-clock time, which the simulated world counts as UTC.
+        const QDateTime onDevice(now.date(), now.time(), Qt::UTC);
+        kxsim::stopDeviceClockAt(onDevice.toMSecsSinceEpoch());
         pbpage::stopRecordingClockAt(now);
         QVERIFY(tickChannel(m_page->channelTree(), record(1, 0)));
         searchToday();
@@ -173,9 +174,9 @@ private slots:
         QVERIFY(
             kxsim::WorldControl::instance().withDevice(QStringLiteral("nvr1"), [&](const kxsim::Device &d) {
                 for (const kxsim::RecordSpan &span : d.channels[0].spansBetween(
-                         now.addSecs(-86400).toMSecsSinceEpoch(), now.addSecs(86400).toMSecsSinceEpoch(),
-                         kxsim::deviceClockMs()))
-                    QVERIFY(span.endMs <= now.toMSecsSinceEpoch());
+                         onDevice.addSecs(-86400).toMSecsSinceEpoch(),
+                         onDevice.addSecs(86400).toMSecsSinceEpoch(), kxsim::deviceClockMs()))
+                    QVERIFY(span.endMs <= onDevice.toMSecsSinceEpoch());
             }));
     }
 

@@ -342,11 +342,13 @@ private slots:
             userstest::click(remoteparam::field<QRadioButton>(general, "m_pRdBtnManual"));
             auto *date = remoteparam::field<QDateTimeEdit>(general, "m_pDTedDate");
             QVERIFY(date->isEnabled());
-            QCOMPARE(date->date().year(), QDate::currentDate().year());
+            // The camera's clock, which keeps UTC: on 1 January east of UTC still last year's.
+            const int shownYear = date->date().year();
+            QCOMPARE(shownYear, QDateTime::currentDateTimeUtc().date().year());
             date->setFocus();
             // The year stepped down to 2020 with the arrow key.
             QTest::keyClick(date, Qt::Key_Home);
-            const int years = QDate::currentDate().year() - 2020;
+            const int years = shownYear - 2020;
             for (int i = 0; i < years; ++i)
                 QTest::keyClick(date, Qt::Key_Down);
             QCOMPARE(date->date().year(), 2020);

@@ -219,7 +219,7 @@ private slots:
             groups->parentWidget()->hide();
             userstest::click(page->findChild<QCheckBox *>(QStringLiteral("m_pCheckAll")));
 
-            const QDate yesterday = QDateTime::currentDateTimeUtc().date().addDays(-1);
+            const QDate yesterday = QDate::currentDate().addDays(-1);
             page->options()->setRange(yesterday.addDays(-6), yesterday);
             deviceTab = page->findChild<KXFaceDevBtn *>(QStringLiteral("m_pWidDevName"))->text();
 

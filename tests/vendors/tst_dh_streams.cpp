@@ -268,7 +268,7 @@ private slots:
     {
         Session s;
         QVERIFY(s.login("10.2.2.64"));
-        const QDate today = QDateTime::currentDateTimeUtc().date();
+        const QDate today = QDate::currentDate();
         Json::Value request;
         request["channel"] = "0";
         request["time"] = today.toString("yyyy-MM").toStdString();
@@ -303,8 +303,7 @@ private slots:
                        QByteArray(shown).startsWith((dhtest::today() + " 12:00").toUtf8());
             },
             5000));
-        const QString yesterday =
-            QDateTime::currentDateTimeUtc().date().addDays(-1).toString("yyyy-MM-dd") + " 12:00:01";
+        const QString yesterday = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + " 12:00:01";
         QCOMPARE(dhSeekToTime(play, yesterday.toUtf8().constData()), -1);
         QCOMPARE(dhSeekToTime(play, "not a time"), -1);
         // Speed words are absolute and a word after "normal" or "pause" applies again.

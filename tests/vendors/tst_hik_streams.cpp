@@ -190,7 +190,7 @@ private slots:
     {
         Session s;
         QVERIFY(s.login("10.1.1.64"));
-        const QDate today = QDateTime::currentDateTimeUtc().date();
+        const QDate today = QDate::currentDate();
         Json::Value request;
         request["channel"] = 0;
         request["time"] = today.toString("yyyy-MM").toStdString();

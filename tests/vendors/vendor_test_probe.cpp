@@ -20,7 +20,8 @@ QByteArray json(const Json::Value &v)
 
 QString today()
 {
-    return QDateTime::currentDateTimeUtc().date().toString(QStringLiteral("yyyy-MM-dd"));
+    // The devices' day: the calendar day of the machine's zone.
+    return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 qint64 todayMicroseconds(const QString &time)

@@ -61,7 +61,8 @@ QByteArray jobSnapshotReport(int channel, int score, uint32_t snapId)
     putU32(b, i + 4, uint32_t(channel));
     putU32(b, i + 8, uint32_t(picture.size()));
     putU32(b, i + 16, snapId);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    // The device's clock: the wall-clock time of the machine's zone.
+    const QDateTime now = QDateTime::fromMSecsSinceEpoch(kxsim::wallClockMs(), Qt::UTC);
     for (int at : {36, 44}) {
         putU16(b, i + at, uint16_t(now.date().year() - 2000));
         putU8(b, i + at + 2, uint8_t(now.date().month()));
@@ -80,7 +81,7 @@ QByteArray jobSnapshotReport(int channel, int score, uint32_t snapId)
 QByteArray jobRecognitionReport(const QString &deviceId, int channel, int score, qint64 person,
                                 uint32_t snapId)
 {
-    const qint64 now = QDateTime::currentDateTimeUtc().toSecsSinceEpoch();
+    const qint64 now = kxsim::wallClockMs() / 1000;
     QJsonObject face{{"SnapId", qint64(snapId)},
                      {"Chn", channel},
                      {"StartTime", now - 2},

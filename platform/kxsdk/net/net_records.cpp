@@ -289,7 +289,7 @@ QByteArray channelStatusRecords(const Device &d)
 QByteArray deviceStatusRecord(const Device &d, const AlarmQuery &active)
 {
     QByteArray b(2220, '\0');
-    putNetTime(b, 0, QDateTime::currentMSecsSinceEpoch());
+    putNetTime(b, 0, kxsim::wallClockMs());
     uint32_t motion[8] = {}, io[8] = {}, pir[8] = {}, smart[8] = {};
     for (int ch = 0; ch < d.channels.size() && ch < 256; ++ch) {
         const uint32_t bit = 1U << (ch % 32);
@@ -363,7 +363,7 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
         p = QByteArray(longForm ? 616 : 36, '\0');
         putU32(p, 0, mask);
         putU32(p, 4, status);
-        putNetTime(p, 8, QDateTime::currentMSecsSinceEpoch());
+        putNetTime(p, 8, kxsim::wallClockMs());
         extensionBits(p);
         if (longForm) {
             putU32(p, 100, alarmType);
@@ -406,7 +406,7 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
             m.payload = QByteArray(longForm && channel >= 32 ? 616 : 20, '\0');
             putU32(m.payload, 0, mask);
             putU32(m.payload, 4, on ? onStatus : 0);
-            putNetTime(m.payload, 8, QDateTime::currentMSecsSinceEpoch());
+            putNetTime(m.payload, 8, kxsim::wallClockMs());
             extensionBits(m.payload);
             break;
         case AlarmKind::Hdd:
@@ -415,7 +415,7 @@ DeviceMessage alarmMessage(const Device &d, int channel, AlarmKind kind, bool on
             putU8(m.payload, 0,
                   on ? kDiskError : (d.kind == DeviceKind::Ipc ? kCameraDiskHealthy : kDiskHealthy));
             putText(m.payload, 4, 32, d.serial);
-            putNetTime(m.payload, 36, QDateTime::currentMSecsSinceEpoch());
+            putNetTime(m.payload, 36, kxsim::wallClockMs());
             break;
         case AlarmKind::VideoLoss: {
             m.type = KXNET_MSG_VLOSS_ALARM;

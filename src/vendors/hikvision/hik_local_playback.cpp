@@ -212,11 +212,17 @@ int hik_local_playback::currentPlayTimeText(char *buffer, int size)
         std::snprintf(buffer, size_t(size), "%u", played / 1000);
         return kVendorOk;
     }
-    HikPlayTime t{};
-    if (size < 20 || !PlayM4_GetSystemTime(m_port, &t))
+    // The file's begin on the list (the time line's) and the time played into it, as the Dahua pane
+    // counts: the clock stamped in the frames is the recording machine's for a file recorded here and
+    // the device's for a downloaded one, and read as the device's it put a file recorded here off by
+    // the machine's distance from UTC.
+    vendors::LocalFileList::Entry entry;
+    const uint32_t played = PlayM4_GetPlayedTimeEx(m_port);
+    if (size < 20 || played == 0 || !m_files.current(entry))
         return kVendorFail;
-    std::snprintf(buffer, size_t(size), "%04d-%02d-%02d %02d:%02d:%02d", int(t.year), int(t.month),
-                  int(t.day), int(t.hour), int(t.minute), int(t.second));
-    qDebug() << "play localtime:" << buffer;
+    const QString text = microsecondsToDateTime(entry.begin + int64_t(played) * 1000)
+                             .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    std::memset(buffer, 0, size_t(size));
+    std::snprintf(buffer, size_t(size), "%s", text.toUtf8().constData());
     return kVendorOk;
 }
