@@ -14,6 +14,7 @@ pkgs=(
   libsecret-1-dev
   libpulse-dev pulseaudio pulseaudio-utils
   python3-openpyxl python3-zeep
+  faketime
 )
 # The third-party ONVIF client test runs on Node.js with its npm (a machine may have them from
 # another source already: then they are left as they are).
