@@ -26,6 +26,7 @@
 #include "liveview/page/kx_preview.h"
 #include "liveview/panes/preview_tree.h"
 #include "logs/device_log_names.h"
+#include "shell/kx_homepage.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/shell_services.h"
@@ -596,7 +597,64 @@ struct Options {
     int stormSeconds = 60;
     int rate = 1000;
     int idleSeconds = 10;
+    // The unreachable-login phase alone (0: the usual measures instead).
+    int unreachableSeconds = 0;
 };
+
+// Threads of the process now.
+long threadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toLong();
+    }
+    return -1;
+}
+
+// The site's devices out of reach for a long while: the device page shown, the login queue and the
+// items' retries going on, nothing else. Resident memory and threads at the start, every tenth of
+// the phase and at its end.
+void measureUnreachable(MainWindow *window, int seconds)
+{
+    QTextStream &text = out();
+    if (window->homePage())
+        window->homePage()->openPage(6);
+    serveUntil([] { return false; }, 2000);
+    const auto sample = [&](qint64 elapsedMs) {
+        text << QStringLiteral(
+                    "  unreachable logins at %1 s: %2 MiB resident, %3 MiB heap, %4 threads; load "
+                    "average %5\n")
+                    .arg(elapsedMs / 1000)
+                    .arg(residentMiB("VmRSS:"))
+                    .arg(heapMiB())
+                    .arg(threadCount())
+                    .arg(loadAverage());
+        text.flush();
+    };
+    const long residentBefore = residentMiB("VmRSS:");
+    const long threadsBefore = threadCount();
+    QElapsedTimer phase;
+    phase.start();
+    sample(0);
+    const int steps = 10;
+    for (int step = 1; step <= steps; ++step) {
+        const qint64 until = qint64(seconds) * 1000 * step / steps;
+        serveUntil([] { return false; }, int(qMax<qint64>(1, until - phase.elapsed())));
+        sample(phase.elapsed());
+    }
+    text << QStringLiteral(
+                "unreachable logins over %1 s with the device page shown: %2 -> %3 MiB resident, "
+                "%4 -> %5 threads\n")
+                .arg(phase.elapsed() / 1000)
+                .arg(residentBefore)
+                .arg(residentMiB("VmRSS:"))
+                .arg(threadsBefore)
+                .arg(threadCount());
+    text.flush();
+}
 
 // The measures in the shown main window: the idle client, the filter, the storm. Ends with the quit.
 void measureInWindow(const Options &options, const QString &databasePath)
@@ -613,6 +671,12 @@ void measureInWindow(const Options &options, const QString &databasePath)
     // a timer; it stands in for the devices and is no part of the client: read it before the
     // measures, which it would otherwise hold up once.
     kxsim::WorldControl::instance().ensureLoaded();
+
+    if (options.unreachableSeconds > 0) {
+        measureUnreachable(window, options.unreachableSeconds);
+        quitThroughTitleBar(window);
+        return;
+    }
 
     // ---- the client idle: nothing happens but what the client does on its own ----
     {
@@ -848,6 +912,10 @@ int main(int argc, char **argv)
                        {"storm-seconds", "length of the alarm storm", "s", "60"},
                        {"rate", "alarms per second in the storm", "n", "1000"},
                        {"idle-seconds", "how long the idle client is measured", "s", "10"},
+                       {"unreachable-seconds",
+                        "only the unreachable-login phase, this long (0: an hour; also "
+                        "KX_BENCH_UNREACHABLE_SECONDS)",
+                        "s"},
                        {"stage", "the staged installation (default.ini, default.db, languages)", "folder"}});
     parser.addHelpOption();
     parser.process(app);
@@ -857,6 +925,12 @@ int main(int argc, char **argv)
     options.stormSeconds = qMax(1, parser.value("storm-seconds").toInt());
     options.rate = qMax(100, parser.value("rate").toInt());
     options.idleSeconds = qMax(1, parser.value("idle-seconds").toInt());
+    if (parser.isSet("unreachable-seconds") || qEnvironmentVariableIsSet("KX_BENCH_UNREACHABLE_SECONDS")) {
+        const QString value = parser.isSet("unreachable-seconds")
+                                  ? parser.value("unreachable-seconds")
+                                  : qEnvironmentVariable("KX_BENCH_UNREACHABLE_SECONDS");
+        options.unreachableSeconds = value.toInt() > 0 ? value.toInt() : 3600;
+    }
     QString stage = parser.value("stage");
     if (stage.isEmpty())
         stage = QCoreApplication::applicationDirPath() + QStringLiteral("/../../stage");

@@ -1,10 +1,11 @@
 #pragma once
 
-// A thread of the simulated libraries: runs posted tasks in time order. All callbacks of one
-// connection or stream run on its worker, so stopping the worker is what makes a library stop
-// synchronous: once stop() returns, no task of the worker runs and none will. The thread starts with
-// the first task and ends after a while with nothing queued; the next task starts a new one (tasks
-// of one worker never run at the same time).
+// A queue of the simulated libraries: runs posted tasks in time order, one at a time. All callbacks
+// of one connection or stream run on its worker, so stopping the worker is what makes a library stop
+// synchronous: once stop() returns, no task of the worker runs and none will. A worker owns no
+// thread: its due tasks run on the threads of one pool that every worker shares (at most
+// maxThreads(), 32; a pool thread with nothing to do ends after idleEndMs()), so thousands of
+// connections that wait or retry keep a bounded number of threads, not one each.
 
 #include <atomic>
 #include <chrono>
@@ -36,10 +37,14 @@ public:
     void stop();
     bool isCurrentThread() const;
     bool stopping() const;
-    // Whether a thread serves the worker now.
+    // Whether a task of the worker runs or is due now (a pool thread serves it or is about to).
     bool hasThread() const;
-    // How long a thread with nothing queued waits before it ends (2 s); tests shorten it.
+    // How long a pool thread with nothing to do waits before it ends (2 s); tests shorten it.
     static std::atomic<int> &idleEndMs();
+    // The most threads the pool runs at once (32); tests change it.
+    static std::atomic<int> &maxThreads();
+    // The pool's threads now.
+    static int poolThreads();
 
     struct State;
 

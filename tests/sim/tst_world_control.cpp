@@ -3,15 +3,19 @@
 #include "sim_worker.h"
 #include "world_control.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 using kxsim::AlarmKind;
 using kxsim::Call;
@@ -186,6 +190,56 @@ private slots:
         QVERIFY(!worker.isCurrentThread());
         worker.post([&] { ++ran; });
         QVERIFY(!worker.hasThread());
+    }
+
+    // Many workers that wait and retry (a site of unreachable devices: each connection ticks every few
+    // milliseconds) share a bounded pool: never more threads than its bound, each worker's tasks still
+    // one at a time and in order, and the pool back to no thread once nothing is queued.
+    void workerPoolIsBoundedAndEndsIdle()
+    {
+        const int idle = kxsim::Worker::idleEndMs();
+        const int bound = kxsim::Worker::maxThreads();
+        kxsim::Worker::idleEndMs() = 50;
+        kxsim::Worker::maxThreads() = 4;
+        const auto processThreads = [] { return int(QDir(QStringLiteral("/proc/self/task")).count()) - 2; };
+        const int before = processThreads();
+        constexpr int kWorkers = 200;
+        constexpr int kRetries = 10;
+        std::vector<std::unique_ptr<kxsim::Worker>> workers;
+        std::vector<std::atomic<int>> runs(kWorkers);
+        std::atomic<int> inFlight{0}, mostInFlight{0}, mostThreads{0}, mostPool{0};
+        std::atomic<bool> ordered{true};
+        std::function<void(int, int)> retry = [&](int w, int attempt) {
+            const int now = ++inFlight;
+            mostInFlight = std::max(mostInFlight.load(), now);
+            mostThreads = std::max(mostThreads.load(), processThreads() - before);
+            mostPool = std::max(mostPool.load(), kxsim::Worker::poolThreads());
+            ordered = ordered && runs[w].load() == attempt && workers[w]->isCurrentThread();
+            ++runs[w];
+            --inFlight;
+            if (attempt + 1 < kRetries)
+                workers[w]->post([&, w, attempt] { retry(w, attempt + 1); }, 5);
+        };
+        for (int w = 0; w < kWorkers; ++w)
+            workers.push_back(std::make_unique<kxsim::Worker>("test-retry"));
+        for (int w = 0; w < kWorkers; ++w)
+            workers[w]->post([&, w] { retry(w, 0); });
+        const bool allRan = QTest::qWaitFor(
+            [&] {
+                return std::all_of(runs.begin(), runs.end(),
+                                   [](const std::atomic<int> &r) { return r == kRetries; });
+            },
+            30000);
+        const bool poolEnded = QTest::qWaitFor([] { return kxsim::Worker::poolThreads() == 0; }, 10000);
+        workers.clear();
+        kxsim::Worker::idleEndMs() = idle;
+        kxsim::Worker::maxThreads() = bound;
+        QVERIFY(allRan);
+        QVERIFY(ordered);
+        QVERIFY2(mostInFlight <= 4, qPrintable(QString::number(mostInFlight)));
+        QVERIFY2(mostPool <= 4, qPrintable(QString::number(mostPool)));
+        QVERIFY2(mostThreads <= 4, qPrintable(QString::number(mostThreads)));
+        QVERIFY(poolEnded);
     }
 
     void failuresAreConsumedInOrder()
