@@ -64,15 +64,16 @@ inline QStringList paneStates(KXPreview *live, QImage (*shot)(QWidget *) = &pane
     return states;
 }
 
-// A viewer whose rows on the channels hold the live view right alone, with the e-map and face
-// rights as given and no other function right.
-inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool face)
+// A user whose rows on the channels hold the one channel right alone, with the e-map and face rights
+// as given and no other function right.
+inline bool addUserWithChannelRight(const QString &name, const QString &password,
+                                    const QList<qint64> &channels, int channelRight, bool emap, bool face)
 {
     KXUser user;
-    user.Name = kViewer;
+    user.Name = name;
     user.Type = 1;
-    user.Password = usersecret::hashSecret(kViewerPassword);
-    user.PwdLength = kViewerPassword.size();
+    user.Password = usersecret::hashSecret(password);
+    user.PwdLength = password.size();
     user.DeviceOP = user.GroupOP = user.LocalRecScheOP = false;
     user.AlarmConfig = user.GetReportOP = user.VehicleOP = user.LogOP = false;
     user.EmapOP = emap;
@@ -85,10 +86,17 @@ inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool fac
         row.UserID = user.ID;
         row.GroupChannelID = id;
         for (int right = 0; right < KXChannelRight::Count; ++right)
-            row.setFlag(right, right == KXChannelRight::LiveView);
+            row.setFlag(right, right == channelRight);
         rows.insert(id, row);
     }
     return KXChannelRightTable().insertRights(rows);
+}
+
+// A viewer whose rows on the channels hold the live view right alone, with the e-map and face
+// rights as given and no other function right.
+inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool face)
+{
+    return addUserWithChannelRight(kViewer, kViewerPassword, channels, KXChannelRight::LiveView, emap, face);
 }
 
 // Switches the user through the title bar's menu entry from the home page, answering yes when the

@@ -10,6 +10,7 @@
 #include "client_run.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
+#include "rights_road_steps.h"
 #include "switch_user_steps.h"
 
 #include "alarms/video/alarm_linkage.h"
@@ -51,6 +52,7 @@ void kx_shell_page_register_13();
 namespace switchrightsroad {
 
 using namespace linkageroad;
+using namespace rightsroadsteps;
 using switchuser::hideNotice;
 using switchuser::noticeNow;
 
@@ -134,66 +136,6 @@ bool cameraWindowPlays(KXEditEmapWidget *canvas)
             return true;
     }
     return false;
-}
-
-// Clicks the channel's row in the file page's tree until both tabs have taken it.
-bool chooseFileChannel(Widget_FileManagement *page, kxChannelData *channel)
-{
-    const QModelIndex row = rowOf(page->treeView(), channel);
-    if (!row.isValid())
-        return false;
-    return QTest::qWaitFor(
-        [&] {
-            QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
-                              page->treeView()->visualRect(row).center());
-            return page->picturePanel()->channelItem() == channel &&
-                   page->videoPanel()->channelItem() == channel;
-        },
-        10000);
-}
-
-// Searches the tab over the last hour; the files its grid lists then.
-QStringList searchTab(Widget_FileManagement *page, int tab)
-{
-    QTabWidget *tabs = page->tabWidget();
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
-    Widget_FileSearch *panel = tab == 0 ? static_cast<Widget_FileSearch *>(page->picturePanel())
-                                        : static_cast<Widget_FileSearch *>(page->videoPanel());
-    panel->startEdit()->setDateTime(QDateTime::currentDateTime().addSecs(-3600));
-    panel->endEdit()->setDateTime(QDateTime::currentDateTime().addSecs(3600));
-    hideNotice();
-    userstest::click(panel->searchButton());
-    (void)QTest::qWaitFor([page] { return !page->work()->isBusy(); }, 20000);
-    return panel->pictureView()->pictures();
-}
-
-// Ticks the channel's box in the playback page's tree (a second click unticks it).
-bool tickPlaybackChannel(Widget_Playback *page, kxChannelData *channel)
-{
-    KxTreeView *view = page->channelTree();
-    view->expandAll();
-    const QModelIndex row = rowOf(view, channel);
-    if (!row.isValid())
-        return false;
-    const quint16 before = channel->m_nPlaybackCheck;
-    (void)QTest::qWaitFor(
-        [&] {
-            const QRect r = view->visualRect(row);
-            for (int x = r.left() + 2; x < r.left() + 48 && channel->m_nPlaybackCheck == before; x += 3)
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
-            return channel->m_nPlaybackCheck != before;
-        },
-        10000);
-    return channel->m_nPlaybackCheck != before;
-}
-
-// The time line's rows that show recordings.
-int rowsWithRecords(Widget_Playback *page)
-{
-    int rows = 0;
-    for (int window = 0; window < 4; ++window)
-        rows += page->timeLine()->recordCount(window) > 0 ? 1 : 0;
-    return rows;
 }
 
 bool popupPlays()
