@@ -546,6 +546,11 @@ void Widget_LocalPlayback::onMonthSearchRequest(kxChannelData *channel, bool che
         markMonth();
         return;
     }
+    // The days of a channel the user may not play back stay unmarked: they are refused as its play is.
+    if (!mayPlayBack(channel)) {
+        notice(Text::YouDoNotHavePermissionFor, channel->name());
+        return;
+    }
     const QDate shown = m_calendar->currentDate();
     const QDate first(shown.year(), shown.month(), 1);
     ++m_marksAwaited[channel->m_nId];
