@@ -74,9 +74,13 @@ QJsonObject PictureStore::answer(const QJsonObject &request, int channelCount, c
     const QString msgId = data.value("MsgId").toString();
     if (!enabled)
         return pictureReply(msgId, {{"Result", 1}, {"Count", 0}});
+    // The device's clock counts its zone's time as UTC: every day has its 24 hours, also the days
+    // the machine's zone moves its clock.
     const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-    const QDateTime begin = QDateTime::fromString(data.value("StartTime").toString(), format);
-    const QDateTime end = QDateTime::fromString(data.value("EndTime").toString(), format);
+    QDateTime begin = QDateTime::fromString(data.value("StartTime").toString(), format);
+    QDateTime end = QDateTime::fromString(data.value("EndTime").toString(), format);
+    begin.setTimeSpec(Qt::UTC);
+    end.setTimeSpec(Qt::UTC);
     const int first = data.value("PicStartIndex").toInt(-1);
     const int last = data.value("PicEndIndex").toInt(-1);
     if (!begin.isValid() || !end.isValid() || end < begin || first < 0 || last < first)
@@ -96,7 +100,7 @@ QJsonObject PictureStore::answer(const QJsonObject &request, int channelCount, c
     QJsonArray pictures;
     for (QDate day = from; day <= to && !channels.empty(); day = day.addDays(1)) {
         for (int minute = 0; minute < 24 * 60; minute += everyMinutes) {
-            const QDateTime at(day, QTime(minute / 60, minute % 60));
+            const QDateTime at(day, QTime(minute / 60, minute % 60), Qt::UTC);
             if (at < begin || at > end)
                 continue;
             for (int c : channels) {

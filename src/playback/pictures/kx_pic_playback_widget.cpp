@@ -98,7 +98,8 @@ KXPlayBackImageWidget::KXPlayBackImageWidget(const AppContext &context, const QB
     // "Time": years since 2000, month, day, hour, minute, second; a missing element counts as 0.
     auto at = [&time](int i) { return i < time.size() ? time.at(i).toInt() : 0; };
     if (!time.isEmpty()) {
-        m_time = QDateTime(QDate(at(0) + 2000, at(1), at(2)), QTime(at(3), at(4), at(5)));
+        // The device's clock time as it gives it (held as UTC, which no clock change moves).
+        m_time = QDateTime(QDate(at(0) + 2000, at(1), at(2)), QTime(at(3), at(4), at(5)), Qt::UTC);
         m_pLabTime->setText(m_time.toString(QLatin1String(kPictureTimeFormat)));
     }
 
