@@ -119,7 +119,8 @@ int32_t NET_DVR_SetCapturePictureMode(uint32_t mode)
     return HIK_TRUE;
 }
 
-int32_t NET_DVR_RealPlay_V40(int32_t userId, const HikPreviewInfo *info, HikRealDataCallback, void *)
+int32_t NET_DVR_RealPlay_V40(int32_t userId, const HikPreviewInfo *info, HikRealDataCallback callback,
+                             void *user)
 {
     Login login;
     int index = -1;
@@ -139,11 +140,17 @@ int32_t NET_DVR_RealPlay_V40(int32_t userId, const HikPreviewInfo *info, HikReal
                QJsonObject{{"channel", index}, {"stream", info->streamType}},
                {}});
     auto e = std::make_shared<LiveEntry>();
-    if (!e->start(login.deviceId, login.account, index, info->streamType != 0, info->window)) {
+    // The handle is known only once the entry is in the table; a first picture before that reports -1.
+    auto known = std::make_shared<std::atomic<int32_t>>(-1);
+    LiveEntry::FirstPicture first;
+    if (callback)
+        first = [callback, user, known] { callback(known->load(), HIK_REALDATA_SYSHEAD, nullptr, 0, user); };
+    if (!e->start(login.deviceId, login.account, index, info->streamType != 0, info->window, first)) {
         setLastError(HIK_ERR_CONNECT);
         return -1;
     }
     const int32_t handle = addEntry(e);
+    known->store(handle);
     setLastError(handle < 0 ? HIK_ERR_OVER_MAX_LINK : HIK_ERR_NONE);
     return handle;
 }

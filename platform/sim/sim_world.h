@@ -107,6 +107,7 @@ void stopDeviceClockAt(int64_t ms);
 struct Channel {
     QString name;
     bool online = true;
+    bool silent = false;  // live streams open but bring no picture (scripted by tests)
     bool ptz = false;
     bool fisheye = false;
     bool audio = false;  // the channel has a microphone: its streams carry its tone (channelToneHz)

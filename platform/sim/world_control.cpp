@@ -414,6 +414,21 @@ bool WorldControl::setDeviceOnline(const QString &id, bool online)
     return true;
 }
 
+bool WorldControl::setChannelSilent(const QString &id, int channel, bool silent)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    Device *dev = d->deviceWithChannel(id, channel);
+    if (!dev)
+        return false;
+    if (dev->channels[channel].silent == silent)
+        return true;
+    // A copy of its own, as for the on-line state: readers may hold the old list.
+    QVector<Channel> channels = dev->channels;
+    channels[channel].silent = silent;
+    dev->channels = channels;
+    return true;
+}
+
 bool WorldControl::setChannelOnline(const QString &id, int channel, bool online)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
@@ -687,6 +702,13 @@ bool WorldControl::channelOnline(const QString &id, int channel) const
     const Device *dev = d->device(id);
     return dev && dev->online && channel >= 0 && channel < dev->channels.size() &&
            dev->channels[channel].online;
+}
+
+bool WorldControl::channelSilent(const QString &id, int channel) const
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    const Device *dev = d->device(id);
+    return dev && channel >= 0 && channel < dev->channels.size() && dev->channels[channel].silent;
 }
 
 bool WorldControl::alarmActive(const QString &id, int channel, AlarmKind kind) const

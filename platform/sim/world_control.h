@@ -108,6 +108,9 @@ public:
     // Scripting.
     bool setDeviceOnline(const QString &id, bool online);
     bool setChannelOnline(const QString &id, int channel, bool online);
+    // A silent channel stays on line and its live streams open, but they bring no picture until it
+    // speaks again. False for an unknown device or channel.
+    bool setChannelSilent(const QString &id, int channel, bool silent);
     bool raiseAlarm(const QString &id, int channel, AlarmKind kind, bool on);
     bool raiseFaceSnapshot(const QString &id, int channel, int score = 90);
     // The recognition engine's result for a face the channel saw now: a match of the library person
@@ -143,6 +146,7 @@ public:
     QString findDevice(const QString &addressOrId, int port, bool byP2pId, Protocol protocol) const;
     bool deviceOnline(const QString &id) const;
     bool channelOnline(const QString &id, int channel) const;
+    bool channelSilent(const QString &id, int channel) const;
     bool alarmActive(const QString &id, int channel, AlarmKind kind) const;
     // Whether an alarm output of the device is on: a motion or PIR alarm whose rule on the device
     // (pages 516 and 723: "AlarmOut" and "AlarmOutManager") names it is active.

@@ -95,13 +95,21 @@ void StreamEntry::onFrame(const void *data, int32_t length, void *context)
     KXPlayInputNetFrame(self->player(), data, length);
 }
 
+void LiveEntry::onStatus(int32_t status, void *context)
+{
+    auto *self = static_cast<LiveEntry *>(context);
+    if (status == KXNET_STREAM_FRAME_ARRIVED && self->m_firstPicture)
+        self->m_firstPicture();
+}
+
 bool LiveEntry::start(const QString &deviceId, const kxsim::Account &account, int index, bool sub,
-                      uintptr_t window)
+                      uintptr_t window, FirstPicture firstPicture)
 {
     if (!createPlayer(KXPLAY_KIND_LIVE, window) || KXPlayStartPlay(player()) != KXPLAY_OK)
         return false;
+    m_firstPicture = std::move(firstPicture);
     auto job = kxnetimpl::startLiveStream(deviceId, account, index, sub ? 1 : 0, true, &StreamEntry::onFrame,
-                                          nullptr, nullptr, this);
+                                          m_firstPicture ? &LiveEntry::onStatus : nullptr, nullptr, this);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_job = job;
     return bool(m_job);

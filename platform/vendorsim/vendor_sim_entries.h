@@ -82,9 +82,17 @@ protected:
     std::shared_ptr<kxnetimpl::Object> m_job;
 };
 
+// A live stream. The first-picture observer runs once, on the stream's thread, when its first
+// picture has been handed to the player; a stop waits for it.
 class LiveEntry : public StreamEntry {
 public:
-    bool start(const QString &deviceId, const kxsim::Account &account, int index, bool sub, uintptr_t window);
+    using FirstPicture = std::function<void()>;
+    bool start(const QString &deviceId, const kxsim::Account &account, int index, bool sub, uintptr_t window,
+               FirstPicture firstPicture = {});
+
+private:
+    static void onStatus(int32_t status, void *context);
+    FirstPicture m_firstPicture;
 };
 
 // A remote playback of a span of a channel's recordings. Speed steps are absolute from normal speed.

@@ -248,8 +248,11 @@ struct HikPreviewInfo {
 static_assert(sizeof(HikPreviewInfo) == 288 && offsetof(HikPreviewInfo, window) == 16 &&
                   offsetof(HikPreviewInfo, displayBuffers) == 68,
               "preview record");
+// The stream's data as it comes: the system head (kind HIK_REALDATA_SYSHEAD) once the first picture
+// is there, without data of its own here.
 using HikRealDataCallback = void (*)(int32_t handle, uint32_t kind, uint8_t *data, uint32_t length,
                                      void *user);
+constexpr uint32_t HIK_REALDATA_SYSHEAD = 1;
 
 int32_t NET_DVR_SetCapturePictureMode(uint32_t mode);  // 0 BMP, 1 JPEG
 // Opens the channel's stream and renders it into the record's window; -1 on failure.

@@ -696,6 +696,9 @@ private:
     }
     void sendFrame()
     {
+        // A silent channel keeps its stream open and sends nothing.
+        if (m_streamCode != 4 && WorldControl::instance().channelSilent(m_deviceId, m_channel))
+            return;
         const int64_t now = netNowMs();
         // A live stream starts at a key frame and runs through the loop from there; its first
         // pictures go out while the rest of the loop is still being encoded.

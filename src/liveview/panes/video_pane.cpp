@@ -21,6 +21,8 @@
 #include <QJsonObject>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 int &channelTalkCount()
 {
     static int n = 0;
@@ -89,6 +91,19 @@ PreviewVideo::PreviewVideo(const AppContext &context, PreviewVideoFrame *frame, 
         m_context.notices().showNoticeOf(Text::TheRelayTimeLimitHasEnded);
         frameStopAndForget();
     });
+    m_noPictureTimer = new QTimer(this);
+    m_noPictureTimer->setSingleShot(true);
+    m_noPictureTimer->setInterval(kNoPictureMs);
+    connect(m_noPictureTimer, &QTimer::timeout, this, [this] {
+        if (!m_stream || m_firstFrame)
+            return;
+        qWarning() << "live stream brought no picture, ch:" << m_channelNo;
+        closeStream(true);
+        streamBroughtNothing(textById(Text::VideoLoss));
+    });
+    m_retryTimer = new QTimer(this);
+    m_retryTimer->setSingleShot(true);
+    connect(m_retryTimer, &QTimer::timeout, this, &PreviewVideo::retryStart);
     m_personSoundDelay = new QTimer(this);
     m_personSoundDelay->setSingleShot(true);
     m_alarmExpiry = new QTimer(this);
@@ -253,8 +268,11 @@ void PreviewVideo::startPreview()
     m_device = m_deviceItem->device();
     if (!m_device)
         return;
+    m_retryTimer->stop();
     m_channel->setPreviewStatus(2, true);
-    m_refusal.clear();
+    // A pane trying again keeps saying why until a picture comes.
+    if (!m_retrying)
+        m_refusal.clear();
     {
         QMutexLocker lock(&m_overlayMutex);
         m_overlay.alarmIconShown = false;
@@ -289,17 +307,65 @@ void PreviewVideo::startPreview()
     m_surface->startRendering();
     m_stream = m_device->startPreview(r);
     if (!m_stream) {
-        rollBackFailedStart(m_countsMainStream);
+        const int refusedType = m_streamType;
+        const bool fallBack = refusedType != 0 && !m_mainFallback;
+        rollBackFailedStart(m_countsMainStream, !fallBack);
+        // A channel that serves only its main stream refuses the others: it is opened on its main
+        // stream, as a channel the device keeps on its main stream is.
+        if (fallBack) {
+            qWarning() << "stream" << refusedType << "refused, main stream tried, ch:" << m_channelNo;
+            m_mainFallback = true;
+            m_channel->setStreamChoice(0);
+            startPreview();
+            m_mainFallback = false;
+            if (m_stream)
+                return;
+        }
+        if (!m_mainFallback)
+            streamBroughtNothing(textById(Text::TheLiveVideoCouldNotBe));
         return;
     }
     if (relayTimeLimited(m_deviceItem))
         m_relayTimer->start(300000);
+    if (vendorCapabilities(m_deviceKind).firstPictureStatus)
+        m_noPictureTimer->start();
     publishStream(m_stream);
     afterStreamOpened();
 }
 
+int PreviewVideo::retriesLeft() const
+{
+    return int(std::size(kRetryDelaysMs)) - m_retriesDone;
+}
+
+void PreviewVideo::streamBroughtNothing(const QString &why)
+{
+    m_refusal = why;
+    updateIdleText();
+    if (!m_channel || retriesLeft() <= 0) {
+        qWarning() << "live stream given up, ch:" << m_channelNo;
+        return;
+    }
+    m_retryTimer->start(kRetryDelaysMs[m_retriesDone++]);
+}
+
+// A pane whose page is hidden waits for it: the page opens its suspended panes when shown again.
+void PreviewVideo::retryStart()
+{
+    if (!m_channel || m_stream)
+        return;
+    if (!isVisible()) {
+        m_suspended = true;
+        return;
+    }
+    qDebug() << "live stream tried again, ch:" << m_channelNo << "tries left:" << retriesLeft();
+    m_retrying = true;
+    startPreview();
+    m_retrying = false;
+}
+
 // A start that gave no stream leaves the pane as it was before and says so.
-void PreviewVideo::rollBackFailedStart(bool countedMain)
+void PreviewVideo::rollBackFailedStart(bool countedMain, bool tell)
 {
     qWarning() << "open stream failed ch:" << m_channelNo;
     if (countedMain && mainStreamNum() > 0)
@@ -308,7 +374,8 @@ void PreviewVideo::rollBackFailedStart(bool countedMain)
     m_surface->stopRendering();
     m_playing = false;
     m_channel->setPreviewStatus(m_channel->isOnline() ? 1 : 3, true);
-    m_context.notices().showNoticeOf(Text::TheLiveVideoCouldNotBe);
+    if (tell)
+        m_context.notices().showNoticeOf(Text::TheLiveVideoCouldNotBe);
     updateIdleText();
 }
 
@@ -400,6 +467,12 @@ void PreviewVideo::closeStream(bool keepChannel)
     m_soundOn = false;
     listenForSoundOff(false);
     m_relayTimer->stop();
+    m_noPictureTimer->stop();
+    // Stopped by the person (or the channel forgotten): no try is left pending.
+    if (!keepChannel) {
+        m_retryTimer->stop();
+        m_retriesDone = 0;
+    }
     if (m_stream) {
         m_playing = false;
         // The draw callback lets go of the stream first; once stopPreview returns it no longer
@@ -622,6 +695,9 @@ void PreviewVideo::handleStreamStatus(const QString &status)
         if (m_stream) {
             m_surface->startRendering();
             m_firstFrame = true;
+            m_noPictureTimer->stop();
+            m_retriesDone = 0;
+            m_refusal.clear();
             syncOverlayGeometry();
         }
     } else if (status == QLatin1String("not enough bandwidth")) {
@@ -634,6 +710,8 @@ void PreviewVideo::handleStreamStatus(const QString &status)
         KXDevParamWrap *caps = m_deviceItem ? m_deviceItem->capabilities() : nullptr;
         if (caps && !caps->channelAutoConnect(m_channelNo))
             videoLostForVideoScreen(true);
+        // With auto connect the library opens it again itself; a stream that still brings no
+        // picture is ended and tried again by the pane (the no-picture timer).
     } else if (status == QLatin1String("create decoder failed")) {
         emit stopAllPreview();
     } else if (status == QLatin1String("4k frame")) {

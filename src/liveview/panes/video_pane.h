@@ -135,6 +135,12 @@ public:
     bool isZoomMode() const { return m_zoomMode; }
     bool isFirstFrameShown() const { return m_firstFrame; }
     bool isAlarmIconShown() const;
+    // Tries left to open the stream again after it brought no picture or could not be opened.
+    int retriesLeft() const;
+    // How long a live stream may bring no picture before the pane says so and opens it again, and
+    // the growing waits before each new try.
+    static constexpr int kNoPictureMs = 10000;
+    static constexpr int kRetryDelaysMs[] = {2000, 4000, 8000};
     // The recording badge a pane of a device whose player draws no pictures of ours shows over its
     // video while it records (null until the first recording).
     QLabel *recordBadge() const { return m_recordBadge; }
@@ -193,7 +199,10 @@ private:
     void connectChannel(LiveChannel *channel);
     void disconnectChannel();
     void frameStopAndForget();
-    void rollBackFailedStart(bool countedMain);
+    void rollBackFailedStart(bool countedMain, bool tell);
+    // The stream brought nothing: the pane says so and, while tries are left, opens it again later.
+    void streamBroughtNothing(const QString &why);
+    void retryStart();
     void afterStreamOpened();
     void handleStreamStatus(const QString &status);
     void handleTalkStatus(const QString &status);
@@ -255,6 +264,11 @@ private:
     QElapsedTimer m_lastRelease;
 
     QTimer *m_relayTimer;
+    QTimer *m_noPictureTimer;
+    QTimer *m_retryTimer;
+    int m_retriesDone = 0;
+    bool m_retrying = false;
+    bool m_mainFallback = false;
     QTimer *m_personSoundDelay;
     QTimer *m_alarmExpiry;
 

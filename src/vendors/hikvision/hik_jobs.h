@@ -59,7 +59,13 @@ public:
     int capturePicture(const char *json) override;
 
 private:
+    // The stream's first data: the status "network frame arrieved" for the pane, as our own
+    // library reports it.
+    static void onRealData(int32_t handle, uint32_t kind, uint8_t *data, uint32_t length, void *user);
+
     HikPreviewInfo m_info{};
+    DevTextCallback m_status = nullptr;
+    void *m_statusUser = nullptr;
 };
 
 class hik_remote_playback : public hik_stream_job {

@@ -58,9 +58,19 @@ int hik_preview::open(const VendorStreamParams &params)
     m_info.streamType = streamType;
     m_info.window = params.window;
     m_info.displayBuffers = params.window ? 4 : 0;
-    m_handle = NET_DVR_RealPlay_V40(m_loginId, &m_info, nullptr, nullptr);
+    m_status = params.statusCallback;
+    m_statusUser = params.user;
+    m_handle = NET_DVR_RealPlay_V40(m_loginId, &m_info, m_status ? &hik_preview::onRealData : nullptr, this);
     m_playing = m_handle != -1;
     return m_playing ? kVendorOk : kVendorFail;
+}
+
+// Runs on the library's stream thread; a stop of the stream waits for it.
+void hik_preview::onRealData(int32_t, uint32_t kind, uint8_t *, uint32_t, void *user)
+{
+    auto *self = static_cast<hik_preview *>(user);
+    if (kind == HIK_REALDATA_SYSHEAD && self->m_status)
+        self->m_status("{\"status\":\"network frame arrieved\"}", self->m_statusUser);
 }
 
 int hik_preview::stop()
@@ -96,7 +106,7 @@ int hik_preview::switchStream(const char *json)
         return kVendorOk;
     m_info.streamType = streamType;
     stop();
-    m_handle = NET_DVR_RealPlay_V40(m_loginId, &m_info, nullptr, nullptr);
+    m_handle = NET_DVR_RealPlay_V40(m_loginId, &m_info, m_status ? &hik_preview::onRealData : nullptr, this);
     if (m_handle == -1) {
         qDebug() << "play err:" << NET_DVR_GetLastError();
         return kVendorFail;
