@@ -68,14 +68,23 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, types);
         QFETCH(QList<QColor>, colours);
-        // One span of each type, an hour apart from midnight on: today's, searched today.
-        if (QTime::currentTime() < QTime(types.size(), 5))
+        // One span of each type, an hour apart from midnight on: today's, searched today. Only hours
+        // this zone's clock has today: a device here records nothing in the hour its clock skips
+        // when summer time starts.
+        const QDate today = QDate::currentDate();
+        QList<int> hours;
+        for (int h = 0; h < 24 && hours.size() < types.size(); ++h) {
+            if (QDateTime(today, QTime(h, 0)).isValid() && QDateTime(today, QTime(h, 30)).isValid())
+                hours << h;
+        }
+        QCOMPARE(hours.size(), types.size());
+        if (QTime::currentTime() < QTime(hours.last() + 1, 5))
             QSKIP("today's spans lie ahead of the clock until shortly after their last hour");
         QByteArray spans;
         for (int i = 0; i < types.size(); ++i)
             spans += QStringLiteral(R"(%1{"begin": "%2:00:00", "end": "%2:30:00", "type": "%3"})")
                          .arg(i ? "," : "")
-                         .arg(i, 2, 10, QLatin1Char('0'))
+                         .arg(hours.at(i), 2, 10, QLatin1Char('0'))
                          .arg(types.at(i))
                          .toUtf8();
         const QByteArray channel = R"({"main": {"width": 320, "height": 240, "fps": 10},
@@ -103,7 +112,7 @@ private slots:
         for (int i = 0; i < types.size(); ++i) {
             const PlaybackRecordItem *bar = nullptr;
             for (const PlaybackRecordItem &item : *bars) {
-                if (item.beginTime().time() == QTime(i, 0))
+                if (item.beginTime().time() == QTime(hours.at(i), 0))
                     bar = &item;
             }
             QVERIFY2(bar, qPrintable(types.at(i)));
