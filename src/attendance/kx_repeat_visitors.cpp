@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegExpValidator>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -519,7 +520,15 @@ void KXRepeatVisitors::showGroupPopup()
             row->setSizeHint(QSize(0, 30));
         }
     }
-    m_groupPopup->move(m_pBtnGroup->mapToGlobal(QPoint(m_pBtnGroup->width(), 0)));
+    // Beside the button, kept on the button's screen: on a maximised window the button sits low and
+    // the list would run off the bottom.
+    QPoint at = m_pBtnGroup->mapToGlobal(QPoint(m_pBtnGroup->width(), 0));
+    if (QScreen *screen = m_pBtnGroup->screen()) {
+        const QRect room = screen->availableGeometry();
+        at.setY(qMax(room.top(), qMin(at.y(), room.bottom() + 1 - m_groupPopup->height())));
+        at.setX(qMax(room.left(), qMin(at.x(), room.right() + 1 - m_groupPopup->width())));
+    }
+    m_groupPopup->move(at);
     m_groupPopup->show();
 }
 

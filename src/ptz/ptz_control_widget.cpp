@@ -77,7 +77,17 @@ PTZControlWidget::PTZControlWidget(const Model_AppConfig &config, QWidget *paren
 {
     setObjectName(QStringLiteral("m_pPtzControl"));
     setMinimumWidth(240);
-    KXStyleSheet::fillSchemeBackground(this, config);
+    // The panel's own ground: dark grey in the white-text edition, light grey in the light one
+    // (the live page's ground follows other editions).
+    QColor ground(245, 247, 248);
+    if (config.editionFlag(EditionFlag::WhiteText))
+        ground = QColor(119, 119, 119);
+    else if (config.editionFlag(EditionFlag::LightTheme))
+        ground = QColor(185, 185, 185);
+    setAutoFillBackground(true);
+    QPalette look = palette();
+    look.setBrush(QPalette::All, QPalette::Window, QBrush(ground));
+    setPalette(look);
 
     auto *grid = new QGridLayout(this);
     auto *discRow = new QHBoxLayout;

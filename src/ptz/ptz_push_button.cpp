@@ -140,4 +140,12 @@ void PTZPushButton::paintEvent(QPaintEvent *event)
         painter.drawEllipse(c, 18, 18);
     }
     QWidget::paintEvent(event);
+    if (!isEnabled()) {
+        // A disc that cannot steer (no PTZ on the current pane) lies under a grey veil.
+        QPainter veil(this);
+        veil.setRenderHint(QPainter::Antialiasing);
+        veil.setPen(Qt::NoPen);
+        veil.setBrush(QColor(96, 100, 106, 170));
+        veil.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }

@@ -51,6 +51,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStackedWidget>
@@ -507,6 +508,38 @@ private slots:
             QVERIFY(!r.person.value("Name").toString().isEmpty());
         }
         groups->item(1)->setCheckState(Qt::Unchecked);
+    }
+
+    // On a window as large as the screen the group pop-up opens beside its button and stays on the
+    // screen, however low the button sits.
+    void groupPopupStaysOnTheScreen()
+    {
+        QVERIFY(m_window);
+        KXRepeatVisitors &w = *m_window;
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
+        const QPoint before = w.pos();
+        const QRect room = w.screen()->availableGeometry();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto *button = w.findChild<QPushButton *>("m_pBtnGroup");
+        QVERIFY(button);
+        // The window placed so that the button sits 60 pixels above the screen's bottom, as on a
+        // maximised window whose button is low.
+        const QPoint inWindow = button->mapTo(&w, QPoint(0, 0));
+        w.move(w.x(), room.bottom() - 60 - inWindow.y());
+        QTRY_COMPARE_WITH_TIMEOUT(button->mapToGlobal(QPoint(0, 0)).y(), room.bottom() - 60, 5000);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QWidget *popup = w.groupList()->parentWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
+        QVERIFY2(room.contains(popup->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                       .arg(popup->x())
+                                                                       .arg(popup->y())
+                                                                       .arg(popup->width())
+                                                                       .arg(popup->height())
+                                                                       .arg(room.width())
+                                                                       .arg(room.height())));
+        popup->hide();
+        w.move(before);
     }
 
     // Another channel of the same device ticked or unticked in the tree keeps the face groups the

@@ -697,6 +697,39 @@ private slots:
         QVERIFY(waitIdle(picker));
     }
 
+    // A person who clicks another device before the first one's groups came still finds them: the
+    // groups join the first device's node when they arrive.
+    void pickerKeepsWaitingForGroupsAcrossADeviceSwitch()
+    {
+        auto standby = std::make_unique<DeviceIteminfo>(true);
+        standby->ID = kStandbyId;
+        standby->Name = QStringLiteral("Gate AI");
+        standby->Address = QStringLiteral("10.9.5.%1").arg(kStandbyId + 20);
+        standby->Port = 9000;
+        standby->SupportFaceOP = true;
+        m_hooks.standby = std::move(standby);
+        const auto forget = qScopeGuard([this] { m_hooks.standby.reset(); });
+        device()->faceGroups.clear();
+        device()->faceGroupsLoaded = false;
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.holdAnswers(kxsim::Call::FaceParam, 1);
+        auto *picker = new SelDevFacePicDialog(device());
+        Dialog_Base frame(picker, textById(Text::ChoosePersons));
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTRY_COMPARE_WITH_TIMEOUT(wc.heldAnswers(kxsim::Call::FaceParam), 1, kWaitMs);
+        QTreeWidgetItem *other = picker->nodeOf(kStandbyId, SelDevFacePicDialog::SnappedNode);
+        QVERIFY(other);
+        picker->tree()->expandAll();
+        QTest::mouseClick(picker->tree()->viewport(), Qt::LeftButton, {},
+                          picker->tree()->visualItemRect(other).center());
+        QCOMPARE(picker->tree()->currentItem(), other);
+        QVERIFY(!picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 1));
+        QCOMPARE(wc.releaseAnswers(kxsim::Call::FaceParam), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 1), kWaitMs);
+        QVERIFY(picker->nodeOf(kDeviceId, SelDevFacePicDialog::GroupNode, 2));
+    }
+
     void pickerGathersCheckedPicturesFromSnapshotsAndGroups()
     {
         auto *picker = new SelDevFacePicDialog(device());

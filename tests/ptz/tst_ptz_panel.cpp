@@ -1,5 +1,7 @@
 #include "edition_guard.h"
 #include "kx_test.h"
+#include "widget_test_support.h"
+#include "window_pixels.h"
 
 #include "app/model_app_config.h"
 #include "ptz/ptz_control_widget.h"
@@ -9,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -32,17 +35,29 @@ class TstPtzPanel : public QObject {
 private slots:
     void init() { PTZPushButton::resetAutoScanToggle(); }
 
-    // The panel fills its background with the edition's scheme colour (the default edition here).
+    // The panel fills its background with its edition's grey: dark in the white-text edition,
+    // light in the light one, else the default ground; the screen shows it where no control lies.
+    void backgroundFollowsTheEdition_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QColor>("ground");
+        QTest::newRow("default") << -1 << QColor(245, 247, 248);
+        QTest::newRow("white text") << int(EditionFlag::WhiteText) << QColor(119, 119, 119);
+        QTest::newRow("light theme") << int(EditionFlag::LightTheme) << QColor(185, 185, 185);
+        QTest::newRow("dark red keeps the default") << int(EditionFlag::DarkRed) << QColor(245, 247, 248);
+    }
     void backgroundFollowsTheEdition()
     {
+        QFETCH(int, flag);
+        QFETCH(QColor, ground);
+        kxtest::EditionGuard edition;
+        for (int f = 0; f < int(EditionFlag::Count); ++f)
+            Model_AppConfig::instance().setEditionFlag(EditionFlag(f), f == flag);
         PTZControlWidget panel(Model_AppConfig::instance());
         panel.resize(260, 500);
-        const QColor expected = KXStyleSheet::schemeBackground(Model_AppConfig::instance());
-        QCOMPARE(expected, QColor(245, 247, 248));
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
         QVERIFY(panel.autoFillBackground());
-        QCOMPARE(panel.palette().color(QPalette::Disabled, QPalette::Window), expected);
-        // A point of the panel that no control covers shows the colour.
-        const QImage shot = panel.grab().toImage();
         QPoint bare(-1, -1);
         for (int y = 0; y < panel.height() && bare.x() < 0; y += 4) {
             for (int x = 0; x < panel.width() && bare.x() < 0; x += 4) {
@@ -51,7 +66,41 @@ private slots:
             }
         }
         QVERIFY(bare.x() >= 0);
-        QCOMPARE(shot.pixelColor(bare), expected);
+        QVERIFY(
+            QTest::qWaitFor([&] { return kxtest::windowPixels(&panel).pixelColor(bare) == ground; }, 5000));
+    }
+
+    // With the application's style a disabled panel looks disabled on the screen: its labels are
+    // dimmer and its disc lies under a grey veil.
+    void disabledPanelLooksDisabled()
+    {
+        widgettest::loadEnglishTexts();
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        PTZControlWidget panel(Model_AppConfig::instance());
+        panel.resize(260, 700);
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QLabel *label = nullptr;
+        for (QLabel *l : panel.findChildren<QLabel *>())
+            if (!label && l->isVisible() && !l->text().isEmpty())
+                label = l;
+        QVERIFY(label);
+        auto *disc = panel.findChild<PTZPushButton *>(QStringLiteral("PtzDisc"));
+        QVERIFY(disc);
+        const auto brightest = [](QWidget *w) {
+            const QImage seen = kxtest::windowPixels(w);
+            int best = 0;
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x)
+                    best = qMax(best, qGray(seen.pixel(x, y)));
+            return best;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return brightest(label) > 180; }, 5000));
+        const int discLit = brightest(disc);
+        panel.setEnabled(false);
+        QVERIFY(QTest::qWaitFor([&] { return brightest(label) < 150; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return brightest(disc) < discLit - 40; }, 5000));
     }
 
     // Zones of the 144-pixel disc: the ring lies between q > 2209 and q < 5184.

@@ -388,9 +388,10 @@ void SelDevFacePicDialog::setCurrentDevice(DeviceIteminfo *device)
 {
     if (m_device == device)
         return;
+    // Only the replies go: the hook that adds a device's groups when they arrive stays.
     if (m_device) {
         if (FaceOperateObj *faces = FaceOperateObj::forDevice(m_device))
-            disconnect(faces, nullptr, this, nullptr);
+            disconnect(faces, &FaceOperateObj::faceReply, this, &SelDevFacePicDialog::onReply);
     }
     m_device = device;
     m_channels->setDevice(device);

@@ -234,13 +234,6 @@ VideoControlBarManager::VideoControlBarManager(const AppContext &context, QWidge
     m_playback = makeButton(textById(Text::InstantPlayback), "preview/fastplayback", false);
     m_rgb = makeButton(QStringLiteral("RGB"), "preview/CtrBar_color", false);
     m_rgb->setToolTip(textById(Text::ImageSettings));
-    m_capture->setText(QStringLiteral("S"));
-    m_record->setText(QStringLiteral("R"));
-    m_zoom->setText(QStringLiteral("Z"));
-    m_talk->setText(QStringLiteral("T"));
-    m_playback->setText(QStringLiteral("P"));
-    m_fisheye->setText(QStringLiteral("F"));
-    m_rgb->setText(QStringLiteral("C"));
     m_rgb->setVisible(false);
     m_bar = new Widget_Video_Controlbar(
         parent, {m_capture, m_record, m_zoom, m_talk, m_fisheye, m_playback, m_rgb}, true);
@@ -389,10 +382,15 @@ bool VideoControlBarManager::eventFilter(QObject *watched, QEvent *event)
             m_current = frame;
             break;
         case QEvent::Resize:
+            // A resize that made room brings the bar back; one that took it away hides it.
             if (m_current && m_current->channel()) {
                 const bool placed = locateControlBar(m_current);
-                if (!placed)
+                if (!placed) {
                     setBarVisible(false);
+                } else if (!m_bar->isVisible()) {
+                    m_current->setBarState(true, kBarHeight);
+                    setBarVisible(true);
+                }
             }
             break;
         case QEvent::Hide:

@@ -222,6 +222,22 @@ private slots:
         kxsim::WorldControl::instance().setChannelOnline("nvr70", 40, true);
     }
 
+    // The pane bar's buttons are pictures with tool tips: none carries a letter to paint over its
+    // picture.
+    void barButtonsCarryNoLetters()
+    {
+        VideoControlBarManager *bar = m_grid->controlBarManager();
+        for (QToolButton *button :
+             {static_cast<QToolButton *>(bar->captureButton()),
+              static_cast<QToolButton *>(bar->recordButton()), static_cast<QToolButton *>(bar->talkButton()),
+              static_cast<QToolButton *>(bar->zoomButton()),
+              static_cast<QToolButton *>(bar->playbackButton()),
+              static_cast<QToolButton *>(bar->rgbButton())}) {
+            QVERIFY2(button->text().isEmpty(), qPrintable(button->toolTip() + ": " + button->text()));
+            QVERIFY(!button->toolTip().isEmpty());
+        }
+    }
+
     // The menu over an empty pane offers only paging and full screen; over a playing one its tools.
     void contextMenuFollowsThePane()
     {
