@@ -220,14 +220,19 @@ private slots:
     void rowsArePlacedWithoutTheRepairJob()
     {
         const qint64 channel = channelOfKind(*m_world, 1);
-        const QDateTime begin(QDate::currentDate(), QTime(2, 0));
+        // At 2 o'clock, or later on a day this zone's clock skips that hour.
+        QDateTime begin(QDate::currentDate(), QTime(2, 0));
+        for (int h = 3; !begin.isValid() && h < 12; ++h)
+            begin = QDateTime(QDate::currentDate(), QTime(h, 0));
         QVERIFY(recordFile(m_store->dir.path(), channel, begin, 3));
         KXLocalRecordFileInfo cut;
         cut.ChannelId = channel;
         // Cut off: in the day's folder, with no end in the index.
         cut.filePath = m_store->dir.path() + QStringLiteral("/rec/") +
                        begin.date().toString(QStringLiteral("yyyyMMdd")) +
-                       QStringLiteral("/%1_cut_021000.rf").arg(channel);
+                       QStringLiteral("/%1_cut_%2.rf")
+                           .arg(channel)
+                           .arg(begin.addSecs(600).toString(QStringLiteral("hhmmss")));
         QVERIFY(filestest::writeRecordFile(cut.filePath, begin.addSecs(600), 3, QStringLiteral("cut")));
         cut.StartTime = begin.addSecs(600);
         cut.SaveStartTime = cut.StartTime;
