@@ -10,6 +10,7 @@
 #include "widgets/ss_tool_button.h"
 
 #include <QScreen>
+#include <QStackedWidget>
 #include <QToolTip>
 
 namespace lockroad {
