@@ -190,7 +190,16 @@ private slots:
     {
         QFETCH(int, kind);
         const qint64 channel = channelOfKind(*m_world, kind);
-        const QDateTime begin(QDate::currentDate(), QTime(1, 0));
+        // At 1 o'clock, or later on a day this zone's clock skips or repeats an hour near it: the
+        // record index keeps clock times, and the seeks below reach from 10 minutes before the file
+        // to an hour after it.
+        const QDate today = QDate::currentDate();
+        QDateTime begin;
+        for (int h = 1; !begin.isValid() && h < 12; ++h) {
+            const QDateTime before(today, QTime(h - 1, 0)), after(today, QTime(h + 2, 0));
+            if (before.isValid() && after.isValid() && before.secsTo(after) == 3 * 3600)
+                begin = QDateTime(today, QTime(h, 0));
+        }
         QVERIFY(recordFile(m_store->dir.path(), channel, begin, 60));
         QVERIFY(showPage(m_page));
         QVERIFY(dropChannel(m_page.get(), 0, channel, true));
