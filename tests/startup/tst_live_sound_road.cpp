@@ -3,6 +3,7 @@
 // volume panel and hears the camera; then talks to the camera from the pane's bar, and the camera
 // hears this computer's microphone (the server's 700 Hz sine).
 #include "client_run.h"
+#include "road_run_steps.h"
 
 #include "liveview/panes/video_control_bar.h"
 #include "private_pulse.h"
@@ -98,20 +99,13 @@ private slots:
     void hearsTheCameraAndTalksToIt()
     {
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
-        QString failure;
-        roadtest::RunGuard guard(livesoundroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            failure = livesoundroad::hearAndTalk(window, guard, *m_pulse);
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runClient();
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run = roadtest::runRoad(
+            livesoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                return livesoundroad::hearAndTalk(window, guard, *m_pulse);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     }
 };
 

@@ -4,6 +4,7 @@
 // panel's switch) one notice says that sound is off; asking again, or starting a talk, says nothing
 // more, and the log holds one line about it, none of the audio library's errors.
 #include "client_run.h"
+#include "road_run_steps.h"
 
 #include "app/language_text_table.h"
 #include "audio_output.h"
@@ -197,22 +198,15 @@ private slots:
     void startsAndSaysOnceThatSoundIsOff()
     {
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
         nosoundroad::LogLines log;
-        QString failure;
         int notices = 0;
-        roadtest::RunGuard guard(nosoundroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            failure = nosoundroad::watchWithoutSound(window, guard, &notices);
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runClient();
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run =
+            roadtest::runRoad(nosoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                return nosoundroad::watchWithoutSound(window, guard, &notices);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         QCOMPARE(notices, 1);
         QCOMPARE(log.matching({QStringLiteral("sound is off")}).size(), 1);
         const QStringList audioErrors =

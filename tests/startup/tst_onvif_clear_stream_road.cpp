@@ -4,6 +4,7 @@
 // told why: the pane says it where the picture would be, a notice says it, and the device list
 // gives it as the camera's status.
 #include "client_run.h"
+#include "road_run_steps.h"
 #include "device_table_widgets.h"
 
 #include "devicemgmt/kx_equipment_delegate.h"
@@ -124,20 +125,13 @@ private slots:
         const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
         QVERIFY(port > 0);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
-        QString failure;
-        roadtest::RunGuard guard(onvifclearstreamroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            failure = onvifclearstreamroad::refusedLive(window, guard, port);
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runClient();
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run = roadtest::runRoad(
+            onvifclearstreamroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                return onvifclearstreamroad::refusedLive(window, guard, port);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         QVERIFY(m_rtsp->requests > 0);
         QCOMPARE(m_rtsp->authorizations, 0);
     }

@@ -3,6 +3,7 @@
 // camera, the untouched ones keep what the camera had (never sent back through the panel's bytes),
 // and a number typed into a box is taken at Enter with the panel still open.
 #include "client_run.h"
+#include "road_run_steps.h"
 #include "picture_panel_steps.h"
 
 #include "liveview/image/preview_rgb_panel.h"
@@ -125,20 +126,13 @@ private slots:
         const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
         QVERIFY(port > 0);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
-        QString failure;
-        roadtest::RunGuard guard(onvifpictureroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            failure = onvifpictureroad::setFromPanel(window, guard, port);
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runClient();
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run = roadtest::runRoad(
+            onvifpictureroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                return onvifpictureroad::setFromPanel(window, guard, port);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     }
 };
 

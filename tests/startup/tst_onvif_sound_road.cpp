@@ -4,6 +4,7 @@
 // from the pane keeps the camera's sound.
 #include "device_dialog_widgets.h"
 #include "client_run.h"
+#include "road_run_steps.h"
 #include "device_table_widgets.h"
 
 #include "devicemgmt/widget_device_add.h"
@@ -74,21 +75,14 @@ private slots:
         const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
         QVERIFY(port > 0);
         QVERIFY(roadtest::prepareProcess(m_paths, true));
-        roadtest::answerWizardAndLogin();
-        QString failure;
         QString clip;
-        roadtest::RunGuard guard(onvifsoundroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            failure = onvifsoundroad::hearAndRecord(window, guard, *m_pulse, port, &clip);
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runClient();
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run = roadtest::runRoad(
+            onvifsoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                return onvifsoundroad::hearAndRecord(window, guard, *m_pulse, port, &clip);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         // The camera sends u-law at 8 kHz; five seconds recorded, all of it with its sound.
         soundroad::verifyClipSound(recordtest::checkRecordFile(clip), kxmedia::Codec::G711U,
                                    onvifsoundroad::kCameraTone);
