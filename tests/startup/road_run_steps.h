@@ -1,5 +1,6 @@
 // The run the startup roads share: the client started through its wizard and the admin's login, a road
-// taken in its main window under a run guard, and the quit through the title bar.
+// taken in its main window under a run guard, and the quit through the title bar; and the simulated
+// ONVIF camera added until it is online.
 #pragma once
 
 #include "client_run.h"
@@ -35,6 +36,18 @@ inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, Ru
     run.stuck = guard.fired();
     run.stuckAt = guard.report();
     return run;
+}
+
+// Adds the simulated ONVIF camera on 127.0.0.1 at `port` from the device page and waits until it has
+// logged in; what went wrong, or empty.
+inline QString addOnlineOnvifCamera(MainWindow *window, RunGuard &guard, const QString &camera, int port)
+{
+    guard.step(QStringLiteral("adding the ONVIF camera"));
+    if (!addOnvifCamera(window, camera, QStringLiteral("127.0.0.1"), port))
+        return QStringLiteral("no device page");
+    if (!QTest::qWaitFor([camera] { return deviceOnline(camera); }, 30000))
+        return QStringLiteral("the camera did not log in");
+    return QString();
 }
 
 }  // namespace roadtest

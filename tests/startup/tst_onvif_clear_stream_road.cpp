@@ -63,11 +63,9 @@ private:
 
 QString refusedLive(MainWindow *window, roadtest::RunGuard &guard, int port)
 {
-    guard.step(QStringLiteral("adding the ONVIF camera"));
-    if (!roadtest::addOnvifCamera(window, kCamera, QStringLiteral("127.0.0.1"), port))
-        return QStringLiteral("no device page");
-    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
-        return QStringLiteral("the camera did not log in");
+    const QString added = roadtest::addOnlineOnvifCamera(window, guard, kCamera, port);
+    if (!added.isEmpty())
+        return added;
     guard.step(QStringLiteral("the camera live"));
     KXPreview *page = roadtest::showLivePage(window);
     if (!page || !roadtest::openFirstChannel(page, kCamera))

@@ -25,11 +25,9 @@ constexpr int kMicrophoneTone = 700;
 QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtest::PrivatePulse &pulse,
                       int port, QString *clip)
 {
-    guard.step(QStringLiteral("adding the ONVIF camera"));
-    if (!roadtest::addOnvifCamera(window, kCamera, QStringLiteral("127.0.0.1"), port))
-        return QStringLiteral("no device page");
-    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kCamera); }, 30000))
-        return QStringLiteral("the camera did not log in");
+    const QString added = roadtest::addOnlineOnvifCamera(window, guard, kCamera, port);
+    if (!added.isEmpty())
+        return added;
 
     KXPreview *page = nullptr;
     PreviewVideo *pane = nullptr;
