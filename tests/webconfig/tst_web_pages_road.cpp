@@ -20,6 +20,8 @@
 // page reads as a form of words: no device key, mask number or comma list, nothing cut, every text
 // readable on its ground.
 namespace {
+// The pages of a device the second-item road walks, split into this many rows.
+constexpr int kSecondItemParts = 3;
 const QStringList kPictured{"maintain", "imgctrl",  "output", "cover", "voice",
                             "io",       "abnormal", "line",   "zone",  "human"};
 }  // namespace
@@ -30,6 +32,8 @@ class TstWebPagesRoad : public QObject {
     std::unique_ptr<devtest::Devices> m_devices;
     QStringList m_opened;
     QMap<QString, QStringList> m_menus;
+    // What each third of a device's pages changed in the second-item road, by device and third.
+    QMap<QString, QMap<int, int>> m_secondItemChanges;
 
 private slots:
     void initTestCase()
@@ -188,14 +192,22 @@ private slots:
     {
         QTest::addColumn<QString>("device");
         QTest::addColumn<QString>("worldId");
-        QTest::newRow("Lobby NVR") << QStringLiteral("Lobby NVR") << QStringLiteral("nvr-lobby");
-        QTest::newRow("Shop DVR") << QStringLiteral("Shop DVR") << QStringLiteral("dvr-shop");
+        // Each row walks one third of the device's pages (by their place in its menu), so that no row
+        // runs near a test function's time limit on a busy machine.
+        QTest::addColumn<int>("part");
+        for (int part = 0; part < kSecondItemParts; ++part) {
+            QTest::addRow("Lobby NVR, part %d", part + 1)
+                << QStringLiteral("Lobby NVR") << QStringLiteral("nvr-lobby") << part;
+            QTest::addRow("Shop DVR, part %d", part + 1)
+                << QStringLiteral("Shop DVR") << QStringLiteral("dvr-shop") << part;
+        }
     }
 
     void secondItemKeepsWhatIsSaved()
     {
         QFETCH(QString, device);
         QFETCH(QString, worldId);
+        QFETCH(int, part);
         // A recorder with a second disk lists its disks.
         QVERIFY(kxsim::WorldControl::instance().modifyDevice(worldId, [](kxsim::Device &d) { d.disks = 2; }));
         DeviceIteminfo *item = nullptr;
@@ -236,7 +248,8 @@ private slots:
                                              " '\"]'); return p.code && a && a.offsetParent !== null; }).map("
                                              " function (p) { return p.id + ':' + p.code; })"))
                         .toStringList();
-                for (const QString &entry : pages) {
+                for (int index = part; index < pages.size(); index += kSecondItemParts) {
+                    const QString &entry = pages.at(index);
                     const QString id = entry.section(QLatin1Char(':'), 0, 0);
                     webchecks::runJs(
                         view,
@@ -327,7 +340,14 @@ private slots:
             600000);
         devtest::clickRowButton(table, devicetable::rowShowing(devicetable::tableView(&table), device), 1);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
-        QVERIFY2(changes.size() >= 5, qPrintable(QString::number(changes.size())));
+        // The device's thirds together change at least five pages (a third alone may hold none).
+        m_secondItemChanges[device].insert(part, changes.size());
+        if (part == kSecondItemParts - 1 && m_secondItemChanges[device].size() == kSecondItemParts) {
+            int all = 0;
+            for (int count : qAsConst(m_secondItemChanges[device]))
+                all += count;
+            QVERIFY2(all >= 5, qPrintable(QString::number(all)));
+        }
         const auto valueAt = [](QJsonValue v, const Change &change) {
             for (const QString &key : change.path.split(QLatin1Char('.')))
                 v = v.toObject().value(key);
