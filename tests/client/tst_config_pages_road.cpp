@@ -2,6 +2,7 @@
 #include "log_page_widgets.h"
 #include "client_run.h"
 #include "devicemgmt_fixture.h"
+#include "emap_drop.h"
 #include "road_guard.h"
 #include "users_fixture.h"
 #include "widget_test_support.h"
@@ -24,10 +25,7 @@
 #include "widgets/dialog_base.h"
 #include "world_control.h"
 
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QListWidget>
-#include <QMimeData>
 #include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -35,11 +33,10 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
-#include <memory>
-
 namespace configroad {
 
 using namespace roadtest;
+using emapdrop::dropChannel;
 
 // A floor plan to put the camera on.
 QString writePlan(const QTemporaryDir &dir)
@@ -53,24 +50,6 @@ QString writePlan(const QTemporaryDir &dir)
     p.end();
     const QString path = dir.filePath(QStringLiteral("lobby.png"));
     return image.save(path) ? path : QString();
-}
-
-// The drop of a channel dragged from the page's own tree onto the canvas (Qt's drag loop does not
-// run under the test; the source is named as the loop would).
-bool dropChannel(KXEditEmapWidget *canvas, QObject *source, qint64 channel, const QPoint &at)
-{
-    std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(channel));
-    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    emapdrag::setTestSource(source);
-    QCoreApplication::sendEvent(canvas, &enter);
-    bool dropped = false;
-    if (enter.isAccepted()) {
-        QCoreApplication::sendEvent(canvas, &drop);
-        dropped = drop.isAccepted();
-    }
-    emapdrag::setTestSource(nullptr);
-    return dropped;
 }
 
 // The rows the log page's table shows: channel, type, time and details, joined by " | ".

@@ -3,6 +3,7 @@
 #include "log_page_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
+#include "emap_drop.h"
 #include "readability_check.h"
 #include "road_pages.h"
 #include "road_guard.h"
@@ -104,7 +105,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QMimeData>
 #include <QFile>
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -534,15 +534,8 @@ class TstReadabilityRoad : public QObject {
         SSToolButton *properties = map->button(QStringLiteral("m_pBtnEditCh"));
         bool dropped = false;
         if (canvas && camera && properties) {
-            const QPoint at = canvas->mapRect().center().toPoint();
-            std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(camera->m_nId));
-            QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-            QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-            emapdrag::setTestSource(emap->tree());
-            QCoreApplication::sendEvent(canvas, &enter);
-            if (enter.isAccepted())
-                QCoreApplication::sendEvent(canvas, &drop);
-            emapdrag::setTestSource(nullptr);
+            (void)emapdrop::dropChannel(canvas, emap->tree(), qint64(camera->m_nId),
+                                        canvas->mapRect().center().toPoint());
             dropped = !canvas->objectWidgets().isEmpty();
         }
         if (!dropped) {

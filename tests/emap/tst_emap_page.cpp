@@ -1,4 +1,5 @@
 #include "app_context_fixture.h"
+#include "emap_drop.h"
 #include "window_pixels.h"
 #include "kx_test.h"
 #include "modal_answer.h"
@@ -33,10 +34,8 @@
 #include "widgets/widget_confirm_box.h"
 
 #include <QDir>
-#include <QDragEnterEvent>
 #include <QImage>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QSlider>
@@ -49,6 +48,8 @@
 #include <memory>
 
 namespace {
+
+using emapdrop::dropChannel;
 
 // Waits are generous: a loaded machine decodes a large picture slowly.
 constexpr int kWaitMs = 20000;
@@ -112,24 +113,6 @@ QString writeFloorPlan(const QTemporaryDir &dir, const QString &name, const QSiz
     p.end();
     const QString path = dir.filePath(name);
     return image.save(path) ? path : QString();
-}
-
-// Sends the drag of a channel of the tree to the canvas, as Qt does for a drop from the given source.
-bool dropChannel(KXEditEmapWidget *canvas, QObject *source, qint64 channel, const QPoint &at)
-{
-    std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(channel));
-    // A drop's source is the running drag's; without Qt's drag loop the test names it.
-    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    emapdrag::setTestSource(source);
-    QCoreApplication::sendEvent(canvas, &enter);
-    bool dropped = false;
-    if (enter.isAccepted()) {
-        QCoreApplication::sendEvent(canvas, &drop);
-        dropped = drop.isAccepted();
-    }
-    emapdrag::setTestSource(nullptr);
-    return dropped;
 }
 
 // KX_SHOTS_OUT=<checkout>/docs refreshes the pictures of the docs folder.

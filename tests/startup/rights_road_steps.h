@@ -1,5 +1,6 @@
-// The steps the rights roads share on the file management and remote playback pages: a channel
-// chosen in their trees, a tab of files searched, and the recordings the time line draws.
+// The steps the rights roads share on the file management and remote playback pages (the playback
+// sound road ticks its channel with them too): a channel chosen in their trees, a tab of files
+// searched, and the recordings the time line draws.
 #pragma once
 
 #include "alarm_linkage_steps.h"

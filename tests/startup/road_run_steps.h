@@ -19,8 +19,10 @@ struct RoadRun {
 };
 
 // Answers the wizard and the login, takes `road` once the main window is ready, then quits through the
-// title bar; `road` names its own steps on the guard and returns what went wrong, or empty.
-inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, RunGuard &)> &road)
+// title bar; `road` names its own steps on the guard and returns what went wrong, or empty. The client
+// registers the feature pages `featurePages` registers, by default those of runClient.
+inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, RunGuard &)> &road,
+                       const std::function<void()> &featurePages = {})
 {
     answerWizardAndLogin();
     RoadRun run;
@@ -32,7 +34,7 @@ inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, Ru
         guard.step(QStringLiteral("quitting"));
         quitThroughTitleBar(window);
     });
-    run.result = runClient();
+    run.result = featurePages ? runSessionWith(featurePages) : runClient();
     run.stuck = guard.fired();
     run.stuckAt = guard.report();
     return run;

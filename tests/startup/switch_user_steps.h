@@ -1,9 +1,10 @@
-// What the user-switch roads share: the viewers they add, the switch through the title bar, the
-// channels of a device as the tree holds them, what the first four live panes show, and the notice
-// shown with its look.
+// What the user-switch roads share: the viewers they add, the recorder they add, the switch through
+// the title bar, the channels of a device as the tree holds them, what the first four live panes
+// show, and the notice shown with its look.
 #pragma once
 
 #include "client_run.h"
+#include "road_run_steps.h"
 
 #include "database/kx_user_table.h"
 #include "users/kx_channel_right.h"
@@ -44,6 +45,36 @@ inline QList<qint64> channelIds(const QString &device, int count)
     for (int i = 0; i < channels.size() && i < count; ++i)
         ids << qint64(channels.at(i)->m_nId);
     return ids;
+}
+
+// Adds the Lobby NVR from the home page and waits until it is on line with its first two channels
+// in the tree; what went wrong, or empty.
+inline QString addLobbyOnline(MainWindow *window)
+{
+    if (!roadtest::addDeviceFromHome(window, kLobby, QStringLiteral("192.168.1.64")))
+        return QStringLiteral("the device management page did not open");
+    if (!QTest::qWaitFor([] { return roadtest::deviceOnline(kLobby) && channelIds(kLobby, 2).size() == 2; },
+                         30000))
+        return QStringLiteral("the recorder did not come on line with two channels");
+    return QString();
+}
+
+// The run of a rights road: the client started through its wizard and the administrator's login, the
+// Lobby NVR added, then `road` taken (a failed check in it ends it), and the quit. The recorder's
+// failure to come is the run's failure.
+inline roadtest::RoadRun runWithLobby(int boundMs, const std::function<void()> &featurePages,
+                                      const std::function<void(MainWindow *, roadtest::RunGuard &)> &road)
+{
+    return roadtest::runRoad(
+        boundMs,
+        [&](MainWindow *window, roadtest::RunGuard &guard) {
+            guard.step(QStringLiteral("adding the recorder"));
+            const QString added = addLobbyOnline(window);
+            if (added.isEmpty())
+                road(window, guard);
+            return added;
+        },
+        featurePages);
 }
 
 // What each of the first four panes shows, as `shot` takes its pictures: "-" when empty, else the

@@ -12,26 +12,16 @@ using namespace linkageroad;
 
 // The alarm pop-up across a user switch: the administrator gives two channels of a recorder their
 // pop-up and switches to a user who may watch only one of them.
-class TstAlarmPopupRightsRoad : public QObject {
+class TstAlarmPopupRightsRoad : public roadtest::RoadTest {
     Q_OBJECT
 
-    InstallPaths m_paths;
-
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(loadDefaultWorldWithoutSchedule(&error), qPrintable(error));
-    }
-    void cleanupTestCase() { deleteMessageHelpers(); }
-
     // The pop-up plays live video, so it follows the live view right: a user who may watch only
     // the recorder's second channel gets both channels' alarms and the second one's pop-up, never
     // the first one's picture.
     void popupPlaysOnlyWhatTheUserMayWatch()
     {
         QVERIFY(prepareProcess(m_paths, true));
-        answerWizardAndLogin();
         kxsim::WorldControl &world = kxsim::WorldControl::instance();
         const QString recorder = QStringLiteral("nvr-lobby");
         bool configured = false;
@@ -41,18 +31,9 @@ private slots:
         QList<quint64> paneChannels;
         quint64 firstId = 0;
         quint64 secondId = 0;
-        RunGuard guard(kRunBoundMs * 2);
-        whenReady(mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            [&] {
-                guard.step(QStringLiteral("adding the recorder"));
-                QVERIFY(addDeviceFromHome(window, switchuser::kLobby, QStringLiteral("192.168.1.64")));
-                QVERIFY(QTest::qWaitFor(
-                    [] {
-                        return deviceOnline(switchuser::kLobby) &&
-                               switchuser::channelIds(switchuser::kLobby, 2).size() == 2;
-                    },
-                    30000));
+        const roadtest::RoadRun run = switchuser::runWithLobby(
+            kRunBoundMs * 2, [] { kx_shell_page_register_7(); },
+            [&](MainWindow *window, roadtest::RunGuard &guard) {
                 kxChannelData *first = channelOf(switchuser::kLobby, 0);
                 kxChannelData *second = channelOf(switchuser::kLobby, 1);
                 QVERIFY(first && second);
@@ -77,17 +58,10 @@ private slots:
                 QVERIFY(switchuser::addViewer({qint64(secondId)}));
 
                 guard.step(QStringLiteral("switching to the viewer"));
-                userstest::click(window->titleBar()->tabAt(0));
-                userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
-                    loginWith(login, switchuser::kViewer, switchuser::kViewerPassword);
-                });
-                window->titleBar()->switchUserAction()->trigger();
-                (void)QTest::qWaitFor(
-                    [] {
-                        const KXUser *current = Model_ServiceLocator::currentUser();
-                        return current && current->Name == switchuser::kViewer;
-                    },
-                    20000);
+                // Nothing plays yet, so the switch has nothing to ask.
+                const bool asked = switchuser::switchThroughTitleBar(window, switchuser::kViewer,
+                                                                     switchuser::kViewerPassword);
+                QVERIFY(!asked);
                 if (const KXUser *current = Model_ServiceLocator::currentUser())
                     user = current->Name;
                 QCOMPARE(user, switchuser::kViewer);
@@ -118,12 +92,10 @@ private slots:
                 world.raiseAlarm(recorder, 1, kxsim::AlarmKind::Motion, false);
                 if (linkage->popupDialog()->isVisible())
                     QTest::keyClick(linkage->popupDialog(), Qt::Key_Escape);
-            }();
-            guard.step(QStringLiteral("quitting"));
-            quitThroughTitleBar(window);
-        });
-        QCOMPARE(runClientWithAlarmPage(), 0);
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         QVERIFY2(configured, "the pop-up linkage was not saved");
         QVERIFY2(firstRaised, "the first channel's alarm did not reach the viewer's list");
         QVERIFY2(secondShown, "the pop-up does not play the channel the viewer may watch");

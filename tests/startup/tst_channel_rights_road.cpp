@@ -214,37 +214,17 @@ void registerPages()
 using namespace channelrightsroad;
 using namespace roadtest;
 
-class TstChannelRightsRoad : public QObject {
+class TstChannelRightsRoad : public roadtest::RoadTest {
     Q_OBJECT
 
-    InstallPaths m_paths;
-
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(loadDefaultWorldWithoutSchedule(&error), qPrintable(error));
-    }
-    void cleanupTestCase() { deleteMessageHelpers(); }
-
     void eachRightAloneAfterASwitch()
     {
         QVERIFY(prepareProcess(m_paths, true));
-        answerWizardAndLogin();
         QStringList met;
         QString channelName;
-        RunGuard guard(kRunBoundMs * 4);
-        whenReady(mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            [&] {
-                guard.step(QStringLiteral("adding the recorder"));
-                QVERIFY(addDeviceFromHome(window, switchuser::kLobby, QStringLiteral("192.168.1.64")));
-                QVERIFY(QTest::qWaitFor(
-                    [] {
-                        return deviceOnline(switchuser::kLobby) &&
-                               switchuser::channelIds(switchuser::kLobby, 2).size() == 2;
-                    },
-                    30000));
+        const roadtest::RoadRun run = switchuser::runWithLobby(
+            kRunBoundMs * 4, &registerPages, [&](MainWindow *window, roadtest::RunGuard &guard) {
                 kxChannelData *first = channelOf(switchuser::kLobby, 0);
                 QVERIFY(first);
                 channelName = first->name();
@@ -271,13 +251,10 @@ private slots:
                     QCOMPARE(Model_ServiceLocator::currentUser()->Name, userOf(right));
                     met << takeRoads(window, userOf(right), first, guard);
                 }
-            }();
-            guard.step(QStringLiteral("quitting"));
-            quitThroughTitleBar(window);
-        });
-        const int result = runSessionWith(&registerPages);
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         for (const QString &line : qAsConst(met))
             qInfo("met: %s", qPrintable(line));
         QCOMPARE(met, expectedFor(allRights(), channelName));

@@ -9,6 +9,7 @@
 #include "local_playback_steps.h"
 #include "private_pulse.h"
 #include "record_file_check.h"
+#include "rights_road_steps.h"
 #include "sound_road.h"
 
 #include "tree/kx_tree_view.h"
@@ -165,24 +166,9 @@ QString remotePlayback(MainWindow *window, const kxtest::PrivatePulse &pulse)
     if (!page)
         return QStringLiteral("the remote playback page did not open");
     kxChannelData *channel = lpbroadsteps::firstChannel(kCamera);
-    KxTreeView *view = page->channelTree();
-    auto *proxy = qobject_cast<QAbstractProxyModel *>(view->model());
-    if (!channel || !proxy)
+    if (!channel || !qobject_cast<QAbstractProxyModel *>(page->channelTree()->model()))
         return QStringLiteral("the remote playback page has no channel tree");
-    view->expandAll();
-    const QModelIndex row = proxy->mapFromSource(kxTreeModel::instance()->indexOf(channel));
-    view->scrollTo(row);
-    // The box sits at the row's left end.
-    const quint16 before = channel->m_nPlaybackCheck;
-    (void)QTest::qWaitFor(
-        [&] {
-            const QRect r = view->visualRect(row);
-            for (int x = r.left() + 2; x < r.left() + 48 && channel->m_nPlaybackCheck == before; x += 3)
-                QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(x, r.center().y()));
-            return channel->m_nPlaybackCheck != before;
-        },
-        10000);
-    if (channel->m_nPlaybackCheck == before)
+    if (!rightsroadsteps::tickPlaybackChannel(page, channel))
         return QStringLiteral("the camera's channel did not get ticked");
     KxCalendar *calendar = page->calendar();
     KxCalendarButton *today = nullptr;

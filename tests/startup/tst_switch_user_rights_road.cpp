@@ -8,6 +8,7 @@
 // each refusal is a warning. Switched back, the administrator finds his files and recordings again.
 #include "alarm_linkage_steps.h"
 #include "client_run.h"
+#include "emap_drop.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
 #include "rights_road_steps.h"
@@ -36,9 +37,6 @@
 #include "widgets/kx_file_dialog.h"
 
 #include <QDirIterator>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPainter>
 #include <QFileDialog>
 #include <QTabWidget>
@@ -53,6 +51,7 @@ namespace switchrightsroad {
 
 using namespace linkageroad;
 using namespace rightsroadsteps;
+using emapdrop::dropChannel;
 using switchuser::hideNotice;
 using switchuser::noticeNow;
 
@@ -67,24 +66,6 @@ QString writePlan(const QString &folder)
     p.end();
     const QString path = folder + QStringLiteral("/lobby-plan.png");
     return image.save(path) ? path : QString();
-}
-
-// The drop of a channel dragged from the e-map page's own tree onto the canvas (Qt's drag loop does
-// not run under the test; the source is named as the loop would).
-bool dropChannel(KXEditEmapWidget *canvas, QObject *source, qint64 channel, const QPoint &at)
-{
-    std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(channel));
-    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    emapdrag::setTestSource(source);
-    QCoreApplication::sendEvent(canvas, &enter);
-    bool dropped = false;
-    if (enter.isAccepted()) {
-        QCoreApplication::sendEvent(canvas, &drop);
-        dropped = drop.isAccepted();
-    }
-    emapdrag::setTestSource(nullptr);
-    return dropped;
 }
 
 // The camera window of the channel opened from a new map of the e-map page in preview mode; the
@@ -154,41 +135,29 @@ bool popupPlays()
 using namespace switchrightsroad;
 using namespace roadtest;
 
-class TstSwitchUserRightsRoad : public QObject {
+class TstSwitchUserRightsRoad : public roadtest::RoadTest {
     Q_OBJECT
-
-    InstallPaths m_paths;
     QTemporaryDir m_pictures;
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(loadDefaultWorldWithoutSchedule(&error), qPrintable(error));
-    }
-    void cleanupTestCase() { deleteMessageHelpers(); }
-
     void fewRightsAfterASwitch()
     {
         QVERIFY(prepareProcess(m_paths, true));
-        answerWizardAndLogin();
         kxsim::WorldControl &world = kxsim::WorldControl::instance();
         const QString recorder = QStringLiteral("nvr-lobby");
         // One row per road: what the person met there.
         QStringList met;
         QString failure;
-        RunGuard guard(kRunBoundMs * 3);
-        whenReady(mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            [&] {
-                guard.step(QStringLiteral("adding the recorder"));
-                QVERIFY(addDeviceFromHome(window, switchuser::kLobby, QStringLiteral("192.168.1.64")));
-                QVERIFY(QTest::qWaitFor(
-                    [] {
-                        return deviceOnline(switchuser::kLobby) &&
-                               switchuser::channelIds(switchuser::kLobby, 2).size() == 2;
-                    },
-                    30000));
+        const roadtest::RoadRun run = switchuser::runWithLobby(
+            kRunBoundMs * 3,
+            [] {
+                kx_shell_page_register_13();
+                kx_shell_page_register_7();
+                kx_shell_page_register_4();
+                kx_shell_page_register_1();
+                kx_shell_page_register_2();
+            },
+            [&](MainWindow *window, roadtest::RunGuard &guard) {
                 kxChannelData *first = channelOf(switchuser::kLobby, 0);
                 kxChannelData *second = channelOf(switchuser::kLobby, 1);
                 QVERIFY(first && second);
@@ -355,19 +324,10 @@ private slots:
                 (void)QTest::qWaitFor([playback] { return !playback->waitingDialog(); }, 30000);
                 met << QStringLiteral("administrator again: Search, rows drawn: %1")
                            .arg(rowsWithRecords(playback));
-            }();
-            guard.step(QStringLiteral("quitting"));
-            quitThroughTitleBar(window);
-        });
-        const int result = runSessionWith([] {
-            kx_shell_page_register_13();
-            kx_shell_page_register_7();
-            kx_shell_page_register_4();
-            kx_shell_page_register_1();
-            kx_shell_page_register_2();
-        });
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QString files = textById(Text::YouDoNotHavePermissionFor) + QStringLiteral(" (warning)");
         const QString playback = textById(Text::YouDoNotHaveThePlayback) + QStringLiteral(" (warning)");
