@@ -1,12 +1,14 @@
 // The steps of the road tests on the local playback page: a recorder's first channel in the shared
-// tree, the page opened from the home page's tile with that channel ticked and today's recordings
-// searched.
+// tree, a minute of its recording written today, the page opened from the home page's tile with that
+// channel ticked and today's recordings searched.
 #pragma once
 
 #include "client_run.h"
+#include "files_fixture.h"
 
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
+#include "localrecord/kx_local_record_file_info_table.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_calendar.h"
 
@@ -23,6 +25,28 @@ inline kxChannelData *firstChannel(const QString &deviceName)
 {
     const QList<kxChannelData *> channels = roadtest::channelsOf(deviceName);
     return channels.isEmpty() ? nullptr : channels.first();
+}
+
+// A minute of the channel's recording from 00:05 today, with its index row, as the local recording
+// leaves it; tag names the file and is the text its pictures show.
+inline bool recordToday(const QString &folder, qint64 channel, const QString &tag)
+{
+    const QDateTime begin(QDate::currentDate(), QTime(0, 5));
+    // Files lie in day folders, whose name gives the index table of the day.
+    const QString path = folder + QStringLiteral("/%1/%2_%3_000500.rf")
+                                      .arg(begin.date().toString(QStringLiteral("yyyyMMdd")))
+                                      .arg(channel)
+                                      .arg(tag);
+    if (!filestest::writeRecordFile(path, begin, 60, tag))
+        return false;
+    KXLocalRecordFileInfo row;
+    row.ChannelId = channel;
+    row.filePath = path;
+    row.StartTime = begin;
+    row.EndTime = begin.addSecs(60);
+    row.SaveStartTime = row.StartTime;
+    row.SaveTime = row.EndTime;
+    return KXLocalRecordFileInfoTable().insertFileInfo(&row);
 }
 
 // The page from the home page's tile, the channel ticked in its tree, today marked as a day with

@@ -4,13 +4,11 @@
 // animation while the index answers, and no fisheye button where the edition has no fisheye player.
 #include "client_run.h"
 
-#include "files_fixture.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
 #include "files/page/widget_menu_open_video.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
-#include "localrecord/kx_local_record_file_info_table.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/model_msg_helper.h"
@@ -26,26 +24,6 @@ namespace lpbdrag {
 
 constexpr int kRoadBoundMs = 240000;
 const QString kRecorder = QStringLiteral("Lobby NVR");
-
-// A minute of the channel's recording from 00:05 today, with its index row, as the local recording
-// leaves it.
-bool recordToday(const QString &folder, qint64 channel)
-{
-    const QDateTime begin(QDate::currentDate(), QTime(0, 5));
-    const QString path = folder + QStringLiteral("/%1/%2_drag_000500.rf")
-                                      .arg(begin.date().toString(QStringLiteral("yyyyMMdd")))
-                                      .arg(channel);
-    if (!filestest::writeRecordFile(path, begin, 60, QStringLiteral("drag")))
-        return false;
-    KXLocalRecordFileInfo row;
-    row.ChannelId = channel;
-    row.filePath = path;
-    row.StartTime = begin;
-    row.EndTime = begin.addSecs(60);
-    row.SaveStartTime = row.StartTime;
-    row.SaveTime = row.EndTime;
-    return KXLocalRecordFileInfoTable().insertFileInfo(&row);
-}
 
 QPoint inWindow(QWindow *window, QWidget *widget, const QPoint &at)
 {
@@ -151,7 +129,7 @@ void usePage(MainWindow *window, const QString &folder, Seen *seen)
     for (kxChannelData *channel : qAsConst(channels))
         seen->ids << channel->m_nId;
     for (kxChannelData *channel : qAsConst(channels)) {
-        if (!recordToday(folder, qint64(channel->m_nId))) {
+        if (!lpbroadsteps::recordToday(folder, qint64(channel->m_nId), QStringLiteral("drag"))) {
             seen->failure = QStringLiteral("the recordings could not be written");
             return;
         }

@@ -5,7 +5,6 @@
 #include "client_run.h"
 #include "edition_guard.h"
 
-#include "files_fixture.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
 #include "readability_check.h"
@@ -16,7 +15,6 @@
 #include "localplayback/local_playback_video.h"
 #include "localplayback/local_playback_videos.h"
 #include "widgets/kx_widget_action.h"
-#include "localrecord/kx_local_record_file_info_table.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_calendar.h"
 #include "widgets/kx_fisheye_mode_widget.h"
@@ -43,27 +41,6 @@ kxChannelData *firstChannel()
     return lpbroadsteps::firstChannel(kRecorder);
 }
 
-// A minute of the channel's recording from 00:05 today, with its index row, as the local recording
-// leaves it.
-bool recordToday(const QString &folder, qint64 channel)
-{
-    const QDateTime begin(QDate::currentDate(), QTime(0, 5));
-    // Files lie in day folders, whose name gives the index table of the day.
-    const QString path = folder + QStringLiteral("/%1/%2_road_000500.rf")
-                                      .arg(begin.date().toString(QStringLiteral("yyyyMMdd")))
-                                      .arg(channel);
-    if (!filestest::writeRecordFile(path, begin, 60, QStringLiteral("road")))
-        return false;
-    KXLocalRecordFileInfo row;
-    row.ChannelId = channel;
-    row.filePath = path;
-    row.StartTime = begin;
-    row.EndTime = begin.addSecs(60);
-    row.SaveStartTime = row.StartTime;
-    row.SaveTime = row.EndTime;
-    return KXLocalRecordFileInfoTable().insertFileInfo(&row);
-}
-
 using lpbsteps::playsOn;
 
 // The steps on the page; what went wrong, or empty.
@@ -73,7 +50,7 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
     // The recorder's channels reach the tree a moment after its login.
     if (!QTest::qWaitFor([&] { return (channel = firstChannel()) != nullptr; }, 30000))
         return QStringLiteral("the recorder's channels are not in the tree");
-    if (!recordToday(folder, qint64(channel->m_nId)))
+    if (!lpbroadsteps::recordToday(folder, qint64(channel->m_nId), QStringLiteral("road")))
         return QStringLiteral("the recording could not be written");
     QString failure;
     Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
