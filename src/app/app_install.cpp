@@ -139,12 +139,10 @@ bool copyBackupTable(QSqlQuery &backup, QSqlQuery &target, const QString &table)
     QStringList targetColumns;
     if (!columnsOf(target, table, &targetColumns, nullptr))
         return false;
-    const bool sameLayout = backupColumns == targetColumns;
-    if (!sameLayout) {
-        for (const QString &column : backupColumns) {
-            if (!targetColumns.contains(column))
-                return false;
-        }
+    // A column the new layout dropped has no place for the user's values: the table is not merged.
+    for (const QString &column : backupColumns) {
+        if (!targetColumns.contains(column))
+            return false;
     }
     if (!backup.exec(QStringLiteral("SELECT * FROM %1").arg(quotedIdentifier(table))))
         return false;
@@ -155,13 +153,12 @@ bool copyBackupTable(QSqlQuery &backup, QSqlQuery &target, const QString &table)
         columnList << quotedIdentifier(column);
         placeholders << QStringLiteral("?");
     }
-    // The installation seeds rows an earlier one had too (the device tree's root group): the
-    // user's own row of the same key takes the seed's place.
+    // The backup's columns by name, so one statement serves a table of the same layout and one that
+    // gained columns (each takes its default). The installation seeds rows an earlier one had too
+    // (the device tree's root group): the user's own row of the same key takes the seed's place.
     const QString statement =
-        sameLayout ? QStringLiteral("INSERT OR REPLACE INTO %1 VALUES(%2)")
-                         .arg(quotedIdentifier(table), placeholders.join(", "))
-                   : QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
-                         .arg(quotedIdentifier(table), columnList.join(", "), placeholders.join(", "));
+        QStringLiteral("INSERT OR REPLACE INTO %1(%2) VALUES(%3)")
+            .arg(quotedIdentifier(table), columnList.join(", "), placeholders.join(", "));
     if (!target.prepare(statement))
         return false;
     while (backup.next()) {

@@ -303,6 +303,16 @@ private slots:
                            "INSERT INTO TDevice VALUES(5, 'cam', '', 0)"}
             << QStringList{"INSERT INTO TUser VALUES(1, 'seed', 'z')"} << QStringList{"seed"} << 1
             << QStringList{"TUser"};
+        QTest::newRow("column the new schema added")
+            << QStringList{"CREATE TABLE TUser(ID INTEGER PRIMARY KEY, Name TEXT)", kSchema.at(1),
+                           "INSERT INTO TUser VALUES(1, 'a')", "INSERT INTO TDevice VALUES(5, 'cam', '', 0)"}
+            << QStringList{"INSERT INTO TUser VALUES(1, 'seed', 'z')"} << QStringList{"a"} << 1
+            << QStringList{};
+        QTest::newRow("columns in another order")
+            << QStringList{"CREATE TABLE TUser(Name TEXT, Password TEXT, ID INTEGER PRIMARY KEY)",
+                           kSchema.at(1), "INSERT INTO TUser VALUES('a', 'b', 4)",
+                           "INSERT INTO TUser VALUES('c', 'd', 2)"}
+            << QStringList{} << QStringList{"c", "a"} << 0 << QStringList{};
         QTest::newRow("row the new schema refuses")
             << QStringList{kSchema.at(0),
                            "CREATE TABLE TDevice(ID TEXT, Name TEXT, Picture BLOB, Port INTEGER)",
