@@ -255,20 +255,22 @@ private slots:
                         view,
                         QStringLiteral("document.querySelector('#nav a[data-page=\"%1\"]').click(); true")
                             .arg(id));
-                    // A page with a selector shows it with its form once the device answered.
-                    const bool listed = webchecks::waitJs(
+                    // The page once drawn: a page with a selector of items shows it with its form of the
+                    // first item. Pages of another kind (a schedule, a tool) have no form to change.
+                    const bool drawn = webchecks::waitJs(
                         view,
-                        QStringLiteral(
-                            "KXApp.current && KXApp.current.id === '%1' && KXApp.answer !== null &&"
-                            " (!!document.getElementById('paramForm') ||"
-                            " !!document.getElementById('channelSelect'))")
-                            .arg(id),
+                        QStringLiteral("KXApp.current && KXApp.current.id === '%1' &&"
+                                       " document.getElementById('pageMsg').textContent !== '%2' &&"
+                                       " (document.getElementById('pageBody').children.length > 0 ||"
+                                       " document.getElementById('pageMsg').className === 'error')")
+                            .arg(id, QStringLiteral("Loading...")),
                         15000);
-                    if (!listed ||
-                        webchecks::runJs(view, QStringLiteral("(function(){var s ="
-                                                              " document.getElementById('channelSelect');"
-                                                              " return s ? s.options.length : 0;})()"))
-                                .toInt() < 2)
+                    if (!drawn || !webchecks::runJs(
+                                       view, QStringLiteral("(function(){var s ="
+                                                            " document.getElementById('channelSelect');"
+                                                            " return !!s && s.options.length > 1 &&"
+                                                            " !!document.getElementById('paramForm');})()"))
+                                       .toBool())
                         continue;
                     Change change;
                     change.page = id;
