@@ -27,7 +27,8 @@ QString sourceDir();
 QString screenshotFolder();
 
 // ffprobe's JSON description of a media file (streams with counted frames, and the format), or an
-// empty object when ffprobe is missing or cannot read the file.
+// empty object when ffprobe is missing or cannot read the file. A file of our frame units (a
+// download, .rf/.lf without the record file header) is described by the picture stream it carries.
 QJsonObject ffprobe(const QString &file);
 
 // The web engine of the pages under test renders in software and without its sandbox (tests may run

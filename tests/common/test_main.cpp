@@ -6,9 +6,12 @@
 #include "widgets/plain_text.h"
 #include "window_pixels.h"
 
+#include "kx_frame.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
@@ -20,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace kxtest {
@@ -81,15 +85,76 @@ QString screenshotFolder()
     return folder;
 }
 
+namespace {
+
+// The pictures of a file of our frame units (a device's download writes them one after another, as
+// they arrive), as the H.264 or H.265 stream they carry: "h264" or "hevc" in *format. Empty when the
+// file does not start with a frame unit, holds no picture, or a unit is cut off or malformed.
+QByteArray framePictures(const QString &file, QString *format)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = in.readAll();
+    QByteArray pictures;
+    int codec = -1;
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        kxmedia::KxFrameHeader h;
+        if (bytes.size() - pos < qsizetype(sizeof h))
+            return QByteArray();
+        std::memcpy(&h, bytes.constData() + pos, sizeof h);
+        if (h.magic != kxmedia::kFrameMagic || h.version != 1 ||
+            h.payloadSize > bytes.size() - pos - sizeof h)
+            return QByteArray();
+        if (h.kind != kxmedia::FrameKind::Audio) {
+            if (codec >= 0 && int(h.codec) != codec)
+                return QByteArray();
+            codec = int(h.codec);
+            pictures.append(bytes.constData() + pos + sizeof h, int(h.payloadSize));
+        }
+        pos += qsizetype(sizeof h) + h.payloadSize;
+    }
+    if (codec == int(kxmedia::Codec::H264))
+        *format = QStringLiteral("h264");
+    else if (codec == int(kxmedia::Codec::H265))
+        *format = QStringLiteral("hevc");
+    else
+        return QByteArray();
+    return pictures;
+}
+
+}  // namespace
+
 QJsonObject ffprobe(const QString &file)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ffprobe"));
     if (program.isEmpty())
         return QJsonObject();
+    // A file of our frame units is no container ffprobe knows: left to guess, it takes it for a bare
+    // H.264 stream or not as the bytes of the frame headers fall (a frame time whose bytes read as a
+    // start code makes it refuse the file). It reads the stream the units carry, named as such.
+    QString path = file;
+    QStringList format;
+    QTemporaryDir unpacked;
+    QFile first(file);
+    if (first.open(QIODevice::ReadOnly) && first.peek(4) == QByteArray("KXFR", 4)) {
+        QString codec;
+        const QByteArray pictures = framePictures(file, &codec);
+        if (pictures.isEmpty() || !unpacked.isValid())
+            return QJsonObject();
+        path = unpacked.filePath(QStringLiteral("pictures.") + codec);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(pictures) != pictures.size())
+            return QJsonObject();
+        format = QStringList{QStringLiteral("-f"), codec};
+    }
+    first.close();
     QProcess p;
-    p.start(program, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-count_frames"),
-                      QStringLiteral("-show_streams"), QStringLiteral("-show_format"), QStringLiteral("-of"),
-                      QStringLiteral("json"), file});
+    p.start(program, QStringList{QStringLiteral("-v"), QStringLiteral("error")} + format +
+                         QStringList{QStringLiteral("-count_frames"), QStringLiteral("-show_streams"),
+                                     QStringLiteral("-show_format"), QStringLiteral("-of"),
+                                     QStringLiteral("json"), path});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return QJsonObject();
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();

@@ -119,6 +119,36 @@ private slots:
         QVERIFY(index.header.indexOffset > 0);
     }
 
+    // A download is a bare stream of frame units. The tests' ffprobe reads the pictures it carries
+    // whatever the frame times: 18:00 of 7 November 2027 on a device's clock puts bytes in the first
+    // frame header that read as an H.264 start code of a broken unit, and ffprobe left to guess the
+    // format refused such a file.
+    void downloadedStreamIsProbedAtAnyTime_data()
+    {
+        QTest::addColumn<qint64>("startMs");
+        QTest::newRow("ordinary time") << qint64(kStartMs);
+        QTest::newRow("time bytes read as a start code") << qint64(1825610400000LL);
+    }
+    void downloadedStreamIsProbedAtAnyTime()
+    {
+        QFETCH(qint64, startMs);
+        if (mediatest::ffprobePath().isEmpty())
+            QSKIP("ffprobe is not installed");
+        auto clip = encodedClip(mediatest::smallSpec(QStringLiteral("DL")));
+        QVERIFY(clip);
+        QByteArray stream;
+        for (const auto &f : mediatest::clipFrames(*clip, 50, startMs))
+            stream.append(reinterpret_cast<const char *>(f.data()), int(f.size()));
+        QVERIFY(rewrite(path("download.rf"), stream));
+        const QJsonObject stream0 =
+            kxtest::ffprobe(path("download.rf"))["streams"].toArray().at(0).toObject();
+        QCOMPARE(stream0["codec_name"].toString(), QStringLiteral("h264"));
+        QCOMPARE(stream0["nb_read_frames"].toString().toInt(), 50);
+        // A stream cut inside a unit is not described as whole.
+        QVERIFY(rewrite(path("download.rf"), stream.left(stream.size() - 5)));
+        QVERIFY(kxtest::ffprobe(path("download.rf")).isEmpty());
+    }
+
     // Stored times come from the file: extreme ones are bounded when turned into microseconds, in
     // the writer, the reader and the remux, rather than overflowing.
     void extremeStoredTimesAreBounded()
