@@ -140,6 +140,20 @@ QList<AuthChallenge> parseChallenges(const QByteArray &header)
     return out;
 }
 
+QByteArray quotedString(const QByteArray &value)
+{
+    QByteArray out;
+    out.reserve(value.size() + 2);
+    out += '"';
+    for (char ch : value) {
+        if (ch == '"' || ch == '\\')
+            out += '\\';
+        out += ch;
+    }
+    out += '"';
+    return out;
+}
+
 QByteArray digestHash(const QByteArray &algorithm, const QByteArray &text)
 {
     const auto kind = algorithm.toUpper() == "SHA-256" ? QCryptographicHash::Sha256 : QCryptographicHash::Md5;
@@ -162,15 +176,14 @@ QByteArray digestCredentials(const AuthChallenge &c, const QByteArray &method, c
                              const QString &user, const QString &password, quint32 nc)
 {
     const QByteArray u = user.toUtf8();
-    QByteArray quotedUser = u;
-    quotedUser.replace('\\', "\\\\").replace('"', "\\\"");
     QByteArray cnonce(8, '\0');
     for (char &ch : cnonce)
         ch = char(QRandomGenerator::system()->bounded(256));
     cnonce = cnonce.toHex();
     const QByteArray ncText = QByteArray::number(nc, 16).rightJustified(8, '0');
-    QByteArray a = "Digest username=\"" + quotedUser + "\", realm=\"" + c.realm + "\", nonce=\"" + c.nonce +
-                   "\", uri=\"" + uri + "\", algorithm=" + c.algorithm + ", ";
+    QByteArray a = "Digest username=" + quotedString(u) + ", realm=" + quotedString(c.realm) +
+                   ", nonce=" + quotedString(c.nonce) + ", uri=" + quotedString(uri) +
+                   ", algorithm=" + c.algorithm + ", ";
     if (c.qopAuth)
         a += "qop=auth, nc=" + ncText + ", cnonce=\"" + cnonce + "\", response=\"" +
              digestResponse(c.algorithm, u, c.realm, password.toUtf8(), method, uri, c.nonce, ncText, cnonce,
@@ -181,7 +194,7 @@ QByteArray digestCredentials(const AuthChallenge &c, const QByteArray &method, c
              digestResponse(c.algorithm, u, c.realm, password.toUtf8(), method, uri, c.nonce, {}, {}, {}) +
              '"';
     if (!c.opaque.isEmpty())
-        a += ", opaque=\"" + c.opaque + '"';
+        a += ", opaque=" + quotedString(c.opaque);
     return a;
 }
 

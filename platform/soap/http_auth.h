@@ -27,6 +27,9 @@ QList<AuthChallenge> parseChallenges(const QByteArray &header);
 // names in lower case, quotes and escapes removed; false when the text is not of that form.
 bool parseAuthParams(const QByteArray &header, QByteArray *scheme, QMap<QByteArray, QByteArray> *params);
 
+// The value as an HTTP quoted-string: in quotes, each quote or backslash inside escaped by a
+// backslash. The hashes are made of the value itself; the peer reads it back without the escapes.
+QByteArray quotedString(const QByteArray &value);
 // The hash of the Digest algorithm in lower-case hexadecimal; MD5 for anything but SHA-256.
 QByteArray digestHash(const QByteArray &algorithm, const QByteArray &text);
 // The Digest "response" value: with qop "auth" when `qop` is not empty.

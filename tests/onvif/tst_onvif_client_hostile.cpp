@@ -29,6 +29,7 @@ struct FakeCamera {
     int authorizationsSeen = 0;
     int basicSeen = 0;
     QStringList operations;
+    QByteArray realm = "cam";
     QByteArray nonce = "c0ffee" + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
     quint32 lastCount = 0;
 
@@ -41,11 +42,12 @@ struct FakeCamera {
             ++authorizationsSeen;
         if (auth.startsWith("Basic"))
             ++basicSeen;
-        if (!kxsoap::parseAuthParams(auth, &scheme, &p) || scheme != "digest" || p.value("nonce") != nonce)
+        if (!kxsoap::parseAuthParams(auth, &scheme, &p) || scheme != "digest" || p.value("nonce") != nonce ||
+            p.value("realm") != realm || p.value("username") != "admin")
             return false;
         const quint32 count = p.value("nc").toUInt(nullptr, 16);
         const QByteArray expected =
-            kxsoap::digestResponse("MD5", "admin", "cam", "pw", r.method, p.value("uri"), nonce,
+            kxsoap::digestResponse("MD5", "admin", realm, "pw", r.method, p.value("uri"), nonce,
                                    p.value("nc"), p.value("cnonce"), "auth");
         if (expected != p.value("response") || count <= lastCount)
             return false;
@@ -65,10 +67,15 @@ struct FakeCamera {
             op == QLatin1String("GetSystemDateAndTime") || op == QLatin1String("GetCapabilities");
         if (!free && !digestOk(r)) {
             ++challenges;
-            QList<QPair<QByteArray, QByteArray>> offered{{"WWW-Authenticate", "Basic realm=\"cam\""}};
+            // Written by hand as HTTP quotes a string: a quote or backslash inside takes a backslash.
+            auto quoted = [](QByteArray text) {
+                return '"' + text.replace('\\', "\\\\").replace('"', "\\\"") + '"';
+            };
+            QList<QPair<QByteArray, QByteArray>> offered{
+                {"WWW-Authenticate", "Basic realm=" + quoted(realm)}};
             if (offersDigest)
-                offered.append(
-                    {"WWW-Authenticate", "Digest realm=\"cam\", qop=\"auth\", nonce=\"" + nonce + "\""});
+                offered.append({"WWW-Authenticate",
+                                "Digest realm=" + quoted(realm) + ", qop=\"auth\", nonce=" + quoted(nonce)});
             return kxsoap::httpResponse(401, "text/plain", "no", offered);
         }
         const QString own = QStringLiteral("http://127.0.0.1:%1").arg(ownPort);
@@ -159,6 +166,43 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return log.count(KXNET_STATUS_LOGIN_SUCCESS) > 0; }, 15000));
         KXOnvifConnectionStop(&h);
         QCOMPARE(cam.basicSeen, 0);
+        QVERIFY(cam.operations.contains("GetProfiles"));
+        QCOMPARE(cam.challenges, 1);
+    }
+
+    // A realm or nonce may hold any text a quoted string can carry: the credentials quote them back,
+    // so the camera reads its own realm and nonce and the response made of them.
+    void digestAnswersWhateverItsRealmHolds_data()
+    {
+        QTest::addColumn<QByteArray>("realm");
+        QTest::addColumn<QByteArray>("nonce");
+        QTest::newRow("plain") << QByteArray("cam") << QByteArray("c0ffee");
+        QTest::newRow("quotes in the realm") << QByteArray("Gate \"north\"") << QByteArray("c0ffee");
+        QTest::newRow("a backslash in the realm") << QByteArray("site\\gate") << QByteArray("c0ffee");
+        QTest::newRow("both, and in the nonce") << QByteArray("a\\\"b\"") << QByteArray("n\"1\\");
+    }
+
+    void digestAnswersWhateverItsRealmHolds()
+    {
+        QFETCH(QByteArray, realm);
+        QFETCH(QByteArray, nonce);
+        FakeCamera cam;
+        cam.realm = realm;
+        cam.nonce = nonce + QByteArray::number(QDateTime::currentMSecsSinceEpoch());
+        ScriptedServer server(cam.handler());
+        cam.ownPort = server.port();
+        ConnectionLog log;
+        KXOnvifHandle h = connectTo(&log, "127.0.0.1", server.port(), "pw");
+        const bool loggedIn = QTest::qWaitFor(
+            [&] {
+                return log.count(KXNET_STATUS_LOGIN_SUCCESS) > 0 ||
+                       log.count(KXNET_STATUS_PASSWORD_ERROR) > 0;
+            },
+            15000);
+        KXOnvifConnectionStop(&h);
+        QVERIFY(loggedIn);
+        QCOMPARE(log.count(KXNET_STATUS_PASSWORD_ERROR), 0);
+        QCOMPARE(log.count(KXNET_STATUS_LOGIN_SUCCESS), 1);
         QVERIFY(cam.operations.contains("GetProfiles"));
         QCOMPARE(cam.challenges, 1);
     }

@@ -136,13 +136,6 @@ std::string withoutLineEnd(const std::string &line, std::string *ending)
     return line.substr(0, valueEnd);
 }
 
-QByteArray quotedText(const QByteArray &text)
-{
-    QByteArray q = text;
-    q.replace('\\', "\\\\").replace('"', "\\\"");
-    return '"' + q + '"';
-}
-
 // A challenge value offering several schemes, Digest among them, as its MD5 Digest alone (the one
 // libavformat can answer); empty when the value stays as it is.
 std::string digestAloneOf(const std::string &value)
@@ -153,9 +146,10 @@ std::string digestAloneOf(const std::string &value)
     for (const kxsoap::AuthChallenge &c : challenges) {
         if (c.scheme != "digest" || c.algorithm != "MD5")
             continue;
-        QByteArray d = "Digest realm=" + quotedText(c.realm) + ", nonce=" + quotedText(c.nonce);
+        QByteArray d =
+            "Digest realm=" + kxsoap::quotedString(c.realm) + ", nonce=" + kxsoap::quotedString(c.nonce);
         if (!c.opaque.isEmpty())
-            d += ", opaque=" + quotedText(c.opaque);
+            d += ", opaque=" + kxsoap::quotedString(c.opaque);
         d += ", algorithm=MD5";
         if (c.qopAuth)
             d += ", qop=\"auth\"";
