@@ -47,8 +47,8 @@ inline QModelIndex rowOf(QTreeView *view, kxChannelData *channel)
     return row;
 }
 
-// The pop-up linkage of a channel switched on and saved on the alarm configuration page.
-inline bool savePopupLinkage(Widget_AlarmConfig *page, kxChannelData *channel)
+// One linkage of a channel's motion alarm switched on and saved on the alarm configuration page.
+inline bool saveLinkage(Widget_AlarmConfig *page, kxChannelData *channel, Widget_AlarmConfig::Switch which)
 {
     const QModelIndex row = rowOf(page->treeView(), channel);
     if (!row.isValid())
@@ -57,12 +57,20 @@ inline bool savePopupLinkage(Widget_AlarmConfig *page, kxChannelData *channel)
                       page->treeView()->visualRect(row).center());
     if (!QTest::qWaitFor([&] { return page->saveButton()->isEnabled(); }, 10000))
         return false;
-    userstest::click(page->switchAt(0, Widget_AlarmConfig::Popup));
+    userstest::click(page->switchAt(0, which));
     userstest::click(page->saveButton());
     if (!QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000))
         return false;
     const KXChannelAlarmConfig *motion = kxChannelAlarm::config(channel->m_nId, 0);
-    return motion && motion->TriggerPopup && !motion->modified;
+    const bool on =
+        which == Widget_AlarmConfig::Popup ? motion && motion->TriggerPopup : motion && motion->TriggerRecord;
+    return on && !motion->modified;
+}
+
+// The pop-up linkage of a channel switched on and saved on the alarm configuration page.
+inline bool savePopupLinkage(Widget_AlarmConfig *page, kxChannelData *channel)
+{
+    return saveLinkage(page, channel, Widget_AlarmConfig::Popup);
 }
 
 }  // namespace linkageroad

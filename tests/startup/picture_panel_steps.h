@@ -15,15 +15,22 @@
 
 namespace picturepanel {
 
-// The pointer over the first pane; true once its bar shows there.
-inline bool overFirstPane(KXVideoScreen *grid)
+// The pointer over the pane; true once its bar shows there.
+inline bool overPane(KXVideoScreen *grid, PreviewVideoFrame *frame)
 {
-    PreviewVideoFrame *frame = grid->frames().at(0);
     VideoControlBarManager *bar = grid->controlBarManager();
+    if (!frame)
+        return false;
     QTest::mouseMove(frame, frame->rect().center());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(frame, &enter);
     return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
+}
+
+// The pointer over the first pane; true once its bar shows there.
+inline bool overFirstPane(KXVideoScreen *grid)
+{
+    return overPane(grid, grid->frames().at(0));
 }
 
 // The bar's picture button opens the panel, whose rows wait for the camera's values: true once it

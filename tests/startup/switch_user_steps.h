@@ -95,10 +95,11 @@ inline QStringList paneStates(KXPreview *live, QImage (*shot)(QWidget *) = &pane
     return states;
 }
 
-// A user whose rows on the channels hold the one channel right alone, with the e-map and face rights
-// as given and no other function right.
-inline bool addUserWithChannelRight(const QString &name, const QString &password,
-                                    const QList<qint64> &channels, int channelRight, bool emap, bool face)
+// A user whose rows on the channels hold these channel rights alone, with the e-map and face
+// rights as given and no other function right.
+inline bool addUserWithChannelRights(const QString &name, const QString &password,
+                                     const QList<qint64> &channels, const QList<int> &channelRights,
+                                     bool emap, bool face)
 {
     KXUser user;
     user.Name = name;
@@ -117,10 +118,18 @@ inline bool addUserWithChannelRight(const QString &name, const QString &password
         row.UserID = user.ID;
         row.GroupChannelID = id;
         for (int right = 0; right < KXChannelRight::Count; ++right)
-            row.setFlag(right, right == channelRight);
+            row.setFlag(right, channelRights.contains(right));
         rows.insert(id, row);
     }
     return KXChannelRightTable().insertRights(rows);
+}
+
+// A user whose rows on the channels hold the one channel right alone, with the e-map and face rights
+// as given and no other function right.
+inline bool addUserWithChannelRight(const QString &name, const QString &password,
+                                    const QList<qint64> &channels, int channelRight, bool emap, bool face)
+{
+    return addUserWithChannelRights(name, password, channels, {channelRight}, emap, face);
 }
 
 // A viewer whose rows on the channels hold the live view right alone, with the e-map and face

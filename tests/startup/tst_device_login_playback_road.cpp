@@ -152,7 +152,7 @@ private slots:
     void recorderPlaysBackAfterDeviceLogin()
     {
         QVERIFY(roadtest::prepareProcess(m_paths, false));
-        RunGuard guard(kRoadBoundMs);
+        RunGuard guard(devloginplaybackroad::kRoadBoundMs);
         guard.step(QStringLiteral("the login dialog's device page"));
         answerDeviceLogin(kRecorderAddress);
         QString failure = QStringLiteral("the main window did not show");

@@ -131,7 +131,7 @@ private slots:
         answerWizardAndLogin();
         QString failure = QStringLiteral("the main window did not show");
         QStringList cameraEntries;
-        RunGuard guard(kRoadBoundMs);
+        RunGuard guard(liveusbroad::kRoadBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();

@@ -13,6 +13,10 @@
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
 #include "tree/dev_msg_distributor.h"
+#include "tree/kx_item_data.h"
+#include "tree/kx_tree_model.h"
+#include "users/kx_channel_right.h"
+#include "users/rights_guard.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -191,6 +195,18 @@ Dialog_Base *alarm_widget::pictureDialog() const
     return qobject_cast<Dialog_Base *>(m_pictureDialog);
 }
 
+bool alarm_widget::mayPlayRecording(const alarm_modelitem &record) const
+{
+    RightsChannel channel;
+    channel.id = qint64(record.channelId);
+    // A channel no longer configured keeps its id only: its recordings are the administrator's.
+    if (kxTreeModel *tree = kxTreeModel::instance()) {
+        if (kxChannelData *known = tree->channelById(record.channelId))
+            channel = rightsChannelOf(known);
+    }
+    return userrights::holdsOn(userrights::ChannelRight::LocalPlayback, channel);
+}
+
 void alarm_widget::clicked(const QModelIndex &index)
 {
     alarm_tablemodel *model = m_alarms;
@@ -224,6 +240,13 @@ void alarm_widget::clicked(const QModelIndex &index)
         viewer->addPictures(file.absoluteFilePath());
         dialog->show();
     } else if (index.column() == 5 && !record->recordPath.isEmpty()) {
+        // The alarm's recording is a file of this computer, as the file page lists it: the person
+        // now logged in needs the channel's local playback right, whoever was logged in when the
+        // alarm came.
+        if (!mayPlayRecording(*record)) {
+            m_context.notices().showNoticeOf(Text::YouDoNotHavePermissionFor);
+            return;
+        }
         openLocalVideoPlayer(record->recordPath);
     }
 }

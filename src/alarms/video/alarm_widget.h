@@ -11,6 +11,7 @@
 
 class QAbstractItemModel;
 class alarm_tablemodel;
+class alarm_modelitem;
 class alarm_tableview;
 class QCheckBox;
 class QStackedWidget;
@@ -58,6 +59,9 @@ public slots:
     void SetHidePirAlarm();
 
 private:
+    // Whether the logged-in user may play the alarm's recording now.
+    bool mayPlayRecording(const alarm_modelitem &record) const;
+
     AppContext m_context;
     alarm_tablemodel *m_alarms;
     alarm_tableview *m_alarmTable;

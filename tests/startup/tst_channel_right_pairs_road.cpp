@@ -1,0 +1,416 @@
+// The channel rights whose roads start from a pane or a search, as the users who hold them meet
+// those roads: the administrator saves pictures and clips of a recorder's first channel and has an
+// alarm of it recorded, then users are made who hold live view with one more channel right (PTZ
+// control and instant playback start from a live pane), and one who holds playback with download
+// (a download starts from a search). Each, after a switch through the title bar and at a start of
+// his own, takes every road he can reach: PTZ from the panel, instant playback from the pane's bar,
+// the download of the searched records, the alarm panel's recording, and a recording or a picture
+// of the file page played, copied and deleted. A road of his rights works; every other one refuses.
+#include "alarm_linkage_steps.h"
+#include "channel_rights_roads.h"
+#include "picture_panel_steps.h"
+
+#include "alarms/alarm_panel_table.h"
+#include "alarms/alarm_tablemodel.h"
+#include "alarms/video/alarm_linkage.h"
+#include "liveview/panes/instant_playback.h"
+#include "playback/download/widget_playback_download_file.h"
+#include "ptz/ptz_control_widget.h"
+#include "ptz/ptz_push_button.h"
+#include "shell/alarm_panel_dock.h"
+#include "widgets/kx_file_dialog.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+
+void kx_shell_page_register_1();
+void kx_shell_page_register_2();
+void kx_shell_page_register_4();
+void kx_shell_page_register_7();
+
+namespace channelrightpairs {
+
+using namespace channelrightsroads;
+using linkageroad::channelOf;
+
+constexpr int kLive = KXChannelRight::LiveView;
+constexpr int kPlayback = KXChannelRight::Playback;
+
+// The PTZ panel of the live page moves the camera of the pane that shows the channel; whether the
+// recorder was sent the move.
+bool ptzFromThePanel(MainWindow *window, kxChannelData *channel, QString *notice)
+{
+    if (!liveFromTree(window, channel, notice))
+        return false;
+    KXPreview *live = roadtest::showLivePage(window);
+    PTZControlWidget *panel = live->ptzControl();
+    if (!panel->isVisible())
+        userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnPTZ")));
+    if (!QTest::qWaitFor([panel] { return panel->isVisible(); }, 5000)) {
+        *notice = QStringLiteral("no PTZ panel");
+        return false;
+    }
+    const int sent = kxsim::WorldControl::instance().journal(QStringLiteral("ptz")).size();
+    QTest::mousePress(panel->disc(), Qt::LeftButton, {}, QPoint(72, 22));
+    QTest::mouseRelease(panel->disc(), Qt::LeftButton, {}, QPoint(72, 22));
+    const bool moved = QTest::qWaitFor(
+        [sent] { return kxsim::WorldControl::instance().journal(QStringLiteral("ptz")).size() > sent; },
+        3000);
+    *notice = noticeNow();
+    return moved;
+}
+
+const QString kNoInstantPlayback = QStringLiteral("the pane's bar offers no instant playback");
+
+// The instant playback button of the pane's bar, under the pointer over the pane that shows the
+// channel; whether the pane then plays the channel's last minutes. Its return button gives live
+// video back.
+bool instantPlaybackFromThePane(MainWindow *window, kxChannelData *channel, QString *notice)
+{
+    if (!liveFromTree(window, channel, notice))
+        return false;
+    KXVideoScreen *grid = roadtest::showLivePage(window)->grid();
+    VideoControlBarManager *bar = grid->controlBarManager();
+    if (!picturepanel::overPane(grid, grid->selectedFrame())) {
+        *notice = QStringLiteral("no bar over the pane");
+        return false;
+    }
+    if (!bar->playbackButton()->isVisible() || !bar->playbackButton()->isEnabled()) {
+        *notice = kNoInstantPlayback;
+        return false;
+    }
+    userstest::click(bar->playbackButton());
+    simpPlayback *playback = nullptr;
+    const bool plays = QTest::qWaitFor(
+        [&] {
+            playback = PreviewVideoFrame::instantPlayback();
+            return playback && playback->playbackSession() != 0 && !playback->segments().isEmpty();
+        },
+        20000);
+    *notice = noticeNow();
+    if (playback)
+        userstest::click(playback->returnButton());
+    return plays;
+}
+
+const QString kNoDownload = QStringLiteral("the Download button is disabled");
+
+// The Download button of the remote playback page under the searched channel's pane; whether the
+// download dialog then lists its records (it is closed again).
+bool downloadTheRecords(MainWindow *window, kxChannelData *channel, QString *notice)
+{
+    return playbackSearch(window, channel, notice, [](Widget_Playback *page, QString *notice) {
+        Widget_Playback_Video *pane = page->panes().value(0);
+        if (!pane)
+            return false;
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        SSToolButton *download = page->button("m_pBtnDownload");
+        if (!download->isEnabled()) {
+            *notice = kNoDownload;
+            return false;
+        }
+        auto listed = std::make_shared<int>(-1);
+        auto waiting = std::make_shared<bool>(true);
+        userstest::whenModal<Widget_Playback_DownloadRecord_File>(
+            [listed, waiting](Widget_Playback_DownloadRecord_File *dialog) {
+                if (!*waiting)
+                    return;
+                *listed = dialog->model()->rowCount();
+                if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+                    frame->reject();
+            });
+        userstest::click(download);
+        (void)QTest::qWaitFor([listed] { return *listed >= 0; }, 10000);
+        *waiting = false;
+        *notice = noticeNow();
+        return *listed > 0;
+    });
+}
+
+// A click in the recording column of the channel's alarm row of the alarm panel; whether the local
+// player then shows the recording (it is closed again).
+bool alarmRecording(MainWindow *window, kxChannelData *channel, QString *notice)
+{
+    auto *table = roadtest::findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
+    if (!table)
+        return false;
+    if (!table->isVisible())
+        userstest::click(window->statusBar()->hideButton());
+    if (!QTest::qWaitFor([table] { return table->isVisible(); }, 10000)) {
+        *notice = QStringLiteral("the alarm panel does not open");
+        return false;
+    }
+    // The row of the alarm's start, which holds its recording.
+    QModelIndex cell;
+    alarm_tablemodel *alarms = alarm_tablemodel::instance();
+    for (int r = 0; r < table->model()->rowCount() && !cell.isValid(); ++r) {
+        const QModelIndex first = table->model()->index(r, 0);
+        const alarm_modelitem *record =
+            alarms ? alarms->recordBySerial(first.data(alarm_tablemodel::kRecordRole).toULongLong())
+                   : nullptr;
+        if (record && record->channelId == channel->m_nId && !record->recordPath.isEmpty())
+            cell = first.sibling(r, 5);
+    }
+    if (!cell.isValid()) {
+        *notice = QStringLiteral("no recorded alarm row");
+        return false;
+    }
+    table->scrollTo(cell);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(cell).center());
+    const bool shown = QTest::qWaitFor(
+        [window] { return window->localPlayerWindow() && window->localPlayerWindow()->isVisible(); }, 5000);
+    *notice = noticeNow();
+    if (window->localPlayerWindow())
+        window->localPlayerWindow()->closeDialog();
+    userstest::click(window->statusBar()->hideButton());
+    return shown;
+}
+
+// The first file of the listed tab, chosen with a click.
+QString chooseFirst(Widget_FileSearch *panel)
+{
+    KXPictureView *grid = panel->pictureView();
+    const QString first = grid->pictures().value(0);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellRect(0).center());
+    return first;
+}
+
+// A double click on the first file; whether the local player shows it.
+bool playFirstFile(MainWindow *window, Widget_FileSearch *panel, QString *notice)
+{
+    KXPictureView *grid = panel->pictureView();
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, grid->cellRect(0).center());
+    const bool shown = QTest::qWaitFor(
+        [window] { return window->localPlayerWindow() && window->localPlayerWindow()->isVisible(); }, 5000);
+    *notice = noticeNow();
+    if (window->localPlayerWindow())
+        window->localPlayerWindow()->closeDialog();
+    return shown;
+}
+
+// Save As with the first file chosen; whether it asks where to (the question is turned down).
+bool copyFirstFile(Widget_FileManagement *page, Widget_FileSearch *panel, QString *notice)
+{
+    (void)chooseFirst(panel);
+    bool asked = false;
+    KXFileDialog::answerHook() = [&asked](QFileDialog *dialog) {
+        asked = true;
+        static_cast<QDialog *>(dialog)->reject();
+    };
+    userstest::click(page->saveAsButton());
+    KXFileDialog::answerHook() = nullptr;
+    *notice = noticeNow();
+    return asked;
+}
+
+// Delete with the first file chosen; whether the file is gone.
+bool deleteFirstFile(Widget_FileManagement *page, Widget_FileSearch *panel, QString *notice)
+{
+    const QString file = chooseFirst(panel);
+    userstest::click(page->deleteButton());
+    (void)QTest::qWaitFor([page] { return !page->work()->isBusy(); }, 20000);
+    *notice = noticeNow();
+    return !file.isEmpty() && !QFileInfo::exists(file);
+}
+
+// The file page's tab (0 pictures, 1 recordings) searched for the channel and the action taken on
+// its first file.
+Road fileRoad(const char *name, int tab, int action)
+{
+    const int right = tab == 0 ? KXChannelRight::Capture : KXChannelRight::LocalPlayBack;
+    return {name, right, [tab, action](MainWindow *w, kxChannelData *c, QString *n) {
+                return filesListed(
+                    w, c, tab, n,
+                    [w, action](Widget_FileManagement *page, Widget_FileSearch *panel, QString *notice) {
+                        switch (action) {
+                            case 0:
+                                return playFirstFile(w, panel, notice);
+                            case 1:
+                                return copyFirstFile(page, panel, notice);
+                            default:
+                                return deleteFirstFile(page, panel, notice);
+                        }
+                    });
+            }};
+}
+
+// Every road of these rights; the alarm panel's rows are those of this start only.
+QList<Road> roads(bool alarmRows)
+{
+    QList<Road> all{
+        {"live: PTZ from the panel", KXChannelRight::PTZControl, &ptzFromThePanel, false, {kLive}},
+        {"playback: instant playback from the pane's bar",
+         kPlayback,
+         &instantPlaybackFromThePane,
+         false,
+         {kLive},
+         kNoInstantPlayback},
+        {"download: the searched records",
+         KXChannelRight::DownloadRecord,
+         &downloadTheRecords,
+         false,
+         {kPlayback},
+         kNoDownload},
+    };
+    if (alarmRows)
+        all << Road{"alarm: the panel's recording", KXChannelRight::LocalPlayBack, &alarmRecording};
+    all << fileRoad("files: a recording played", 1, 0) << fileRoad("files: a recording copied", 1, 1)
+        << fileRoad("files: a picture copied", 0, 1) << fileRoad("files: a recording deleted", 1, 2)
+        << fileRoad("files: a picture deleted", 0, 2);
+    return all;
+}
+
+// Live view with each other channel right, and playback with download.
+const QList<QList<int>> kUsers{{kLive},
+                               {kLive, KXChannelRight::PTZControl},
+                               {kLive, kPlayback},
+                               {kLive, KXChannelRight::Capture},
+                               {kLive, KXChannelRight::LocalPlayBack},
+                               {kPlayback, KXChannelRight::DownloadRecord}};
+
+// Those of them whose rights a road after a restart uses.
+const QList<QList<int>> kRestartUsers{{kLive},
+                                      {kLive, KXChannelRight::PTZControl},
+                                      {kLive, kPlayback},
+                                      {kLive, KXChannelRight::LocalPlayBack},
+                                      {kPlayback, KXChannelRight::DownloadRecord}};
+
+void registerPairPages()
+{
+    kx_shell_page_register_7();
+    kx_shell_page_register_4();
+    kx_shell_page_register_1();
+    kx_shell_page_register_2();
+}
+
+}  // namespace channelrightpairs
+
+using namespace channelrightpairs;
+using namespace roadtest;
+
+class TstChannelRightPairsRoad : public roadtest::RoadTest {
+    Q_OBJECT
+
+    AlarmLinkageEngine::Timings m_savedTimings;
+
+private slots:
+    void initTestCase()
+    {
+        RoadTest::initTestCase();
+        // The alarm's recording is over soon.
+        m_savedTimings = AlarmLinkageEngine::timings();
+        AlarmLinkageEngine::timings().recordMs = 4000;
+    }
+    void cleanupTestCase()
+    {
+        AlarmLinkageEngine::timings() = m_savedTimings;
+        RoadTest::cleanupTestCase();
+    }
+
+    void eachPairAfterASwitch()
+    {
+        QVERIFY(prepareProcess(m_paths, true));
+        QStringList met;
+        QString channelName;
+        const roadtest::RoadRun run = switchuser::runWithLobby(
+            kRunBoundMs * 4, &registerPairPages, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                kxChannelData *first = channelOf(switchuser::kLobby, 0);
+                QVERIFY(first);
+                channelName = first->name();
+
+                guard.step(QStringLiteral("pictures and clips of the first channel"));
+                KXPreview *live = showLivePage(window);
+                QVERIFY(live && openFirstChannel(live, switchuser::kLobby));
+                PreviewVideo *pane = paneAt(live, 0);
+                QVERIFY(QTest::qWaitFor([&] { return pane && pane->isFirstFrameShown(); }, 30000));
+                // Each user who may delete them deletes one picture and one clip at each start.
+                for (int i = 0; i < 3; ++i) {
+                    const qint64 second = QDateTime::currentSecsSinceEpoch();
+                    (void)QTest::qWaitFor([second] { return QDateTime::currentSecsSinceEpoch() > second; },
+                                          3000);
+                    pane->capturePicture();
+                    QVERIFY(!recordFromPane(pane, 1500).isEmpty());
+                }
+
+                guard.step(QStringLiteral("a recorded alarm of the first channel"));
+                auto *config = openFromHome<Widget_AlarmConfig>(window, 7);
+                QVERIFY(config);
+                QVERIFY(QTest::qWaitFor([&] { return kxChannelAlarm::config(first->m_nId, 0); }, 15000));
+                QVERIFY(linkageroad::saveLinkage(config, first, Widget_AlarmConfig::Record));
+                kxsim::WorldControl &world = kxsim::WorldControl::instance();
+                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
+                AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        const QString file = linkage->recordPath(first->m_nId);
+                        return !file.isEmpty() && QFileInfo(file).size() > 0;
+                    },
+                    20000));
+                QVERIFY(QTest::qWaitFor([&] { return !linkage->isRecording(first->m_nId); }, 20000));
+                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
+
+                for (const QList<int> &rights : kUsers)
+                    QVERIFY(switchuser::addUserWithChannelRights(
+                        userOf(rights), kPassword, {qint64(first->m_nId)}, rights, false, false));
+                for (const QList<int> &rights : kUsers) {
+                    guard.step(QStringLiteral("switching to ") + userOf(rights));
+                    (void)switchuser::switchThroughTitleBar(window, userOf(rights), kPassword);
+                    QCOMPARE(Model_ServiceLocator::currentUser()->Name, userOf(rights));
+                    met << takeRoads(roads(true), window, rights, first, guard);
+                }
+            });
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        for (const QString &line : qAsConst(met))
+            qInfo("met: %s", qPrintable(line));
+        QCOMPARE(met, expectedFor(roads(true), kUsers, channelName));
+    }
+
+    // The users of the test before, each logging in at a start of his own.
+    void eachPairAfterARestart_data()
+    {
+        QTest::addColumn<QList<int>>("rights");
+        for (const QList<int> &rights : kRestartUsers)
+            QTest::newRow(qPrintable(userOf(rights))) << rights;
+    }
+    void eachPairAfterARestart()
+    {
+        QFETCH(QList<int>, rights);
+        QStringList met;
+        QString channelName;
+        QVERIFY(prepareProcess(m_paths, true));
+        const QString user = userOf(rights);
+        userstest::whenModal<Widget_UserLogin>(
+            [user](Widget_UserLogin *login) { loginWith(login, user, kPassword); });
+        RunGuard guard(kRunBoundMs);
+        whenReady(mainWindowReady, [&] {
+            MainWindow *window = MainWindow::firstMainWindow();
+            guard.step(user + QStringLiteral(": the recorder online"));
+            kxChannelData *first = nullptr;
+            if (QTest::qWaitFor(
+                    [&] {
+                        return deviceOnline(switchuser::kLobby) &&
+                               (first = channelOf(switchuser::kLobby, 0)) != nullptr;
+                    },
+                    30000) &&
+                Model_ServiceLocator::currentUser()->Name == user) {
+                channelName = first->name();
+                met << takeRoads(roads(false), window, rights, first, guard);
+            } else {
+                met << user + QStringLiteral(": not logged in with the recorder online");
+            }
+            guard.step(QStringLiteral("quitting"));
+            quitThroughTitleBar(window);
+        });
+        const int result = runSessionWith(&registerPairPages);
+        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
+        QCOMPARE(result, 0);
+        for (const QString &line : qAsConst(met))
+            qInfo("met: %s", qPrintable(line));
+        QCOMPARE(met, expectedFor(roads(false), {rights}, channelName));
+    }
+};
+
+KX_TEST(TstChannelRightPairsRoad)
+#include "tst_channel_right_pairs_road.moc"
