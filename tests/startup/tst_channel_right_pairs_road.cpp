@@ -8,6 +8,7 @@
 // of the file page played, copied and deleted. A road of his rights works; every other one refuses.
 #include "alarm_linkage_steps.h"
 #include "channel_rights_roads.h"
+#include "live_window_steps.h"
 #include "picture_panel_steps.h"
 
 #include "alarms/alarm_panel_table.h"
@@ -18,15 +19,18 @@
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
 #include "shell/alarm_panel_dock.h"
+#include "tree/dev_msg_distributor.h"
 #include "widgets/kx_file_dialog.h"
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 void kx_shell_page_register_1();
 void kx_shell_page_register_2();
 void kx_shell_page_register_4();
 void kx_shell_page_register_7();
+void kx_shell_page_register_13();
 
 namespace channelrightpairs {
 
@@ -125,6 +129,60 @@ bool downloadTheRecords(MainWindow *window, kxChannelData *channel, QString *not
         *notice = noticeNow();
         return *listed > 0;
     });
+}
+
+// The motion of the channel raised in the world and ended again; whether its alarm pop-up played
+// meanwhile (it is put away with Escape). The pop-up is live video that comes by itself: refused, the
+// alarm's row and sound come without it and no notice.
+bool alarmPopup(MainWindow *, kxChannelData *channel, QString *notice)
+{
+    alarm_tablemodel *alarms = alarm_tablemodel::instance();
+    kxsim::WorldControl &world = kxsim::WorldControl::instance();
+    if (!alarms || !QTest::qWaitFor([&] { return !alarms->isOpen(channel->m_nId, 0); }, 15000)) {
+        *notice = QStringLiteral("the last motion did not end");
+        return false;
+    }
+    world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
+    bool plays = false;
+    if (QTest::qWaitFor([&] { return alarms->isOpen(channel->m_nId, 0); }, 15000))
+        plays = QTest::qWaitFor(&livewindows::popupPlays, 10000);
+    else
+        *notice = QStringLiteral("no alarm row");
+    world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
+    if (notice->isEmpty())
+        *notice = noticeNow();
+    AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+    if (linkage && linkage->popupDialog()->isVisible())
+        QTest::keyClick(linkage->popupDialog(), Qt::Key_Escape);
+    return plays;
+}
+
+// A double click on the channel's camera on the e-map "Lobby" in preview mode; whether its camera
+// window plays (it is closed again).
+bool cameraWindow(MainWindow *window, kxChannelData *, QString *notice)
+{
+    KXConfigEmapWidget *map = livewindows::openMap(window, QStringLiteral("Lobby"));
+    if (!map) {
+        *notice = QStringLiteral("no map");
+        return false;
+    }
+    KXEditEmapWidget *canvas = map->canvas();
+    if (!map->previewButton()->isChecked())
+        userstest::click(map->previewButton());
+    if (canvas->objectWidgets().isEmpty()) {
+        *notice = QStringLiteral("no camera on the map");
+        return false;
+    }
+    QWidget *icon = canvas->objectWidgets().first()->iconArea();
+    QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
+    (void)QTest::qWaitFor(
+        [&] { return !canvas->liveDialogs().isEmpty() || noticeNow() != QLatin1String("none"); }, 15000);
+    const bool plays = !canvas->liveDialogs().isEmpty() &&
+                       QTest::qWaitFor([&] { return livewindows::cameraWindowPlays(canvas); }, 20000);
+    *notice = noticeNow();
+    for (Dialog_Base *dialog : canvas->liveDialogs())
+        dialog->closeDialog();
+    return plays;
 }
 
 // A click in the recording column of the channel's alarm row of the alarm panel; whether the local
@@ -238,6 +296,8 @@ Road fileRoad(const char *name, int tab, int action)
 QList<Road> roads(bool alarmRows)
 {
     QList<Road> all{
+        {"live: the alarm pop-up", kLive, &alarmPopup, false, {}, QStringLiteral("none")},
+        {"live: the e-map's camera window", kLive, &cameraWindow},
         {"live: PTZ from the panel", KXChannelRight::PTZControl, &ptzFromThePanel, false, {kLive}},
         {"playback: instant playback from the pane's bar",
          kPlayback,
@@ -277,6 +337,7 @@ const QList<QList<int>> kRestartUsers{{kLive},
 
 void registerPairPages()
 {
+    kx_shell_page_register_13();
     kx_shell_page_register_7();
     kx_shell_page_register_4();
     kx_shell_page_register_1();
@@ -337,6 +398,10 @@ private slots:
                 QVERIFY(config);
                 QVERIFY(QTest::qWaitFor([&] { return kxChannelAlarm::config(first->m_nId, 0); }, 15000));
                 QVERIFY(linkageroad::saveLinkage(config, first, Widget_AlarmConfig::Record));
+                QVERIFY(linkageroad::saveLinkage(config, first, Widget_AlarmConfig::Popup));
+                if (!DevMsgDistributor::shared()->popupEnabled())
+                    userstest::click(window->statusBar()->popupButton());
+                QVERIFY(DevMsgDistributor::shared()->popupEnabled());
                 kxsim::WorldControl &world = kxsim::WorldControl::instance();
                 world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
                 AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
@@ -349,9 +414,17 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] { return !linkage->isRecording(first->m_nId); }, 20000));
                 world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
 
+                // The e-map "Lobby" with the channel's camera on it.
+                guard.step(QStringLiteral("the e-map of the first channel"));
+                QTemporaryDir pictures;
+                const QString plan = livewindows::writePlan(pictures.path());
+                QVERIFY(!plan.isEmpty());
+                QVERIFY(livewindows::addMapWithCamera(window, first, plan));
+
+                // Every user may open the e-maps.
                 for (const QList<int> &rights : kUsers)
                     QVERIFY(switchuser::addUserWithChannelRights(
-                        userOf(rights), kPassword, {qint64(first->m_nId)}, rights, false, false));
+                        userOf(rights), kPassword, {qint64(first->m_nId)}, rights, true, false));
                 for (const QList<int> &rights : kUsers) {
                     guard.step(QStringLiteral("switching to ") + userOf(rights));
                     (void)switchuser::switchThroughTitleBar(window, userOf(rights), kPassword);

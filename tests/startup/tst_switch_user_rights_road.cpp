@@ -8,22 +8,12 @@
 // each refusal is a warning. Switched back, the administrator finds his files and recordings again.
 #include "alarm_linkage_steps.h"
 #include "client_run.h"
-#include "emap_drop.h"
+#include "live_window_steps.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
 #include "rights_road_steps.h"
 #include "switch_user_steps.h"
 
-#include "alarms/video/alarm_linkage.h"
-#include "alarms/video/alarm_video_screen.h"
-#include "alarms/video/kx_preview_video_for_emap.h"
-#include "emap/page/emap_tree_view.h"
-#include "emap/page/kx_add_emap_widget.h"
-#include "emap/page/kx_config_emap_widget.h"
-#include "emap/page/kx_edit_emap_widget.h"
-#include "emap/page/kx_emap_page.h"
-#include "emap/page/widget_emap_object.h"
-#include "liveview/tools/cruise_task_widget.h"
 #include "files/page/file_management_work.h"
 #include "files/page/kx_picture_view.h"
 #include "files/page/widget_file_management.h"
@@ -37,7 +27,6 @@
 #include "widgets/kx_file_dialog.h"
 
 #include <QDirIterator>
-#include <QPainter>
 #include <QFileDialog>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -51,84 +40,9 @@ namespace switchrightsroad {
 
 using namespace linkageroad;
 using namespace rightsroadsteps;
-using emapdrop::dropChannel;
+using namespace livewindows;
 using switchuser::hideNotice;
 using switchuser::noticeNow;
-
-// A floor plan to put the camera on.
-QString writePlan(const QString &folder)
-{
-    QImage image(800, 600, QImage::Format_RGB32);
-    image.fill(QColor(0xee, 0xec, 0xe4));
-    QPainter p(&image);
-    p.setPen(QPen(QColor(0x44, 0x44, 0x48), 8));
-    p.drawRect(40, 40, 720, 520);
-    p.end();
-    const QString path = folder + QStringLiteral("/lobby-plan.png");
-    return image.save(path) ? path : QString();
-}
-
-// The camera window of the channel opened from a new map of the e-map page in preview mode; the
-// map's canvas, or null.
-KXEditEmapWidget *openCameraWindow(MainWindow *window, kxChannelData *channel, const QString &plan)
-{
-    auto *emap = roadtest::openFromHome<KXEmapPage>(window, 13);
-    if (!emap)
-        return nullptr;
-    userstest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
-        dialog->setChosenFiles({plan});
-        userstest::typeInto(dialog->nameEdit(), QStringLiteral("Lobby"));
-        userstest::click(dialog->okButton());
-    });
-    userstest::click(emap->mapList()->addTile());
-    KXCruiseTaskWidget *tile = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            for (KXCruiseTaskWidget *t : emap->mapList()->tiles())
-                if (t->title() == QLatin1String("Lobby"))
-                    tile = t;
-            return tile != nullptr;
-        },
-        15000);
-    if (!tile)
-        return nullptr;
-    QTest::mouseDClick(tile, Qt::LeftButton, {}, QPoint(60, 60));
-    KXConfigEmapWidget *map = nullptr;
-    if (!QTest::qWaitFor([&] { return (map = emap->currentMapPage()) != nullptr; }, 15000))
-        return nullptr;
-    KXEditEmapWidget *canvas = map->canvas();
-    if (!dropChannel(canvas, emap->tree(), qint64(channel->m_nId), canvas->mapRect().center().toPoint()) ||
-        !QTest::qWaitFor([&] { return canvas->objectWidgets().size() == 1; }, 15000))
-        return nullptr;
-    userstest::click(map->previewButton());
-    QWidget *icon = canvas->objectWidgets().first()->iconArea();
-    QTest::mouseDClick(icon, Qt::LeftButton, {}, icon->rect().center());
-    return QTest::qWaitFor([&] { return canvas->liveDialogs().size() == 1; }, 15000) ? canvas : nullptr;
-}
-
-// Whether a camera window of the canvas plays.
-bool cameraWindowPlays(KXEditEmapWidget *canvas)
-{
-    if (!canvas)
-        return false;
-    for (Dialog_Base *dialog : canvas->liveDialogs()) {
-        auto *pane = qobject_cast<KXPreviewVideoForEmap *>(dialog->contentWidget());
-        if (dialog->isVisible() && pane && pane->livePane() && pane->livePane()->isPlaying())
-            return true;
-    }
-    return false;
-}
-
-bool popupPlays()
-{
-    AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
-    if (!linkage || !linkage->popupScreen())
-        return false;
-    for (KXPreviewVideoForEmap *pane : linkage->popupScreen()->panes())
-        if (pane->isBusy() && pane->livePane()->isPlaying())
-            return true;
-    return false;
-}
 
 }  // namespace switchrightsroad
 
