@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "device/device_web_api.h"
 #include "app/user_notices.h"
+#include "device/channel_holders.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "device/device_prompts.h"
@@ -329,12 +330,22 @@ void DeviceIteminfo::logout()
     updateChannelStates(-1, false, false);
 }
 
+bool DeviceIteminfo::isInUse() const
+{
+    bool open = false;
+    if (m_device)
+        m_device->hasStreamSession(open);
+    return open || channelholders::anyHolds(ID);
+}
+
+// A page may hold the device's channels with no session open (the hidden live page): the news goes
+// out whether the device has sessions or not.
 void DeviceIteminfo::releaseSessions(int channel, const bool &announce)
 {
-    if (!m_device)
-        return;
     if (announce)
         emit DevLogout(qulonglong(ID), channel);
+    if (!m_device)
+        return;
     bool flag = announce;
     m_device->hasStreamSession(flag);
 }

@@ -170,6 +170,11 @@ public:
     void dropCapabilityLinks(QObject *context);
     void login(bool queryInfo = true, const QString &overrideId = QString());
     void logout();
+    // Whether a live view or a playback of the device is open, or a page holds one of its channels
+    // to open again (the panes of a hidden live page).
+    bool isInUse() const;
+    // Tells every page to close what it shows of the channel (-1: of every channel) when announce
+    // is set, then ends the device's stream sessions.
     void releaseSessions(int channel, const bool &announce);
     void resetConnection();
     QString loginStateText() const;

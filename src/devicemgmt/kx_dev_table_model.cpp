@@ -11,18 +11,6 @@
 
 #include <QDateTime>
 
-namespace {
-
-bool channelDeviceStreaming(const DeviceIteminfo *device)
-{
-    bool open = false;
-    if (device && device->device())
-        device->device()->hasStreamSession(open);
-    return open;
-}
-
-}  // namespace
-
 bool TableViewSortProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     int role = Qt::DisplayRole;
@@ -260,8 +248,8 @@ bool kxDevTableModel::collectCheckedWithStreams()
 {
     m_withStreams.clear();
     for (kxChannelData *channel : qAsConst(m_rows)) {
-        if (channel->devTableRowCheckState() == Qt::Checked &&
-            channelDeviceStreaming(deviceOfChannel(channel)))
+        if (channel->devTableRowCheckState() == Qt::Checked && deviceOfChannel(channel) &&
+            deviceOfChannel(channel)->isInUse())
             m_withStreams << channel;
     }
     return !m_withStreams.isEmpty();

@@ -39,14 +39,6 @@ QPushButton *groupButton(Text::Id text, const QString &name, QWidget *parent)
     return button;
 }
 
-bool streamsOpen(const DeviceIteminfo *device)
-{
-    bool open = false;
-    if (device && device->device())
-        device->device()->hasStreamSession(open);
-    return open;
-}
-
 }  // namespace
 
 widget_device_group::widget_device_group(const AppContext &context, QWidget *parent)
@@ -212,7 +204,7 @@ void widget_device_group::delChnRow(int viewRow)
     if (!device)
         return;
     const int row = model->sortProxy() ? model->sortProxy()->mapToSource(index).row() : viewRow;
-    if (streamsOpen(device)) {
+    if (device->isInUse()) {
         if (!confirm(Text::ThisChannelIsPlayingStopIt, Text::DeleteChannel))
             return;
         device->releaseSessions(int(channel->m_nChNo), true);

@@ -68,7 +68,6 @@ QPushButton *pageButton(const QString &name, const QString &icon, Text::Id tip, 
     return button;
 }
 
-// Whether a live view or playback of the device is open.
 // A device the database did not store, by name, with the reason when the person can mend it: the
 // stored form of a user name or password holds at most 32 bytes.
 QString refusalOf(const DeviceIteminfo &item)
@@ -79,14 +78,6 @@ QString refusalOf(const DeviceIteminfo &item)
     if (tooLong(item.User) || tooLong(item.Password))
         return textById(Text::T1ItsUserNameOrPassword).arg(item.Name);
     return item.Name;
-}
-
-bool hasOpenStreams(const DeviceIteminfo *item)
-{
-    bool open = false;
-    if (item->device())
-        item->device()->hasStreamSession(open);
-    return open;
 }
 
 // The device table. A device's change (its login state, with thousands of devices logging in and
@@ -430,7 +421,7 @@ void widget_device_table::deleteInfo(int row)
     if (!m_roster || !m_roster->deviceAt(row))
         return;
     QPointer<DeviceIteminfo> item = m_model->deviceAt(row);
-    const bool inUse = hasOpenStreams(item);
+    const bool inUse = item->isInUse();
     if (!confirm(inUse ? Text::TheDeviceIsInUseDelete : Text::DeleteTheSelectedDeviceS) || !item)
         return;
     if (inUse)
@@ -458,7 +449,7 @@ void widget_device_table::deleteSelectedInfo()
         return;
     QList<QPointer<DeviceIteminfo>> open;
     for (DeviceIteminfo *item : m_roster->devices()) {
-        if (m_model->checkState(item) == Qt::Checked && hasOpenStreams(item))
+        if (m_model->checkState(item) == Qt::Checked && item->isInUse())
             open.append(item);
     }
     if (!confirm(open.isEmpty() ? Text::DeleteTheSelectedDeviceS : Text::SomeOfTheSelectedDevicesAre))

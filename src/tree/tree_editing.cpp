@@ -237,10 +237,7 @@ bool TreeEditing::collectChannelsInUse(kxItemData *item)
             walk(child);
         auto *channel = qobject_cast<kxChannelData *>(node);
         DeviceIteminfo *device = channel ? deviceOfChannel(channel) : nullptr;
-        bool open = false;
-        if (device && device->device())
-            device->device()->hasStreamSession(open);
-        if (open)
+        if (device && device->isInUse())
             m_tree.m_channelsInUse << channel;
     };
     if (item)

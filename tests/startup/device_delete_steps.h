@@ -14,8 +14,9 @@
 
 namespace devicedeletesteps {
 
-// Presses the delete button of the device's row on the added-devices page and confirms.
-inline bool deleteFromList(widget_device_table *page, const QString &name)
+// Presses the delete button of the device's row on the added-devices page and confirms; the
+// question's words go to *question when given.
+inline bool deleteFromList(widget_device_table *page, const QString &name, QString *question = nullptr)
 {
     QTableView *table = devicetable::tableView(page);
     int row = -1;
@@ -33,6 +34,8 @@ inline bool deleteFromList(widget_device_table *page, const QString &name)
     bool asked = false;
     userstest::whenModal<Widget_ConfirmBox>([&](Widget_ConfirmBox *box) {
         asked = true;
+        if (question)
+            *question = box->messageLabel()->text();
         userstest::click(box->yesButton());
     });
     // The row's buttons move over when the device's upgrade offer comes in (it may come while the

@@ -30,6 +30,7 @@ private slots:
         answerWizardAndLogin();
         bool pickedEditable = false;
         bool deleted = false;
+        QString question;
         bool tabsAfter = true;
         bool saveAfter = true;
         bool channelAfter = true;
@@ -54,7 +55,7 @@ private slots:
                 auto *devices = findIn<widget_device_table>(window);
                 QVERIFY(devices);
                 QVERIFY(QTest::qWaitFor([&] { return devices->isVisible(); }, 60000));
-                deleted = deleteFromList(devices, kRecorder) &&
+                deleted = deleteFromList(devices, kRecorder, &question) &&
                           QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 60000);
 
                 guard.step(QStringLiteral("back on the alarm configuration page"));
@@ -71,6 +72,8 @@ private slots:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY(pickedEditable);
         QVERIFY(deleted);
+        // Nothing shows the recorder's video: the ordinary question.
+        QCOMPARE(question, textById(Text::DeleteTheSelectedDeviceS));
         QVERIFY(!channelAfter);
         QVERIFY(!tabsAfter);
         QVERIFY(!saveAfter);

@@ -1,5 +1,6 @@
 #include "liveview/panes/live_pane_registry.h"
 
+#include "device/channel_holders.h"
 #include "liveview/panes/live_channel.h"
 #include "tree/kx_item_data.h"
 
@@ -23,12 +24,26 @@ QMultiMap<DevChannelKey, PreviewVideo *> &byDevChannel()
     return map;
 }
 
+// A pane keeps its channel while its stream is suspended (its page hidden) or lost: the device is in
+// use as long as a pane holds one of its channels.
+bool panesHoldDevice(qint64 deviceId)
+{
+    const QMultiMap<DevChannelKey, PreviewVideo *> &panes = byDevChannel();
+    const auto first = panes.lowerBound(DevChannelKey(deviceId, 0));
+    return first != panes.end() && first.key().first == deviceId;
+}
+
 }  // namespace
 
 void registerPreviewPane(LiveChannel *channel, PreviewVideo *pane)
 {
     if (!channel || byChannel().contains(channel, pane))
         return;
+    static const bool holding = [] {
+        channelholders::add(&panesHoldDevice);
+        return true;
+    }();
+    Q_UNUSED(holding)
     byChannel().insert(channel, pane);
     if (channel->device() && channel->deviceId() != -1)
         byDevChannel().insert(DevChannelKey(channel->deviceId(), quint16(channel->channelNo())), pane);
@@ -39,8 +54,17 @@ void unregisterPreviewPane(LiveChannel *channel, PreviewVideo *pane)
     if (!channel)
         return;
     byChannel().remove(channel, pane);
-    const qint64 deviceId = channel->device() ? channel->deviceId() : 0;
-    byDevChannel().remove(DevChannelKey(deviceId, quint16(channel->channelNo())), pane);
+    // Found by the pane, not by the channel's device: the channel may have lost its device since the
+    // pane registered, and a pane left under its old key would keep that device in use.
+    qint64 deviceId = 0;
+    for (auto it = byDevChannel().begin(); it != byDevChannel().end();) {
+        if (it.value() == pane && it.key().second == quint16(channel->channelNo())) {
+            deviceId = it.key().first;
+            it = byDevChannel().erase(it);
+        } else {
+            ++it;
+        }
+    }
     qDebug() << "delete id:" << deviceId << "ch:" << channel->channelNo() << "size:" << byDevChannel().size();
 }
 
