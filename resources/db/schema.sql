@@ -253,6 +253,9 @@ CREATE TABLE TTreeGroup (
     type INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX TTreeGroupParent ON TTreeGroup (ParentID);
+-- The top group of the saved views: a group made on the tree's empty space goes under it. Its name
+-- holds a space, so no name typed in the group dialog (letters and digits) can take it.
+INSERT INTO TTreeGroup (ID, Name, ParentID, ScreenIndex, type) VALUES (1, 'View Tree', 0, 0, 1);
 CREATE TABLE TTreeChannel (
     ID INTEGER PRIMARY KEY AUTOINCREMENT,
     GroupID INTEGER NOT NULL DEFAULT 0,

@@ -100,6 +100,15 @@ void KXTreeViewTable::loadGroupChannels(kxTreeItem::ChannelMap &channels, qint64
                   });
 }
 
+bool KXTreeViewTable::ensureTopGroup()
+{
+    return runInTransaction(m_database, [](kxDataBase &db) {
+        return db.exec(SqlStatement(QStringLiteral("INSERT OR IGNORE INTO TTreeGroup (ID, Name, ParentID, "
+                                                   "ScreenIndex, type) VALUES (?, ?, 0, 0, 1)"),
+                                    {kTopGroupId, sqlText(QStringLiteral("View Tree"))}));
+    });
+}
+
 bool KXTreeViewTable::addGroup(kxTreeItem *item)
 {
     qint64 id = 0;

@@ -16,6 +16,12 @@ public:
     // The statements run on the SQL worker given (null: every call fails, nothing is read).
     explicit KXTreeViewTable(DataBaseWrap *database, QObject *parent = nullptr);
 
+    // The id of the top group, under which a group made on the tree's empty space goes.
+    static constexpr qint64 kTopGroupId = 1;
+    // Stores the top group when the database has no row of its id (a database made before it was
+    // shipped); a row of that id already there stays as it is. False when the statement failed.
+    bool ensureTopGroup();
+
     // Every row as a new item (the caller owns them); false when the statement failed.
     bool loadGroups(QList<kxTreeItem *> &items);
     void loadGroupChannels(kxTreeItem::ChannelMap &channels, qint64 groupId);

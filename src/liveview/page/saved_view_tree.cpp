@@ -43,6 +43,7 @@ kxTreeViewModel::kxTreeViewModel(DataBaseWrap *database, QObject *parent)
 {
     m_root->setParent(this);
     KXTreeViewTable table(database);
+    table.ensureTopGroup();
     table.loadGroups(m_items);
     for (kxTreeItem *item : m_items) {
         item->setParent(this);
@@ -290,7 +291,9 @@ void previewtreelist::OnTriggeredNewGroup()
 {
     auto *item = new kxTreeItem;
     item->m_type = kxTreeItem::Group;
-    // With nothing under the pointer the group is a top group.
+    // With nothing under the pointer the group goes under the top group, where it can be renamed,
+    // deleted and given views.
+    item->m_parentId = KXTreeViewTable::kTopGroupId;
     if (m_menuItem) {
         m_current = m_menuItem;
         item->m_parentId = m_menuItem->m_id;

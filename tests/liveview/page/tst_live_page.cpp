@@ -338,18 +338,20 @@ private slots:
     {
         previewtreelist *views = m_page->viewList();
         views->setNameAsker([](const QString &, KXChangeGroupName *dialog) {
-            dialog->lineEdit()->setText(dialog->names().isEmpty() ? "Lobby" : "Entrance");
+            const bool first = std::none_of(dialog->names().cbegin(), dialog->names().cend(),
+                                            [](const SavedViewName &n) { return n.name == "Lobby"; });
+            dialog->lineEdit()->setText(first ? "Lobby" : "Entrance");
             dialog->on_m_btnOk_clicked();
             return !dialog->enteredName().isEmpty();
         });
         // Saving without a group selected is refused.
         QTest::mouseClick(barButton("m_pBtnSaveView"), Qt::LeftButton);
         QCOMPARE(lastNotice(), storetest::t(196));
-        // A new group with nothing under the pointer is a top group.
+        // A new group with nothing under the pointer goes under the top group.
         views->prepareMenu(QPoint(5, 300));
         views->OnTriggeredNewGroup();
         QCOMPARE(views->model()->rowCount(), 1);
-        const QModelIndex group = views->model()->index(0, 0);
+        const QModelIndex group = views->model()->index(0, 0, views->model()->index(0, 0));
         QCOMPARE(group.data().toString(), QString("Lobby"));
         views->onTreeClicked(group);
 
@@ -362,7 +364,8 @@ private slots:
         openPage();
         views = m_page->viewList();
         QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnView"), Qt::LeftButton);
-        const QModelIndex reloaded = views->model()->index(0, 0, views->model()->index(0, 0));
+        const QModelIndex reloaded =
+            views->model()->index(0, 0, views->model()->index(0, 0, views->model()->index(0, 0)));
         QCOMPARE(reloaded.data().toString(), QString("Entrance"));
         QVERIFY(grid()->isEmptyScreen());
         views->scrollTo(reloaded);
@@ -406,6 +409,103 @@ private slots:
         views->prepareMenu(QPoint(5, 300));
         views->OnTriggeredNewGroup();
         QCOMPARE(lastNotice(), storetest::t(1373));
+    }
+
+    // The view panel's menu as a person opens it: a right click at the point of the tree's viewport,
+    // then the entry of the text; false when the entry is not there or not enabled.
+    bool chooseFromViewMenu(previewtreelist *views, const QPoint &at, int text)
+    {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, views->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(views->viewport(), &click);
+        QMenu *menu = views->menu();
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000))
+            return false;
+        QAction *entry = nullptr;
+        for (QAction *a : menu->actions()) {
+            if (a->text() == storetest::t(text))
+                entry = a;
+        }
+        const bool enabled = entry && entry->isEnabled();
+        if (enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+        menu->hide();
+        return enabled;
+    }
+
+    // A group made on the empty space below the rows goes under the top group: it is stored with
+    // parent 1, shown again after a restart, and can be renamed and deleted from its own menu. A
+    // database made before the top group was shipped gets it, and keeps its own top groups.
+    void groupFromEmptySpaceIsKept_data()
+    {
+        QTest::addColumn<bool>("earlierDatabase");
+        QTest::newRow("shipped database") << false;
+        QTest::newRow("database without the top group") << true;
+    }
+    void groupFromEmptySpaceIsKept()
+    {
+        QFETCH(bool, earlierDatabase);
+        if (earlierDatabase) {
+            m_page.reset();
+            QVERIFY(m_store->exec(
+                {"DELETE FROM TTreeGroup WHERE ID = 1",
+                 "INSERT INTO TTreeGroup (ID, Name, ParentID, type) VALUES (40, 'Old', 0, 1)"}));
+            openPage();
+        }
+        const auto cleanUp = qScopeGuard([this] {
+            m_page.reset();
+            m_store->exec({"DELETE FROM TTreeGroup WHERE ID <> 1 AND Name IN ('Old', 'Porch', 'Gate')",
+                           "INSERT OR IGNORE INTO TTreeGroup (ID, Name, ParentID, type) "
+                           "VALUES (1, 'View Tree', 0, 1)"});
+        });
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnView"), Qt::LeftButton);
+        previewtreelist *views = m_page->viewList();
+        QString next = "Porch";
+        const auto answer = [&next](const QString &, KXChangeGroupName *dialog) {
+            dialog->lineEdit()->setText(next);
+            dialog->on_m_btnOk_clicked();
+            return !dialog->enteredName().isEmpty();
+        };
+        views->setNameAsker(answer);
+        QVERIFY(QTest::qWaitForWindowExposed(views));
+        const QPoint empty(5, views->viewport()->height() - 5);
+        QVERIFY(!views->indexAt(empty).isValid());
+        QVERIFY(chooseFromViewMenu(views, empty, 1370));
+        m_store->flush();
+        QCOMPARE(m_store->value("SELECT ParentID FROM TTreeGroup WHERE Name = 'Porch'").toInt(), 1);
+        QCOMPARE(m_store->value("SELECT Name FROM TTreeGroup WHERE ID = 1").toString(), QString("View Tree"));
+        QCOMPARE(treetest::findRow(*views->model(), "Porch").parent().data().toString(),
+                 QString("View Tree"));
+        if (earlierDatabase)
+            QVERIFY(treetest::findRow(*views->model(), "Old").isValid());
+
+        // After a restart it is there, in its place; its menu renames it and deletes it.
+        openPage();
+        QTest::mouseClick(m_page->findChild<QPushButton *>("m_pBtnView"), Qt::LeftButton);
+        views = m_page->viewList();
+        views->setNameAsker(answer);
+        QVERIFY(QTest::qWaitForWindowExposed(views));
+        QModelIndex porch = treetest::findRow(*views->model(), "Porch");
+        QVERIFY(porch.isValid());
+        QCOMPARE(porch.parent().data().toString(), QString("View Tree"));
+        if (earlierDatabase)
+            QVERIFY(!treetest::findRow(*views->model(), "Old").parent().isValid());
+        next = "Gate";
+        QVERIFY(chooseFromViewMenu(views, views->visualRect(porch).center(), 1371));
+        const QModelIndex gate = treetest::findRow(*views->model(), "Gate");
+        QVERIFY(gate.isValid());
+        m_store->flush();
+        QCOMPARE(
+            m_store->value("SELECT COUNT(*) FROM TTreeGroup WHERE Name = 'Gate' AND ParentID = 1").toInt(),
+            1);
+        QVERIFY(chooseFromViewMenu(views, views->visualRect(gate).center(), 54));
+        QVERIFY(!treetest::findRow(*views->model(), "Gate").isValid());
+        m_store->flush();
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TTreeGroup WHERE Name IN ('Porch', 'Gate')").toInt(),
+                 0);
+        // The top group itself stays: its menu neither renames nor deletes it.
+        const QModelIndex top = treetest::findRow(*views->model(), "View Tree");
+        QVERIFY(!chooseFromViewMenu(views, views->visualRect(top).center(), 1371));
+        QVERIFY(!chooseFromViewMenu(views, views->visualRect(top).center(), 54));
     }
 
     // A tour shows each view of the plan for its dwell time, the first again after the last.
