@@ -68,7 +68,6 @@
 
 namespace {
 
-constexpr int kCheckRole = 372;
 const QString kSearchTag = QStringLiteral("On_AttendanceSearch_ZIV");
 const QString kFetchTag = QStringLiteral("On_Attendanceget_ZIV");
 const QString kGroupTag = QStringLiteral("Add_GroupPic_ZIV");
@@ -259,7 +258,7 @@ QFrame *KXAttendance::buildChoiceColumn()
     // The project's tree view: its menu expands or collapses a device's channels.
     auto *tree = new KxTreeView(left);
     tree->setTreeModel(m_pTreeModel);
-    m_treeView = attendancetree::checkTree(tree, "treeView", kCheckRole);
+    m_treeView = attendancetree::checkTree(tree, "treeView", new KXAttendanceDelegate);
     m_treeView->setMinimumHeight(220);
     m_pProxy = attendancetree::showTreeModel(m_treeView, m_pTreeModel, this);
     tree->setProxyModel(m_pProxy);

@@ -54,7 +54,6 @@
 
 namespace {
 
-constexpr int kCheckRole = 374;
 constexpr int kUuidRole = Qt::UserRole + 1;
 const QString kAppearanceTag = QStringLiteral("On_RepeatVisitorsGetInfo_ZIV");
 const QString kDownloadTag = QStringLiteral("On_ReadyDownLoad_ZIV");
@@ -280,7 +279,7 @@ QFrame *KXRepeatVisitors::buildSearchColumn()
     lv->setSpacing(10);
     m_FilterEdit = attendancetree::filterEdit(left);
     lv->addWidget(m_FilterEdit);
-    m_pDeviceTree = attendancetree::checkTree(left, "m_pDeviceTree", kCheckRole);
+    m_pDeviceTree = attendancetree::checkTree(left, "m_pDeviceTree", new KXRepeatVisitorsDelegate);
     m_pProxy = attendancetree::showTreeModel(m_pDeviceTree, m_pTreeModel, this);
     if (m_pTreeModel) {
         connect(m_pTreeModel, &kxTreeModel::UpdataRepeatVisitors, this, &KXRepeatVisitors::setDevice);

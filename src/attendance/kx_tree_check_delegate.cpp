@@ -6,7 +6,33 @@
 #include "tree/kx_tree_model_proxy.h"
 
 #include <QLineEdit>
+#include <QStyle>
 #include <QTreeView>
+
+bool KXFaceTreeCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                          const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) ||
+        !(option.state & QStyle::State_Enabled))
+        return false;
+    const QVariant mark = index.data(checkRole());
+    if (!mark.isValid() || mark.toString() == kxTreeModel::kNoCheckBox)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return true;
+    return KXTreeCheckDelegate::editorEvent(event, model, option, index);
+}
+
+void KXFaceTreeCheckDelegate::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)
+{
+    if (state == 0 || state == 1)
+        model->setData(index, int(Qt::Checked), checkRole());
+    else if (state == 2)
+        model->setData(index, int(Qt::Unchecked), checkRole());
+}
 
 namespace attendancetree {
 
@@ -19,17 +45,18 @@ QLineEdit *filterEdit(QWidget *parent)
     return edit;
 }
 
-QTreeView *checkTree(QWidget *parent, const char *name, int checkRole)
+QTreeView *checkTree(QWidget *parent, const char *name, QStyledItemDelegate *delegate)
 {
-    return checkTree(new QTreeView(parent), name, checkRole);
+    return checkTree(new QTreeView(parent), name, delegate);
 }
 
-QTreeView *checkTree(QTreeView *view, const char *name, int checkRole)
+QTreeView *checkTree(QTreeView *view, const char *name, QStyledItemDelegate *delegate)
 {
     view->setObjectName(QLatin1String(name));
     view->setHeaderHidden(true);
     view->setFocusPolicy(Qt::NoFocus);
-    view->setItemDelegate(new KXTreeCheckDelegate(checkRole, view));
+    delegate->setParent(view);
+    view->setItemDelegate(delegate);
     return view;
 }
 
