@@ -287,8 +287,12 @@ int remote_playback::start(const remote_playback_param &record)
         wrapper_log("[%s ch:%d] call <remote_playback start> result:success\n", m_logName.c_str(), m_channel);
         return kWrapperOk;
     }
+    // Running before the network playback starts: its first report (a refusal among them) may come
+    // before the start returns.
+    setRunning(true);
     const bool started = startNetwork();
-    setRunning(started);
+    if (!started)
+        setRunning(false);
     wrapper_log("[%s ch:%d] call <remote_playback start> result:%s\n", m_logName.c_str(), m_channel,
                 started ? "success" : "fail");
     return started ? kWrapperOk : kWrapperFail;

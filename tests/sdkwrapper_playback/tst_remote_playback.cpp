@@ -14,6 +14,7 @@
 
 #include <QWidget>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -474,10 +475,19 @@ private slots:
     {
         Session s;
         QVERIFY(login(s, kNvrKind1));
-        kxsim::WorldControl::instance().failNext(kxsim::Call::RecordPlay, 310);
+        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
+        wc.failNext(kxsim::Call::RecordPlay, 310);
+        // The device's refusal comes before the start has returned: it still reaches the caller.
+        remote_playback::whileNetworkStarts() = [&wc](remote_playback *) {
+            for (int i = 0; i < 500 && wc.peekFailure(kxsim::Call::RecordPlay) != wc.kNoFailure; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        };
         Playback p;
-        if (p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00")))
-            QVERIFY(p.status.waitForStatus("no authority"));
+        const bool started = p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00"));
+        remote_playback::whileNetworkStarts() = nullptr;
+        QVERIFY(started);
+        QVERIFY(p.status.waitForStatus("no authority"));
     }
 
     void nothingReachesTheCallerAfterStop()
