@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <atomic>
 
 namespace dhimpl {
 
@@ -89,7 +90,8 @@ bool knownMove(int32_t command)
 
 using namespace dhimpl;
 
-int64_t DhNetRealPlay(int64_t login, int32_t channel, uintptr_t window, int32_t type)
+int64_t DhNetRealPlay(int64_t login, int32_t channel, uintptr_t window, int32_t type, DhDataCallback data,
+                      void *dataUser)
 {
     Login l;
     int index = -1;
@@ -110,11 +112,17 @@ int64_t DhNetRealPlay(int64_t login, int32_t channel, uintptr_t window, int32_t 
                QJsonObject{{"channel", index}, {"stream", sub ? 1 : 0}},
                {}});
     auto e = std::make_shared<DhLiveEntry>();
-    if (!e->start(l.deviceId, l.account, index, sub, window)) {
+    // The handle is known only once the entry is in the table; a head before that reports 0.
+    auto known = std::make_shared<std::atomic<int64_t>>(0);
+    vendorsim::LiveEntry::FirstPicture first;
+    if (data)
+        first = [data, dataUser, known] { data(known->load(), DH_DATA_HEAD, nullptr, 0, dataUser); };
+    if (!e->start(l.deviceId, l.account, index, sub, window, first)) {
         setLastError(DH_ERR_NETWORK);
         return 0;
     }
     const int64_t handle = addNetEntry(e);
+    known->store(handle);
     setLastError(handle ? DH_ERR_NONE : DH_ERR_TOO_MANY);
     return handle;
 }

@@ -18,7 +18,6 @@ public:
         c.remotePlayback = true;
         c.polledAlarms = true;
         c.jpegCaptures = true;
-        c.firstPictureStatus = true;
         return c;
     }
     int deviceInfoFlag2(VendorSession s) override { return hikGetDeviceInfoFlag2(s); }

@@ -99,7 +99,6 @@ public:
         c.loginWords = true;
         c.inEveryEdition = true;
         c.ownPlayer = true;
-        c.firstPictureStatus = true;
         return c;
     }
     uint64_t instanceSerial(VendorInstance i) override

@@ -29,7 +29,6 @@ struct VendorCapabilities {
     bool httpPort = false;            // logs in on the HTTP port (not the media port)
     bool inEveryEdition = false;      // offered also in editions without the vendor protocols
     bool ownPlayer = false;           // pictures shown by our own player (digital zoom)
-    bool firstPictureStatus = false;  // a live stream reports its first picture ("network frame arrieved")
 };
 // Answers shared by the device layer.
 enum : int {

@@ -127,6 +127,38 @@ private slots:
         QCOMPARE(dhDestroyInstance(preview), 0);
     }
 
+    // The stream's first picture is told to the pane, once per stream opened; a channel that sends
+    // nothing tells nothing, so the pane can say so.
+    void previewReportsItsFirstPicture()
+    {
+        Session s;
+        QVERIFY(s.login("10.2.2.64"));
+        Pane pane;
+        Probe probe;
+        VendorStreamParams p;
+        p.session = s.connection;
+        p.json = R"({"channel": 0})";
+        p.window = pane.window();
+        p.statusCallback = &Probe::onStream;
+        p.user = &probe;
+        DhInstance preview = dhStartPreview(&p);
+        QVERIFY(preview);
+        QVERIFY(probe.waitStream("network frame arrieved"));
+        probe.clear();
+        QCOMPARE(dhSwitchStream(preview, R"({"stream type": "sub stream"})"), 0);
+        QVERIFY(probe.waitStream("network frame arrieved"));
+        QCOMPARE(dhDestroyInstance(preview), 0);
+
+        QVERIFY(kxsim::WorldControl::instance().setChannelSilent(QStringLiteral("dh-nvr"), 1, true));
+        probe.clear();
+        p.json = R"({"channel": 1})";
+        DhInstance silent = dhStartPreview(&p);
+        QVERIFY(silent);
+        QVERIFY(!probe.waitStream("network frame arrieved", 3000));
+        QVERIFY(kxsim::WorldControl::instance().setChannelSilent(QStringLiteral("dh-nvr"), 1, false));
+        QCOMPARE(dhDestroyInstance(silent), 0);
+    }
+
     void previewRefusals_data()
     {
         QTest::addColumn<QByteArray>("request");

@@ -180,9 +180,17 @@ int32_t DhNetQueryDevState(int64_t login, int32_t kind, const void *input, void 
 
 // ---- live stream
 
+// (stream handle, DH_DATA_*, data, length, user), on the stream's own thread; a stop waits for it.
+using DhDataCallback = int32_t (*)(int64_t handle, uint32_t kind, const uint8_t *data, uint32_t length,
+                                   void *user);
+// The stream's head, once its first picture has come; it carries no data.
+enum : uint32_t { DH_DATA_HEAD = 0 };
+
 enum : int32_t { DH_PLAY_MAIN = 2, DH_PLAY_SUB = 3 };
-// Opens the channel's stream (type DH_PLAY_*, 0 the main stream) and renders it into the window.
-int64_t DhNetRealPlay(int64_t login, int32_t channel, uintptr_t window, int32_t type);
+// Opens the channel's stream (type DH_PLAY_*, 0 the main stream) and renders it into the window. The
+// data callback, when given, is told of the stream's head.
+int64_t DhNetRealPlay(int64_t login, int32_t channel, uintptr_t window, int32_t type,
+                      DhDataCallback data = nullptr, void *dataUser = nullptr);
 int32_t DhNetStopRealPlay(int64_t handle);
 // Live and playback handles.
 int32_t DhNetOpenSound(int64_t handle);
@@ -223,8 +231,6 @@ int32_t DhNetPtzControl(int64_t login, int32_t channel, int32_t command, int32_t
 // (playback handle, total, played, user): played is DH_PLAY_END once the span has been played out.
 using DhPlayPosCallback = void (*)(int64_t handle, uint32_t total, uint32_t played, void *user);
 constexpr uint32_t DH_PLAY_END = 0xFFFFFFFFU;
-using DhDataCallback = int32_t (*)(int64_t handle, uint32_t kind, const uint8_t *data, uint32_t length,
-                                   void *user);
 
 int64_t DhNetPlayBackByTime(int64_t login, int32_t channel, const DhTime *begin, const DhTime *end,
                             uintptr_t window, DhPlayPosCallback position, void *positionUser,

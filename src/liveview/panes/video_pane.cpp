@@ -327,8 +327,8 @@ void PreviewVideo::startPreview()
     }
     if (relayTimeLimited(m_deviceItem))
         m_relayTimer->start(300000);
-    if (vendorCapabilities(m_deviceKind).firstPictureStatus)
-        m_noPictureTimer->start();
+    // Every kind of device reports its stream's first picture; a stream that brings none is told.
+    m_noPictureTimer->start();
     publishStream(m_stream);
     afterStreamOpened();
 }

@@ -57,7 +57,13 @@ public:
     int switchStream(const char *json) override;
 
 private:
+    // Opens the stream of the current type; its head is reported as the stream's first picture.
+    int64_t realPlay();
+    static int32_t onData(int64_t handle, uint32_t kind, const uint8_t *data, uint32_t length, void *user);
+
     int32_t m_type = DH_PLAY_MAIN;
+    DevTextCallback m_status = nullptr;
+    void *m_statusUser = nullptr;
 };
 
 class dh_remote_playback : public dh_stream_job {

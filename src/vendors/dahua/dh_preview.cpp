@@ -86,13 +86,30 @@ int dh_preview::open(const VendorStreamParams &params)
     m_channel = kxwrap::json_int(request, "channel");
     m_window = params.window;
     m_type = type;
+    m_status = params.statusCallback;
+    m_statusUser = params.user;
     DhNetGetLastError();
-    m_handle = DhNetRealPlay(connection()->loginHandle(), m_channel, m_window, m_type);
+    m_handle = realPlay();
     DhNetGetLastError();
     if (m_handle == 0)
         return kVendorFail;
     m_open = true;
     return kVendorOk;
+}
+
+int64_t dh_preview::realPlay()
+{
+    return DhNetRealPlay(connection()->loginHandle(), m_channel, m_window, m_type,
+                         m_status ? &dh_preview::onData : nullptr, this);
+}
+
+// Runs on the library's stream thread; a stop of the stream waits for it.
+int32_t dh_preview::onData(int64_t, uint32_t kind, const uint8_t *, uint32_t, void *user)
+{
+    auto *self = static_cast<dh_preview *>(user);
+    if (kind == DH_DATA_HEAD && self->m_status)
+        self->m_status("{\"status\":\"network frame arrieved\"}", self->m_statusUser);
+    return 1;
 }
 
 int dh_preview::stop()
@@ -127,7 +144,7 @@ int dh_preview::switchStream(const char *json)
     m_type = type;
     stop();
     DhNetGetLastError();
-    m_handle = DhNetRealPlay(connection()->loginHandle(), m_channel, m_window, m_type);
+    m_handle = realPlay();
     DhNetGetLastError();
     if (m_handle == 0)
         return kVendorFail;
