@@ -13,22 +13,22 @@
 // What the devices of a kind offer. Pages ask these instead of testing the kind; a kind without
 // backend offers nothing.
 struct VendorCapabilities {
-    bool remotePlayback = false;      // recordings played back from the device
-    bool talk = false;                // talk from the live pane's menu
-    bool fisheye = false;             // the fisheye window over a live pane
-    bool paneColour = false;          // colour and picture settings from the live pane's menu
-    bool paneImagePanel = false;      // picture values from the live pane's bar (where the menu has none)
-    bool mobileStream = false;        // a third (mobile) stream beside main and sub
-    bool defaultSubStream = false;    // live panes follow the default-stream setting
-    bool playedTimeText = false;      // the stream's own time text (kept when a pane stops)
-    bool accountRights = false;       // the device says what its account may do, per right
-    bool parameterPages = false;      // the remote configuration pages
-    bool loginWords = false;          // login answers carry our own control words
-    bool polledAlarms = false;        // alarm states are asked for periodically
-    bool jpegCaptures = false;        // snapshots come as JPEG files
-    bool httpPort = false;            // logs in on the HTTP port (not the media port)
-    bool inEveryEdition = false;      // offered also in editions without the vendor protocols
-    bool ownPlayer = false;           // pictures shown by our own player (digital zoom)
+    bool remotePlayback = false;    // recordings played back from the device
+    bool talk = false;              // talk from the live pane's menu
+    bool fisheye = false;           // the fisheye window over a live pane
+    bool paneColour = false;        // colour and picture settings from the live pane's menu
+    bool paneImagePanel = false;    // picture values from the live pane's bar (where the menu has none)
+    bool mobileStream = false;      // a third (mobile) stream beside main and sub
+    bool defaultSubStream = false;  // live panes follow the default-stream setting
+    bool playedTimeText = false;    // the stream's own time text (kept when a pane stops)
+    bool accountRights = false;     // the device says what its account may do, per right
+    bool parameterPages = false;    // the remote configuration pages
+    bool loginWords = false;        // login answers carry our own control words
+    bool polledAlarms = false;      // alarm states are asked for periodically
+    bool jpegCaptures = false;      // snapshots come as JPEG files
+    bool httpPort = false;          // logs in on the HTTP port (not the media port)
+    bool inEveryEdition = false;    // offered also in editions without the vendor protocols
+    bool ownPlayer = false;         // pictures shown by our own player (digital zoom)
 };
 // Answers shared by the device layer.
 enum : int {
