@@ -2,7 +2,7 @@
 # Runs the tests that read the date once more with the wall clock moved (Debian's faketime; the
 # monotonic clock, which waits and time-outs use, is left alone) to a day and time zone the
 # tests were not written on: the end of a year, a Monday in a year's first week, 29 February, a
-# zone whose calendar day is not the UTC one.
+# zone whose calendar day is not the UTC one, the days a zone starts and ends summer time.
 #   test-moved-clock.sh            one pair from the list, another each run (printed first)
 #   test-moved-clock.sh N          the pair at index N of the list
 #   test-moved-clock.sh all        every pair in turn
@@ -12,9 +12,7 @@ set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/env.sh"
 cd "$KX_BUILD_DIR"
 
-# Local wall-clock time | time zone. Each time is read in its own zone. The days a zone starts or
-# ends summer time are not in the list yet: on them the remote and local playback pages place
-# records and pictures an hour off, and a seek in the hour the clock repeats fails.
+# Local wall-clock time | time zone. Each time is read in its own zone.
 moments=(
   "2027-01-04 09:10:00|UTC"                 # Monday of the first week of 2027
   "2026-12-31 16:30:00|America/Los_Angeles" # already 1 January in UTC
@@ -22,6 +20,8 @@ moments=(
   "2028-02-29 11:00:00|Europe/Berlin"       # a leap day
   "2026-12-28 19:00:00|America/Los_Angeles" # a Monday here, Tuesday in UTC
   "2027-03-01 05:00:00|Asia/Kolkata"        # the day after 28 February, a Monday
+  "2027-03-28 10:00:00|Europe/Berlin"       # summer time starts: 02:00-03:00 does not exist
+  "2027-11-07 14:00:00|America/New_York"    # summer time ends: 01:00-02:00 comes twice
 )
 # The tests that read today's date or the time of day (CTest names): every test of these areas,
 # and these of other areas.
