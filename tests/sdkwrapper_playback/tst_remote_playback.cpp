@@ -14,7 +14,6 @@
 
 #include <QWidget>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -471,23 +470,22 @@ private slots:
         QCOMPARE(wrapper_get_played_time_ms(nullptr), uint64_t(0));
     }
 
+    // The device may answer before the start has returned: that answer still reaches the caller.
     void deviceStatusIsReported()
     {
         Session s;
         QVERIFY(login(s, kNvrKind1));
-        kxsim::WorldControl &wc = kxsim::WorldControl::instance();
-        wc.failNext(kxsim::Call::RecordPlay, 310);
-        // The device's refusal comes before the start has returned: it still reaches the caller.
-        remote_playback::whileNetworkStarts() = [&wc](remote_playback *) {
-            for (int i = 0; i < 500 && wc.peekFailure(kxsim::Call::RecordPlay) != wc.kNoFailure; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        };
+        kxsim::WorldControl::instance().failNext(kxsim::Call::RecordPlay, 310);
         Playback p;
+        bool answeredWhileStarting = false;
+        remote_playback::whileNetworkStarts() = [&](remote_playback *) {
+            answeredWhileStarting = p.status.waitForStatus("no authority", 10000);
+        };
         const bool started = p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00"));
         remote_playback::whileNetworkStarts() = nullptr;
         QVERIFY(started);
-        QVERIFY(p.status.waitForStatus("no authority"));
+        QVERIFY(answeredWhileStarting);
+        QCOMPARE(p.status.statusCount("no authority"), 1);
     }
 
     void nothingReachesTheCallerAfterStop()
