@@ -99,7 +99,7 @@ PreviewVideo::PreviewVideo(const AppContext &context, PreviewVideoFrame *frame, 
             return;
         qWarning() << "live stream brought no picture, ch:" << m_channelNo;
         closeStream(true);
-        streamBroughtNothing(textById(Text::VideoLoss));
+        streamBroughtNothing(Text::VideoLoss);
     });
     m_retryTimer = new QTimer(this);
     m_retryTimer->setSingleShot(true);
@@ -272,7 +272,7 @@ void PreviewVideo::startPreview()
     m_channel->setPreviewStatus(2, true);
     // A pane trying again keeps saying why until a picture comes.
     if (!m_retrying)
-        m_refusal.clear();
+        m_whyNoPicture = Text::NoText;
     {
         QMutexLocker lock(&m_overlayMutex);
         m_overlay.alarmIconShown = false;
@@ -322,7 +322,7 @@ void PreviewVideo::startPreview()
                 return;
         }
         if (!m_mainFallback)
-            streamBroughtNothing(textById(Text::TheLiveVideoCouldNotBe));
+            streamBroughtNothing(Text::TheLiveVideoCouldNotBe);
         return;
     }
     if (relayTimeLimited(m_deviceItem))
@@ -338,9 +338,9 @@ int PreviewVideo::retriesLeft() const
     return int(std::size(kRetryDelaysMs)) - m_retriesDone;
 }
 
-void PreviewVideo::streamBroughtNothing(const QString &why)
+void PreviewVideo::streamBroughtNothing(Text::Id why)
 {
-    m_refusal = why;
+    m_whyNoPicture = why;
     updateIdleText();
     if (!m_channel || retriesLeft() <= 0) {
         qWarning() << "live stream given up, ch:" << m_channelNo;
@@ -651,7 +651,8 @@ void PreviewVideo::updateIdleText()
     if (m_channel && !m_playing) {
         const bool offline = PreviewStatus::isOffline(m_channel->previewStatus()) || !m_channel->isOnline();
         text = m_channel->name() + QStringLiteral("\n") +
-               (!m_refusal.isEmpty() ? m_refusal : textById(offline ? Text::Offline_5201 : Text::Online));
+               textById(m_whyNoPicture != Text::NoText ? m_whyNoPicture
+                                                       : (offline ? Text::Offline_5201 : Text::Online));
     }
     if (text != m_surface->idleText()) {
         m_surface->setIdleText(text);
@@ -686,8 +687,9 @@ void PreviewVideo::handleStreamStatus(const QString &status)
         m_context.notices().showNoticeOf(Text::TheDeviceAsksForThePassword);
         if (m_deviceItem)
             m_deviceItem->setStreamPasswordRefused(true);
-        // The pane keeps its channel, so that it says which one was refused and why.
-        m_refusal = textById(Text::TheDeviceAsksForThePassword);
+        // The pane keeps its channel, so that it says which one was refused and why (its closing
+        // says it).
+        m_whyNoPicture = Text::TheDeviceAsksForThePassword;
         closeStream(true);
     } else if (status == QLatin1String("network frame arrieved")) {
         if (m_deviceItem)
@@ -697,7 +699,7 @@ void PreviewVideo::handleStreamStatus(const QString &status)
             m_firstFrame = true;
             m_noPictureTimer->stop();
             m_retriesDone = 0;
-            m_refusal.clear();
+            m_whyNoPicture = Text::NoText;
             syncOverlayGeometry();
         }
     } else if (status == QLatin1String("not enough bandwidth")) {

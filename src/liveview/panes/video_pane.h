@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/app_context.h"
+#include "app/text_ids.h"
 #include "base/device_kind.h"
 #include "device/dev_base.h"
 
@@ -200,8 +201,8 @@ private:
     void disconnectChannel();
     void frameStopAndForget();
     void rollBackFailedStart(bool countedMain, bool tell);
-    // The stream brought nothing: the pane says so and, while tries are left, opens it again later.
-    void streamBroughtNothing(const QString &why);
+    // The stream brought nothing: the pane says why and, while tries are left, opens it again later.
+    void streamBroughtNothing(Text::Id why);
     void retryStart();
     void afterStreamOpened();
     void handleStreamStatus(const QString &status);
@@ -248,8 +249,11 @@ private:
     bool m_soundOn = false;
     bool m_zoomMode = false;
     bool m_playing = false;
-    // Why the device refused the last stream, shown in the pane until the next start.
-    QString m_refusal;
+    // Why the pane shows no picture, said under the channel's name on its idle surface (NoText: the
+    // channel's on-line state is said instead): the device asking for the password in clear, a stream
+    // that could not be opened, or one that brought no picture. Kept while the pane tries again;
+    // a picture and any start that is not a try again end it.
+    Text::Id m_whyNoPicture = Text::NoText;
     bool m_dragging = false;
     bool m_audioOn = false;
     bool m_talkOn = false;
