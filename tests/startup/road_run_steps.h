@@ -1,12 +1,23 @@
 // The run the startup roads share: the client started through its wizard and the admin's login, a road
-// taken in its main window under a run guard, and the quit through the title bar; and the simulated
-// ONVIF camera added until it is online.
+// taken in its main window under a run guard, and the quit through the title bar, checked in one step;
+// the simulated ONVIF camera added until it is online, and the base of the roads on that camera.
 #pragma once
 
 #include "client_run.h"
+#include "onvif_servers.h"
 #include "road_guard.h"
 
 #include <functional>
+
+// Checks a finished run (roadtest::RoadRun) in the test function: the guard did not have to end it,
+// the road found nothing wrong and the client exited with 0.
+#define KX_VERIFY_ROAD_RUN(run)                                               \
+    do {                                                                      \
+        const roadtest::RoadRun &kxRoadRun = (run);                           \
+        QVERIFY2(!kxRoadRun.stuck, qPrintable(kxRoadRun.stuckAt));            \
+        QVERIFY2(kxRoadRun.failure.isEmpty(), qPrintable(kxRoadRun.failure)); \
+        QCOMPARE(kxRoadRun.result, 0);                                        \
+    } while (false)
 
 namespace roadtest {
 
@@ -51,5 +62,50 @@ inline QString addOnlineOnvifCamera(MainWindow *window, RunGuard &guard, const Q
         return QStringLiteral("the camera did not log in");
     return QString();
 }
+
+// The base of the roads on the simulated ONVIF camera "onvif-cam": the world's ONVIF servers, served
+// for the class, and one run of the client whose road is given the camera's service port. A class
+// that names a stream port first, or needs more, starts the servers from its own initTestCase.
+class OnvifRoadTest : public RoadTest {
+    Q_OBJECT
+
+protected:
+    kxsim::OnvifServers m_servers;
+
+    void startOnvifServers()
+    {
+        QString why;
+        QVERIFY2(m_servers.start(&why), qPrintable(why));
+    }
+
+    // The installation prepared, then one run of the client taking `road` with the camera's port.
+    RoadRun runOnCamera(int boundMs, const std::function<QString(MainWindow *, RunGuard &, int)> &road)
+    {
+        RoadRun run;
+        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
+        if (port <= 0) {
+            run.failure = QStringLiteral("the ONVIF camera is not served");
+            return run;
+        }
+        if (!prepareProcess(m_paths, true)) {
+            run.failure = QStringLiteral("the installation could not be prepared");
+            return run;
+        }
+        return runRoad(boundMs,
+                       [&](MainWindow *window, RunGuard &guard) { return road(window, guard, port); });
+    }
+
+protected slots:
+    void initTestCase()
+    {
+        RoadTest::initTestCase();
+        startOnvifServers();
+    }
+    void cleanupTestCase()
+    {
+        m_servers.stop();
+        RoadTest::cleanupTestCase();
+    }
+};
 
 }  // namespace roadtest

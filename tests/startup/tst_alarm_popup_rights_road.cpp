@@ -93,9 +93,7 @@ private slots:
                 if (linkage->popupDialog()->isVisible())
                     QTest::keyClick(linkage->popupDialog(), Qt::Key_Escape);
             });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        KX_VERIFY_ROAD_RUN(run);
         QVERIFY2(configured, "the pop-up linkage was not saved");
         QVERIFY2(firstRaised, "the first channel's alarm did not reach the viewer's list");
         QVERIFY2(secondShown, "the pop-up does not play the channel the viewer may watch");

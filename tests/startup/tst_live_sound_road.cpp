@@ -103,9 +103,7 @@ private slots:
             livesoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
                 return livesoundroad::hearAndTalk(window, guard, *m_pulse);
             });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        KX_VERIFY_ROAD_RUN(run);
     }
 };
 

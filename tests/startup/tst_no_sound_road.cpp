@@ -204,9 +204,7 @@ private slots:
             roadtest::runRoad(nosoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
                 return nosoundroad::watchWithoutSound(window, guard, &notices);
             });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        KX_VERIFY_ROAD_RUN(run);
         QCOMPARE(notices, 1);
         QCOMPARE(log.matching({QStringLiteral("sound is off")}).size(), 1);
         const QStringList audioErrors =

@@ -95,9 +95,8 @@ QString refusedLive(MainWindow *window, roadtest::RunGuard &guard, int port)
 
 }  // namespace onvifclearstreamroad
 
-class TstOnvifClearStreamRoad : public roadtest::RoadTest {
+class TstOnvifClearStreamRoad : public roadtest::OnvifRoadTest {
     Q_OBJECT
-    kxsim::OnvifServers m_servers;
     std::unique_ptr<onvifclearstreamroad::BasicOnlyRtsp> m_rtsp;
 
 private slots:
@@ -107,29 +106,19 @@ private slots:
         m_rtsp = std::make_unique<onvifclearstreamroad::BasicOnlyRtsp>();
         QVERIFY(m_rtsp->port() > 0);
         m_servers.nameStreamPort(QStringLiteral("onvif-cam"), m_rtsp->port());
-        QString why;
-        QVERIFY2(m_servers.start(&why), qPrintable(why));
+        startOnvifServers();
     }
 
     void cleanupTestCase()
     {
-        m_servers.stop();
+        roadtest::OnvifRoadTest::cleanupTestCase();
         m_rtsp.reset();
-        roadtest::RoadTest::cleanupTestCase();
     }
 
     void basicOnlyStreamIsRefusedWithItsReason()
     {
-        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
-        QVERIFY(port > 0);
-        QVERIFY(roadtest::prepareProcess(m_paths, true));
-        const roadtest::RoadRun run = roadtest::runRoad(
-            onvifclearstreamroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
-                return onvifclearstreamroad::refusedLive(window, guard, port);
-            });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        KX_VERIFY_ROAD_RUN(
+            runOnCamera(onvifclearstreamroad::kRoadBoundMs, &onvifclearstreamroad::refusedLive));
         QVERIFY(m_rtsp->requests > 0);
         QCOMPARE(m_rtsp->authorizations, 0);
     }

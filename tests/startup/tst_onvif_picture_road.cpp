@@ -101,36 +101,13 @@ QString setFromPanel(MainWindow *window, roadtest::RunGuard &guard, int port)
 
 }  // namespace onvifpictureroad
 
-class TstOnvifPictureRoad : public roadtest::RoadTest {
+class TstOnvifPictureRoad : public roadtest::OnvifRoadTest {
     Q_OBJECT
-    kxsim::OnvifServers m_servers;
 
 private slots:
-    void initTestCase()
-    {
-        roadtest::RoadTest::initTestCase();
-        QString why;
-        QVERIFY2(m_servers.start(&why), qPrintable(why));
-    }
-
-    void cleanupTestCase()
-    {
-        m_servers.stop();
-        roadtest::RoadTest::cleanupTestCase();
-    }
-
     void untouchedValuesKeepTheCamerasOwn()
     {
-        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
-        QVERIFY(port > 0);
-        QVERIFY(roadtest::prepareProcess(m_paths, true));
-        const roadtest::RoadRun run = roadtest::runRoad(
-            onvifpictureroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
-                return onvifpictureroad::setFromPanel(window, guard, port);
-            });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        KX_VERIFY_ROAD_RUN(runOnCamera(onvifpictureroad::kRoadBoundMs, &onvifpictureroad::setFromPanel));
     }
 };
 

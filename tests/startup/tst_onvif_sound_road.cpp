@@ -45,10 +45,9 @@ QString hearAndRecord(MainWindow *window, roadtest::RunGuard &guard, const kxtes
 
 }  // namespace onvifsoundroad
 
-class TstOnvifSoundRoad : public roadtest::RoadTest {
+class TstOnvifSoundRoad : public roadtest::OnvifRoadTest {
     Q_OBJECT
     std::unique_ptr<kxtest::PrivatePulse> m_pulse;
-    kxsim::OnvifServers m_servers;
 
 private slots:
     void initTestCase()
@@ -58,29 +57,22 @@ private slots:
         m_pulse = std::make_unique<kxtest::PrivatePulse>(onvifsoundroad::kMicrophoneTone);
         QString why;
         QVERIFY2(m_pulse->start(&why), qPrintable(why));
-        QVERIFY2(m_servers.start(&why), qPrintable(why));
+        startOnvifServers();
     }
 
     void cleanupTestCase()
     {
-        m_servers.stop();
+        roadtest::OnvifRoadTest::cleanupTestCase();
         m_pulse.reset();
-        roadtest::RoadTest::cleanupTestCase();
     }
 
     void hearsTheOnvifCameraAndRecordsItsSound()
     {
-        const int port = m_servers.servicePort(QStringLiteral("onvif-cam"));
-        QVERIFY(port > 0);
-        QVERIFY(roadtest::prepareProcess(m_paths, true));
         QString clip;
-        const roadtest::RoadRun run = roadtest::runRoad(
-            onvifsoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+        KX_VERIFY_ROAD_RUN(runOnCamera(
+            onvifsoundroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard, int port) {
                 return onvifsoundroad::hearAndRecord(window, guard, *m_pulse, port, &clip);
-            });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+            }));
         // The camera sends u-law at 8 kHz; five seconds recorded, all of it with its sound.
         soundroad::verifyClipSound(recordtest::checkRecordFile(clip), kxmedia::Codec::G711U,
                                    onvifsoundroad::kCameraTone);

@@ -239,9 +239,7 @@ private slots:
                 met << QStringLiteral("administrator again: Search, rows drawn: %1")
                            .arg(rowsWithRecords(playback));
             });
-        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
-        QCOMPARE(run.result, 0);
-        QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
+        KX_VERIFY_ROAD_RUN(run);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QString files = textById(Text::YouDoNotHavePermissionFor) + QStringLiteral(" (warning)");
         const QString playback = textById(Text::YouDoNotHaveThePlayback) + QStringLiteral(" (warning)");
