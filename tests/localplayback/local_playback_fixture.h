@@ -6,6 +6,7 @@
 #include "app_context_fixture.h"
 #include "files_fixture.h"
 #include "playback_fixture.h"
+#include "rights_source_fixture.h"
 #include "store_test_fixture.h"
 
 #include "database/kx_user.h"
@@ -28,31 +29,12 @@
 
 namespace lpbtest {
 
-// A device account that may do everything on every channel, so that only the local rights count.
-class DeviceAllowsAll : public RightsChannelSource {
-public:
-    QList<RightsChannel> channels() const override { return {}; }
-    bool deviceOf(const RightsChannel &, RightsDevice *device) const override
-    {
-        device->kind = DeviceKind::Own;
-        device->controlBit41 = true;
-        for (int k = 0; k < DeviceUserRights::kKinds; ++k) {
-            device->rights.user[k] = true;
-            device->rights.mask[k] = 0xFFFFFFFFU;
-        }
-        return true;
-    }
-};
-
-// An operator who may play back every channel locally except those listed.
-inline void useOperatorWithout(DeviceAllowsAll *device, const QList<qint64> &denied,
+// An operator who may play back every channel locally except those listed; the device account
+// (one that may do everything on every channel) leaves the local rights to decide.
+inline void useOperatorWithout(kxtest::DeviceGrantsAll *device, const QList<qint64> &denied,
                                const QList<qint64> &allowed)
 {
-    auto *user = new KXUser;
-    user->Type = 1;
-    user->Name = "operator";
-    RightsChannelSource::install(device);
-    KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+    KXCurUserRight *rights = kxtest::logInAs(device, 1, QStringLiteral("operator"));
     KXChannelRight none;
     none.setFlag(KXChannelRight::LocalPlayBack, false);
     for (qint64 id : denied)

@@ -18,7 +18,7 @@
 
 class tst_local_playback_pane_bar : public QObject, protected lpbtest::PageFixture {
     Q_OBJECT
-    lpbtest::DeviceAllowsAll m_device;
+    kxtest::DeviceGrantsAll m_device;
 
     // Pane i gets channel 1000 + i as a drop from the page's tree does, with a minute of video.
     bool fill(int count) { return lpbtest::showFilledPage(m_page, m_store->dir.path(), count); }

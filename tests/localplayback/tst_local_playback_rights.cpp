@@ -18,7 +18,7 @@ class tst_local_playback_rights : public QObject {
     std::unique_ptr<panetest::World> m_world;
     std::unique_ptr<Widget_LocalPlayback> m_page;
     Model_MsgHelper m_helper;
-    lpbtest::DeviceAllowsAll m_device;
+    kxtest::DeviceGrantsAll m_device;
     QStringList m_notices;
 
     // A record file of today for the channel (only its index row matters here).

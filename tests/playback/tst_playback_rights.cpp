@@ -3,6 +3,7 @@
 // download only when every clipped channel may be downloaded.
 #include "kx_test.h"
 #include "playback_fixture.h"
+#include "rights_source_fixture.h"
 
 #include "database/kx_user.h"
 #include "playback/playback_hooks.h"
@@ -16,41 +17,18 @@
 
 using namespace pbtest;
 
-namespace pbtest {
-
-// The device account may do everything on every channel, downloads included.
-class DeviceAllowsAll : public RightsChannelSource {
-public:
-    QList<RightsChannel> channels() const override { return {}; }
-    bool deviceOf(const RightsChannel &, RightsDevice *device) const override
-    {
-        device->kind = DeviceKind::Own;
-        device->controlBit41 = true;
-        for (int k = 0; k < DeviceUserRights::kKinds; ++k) {
-            device->rights.user[k] = true;
-            device->rights.mask[k] = 0xFFFFFFFFU;
-        }
-        return true;
-    }
-};
-
-}  // namespace pbtest
-
 class tst_playback_rights : public QObject, public PageFixture {
     Q_OBJECT
 private:
     QList<QList<ClipRange>> m_clips;
-    DeviceAllowsAll m_device;
+    // The device account may do everything on every channel, downloads included.
+    kxtest::DeviceGrantsAll m_device;
 
     // An operator who may play back both channels; the first lacks capture and record, the second
     // download.
     void useOperator(bool secondMayDownload)
     {
-        auto *user = new KXUser;
-        user->Type = 1;
-        user->Name = "operator";
-        RightsChannelSource::install(&m_device);
-        KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+        KXCurUserRight *rights = kxtest::logInAs(&m_device, 1, QStringLiteral("operator"));
         KXChannelRight first;
         first.setFlag(KXChannelRight::Capture, false);
         first.setFlag(KXChannelRight::Record, false);
@@ -63,11 +41,7 @@ private:
     // An operator whose rows give or refuse the playback of the recorder's first two channels.
     void usePlayer(bool firstMayPlay, bool secondMayPlay)
     {
-        auto *user = new KXUser;
-        user->Type = 1;
-        user->Name = "player";
-        RightsChannelSource::install(&m_device);
-        KXCurUserRight *rights = KXCurUserRight::setCurrentUser(user);
+        KXCurUserRight *rights = kxtest::logInAs(&m_device, 1, QStringLiteral("player"));
         KXChannelRight first;
         first.setFlag(KXChannelRight::Playback, firstMayPlay);
         rights->setChannelRight(1000, first);

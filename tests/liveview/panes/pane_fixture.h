@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app_context_fixture.h"
+#include "rights_source_fixture.h"
 #include "store_test_fixture.h"
 
 #include "app/language_text_table.h"
@@ -96,25 +97,6 @@ inline QByteArray worldJson()
   ]
 })");
 }
-
-// Every channel passes the device-side checks; the administrator passes the client-side ones.
-class AllowAll : public RightsChannelSource {
-public:
-    QList<RightsChannel> channels() const override { return {}; }
-    bool deviceOf(const RightsChannel &, RightsDevice *device) const override
-    {
-        device->kind = DeviceKind::Own;
-        device->controlBit41 = true;
-        // The backup right has no capability bit: the account's masks allow every channel.
-        for (int k = 0; k < DeviceUserRights::kKinds; ++k) {
-            device->rights.user[k] = true;
-            device->rights.mask[k] = 0xFFFFFFFFU;
-            for (quint32 &word : device->rights.extended[k])
-                word = 0xFFFFFFFFU;
-        }
-        return true;
-    }
-};
 
 // A channel record outside any tree (ids and number as given).
 inline std::unique_ptr<kxChannelData> makeRecord(qint64 id, int number, qint64 deviceId)
@@ -274,14 +256,12 @@ inline bool startWorld(World &world, const QStringList &addresses)
 // Every text id reads "t<id>", so a test can tell which notice a pane chose.
 using storetest::loadNumberedTexts;
 
+// Every channel passes the device-side checks (the backup right has no capability bit: the
+// account's masks allow every channel); the administrator passes the client-side ones.
 inline void useAdministrator()
 {
-    static AllowAll source;
-    RightsChannelSource::install(&source);
-    auto *admin = new KXUser;
-    admin->Type = 0;
-    admin->Name = "admin";
-    KXCurUserRight::setCurrentUser(admin);
+    static kxtest::DeviceGrantsAll source(true);
+    kxtest::logInAs(&source, 0, QStringLiteral("admin"));
 }
 
 inline QString lastNotice()
