@@ -5,6 +5,8 @@
 
 namespace kxsim {
 
+using kxsoap::textAt;
+
 OnvifCore::OnvifCore(const QString &deviceId, const OnvifEndpoints &endpoints)
     : m_deviceId(deviceId), m_endpoints(endpoints)
 {
@@ -124,6 +126,72 @@ int OnvifCore::audioChannelOf(const QString &token, const char *prefix) const
         audio = ch >= 0 && ch < d.channels.size() && d.channels[ch].audio;
     });
     return audio ? ch : -1;
+}
+
+bool OnvifCore::audioChannelsOfCall(const OnvifCall &c, const char *prefix, QVector<int> *channels,
+                                    QString *error)
+{
+    const QString token = textAt(c.payload, {"ConfigurationToken"});
+    const QString profile = textAt(c.payload, {"ProfileToken"});
+    if (!token.isEmpty()) {
+        const int ch = audioChannelOf(token, prefix);
+        if (ch < 0) {
+            *error = noSuchConfiguration();
+            return false;
+        }
+        *channels = {ch};
+        return true;
+    }
+    int only = -1;
+    if (!profile.isEmpty()) {
+        bool sub = false, known = false;
+        only = streamChannelOf(profile, &sub, &known);
+        if (!known) {
+            *error = noSuchProfile();
+            return false;
+        }
+    }
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        for (int ch = 0; ch < d.channels.size(); ++ch)
+            if (d.channels[ch].audio && (only < 0 || only == ch))
+                channels->append(ch);
+    });
+    return true;
+}
+
+QString OnvifCore::audioSourceOptionsAnswer(const OnvifCall &c, bool media2)
+{
+    QVector<int> channels;
+    QString error;
+    if (!audioChannelsOfCall(c, "as", &channels, &error))
+        return error;
+    const QString ns = QLatin1String(media2 ? "tr2" : "trt");
+    return QStringLiteral("<%1:GetAudioSourceConfigurationOptionsResponse><%1:Options>").arg(ns) +
+           audioSourceOptionsXml(channels) +
+           QStringLiteral("</%1:Options></%1:GetAudioSourceConfigurationOptionsResponse>").arg(ns);
+}
+
+QString OnvifCore::audioEncoderOptionsAnswer(const OnvifCall &c, bool media2)
+{
+    QVector<int> channels;
+    QString error;
+    if (!audioChannelsOfCall(c, "ae", &channels, &error))
+        return error;
+    const QString ns = QLatin1String(media2 ? "tr2" : "trt");
+    QString options;
+    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
+        // One channel's: a camera's encoders of sound all offer the same.
+        if (!channels.isEmpty())
+            options = audioEncoderOptionsXml(d.channels[channels.first()], media2);
+    });
+    // The first service answers an empty Options element where no channel has sound, the second
+    // none.
+    if (!channels.isEmpty() || !media2)
+        options = QStringLiteral("<%1:Options>%2</%1:Options>").arg(ns, options);
+    return QStringLiteral(
+               "<%1:GetAudioEncoderConfigurationOptionsResponse>%2"
+               "</%1:GetAudioEncoderConfigurationOptionsResponse>")
+        .arg(ns, options);
 }
 
 int OnvifCore::streamChannelOf(const QString &token, bool *sub, bool *known)

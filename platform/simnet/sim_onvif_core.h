@@ -90,6 +90,14 @@ public:
     // without one) its sound encoder's or a source's, streamed as the camera encodes that channel
     // itself; -1 when it has none of them (`known` tells whether the profile exists).
     int streamChannelOf(const QString &token, bool *sub, bool *known);
+    // The channels with sound a request's configuration or profile token names (all without one);
+    // false with the fault in `error` for a token that names none.
+    bool audioChannelsOfCall(const OnvifCall &c, const char *prefix, QVector<int> *channels, QString *error);
+    // Both media services' answers to the options of the sound sources and of the sound encoders
+    // (those of the channels the request names; the fault for a token that names none), in the first
+    // service's namespace or, with media2, the second's.
+    QString audioSourceOptionsAnswer(const OnvifCall &c, bool media2);
+    QString audioEncoderOptionsAnswer(const OnvifCall &c, bool media2);
     // A set of a sound configuration: the configuration as the request gives it (a "Configuration"
     // element) checked against the channel's, the one the camera offers; the fault otherwise.
     QString setAudioConfiguration(const QDomElement &configuration, bool encoder, bool media2,

@@ -309,62 +309,14 @@ QString OnvifService::getAudioEncoderConfiguration(const Call &c)
            QStringLiteral("</trt:GetAudioEncoderConfigurationResponse>");
 }
 
-bool OnvifService::audioChannelsOfCall(const Call &c, const char *prefix, QVector<int> *channels,
-                                       QString *error)
-{
-    const QString token = textAt(c.payload, {"ConfigurationToken"});
-    const QString profile = textAt(c.payload, {"ProfileToken"});
-    if (!token.isEmpty()) {
-        const int ch = audioChannelOf(token, prefix);
-        if (ch < 0) {
-            *error = noSuchConfiguration();
-            return false;
-        }
-        *channels = {ch};
-        return true;
-    }
-    int only = -1;
-    if (!profile.isEmpty()) {
-        bool sub = false, known = false;
-        only = streamChannelOf(profile, &sub, &known);
-        if (!known) {
-            *error = noSuchProfile();
-            return false;
-        }
-    }
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].audio && (only < 0 || only == ch))
-                channels->append(ch);
-    });
-    return true;
-}
-
 QString OnvifService::getAudioSourceConfigurationOptions(const Call &c)
 {
-    QVector<int> channels;
-    QString error;
-    if (!audioChannelsOfCall(c, "as", &channels, &error))
-        return error;
-    return QStringLiteral("<trt:GetAudioSourceConfigurationOptionsResponse><trt:Options>") +
-           audioSourceOptionsXml(channels) +
-           QStringLiteral("</trt:Options></trt:GetAudioSourceConfigurationOptionsResponse>");
+    return audioSourceOptionsAnswer(c, false);
 }
 
 QString OnvifService::getAudioEncoderConfigurationOptions(const Call &c)
 {
-    QVector<int> channels;
-    QString error;
-    if (!audioChannelsOfCall(c, "ae", &channels, &error))
-        return error;
-    QString options;
-    WorldControl::instance().withDevice(m_deviceId, [&](const Device &d) {
-        // One channel's: a camera's encoders of sound all offer the same.
-        if (!channels.isEmpty())
-            options = audioEncoderOptionsXml(d.channels[channels.first()], false);
-    });
-    return QStringLiteral("<trt:GetAudioEncoderConfigurationOptionsResponse><trt:Options>") + options +
-           QStringLiteral("</trt:Options></trt:GetAudioEncoderConfigurationOptionsResponse>");
+    return audioEncoderOptionsAnswer(c, false);
 }
 
 QString OnvifService::setAudioSourceConfiguration(const Call &c)

@@ -352,29 +352,12 @@ QString OnvifMedia2Service::media2AudioEncoderConfigurations(const Call &c)
 
 QString OnvifMedia2Service::media2AudioSourceConfigurationOptions(const Call &c)
 {
-    QVector<int> channels;
-    QString error;
-    if (!audioChannelsOfCall(c, "as", &channels, &error))
-        return error;
-    return QStringLiteral("<tr2:GetAudioSourceConfigurationOptionsResponse><tr2:Options>") +
-           audioSourceOptionsXml(channels) +
-           QStringLiteral("</tr2:Options></tr2:GetAudioSourceConfigurationOptionsResponse>");
+    return m_core.audioSourceOptionsAnswer(c, true);
 }
 
 QString OnvifMedia2Service::media2AudioEncoderConfigurationOptions(const Call &c)
 {
-    QVector<int> channels;
-    QString error;
-    if (!audioChannelsOfCall(c, "ae", &channels, &error))
-        return error;
-    QString xml = QStringLiteral("<tr2:GetAudioEncoderConfigurationOptionsResponse>");
-    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
-        if (!channels.isEmpty())
-            xml += QStringLiteral("<tr2:Options>") +
-                   audioEncoderOptionsXml(d.channels[channels.first()], true) +
-                   QStringLiteral("</tr2:Options>");
-    });
-    return xml + QStringLiteral("</tr2:GetAudioEncoderConfigurationOptionsResponse>");
+    return m_core.audioEncoderOptionsAnswer(c, true);
 }
 
 QString OnvifMedia2Service::media2SetAudioSourceConfiguration(const Call &c)
@@ -387,37 +370,6 @@ QString OnvifMedia2Service::media2SetAudioEncoderConfiguration(const Call &c)
 {
     return m_core.setAudioConfiguration(child(c.payload, "Configuration"), true, true,
                                         QStringLiteral("tr2:SetAudioEncoderConfigurationResponse"));
-}
-
-bool OnvifMedia2Service::audioChannelsOfCall(const Call &c, const char *prefix, QVector<int> *channels,
-                                             QString *error)
-{
-    const QString token = textAt(c.payload, {"ConfigurationToken"});
-    const QString profile = textAt(c.payload, {"ProfileToken"});
-    if (!token.isEmpty()) {
-        const int ch = m_core.audioChannelOf(token, prefix);
-        if (ch < 0) {
-            *error = m_core.noSuchConfiguration();
-            return false;
-        }
-        *channels = {ch};
-        return true;
-    }
-    int only = -1;
-    if (!profile.isEmpty()) {
-        bool sub = false, known = false;
-        only = m_core.streamChannelOf(profile, &sub, &known);
-        if (!known) {
-            *error = m_core.noSuchProfile();
-            return false;
-        }
-    }
-    WorldControl::instance().withDevice(m_core.m_deviceId, [&](const Device &d) {
-        for (int ch = 0; ch < d.channels.size(); ++ch)
-            if (d.channels[ch].audio && (only < 0 || only == ch))
-                channels->append(ch);
-    });
-    return true;
 }
 
 bool OnvifMedia2Service::profileOf(const QString &token, OnvifMadeProfile *profile) const

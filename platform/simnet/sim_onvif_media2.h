@@ -43,9 +43,6 @@ private:
     // The profile of a token as a made one (the camera's own read as one with their configurations);
     // false when there is none.
     bool profileOf(const QString &token, OnvifMadeProfile *profile) const;
-    // The channels with sound a request's configuration or profile token names (all without one);
-    // false with the fault in `error` for a token that names none.
-    bool audioChannelsOfCall(const Call &c, const char *prefix, QVector<int> *channels, QString *error);
     // Gives the profile the configuration of that kind and token; empty, else the fault.
     QString assign(OnvifMadeProfile *profile, const QString &type, const QString &token);
     // The profile's channel and stream: those of its encoder; -1 when it has none.

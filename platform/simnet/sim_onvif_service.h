@@ -153,9 +153,6 @@ private:
     QString getAudioEncoderConfigurationOptions(const Call &);
     QString setAudioSourceConfiguration(const Call &);
     QString setAudioEncoderConfiguration(const Call &);
-    // The channels with sound a request's configuration or profile token names (all without one);
-    // false with the fault in `error` for a token that names none.
-    bool audioChannelsOfCall(const Call &c, const char *prefix, QVector<int> *channels, QString *error);
     QString getVideoSourceConfigurations(const Call &);
     QString getVideoSourceConfiguration(const Call &);
     QString getVideoSourceConfigurationOptions(const Call &);
