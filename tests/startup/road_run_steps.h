@@ -63,6 +63,23 @@ inline QString addOnlineOnvifCamera(MainWindow *window, RunGuard &guard, const Q
     return QString();
 }
 
+// The simulated ONVIF camera added (addOnlineOnvifCamera) and its first channel opened on the live
+// page; the page, or null with what went wrong in failure.
+inline KXPreview *onvifCameraLive(MainWindow *window, RunGuard &guard, const QString &camera, int port,
+                                  QString *failure)
+{
+    *failure = addOnlineOnvifCamera(window, guard, camera, port);
+    if (!failure->isEmpty())
+        return nullptr;
+    guard.step(QStringLiteral("the camera live"));
+    KXPreview *page = showLivePage(window);
+    if (!page || !openFirstChannel(page, camera)) {
+        *failure = QStringLiteral("the camera's channel did not open live");
+        return nullptr;
+    }
+    return page;
+}
+
 // The base of the roads on the simulated ONVIF camera "onvif-cam": the world's ONVIF servers, served
 // for the class, and one run of the client whose road is given the camera's service port. A class
 // that names a stream port first, or needs more, starts the servers from its own initTestCase.

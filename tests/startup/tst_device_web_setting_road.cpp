@@ -134,18 +134,15 @@ using namespace roadtest;
 
 // Device-login mode: the main window's remote-setting tab shows the recorder's web configuration,
 // laid out for the window's page area, and follows the window's size as it changes.
-class TstDeviceWebSettingRoad : public QObject {
+class TstDeviceWebSettingRoad : public RoadTest {
     Q_OBJECT
-    InstallPaths m_paths;
 
 private slots:
     void initTestCase()
     {
-        QString error;
-        QVERIFY2(useClientNamesAndDefaultWorld(&error), qPrintable(error));
+        RoadTest::initTestCase();
         kxtest::useSoftwareWebEngine();
     }
-    void cleanupTestCase() { deleteMessageHelpers(); }
 
     void remoteSettingTabFollowsTheWindowsPageArea()
     {

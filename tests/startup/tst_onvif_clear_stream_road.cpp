@@ -63,13 +63,10 @@ private:
 
 QString refusedLive(MainWindow *window, roadtest::RunGuard &guard, int port)
 {
-    const QString added = roadtest::addOnlineOnvifCamera(window, guard, kCamera, port);
-    if (!added.isEmpty())
-        return added;
-    guard.step(QStringLiteral("the camera live"));
-    KXPreview *page = roadtest::showLivePage(window);
-    if (!page || !roadtest::openFirstChannel(page, kCamera))
-        return QStringLiteral("the camera's channel did not open live");
+    QString failure;
+    KXPreview *page = roadtest::onvifCameraLive(window, guard, kCamera, port, &failure);
+    if (!page)
+        return failure;
     PreviewVideo *pane = roadtest::paneAt(page, 0);
     const QString reason = textById(Text::TheDeviceAsksForThePassword);
     guard.step(QStringLiteral("the refusal told"));

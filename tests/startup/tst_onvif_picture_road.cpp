@@ -49,13 +49,10 @@ bool waitSets(int count, QJsonObject *last)
 
 QString setFromPanel(MainWindow *window, roadtest::RunGuard &guard, int port)
 {
-    const QString added = roadtest::addOnlineOnvifCamera(window, guard, kCamera, port);
-    if (!added.isEmpty())
-        return added;
-    guard.step(QStringLiteral("the camera live"));
-    KXPreview *page = roadtest::showLivePage(window);
-    if (!page || !roadtest::openFirstChannel(page, kCamera))
-        return QStringLiteral("the camera's channel did not open live");
+    QString failure;
+    KXPreview *page = roadtest::onvifCameraLive(window, guard, kCamera, port, &failure);
+    if (!page)
+        return failure;
     KXVideoScreen *grid = page->grid();
     guard.step(QStringLiteral("the picture panel"));
     if (!picturepanel::overFirstPane(grid))
