@@ -444,6 +444,13 @@ private slots:
         // Light text on the bar's dark ground.
         QVERIFY(clock->timeLabel()->palette().color(QPalette::WindowText).lightness() > 180);
 
+        // The panel follows the display's pointer, which other programs on a shared display move: while
+        // the window was shown it may have come to rest on the clock and opened the panel. The drag
+        // starts with the panel closed, as the pointer leaving the clock leaves it; no event is taken
+        // from the display from here on.
+        QEvent left(QEvent::Leave);
+        QApplication::sendEvent(clock, &left);
+        QVERIFY(!clock->isToolTipShown());
         QSignalSpy moves(bar, &TitleBar::moveWindowRequest);
         QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
         QMouseEvent move(QEvent::MouseMove, QPoint(40, 20), bar->mapToGlobal(QPoint(40, 20)), Qt::NoButton,
