@@ -5,6 +5,7 @@
 #include "emap_drop.h"
 #include "road_guard.h"
 #include "users_fixture.h"
+#include "web_page_steps.h"
 #include "widget_test_support.h"
 
 #include "alarms/video/kx_preview_video_for_emap.h"
@@ -37,6 +38,8 @@ namespace configroad {
 
 using namespace roadtest;
 using emapdrop::dropChannel;
+using webpagesteps::runJs;
+using webpagesteps::waitJs;
 
 // A floor plan to put the camera on.
 QString writePlan(const QTemporaryDir &dir)
@@ -64,24 +67,6 @@ QStringList shownRows(KXLogPage *page)
         rows << cells.join(QStringLiteral(" | "));
     }
     return rows;
-}
-
-QVariant runJs(kxWebPage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->view()->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        return QStringLiteral("<no answer>");
-    return result;
-}
-
-bool waitJs(kxWebPage *page, const QString &condition)
-{
-    return QTest::qWaitFor([&] { return runJs(page, condition).toBool(); }, 30000);
 }
 
 }  // namespace configroad

@@ -1,6 +1,7 @@
 #include "kx_test.h"
 #include "client_run.h"
 #include "road_run_steps.h"
+#include "web_page_steps.h"
 
 #include "webconfig/kx_web_conext.h"
 #include "webconfig/kx_web_page.h"
@@ -23,18 +24,8 @@
 
 namespace websettingroad {
 
-QVariant runJs(kxWebPage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->view()->page()->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 20000))
-        return QStringLiteral("<no answer>");
-    return result;
-}
+using webpagesteps::runJs;
+using webpagesteps::waitJs;
 
 // How many colours the widget's area of its window shows (a page drawn shows text and lines on
 // its background; a view whose pictures never reach the window shows one grey).
@@ -71,11 +62,6 @@ bool openWebPage(kxWebPage *page, const QString &id)
                      " if (!a || a.offsetParent === null) { return false; } a.click(); return true; })()")
                      .arg(id))
         .toBool();
-}
-
-bool waitJs(kxWebPage *page, const QString &condition, int timeoutMs = 30000)
-{
-    return QTest::qWaitFor([&] { return runJs(page, condition).toBool(); }, timeoutMs);
 }
 
 // The device's web page, logged in, in the remote-setting tab of the window; null when it did not

@@ -86,20 +86,11 @@ QString findAndPlay(MainWindow *window, const QString &device, int kind, const Q
 
 }  // namespace liveclipsroad
 
-class TstLocalPlaybackLiveClipRoad : public QObject {
+class TstLocalPlaybackLiveClipRoad : public roadtest::RoadTest {
     Q_OBJECT
-    InstallPaths m_paths;
     bool m_started = false;
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(roadtest::useClientNamesAndDefaultWorld(&error), qPrintable(error));
-    }
-
-    void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
-
     void findsAClipRecordedLive_data()
     {
         QTest::addColumn<QString>("device");
