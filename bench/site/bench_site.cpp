@@ -325,6 +325,11 @@ const QString kAdminPassword = QStringLiteral("Admin-Pw1");
 
 // The login dialog answered as a person does: name, password, Return. loggedInMs gets the clock's
 // time once the dialog took the Return.
+// CPU time of the GUI thread and of the process when the login's Return was pressed (the measured
+// start), -1 before.
+qint64 g_guiCpuAtReturn = -1;
+qint64 g_processCpuAtReturn = -1;
+
 void answerLogin(const QElapsedTimer *clock = nullptr, qint64 *typedMs = nullptr)
 {
     whenModal<Widget_UserLogin>([clock, typedMs](Widget_UserLogin *dialog) {
@@ -332,8 +337,11 @@ void answerLogin(const QElapsedTimer *clock = nullptr, qint64 *typedMs = nullptr
         typeInto(name ? name->lineEdit() : nullptr, QStringLiteral("admin"));
         auto *password = formChild<QLineEdit>(dialog, QStringLiteral("m_EdtAccountPwd"));
         typeInto(password, kAdminPassword);
-        if (clock && typedMs)
+        if (clock && typedMs) {
             *typedMs = clock->elapsed();
+            g_guiCpuAtReturn = cpuMs(true);
+            g_processCpuAtReturn = cpuMs(false);
+        }
         QTest::keyClick(password, Qt::Key_Return);
     });
 }
@@ -442,6 +450,9 @@ public:
     qint64 windowMadeMs = -1;
     qint64 splashShownMs = -1;
     qint64 windowShowMs = -1;
+    // CPU time at the start-up event: of the GUI thread, of the process.
+    qint64 guiCpuAtStartupEvent = -1;
+    qint64 processCpuAtStartupEvent = -1;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -453,8 +464,11 @@ protected:
             splashShownMs = m_clock.elapsed();
         if (type == QEvent::Show && windowShowMs < 0 && qobject_cast<MainWindow *>(watched))
             windowShowMs = m_clock.elapsed();
-        if (type == 1039 && startupEventMs < 0 && qobject_cast<MainWindow *>(watched))
+        if (type == 1039 && startupEventMs < 0 && qobject_cast<MainWindow *>(watched)) {
             startupEventMs = m_clock.elapsed();
+            guiCpuAtStartupEvent = cpuMs(true);
+            processCpuAtStartupEvent = cpuMs(false);
+        }
         if (type == QEvent::Paint && shownMs < 0 && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             auto *window = qobject_cast<MainWindow *>(widget->window());
@@ -1014,6 +1028,12 @@ int main(int argc, char **argv)
                         .arg(shown.startupEventMs - typedMs)
                         .arg(shown.windowShowMs - typedMs)
                         .arg(shown.shownMs - typedMs);
+        // The work itself, whatever else the cores served meanwhile.
+        text << QStringLiteral(
+                    "CPU time from the Return to the start-up event: the GUI thread %1 ms, the process %2 ms "
+                    "(all its threads)\n")
+                    .arg(shown.guiCpuAtStartupEvent - g_guiCpuAtReturn)
+                    .arg(shown.processCpuAtStartupEvent - g_processCpuAtReturn);
         text.flush();
         measureInWindow(options, databasePath);
     });
