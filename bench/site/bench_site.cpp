@@ -675,10 +675,24 @@ void measureInWindow(const Options &options, const QString &databasePath)
 {
     MainWindow *window = MainWindow::firstMainWindow();
     QTextStream &text = out();
-    text << QStringLiteral("memory with the window shown: peak %1 MiB, now %2 MiB, heap %3 MiB\n")
+    // The stored devices' channel lists are made when a page first reads them: those the start-up
+    // made are counted.
+    int listsMade = 0;
+    int devicesListed = 0;
+    if (auto *roster = Model_ServiceLocator::service<DeviceRoster>()) {
+        for (const DeviceIteminfo *device : roster->devices()) {
+            ++devicesListed;
+            listsMade += device->channels.isMade() && !device->channels.list().isEmpty() ? 1 : 0;
+        }
+    }
+    text << QStringLiteral(
+                "memory with the window shown: peak %1 MiB, now %2 MiB, heap %3 MiB; channel lists made "
+                "for %4 of the %5 devices\n")
                 .arg(residentMiB("VmHWM:"))
                 .arg(residentMiB("VmRSS:"))
-                .arg(heapMiB());
+                .arg(heapMiB())
+                .arg(listsMade)
+                .arg(devicesListed);
     text.flush();
 
     // The simulated devices' world is read on the first device login, which the start-up has put on

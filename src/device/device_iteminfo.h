@@ -26,6 +26,84 @@
 
 class httpObj;
 class kxDev;
+class DeviceIteminfo;
+
+// A device item's channel list. A stored device's list may be left to be made on its first use
+// (makeWhenUsed): its stored number of channels, each under the name the tree stored for it. A
+// site's start-up lists thousands of devices whose channels no page shows before they log in, and
+// the tree already holds every channel's name; the pages that list a device's channels make its
+// list as they read it. Otherwise a plain list. GUI thread.
+class DevChannelList {
+public:
+    explicit DevChannelList(const DeviceIteminfo *owner) : m_owner(owner) {}
+    DevChannelList(const DevChannelList &) = delete;
+    DevChannelList &operator=(const DevChannelList &) = delete;
+    DevChannelList &operator=(const QVector<DevChannelInfo> &list)
+    {
+        m_deferred = false;
+        m_list = list;
+        return *this;
+    }
+
+    // The list is made from the stored channels when first used (an existing list stays).
+    void makeWhenUsed() { m_deferred = m_list.isEmpty(); }
+    // Whether the list is there, without making it.
+    bool isMade() const { return !m_deferred; }
+
+    QVector<DevChannelInfo> &list()
+    {
+        make();
+        return m_list;
+    }
+    const QVector<DevChannelInfo> &list() const
+    {
+        make();
+        return m_list;
+    }
+    operator QVector<DevChannelInfo> &() { return list(); }
+    operator const QVector<DevChannelInfo> &() const { return list(); }
+
+    int size() const { return list().size(); }
+    int count() const { return list().size(); }
+    bool isEmpty() const { return list().isEmpty(); }
+    bool empty() const { return list().isEmpty(); }
+    const DevChannelInfo &at(int i) const { return list().at(i); }
+    DevChannelInfo &operator[](int i) { return list()[i]; }
+    const DevChannelInfo &operator[](int i) const { return list()[i]; }
+    DevChannelInfo &first() { return list().first(); }
+    const DevChannelInfo &first() const { return list().first(); }
+    DevChannelInfo &last() { return list().last(); }
+    const DevChannelInfo &last() const { return list().last(); }
+    QVector<DevChannelInfo>::iterator begin() { return list().begin(); }
+    QVector<DevChannelInfo>::iterator end() { return list().end(); }
+    QVector<DevChannelInfo>::const_iterator begin() const { return list().cbegin(); }
+    QVector<DevChannelInfo>::const_iterator end() const { return list().cend(); }
+    QVector<DevChannelInfo>::const_iterator cbegin() const { return list().cbegin(); }
+    QVector<DevChannelInfo>::const_iterator cend() const { return list().cend(); }
+    QVector<DevChannelInfo>::const_iterator constBegin() const { return list().cbegin(); }
+    QVector<DevChannelInfo>::const_iterator constEnd() const { return list().cend(); }
+    void reserve(int n) { list().reserve(n); }
+    void resize(int n) { list().resize(n); }
+    void removeLast() { list().removeLast(); }
+    void append(const DevChannelInfo &c) { list().append(c); }
+    DevChannelList &operator<<(const DevChannelInfo &c)
+    {
+        list().append(c);
+        return *this;
+    }
+    void clear()
+    {
+        m_deferred = false;
+        m_list.clear();
+    }
+
+private:
+    void make() const;
+
+    const DeviceIteminfo *m_owner;
+    mutable QVector<DevChannelInfo> m_list;
+    mutable bool m_deferred = false;
+};
 
 class DeviceIteminfo : public QObject {
     Q_OBJECT
@@ -122,8 +200,9 @@ public:
     bool supportFaceAttribute = false;
     bool supportAiPidLcd = false;
     bool supportFaceAttendance = false;
-    // In one block (a list would hold each record in a node of its own: a site has 320,000).
-    QVector<DevChannelInfo> channels;
+    // In one block (a list would hold each record in a node of its own: a site has 320,000); a stored
+    // device's list is made when first used.
+    DevChannelList channels{this};
     QJsonDocument channelParamAnswer;
     // What the next answer of the channel parameter page is for: writing the names of
     // channelsToRename to the device, reading the device's names into the channels, remembering the
@@ -158,6 +237,14 @@ public:
     bool adoptP2pId(const QString &uid, bool &changed);
     // Plays the device-exception sound of a disk alarm; tests replace it.
     static std::function<void(const QString &file)> &deviceExceptionSound();
+    // Account mode: names a stored device's channels with the names the tree stored for them (a
+    // channel the tree does not hold keeps its made-up name). The start-up installs it; until then
+    // a list made on first use carries made-up names only.
+    static std::function<void(const DeviceIteminfo &device, QVector<DevChannelInfo> &channels)>
+        &storedChannelNames();
+    // The stored channel list: ChannelNum channels under the names the tree stored, made-up names
+    // where it holds none.
+    QVector<DevChannelInfo> storedChannelList() const;
 
     // Makes the item's capability record, its wait timer and their connections. An item made with
     // connect = true makes them on first use (its first login or the first call of capabilities()),

@@ -404,8 +404,45 @@ int DeviceIteminfo::newChannelStreamType(int channel) const
     return stream;
 }
 
+std::function<void(const DeviceIteminfo &, QVector<DevChannelInfo> &)> &DeviceIteminfo::storedChannelNames()
+{
+    static std::function<void(const DeviceIteminfo &, QVector<DevChannelInfo> &)> names;
+    return names;
+}
+
+QVector<DevChannelInfo> DeviceIteminfo::storedChannelList() const
+{
+    QVector<DevChannelInfo> list;
+    if (ChannelNum <= 0)
+        return list;
+    const int stream = Model_AppConfig::instance().readIntSetting(AppSetting::LiveDefaultStream) == 1 ? 1 : 0;
+    list.resize(ChannelNum);
+    for (int n = 0; n < ChannelNum; ++n) {
+        list[n].number = n;
+        list[n].streamType = stream;
+        list[n].defaultName = true;
+    }
+    if (storedChannelNames())
+        storedChannelNames()(*this, list);
+    for (DevChannelInfo &c : list) {
+        if (c.defaultName)
+            c.name = QStringLiteral("%1_%2").arg(defaultChannelName(c.number, AnalogNum), Name);
+    }
+    return list;
+}
+
+void DevChannelList::make() const
+{
+    if (!m_deferred)
+        return;
+    m_deferred = false;
+    m_list = m_owner->storedChannelList();
+}
+
 void DeviceIteminfo::rebuildChannels(int count, int analogCount)
 {
+    // A list still to be made is made first, with the stored count and names.
+    channels.list();
     if (count < ChannelNum && !deviceLoginMode()) {
         // The channels above the new count go from the item and, told below, from every tree and
         // the stored channel rows.

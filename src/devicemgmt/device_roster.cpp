@@ -2,7 +2,6 @@
 
 #include "base/device_kind.h"
 #include "app/language_text_table.h"
-#include "app/model_app_config.h"
 #include "device/dev_base.h"
 #include "device/dev_search.h"
 #include "device/device_iteminfo.h"
@@ -108,30 +107,6 @@ KXDeviceRecord deviceRecord(const DeviceIteminfo &item)
     return r;
 }
 
-namespace {
-
-// A stored device's channel list before its first login: every page that lists a device's channels
-// reads it, from the first paint on. The stored number of channels under made-up names, which the
-// names the tree stored replace as its channels load; nothing is announced (the tree is not loaded
-// yet) and a list already there stays.
-void restoreStoredChannels(DeviceIteminfo &item)
-{
-    if (!item.channels.isEmpty() || item.ChannelNum <= 0)
-        return;
-    const int stream = Model_AppConfig::instance().readIntSetting(AppSetting::LiveDefaultStream) == 1 ? 1 : 0;
-    item.channels.reserve(item.ChannelNum);
-    for (int n = 0; n < item.ChannelNum; ++n) {
-        DevChannelInfo c;
-        c.number = n;
-        c.name = QStringLiteral("%1_%2").arg(defaultChannelName(n, item.AnalogNum), item.Name);
-        c.defaultName = true;
-        c.streamType = stream;
-        item.channels << c;
-    }
-}
-
-}  // namespace
-
 void applyDeviceRecord(DeviceIteminfo &item, const KXDeviceRecord &r)
 {
     item.ID = r.id;
@@ -222,7 +197,9 @@ void DeviceRoster::createDeviceItems()
     for (const KXDeviceRecord &record : qAsConst(*rows)) {
         auto *item = new DeviceIteminfo(true, nullptr);
         applyDeviceRecord(*item, record);
-        restoreStoredChannels(*item);
+        // Every page that lists a device's channels reads them from the first paint on: the stored
+        // channels, made when a page first reads them.
+        item->channels.makeWhenUsed();
         adopt(item);
     }
 }

@@ -284,6 +284,12 @@ void wireDevicesToTree(DeviceRoster *devices, kxTreeModel *tree)
                 treeModel->refreshItem(channel);
         }
     });
+    // A stored device's channel list, made when a page first reads it, takes the tree's names.
+    DeviceIteminfo::storedChannelNames() = [](const DeviceIteminfo &device,
+                                              QVector<DevChannelInfo> &channels) {
+        if (TreeDeviceLink *shared = link())
+            shared->nameStoredChannels(device, channels);
+    };
     for (DeviceIteminfo *device : devices->devices())
         link()->attach(device);
     QObject::connect(devices, &DeviceRoster::deviceItemAdded, link(), &TreeDeviceLink::attach);

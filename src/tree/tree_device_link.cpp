@@ -158,6 +158,9 @@ void TreeDeviceLink::takeStoredNames()
     if (!m_model)
         return;
     for (DeviceIteminfo *device : qAsConst(m_linked)) {
+        // A list still to be made takes the stored names as it is made.
+        if (!device->channels.isMade())
+            continue;
         for (DevChannelInfo &info : device->channels) {
             if (!info.defaultName)
                 continue;
@@ -168,6 +171,24 @@ void TreeDeviceLink::takeStoredNames()
             info.name = stored.first()->name();
             info.defaultName = false;
         }
+    }
+}
+
+void TreeDeviceLink::nameStoredChannels(const DeviceIteminfo &device, QVector<DevChannelInfo> &channels) const
+{
+    if (!m_model)
+        return;
+    QList<kxChannelData *> stored;
+    m_model->findDeviceChannels(quint64(device.ID), stored, -1);
+    for (const kxChannelData *channel : qAsConst(stored)) {
+        const qint64 number = channel->m_nChNo;
+        if (number < 0 || number >= channels.size() || channel->name().isEmpty())
+            continue;
+        DevChannelInfo &info = channels[int(number)];
+        if (!info.defaultName)
+            continue;
+        info.name = channel->name();
+        info.defaultName = false;
     }
 }
 

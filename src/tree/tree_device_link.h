@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
+
+struct DevChannelInfo;
 
 class DeviceIteminfo;
 class kxTreeModel;
@@ -26,6 +29,9 @@ public:
     // The followed devices' channels that still carry made-up names take the names the tree stored
     // for them (at start-up the device items are listed before the tree's channels load).
     void takeStoredNames();
+    // A stored device's channels (channels[n] is channel n) that carry made-up names take the names
+    // the tree stored for them; the names share the tree's text.
+    void nameStoredChannels(const DeviceIteminfo &device, QVector<DevChannelInfo> &channels) const;
 
 signals:
     // The new channel rows of a device are stored (ok false when one failed) and in the tree.

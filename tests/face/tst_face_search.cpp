@@ -485,7 +485,7 @@ private slots:
         QVERIFY(!m_page->pickedRecord().isEmpty());
         // The recorder no longer has the hit's channel: nothing to play, so nothing is shown.
         DeviceIteminfo *recorder = m_page->currentSearch()->device();
-        const auto channels = recorder->channels;
+        const QVector<DevChannelInfo> channels = recorder->channels;
         recorder->channels.clear();
         QVERIFY(player->fullScreenButton()->isEnabled());
         QTest::mouseClick(player->fullScreenButton(), Qt::LeftButton);

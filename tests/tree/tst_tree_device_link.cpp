@@ -75,12 +75,46 @@ private slots:
         QVERIFY(stored.wait(10000));
         const QString base = storetest::t(1162);  // digital channels: "IP CH"
         QCOMPARE(m_model->channelById(21)->name(), QStringLiteral("old"));
-        QCOMPARE(device->channels.value(0).name, QStringLiteral("old"));
+        QCOMPARE(device->channels.list().value(0).name, QStringLiteral("old"));
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Dev7")),
                  QString("old|%1_Dev7|%2_Dev7").arg(base + "2", base + "3"));
         m_store->flush();
         QCOMPARE(m_store->value("SELECT Name FROM TGroupChannel WHERE ID = 21").toString(),
                  QStringLiteral("old"));
+    }
+
+    // A stored device's list is made when first read, not when listed: its stored number of channels,
+    // each under the tree's name where it holds one (sharing the tree's text, not a copy of it), a
+    // made-up name elsewhere; a stored row beyond the count is left out. The start-up's renaming of
+    // the made lists passes over it until then.
+    void aStoredListIsMadeWhenFirstRead()
+    {
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2, 3);
+        TreeDeviceLink link(m_model.get());
+        link.attach(device);
+        DeviceIteminfo::storedChannelNames() = [&link](const DeviceIteminfo &d,
+                                                       QVector<DevChannelInfo> &list) {
+            link.nameStoredChannels(d, list);
+        };
+        device->channels.makeWhenUsed();
+        link.takeStoredNames();
+        QVERIFY(!device->channels.isMade());
+
+        const QString base = storetest::t(1162);  // digital channels: "IP CH"
+        QStringList names;
+        QList<bool> made;
+        for (const DevChannelInfo &c : qAsConst(device->channels)) {
+            names << c.name;
+            made << c.defaultName;
+        }
+        DeviceIteminfo::storedChannelNames() = nullptr;
+        QVERIFY(device->channels.isMade());
+        QCOMPARE(names, QStringList({"old", base + "2_Dev7", base + "3_Dev7"}));
+        QCOMPARE(made, QList<bool>({false, true, true}));
+        QCOMPARE(device->channels.at(0).name.constData(), m_model->channelById(21)->name().constData());
+        // Once made, the list is the device item's own: a change stays.
+        device->channels[1].name = QStringLiteral("renamed");
+        QCOMPARE(device->channels.at(1).name, QStringLiteral("renamed"));
     }
 
     void statesAndAlarmsReachTreeAndDistributor()
