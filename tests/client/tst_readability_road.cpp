@@ -1061,14 +1061,18 @@ class TstReadabilityRoad : public QObject {
         if (auto *live = openTile(window, 0) ? qobject_cast<KXPreview *>(window->currentPage()) : nullptr) {
             userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnView")));
             previewtreelist *views = live->viewList();
-            const int groups = views->model()->rowCount();
+            // The group would go under the top group, the first row.
+            const auto groupCount = [views] {
+                return views->model()->rowCount() + views->model()->rowCount(views->model()->index(0, 0));
+            };
+            const int groups = groupCount();
             views->prepareMenu(QPoint(5, views->viewport()->height() - 5));
             faults << readDialog<KXChangeGroupName>(
                 QStringLiteral("New_View_Group"), [views] { views->OnTriggeredNewGroup(); },
                 [](KXChangeGroupName *dialog) {
                     userstest::typeInto(dialog->lineEdit(), QStringLiteral("Lobby"));
                 });
-            if (views->model()->rowCount() != groups)
+            if (groupCount() != groups)
                 faults << readability::Fault{QStringLiteral("New_View_Group"), QString(), QString(),
                                              QStringLiteral("closing the dialog added the group")};
         } else {

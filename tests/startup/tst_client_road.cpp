@@ -17,6 +17,8 @@
 
 #include <QWindow>
 
+#include <memory>
+
 namespace roadtest {
 
 // Device-login mode: the recorder offers newer firmware, so the quiet check after login marks the
@@ -91,23 +93,29 @@ QString openTwoChannels(KXPreview *live)
     return QString();
 }
 
-// Saves what the grid shows as the view "Entrance" in a new top group "Road" of the saved-view tree,
-// as the page's view tab offers it; what went wrong, or an empty text.
+// The group "Road" in the saved-view tree: the first group under the top group.
+QModelIndex roadGroup(previewtreelist *views)
+{
+    return views->model()->index(0, 0, views->model()->index(0, 0));
+}
+
+// Saves what the grid shows as the view "Entrance" in a new group "Road", made on the empty space of
+// the saved-view tree, as the page's view tab offers it; what went wrong, or an empty text.
 QString saveRoadView(KXPreview *live)
 {
     if (!live)
         return QStringLiteral("no live page");
     userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnView")));
     previewtreelist *views = live->viewList();
-    views->setNameAsker([](const QString &, KXChangeGroupName *dialog) {
-        dialog->lineEdit()->setText(dialog->names().isEmpty() ? QStringLiteral("Road")
-                                                              : QStringLiteral("Entrance"));
+    auto asked = std::make_shared<int>(0);
+    views->setNameAsker([asked](const QString &, KXChangeGroupName *dialog) {
+        dialog->lineEdit()->setText((*asked)++ == 0 ? QStringLiteral("Road") : QStringLiteral("Entrance"));
         dialog->on_m_btnOk_clicked();
         return !dialog->enteredName().isEmpty();
     });
     views->prepareMenu(QPoint(5, views->viewport()->height() - 5));
     views->OnTriggeredNewGroup();
-    const QModelIndex group = views->model()->index(0, 0);
+    const QModelIndex group = roadGroup(views);
     if (group.data().toString() != QStringLiteral("Road"))
         return QStringLiteral("the new group is not in the tree");
     QTest::mouseClick(views->viewport(), Qt::LeftButton, {}, views->visualRect(group).center());
@@ -128,7 +136,7 @@ QString reopenRoadView(KXPreview *live)
         return QStringLiteral("stop all left a pane open");
     userstest::click(live->findChild<QPushButton *>(QStringLiteral("m_pBtnView")));
     previewtreelist *views = live->viewList();
-    const QModelIndex group = views->model()->index(0, 0);
+    const QModelIndex group = roadGroup(views);
     views->expand(group);
     const QModelIndex view = views->model()->index(0, 0, group);
     if (view.data().toString() != QStringLiteral("Entrance"))
