@@ -18,6 +18,20 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+namespace {
+
+// The relay edition offers the SD card record type only for a login device that may keep SD card
+// recordings: not without a login device, nor for a DVR or a hybrid DVR.
+bool sdCardOffered(const Model_AppConfig &config)
+{
+    if (!config.editionFlag(EditionFlag::Relay))
+        return true;
+    const DeviceIteminfo *device = devicelogin::loginDeviceItem();
+    return device && device->deviceType != DeviceType::Dvr && device->deviceType != DeviceType::HybridDvr;
+}
+
+}  // namespace
+
 Widget_Playback_Option::Widget_Playback_Option(const Model_AppConfig &config, QWidget *parent)
     : Widget_Playback_SearchConfig(config, parent)
 {
@@ -86,19 +100,24 @@ void Widget_Playback_Option::initPanel()
     m_main->setText(textById(Text::MainStream));
     m_sub->setText(textById(Text::SubStream));
     m_sub->hide();
-    m_main->setChecked(true);
+    // The relay edition searches the sub stream once a device lets it be chosen.
+    (m_config.editionFlag(EditionFlag::Relay) ? m_sub : m_main)->setChecked(true);
     m_sync->setImages(pngResourcePath(QStringLiteral("common/switch_off")),
                       pngResourcePath(QStringLiteral("common/switch_on")));
     m_sync->setChecked(false, false);
     const QList<TypeRow> &rows = typeRows();
+    // A type not offered is not shown either: the all box speaks only of the boxes a person sees.
+    // Like the other hidden types it stays checked, so a search for all types still finds it.
+    const bool sdCard = sdCardOffered(m_config);
     m_counted.clear();
     for (int i = 0; i < rows.size(); ++i) {
         Widget_Playback_CheckBox *box = m_boxes.at(i);
         const QString text = rows[i].fixedText ? QLatin1String(rows[i].fixedText) : textById(rows[i].textId);
         box->setup(text, QColor(QRgb(rows[i].rgb)), i == 0);
         box->setChecked(true);
-        box->setVisible(rows[i].shown);
-        if (i > 0 && rows[i].shown)
+        const bool shown = rows[i].shown && (sdCard || qstrcmp(rows[i].objectName, "m_pChkSDWidget") != 0);
+        box->setVisible(shown);
+        if (i > 0 && shown)
             m_counted << box;
     }
 }
@@ -171,7 +190,8 @@ void Widget_Playback_Option::connectPanel()
 
 void Widget_Playback_Option::applyLoginDevice()
 {
-    m_sub->setVisible(m_config.searchModeFlag);
+    if (m_sub->isHidden() && m_config.searchModeFlag)
+        m_sub->show();
 }
 
 void Widget_Playback_Option::setSyncSwitch(bool on)
@@ -337,7 +357,7 @@ void Widget_Playback_Optionl::fillRecordTypes()
                                          {Text::UrgentAlarms, 2},  {Text::MotionDetection_146, 3},
                                          {Text::ExternalAlarm, 4}, {Text::PIRAlarm_189, 18},
                                          {Text::Smart, 9}};
-    if (!(relayEdition(m_config) && (!device || cameraLike)))
+    if (sdCardOffered(m_config))
         items.append({Text::SDCard, 20});
     setItems(m_record, items);
     if (!params)
