@@ -32,8 +32,10 @@ bool localInstance(SessionId id, VendorJob &out)
 void onP2PProcess(const char *text, void *)
 {
     const ReceiverId receiver = devreg::p2pReceiver();
+    // The text form: the four-argument form would take the text for a message name, and the window
+    // would read an empty progress text.
     if (receiver)
-        KxReceivers::post(receiver, new QDevDataEvent(KxEventType::P2pProgress, text, nullptr, nullptr));
+        KxReceivers::post(receiver, new QDevDataEvent(KxEventType::P2pProgress, text, nullptr));
 }
 
 }  // namespace

@@ -238,6 +238,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::closeWindowRespone()
 {
     m_closePending = false;
+    if (m_services.stopAlarmCache)
+        m_services.stopAlarmCache();
     if (deviceLoginMode() != 0) {
         logoutAllDevices();
         deleteUrgentAlarm();

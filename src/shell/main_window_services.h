@@ -17,6 +17,9 @@ struct MainWindowServices {
     std::function<QWidget *(QWidget *owner)> remoteSettingFactory;
     // Renews peer-to-peer connections after a successful P2P progress text.
     std::function<void()> renewP2pConnections;
+    // Stops the alarm distributor's cache timer, first thing at shut-down: no cached alarm is handed
+    // to the pages while they finish.
+    std::function<void()> stopAlarmCache;
     // Logs every device out at shut-down (and when the start-up did not finish).
     std::function<void()> logoutAllDevices;
     // Builds the alarm panel's tables. Empty: an empty panel.

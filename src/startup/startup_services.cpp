@@ -285,8 +285,19 @@ MainWindowServices mainWindowServices()
             devices->logoutAllDevices();
     };
     services.renewP2pConnections = [] {
+        // Device-login mode: its one device is the login device, which no roster lists.
+        if (deviceLoginMode() != 0) {
+            if (DeviceIteminfo *device = devicelogin::loginDeviceItem())
+                device->resetConnection();
+            return;
+        }
         if (auto *devices = Model_ServiceLocator::service<DeviceRoster>())
             devices->resetP2pConnections();
+    };
+    // The session's distributor, which the service locator holds.
+    services.stopAlarmCache = [] {
+        if (DevMsgDistributor *distributor = DevMsgDistributor::shared())
+            distributor->stopTimer();
     };
     services.windowBuilt = [](MainWindow *window) {
         // P2P progress texts come to the window, which renews the P2P connections after a success.

@@ -358,6 +358,11 @@ void DevMsgDistributor::stopTimer()
     delete m_cacheTimer.data();
 }
 
+bool DevMsgDistributor::cacheTimerRunning() const
+{
+    return m_cacheTimer && m_cacheTimer->isActive();
+}
+
 void DevMsgDistributor::setStreamSound(devBase *device, quint64 session, bool on)
 {
     if (device)

@@ -90,7 +90,9 @@ public:
     // Plays an alarm sound file of the alarm list (one at a time) when sound may play; the live panes
     // with open sound are asked to fall silent.
     void playSoundFile(const QString &file);
+    // Stops and deletes the cache timer: cached alarms are no longer handed on.
     void stopTimer();
+    bool cacheTimerRunning() const;
     void setStreamSound(devBase *device, quint64 session, bool on);
     int cachedCount() const;
 
