@@ -1,21 +1,26 @@
-// The channel rights whose roads start from a pane or a search, as the users who hold them meet
-// those roads: the administrator saves pictures and clips of a recorder's first channel and has an
-// alarm of it recorded, then users are made who hold live view with one more channel right (PTZ
-// control and instant playback start from a live pane), and one who holds playback with download
-// (a download starts from a search). Each, after a switch through the title bar and at a start of
-// his own, takes every road he can reach: PTZ from the panel, instant playback from the pane's bar,
-// the download of the searched records, the alarm panel's recording, and a recording or a picture
-// of the file page played, copied and deleted. A road of his rights works; every other one refuses.
+// The channel rights whose roads start from a pane, a search, an alarm or a file, as the users who
+// hold them meet those roads: the administrator saves pictures and clips of a recorder's first
+// channel, has its motion recorded and popped up, and puts it on an e-map and in a tour; then users
+// are made who hold live view with one more channel right (PTZ control and instant playback start
+// from a live pane), and one who holds playback with download (a download starts from a search).
+// Each, after a switch through the title bar and at a start of his own, takes every road he can
+// reach: the alarm pop-up, the e-map's camera window, the tour, PTZ from the panel, instant playback
+// from the pane's bar, the download of the searched records, the alarm panel's recording, and a
+// recording or a picture of the file page played, copied and deleted. A road of his rights works;
+// every other one refuses.
 #include "alarm_linkage_steps.h"
 #include "channel_rights_roads.h"
 #include "live_window_steps.h"
 #include "picture_panel_steps.h"
+#include "tour_plan_steps.h"
 
 #include "alarms/alarm_panel_table.h"
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/video/alarm_linkage.h"
 #include "liveview/panes/instant_playback.h"
 #include "playback/download/widget_playback_download_file.h"
+#include "liveview/page/cruise_setting.h"
+#include "liveview/tools/kx_cruise_plans.h"
 #include "ptz/ptz_control_widget.h"
 #include "ptz/ptz_push_button.h"
 #include "shell/alarm_panel_dock.h"
@@ -23,6 +28,7 @@
 #include "widgets/kx_file_dialog.h"
 
 #include <QFileDialog>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -30,6 +36,7 @@ void kx_shell_page_register_1();
 void kx_shell_page_register_2();
 void kx_shell_page_register_4();
 void kx_shell_page_register_7();
+void kx_shell_page_register_8();
 void kx_shell_page_register_13();
 
 namespace channelrightpairs {
@@ -151,8 +158,8 @@ bool alarmPopup(MainWindow *, kxChannelData *channel, QString *notice)
     world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
     if (notice->isEmpty())
         *notice = noticeNow();
-    AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
-    if (linkage && linkage->popupDialog()->isVisible())
+    if (AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+        linkage && linkage->popupDialog()->isVisible())
         QTest::keyClick(linkage->popupDialog(), Qt::Key_Escape);
     return plays;
 }
@@ -185,6 +192,62 @@ bool cameraWindow(MainWindow *window, kxChannelData *, QString *notice)
     return plays;
 }
 
+const QString kTour = QStringLiteral("Lobby tour");
+
+// A tour plan of one view, the channel alone, made on the tour settings page; whether the plan holds
+// it.
+bool addTourOf(MainWindow *window, kxChannelData *channel)
+{
+    auto *tours = roadtest::openFromHome<CruiseSetting>(window, 8);
+    if (!tours)
+        return false;
+    tourplan::answerName(kTour);
+    userstest::click(tours->addButton());
+    KXCruisePlanList *list = tours->planList();
+    KXCruisePlanListItem *row = nullptr;
+    for (int r = 0; r < list->count() && !row; ++r)
+        if (list->itemWidgetAt(r)->name() == kTour)
+            row = list->itemWidgetAt(r);
+    if (!row)
+        return false;
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+    tourplan::answerTask(QStringLiteral("Lobby"), 0, {qint64(channel->m_nId)});
+    QTest::mouseClick(tours->taskArea()->addTile(), Qt::LeftButton);
+    auto *plans = Model_ServiceLocator::service<KXCruisePlans>();
+    for (KXCruisePlan *plan : plans ? plans->plans : QList<KXCruisePlan *>())
+        if (plan->name == kTour)
+            return plan->views.size() == 1;
+    return false;
+}
+
+// The live page's tour of that plan, from an empty grid; whether its first pane shows the channel.
+// The tour is stopped again. A view skips what the user may not watch, without a word.
+bool tourOfTheChannel(MainWindow *window, kxChannelData *channel, QString *notice)
+{
+    KXPreview *live = roadtest::showLivePage(window);
+    auto *plans = live ? live->findChild<QComboBox *>(QStringLiteral("m_pComSwitch")) : nullptr;
+    auto *start = live ? live->findChild<QToolButton *>(QStringLiteral("m_pBtnAutoSwitchScreen")) : nullptr;
+    if (!plans || !start || plans->findText(kTour) < 0) {
+        *notice = QStringLiteral("no tour plan");
+        return false;
+    }
+    userstest::click(live->findChild<QToolButton *>(QStringLiteral("m_pBtnStopAll")));
+    plans->setCurrentIndex(plans->findText(kTour));
+    hideNotice();
+    userstest::click(start);
+    const auto shown = [&] {
+        PreviewVideo *pane = roadtest::paneAt(live, 0);
+        return pane && pane->channel() && pane->channel()->id() == qint64(channel->m_nId) &&
+               pane->isFirstFrameShown();
+    };
+    const bool running = live->tourRunning();
+    const bool works = running && QTest::qWaitFor(shown, running ? 20000 : 0);
+    *notice = running ? noticeNow() : QStringLiteral("the tour did not start, ") + noticeNow();
+    if (live->tourRunning())
+        userstest::click(start);
+    return works;
+}
+
 // A click in the recording column of the channel's alarm row of the alarm panel; whether the local
 // player then shows the recording (it is closed again).
 bool alarmRecording(MainWindow *window, kxChannelData *channel, QString *notice)
@@ -192,6 +255,27 @@ bool alarmRecording(MainWindow *window, kxChannelData *channel, QString *notice)
     auto *table = roadtest::findIn<alarm_tableview>(window, QStringLiteral("alarmTable"));
     if (!table)
         return false;
+    // The channel's motion, recorded by its linkage until the recording is over, and ended.
+    alarm_tablemodel *alarms = alarm_tablemodel::instance();
+    AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
+    kxsim::WorldControl &world = kxsim::WorldControl::instance();
+    if (!alarms || !linkage || !QTest::qWaitFor([&] { return !alarms->isOpen(channel->m_nId, 0); }, 15000)) {
+        *notice = QStringLiteral("the last motion did not end");
+        return false;
+    }
+    world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
+    const bool recorded = QTest::qWaitFor(
+        [&] {
+            const QString file = linkage->recordPath(channel->m_nId);
+            return !file.isEmpty() && QFileInfo(file).size() > 0;
+        },
+        20000);
+    (void)QTest::qWaitFor([&] { return !linkage->isRecording(channel->m_nId); }, 20000);
+    world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
+    if (!recorded) {
+        *notice = QStringLiteral("the alarm was not recorded");
+        return false;
+    }
     if (!table->isVisible())
         userstest::click(window->statusBar()->hideButton());
     if (!QTest::qWaitFor([table] { return table->isVisible(); }, 10000)) {
@@ -200,7 +284,6 @@ bool alarmRecording(MainWindow *window, kxChannelData *channel, QString *notice)
     }
     // The row of the alarm's start, which holds its recording.
     QModelIndex cell;
-    alarm_tablemodel *alarms = alarm_tablemodel::instance();
     for (int r = 0; r < table->model()->rowCount() && !cell.isValid(); ++r) {
         const QModelIndex first = table->model()->index(r, 0);
         const alarm_modelitem *record =
@@ -292,31 +375,34 @@ Road fileRoad(const char *name, int tab, int action)
             }};
 }
 
-// Every road of these rights; the alarm panel's rows are those of this start only.
-QList<Road> roads(bool alarmRows)
+// Every road of these rights.
+const QList<Road> &roads()
 {
-    QList<Road> all{
-        {"live: the alarm pop-up", kLive, &alarmPopup, false, {}, QStringLiteral("none")},
-        {"live: the e-map's camera window", kLive, &cameraWindow},
-        {"live: PTZ from the panel", KXChannelRight::PTZControl, &ptzFromThePanel, false, {kLive}},
-        {"playback: instant playback from the pane's bar",
-         kPlayback,
-         &instantPlaybackFromThePane,
-         false,
-         {kLive},
-         kNoInstantPlayback},
-        {"download: the searched records",
-         KXChannelRight::DownloadRecord,
-         &downloadTheRecords,
-         false,
-         {kPlayback},
-         kNoDownload},
-    };
-    if (alarmRows)
+    static const QList<Road> all = [] {
+        QList<Road> all{
+            {"live: the alarm pop-up", kLive, &alarmPopup, false, {}, QStringLiteral("none")},
+            {"live: the e-map's camera window", kLive, &cameraWindow},
+            {"live: the tour", kLive, &tourOfTheChannel, false, {}, QStringLiteral("none")},
+            {"live: PTZ from the panel", KXChannelRight::PTZControl, &ptzFromThePanel, false, {kLive}},
+            {"playback: instant playback from the pane's bar",
+             kPlayback,
+             &instantPlaybackFromThePane,
+             false,
+             {kLive},
+             kNoInstantPlayback},
+            {"download: the searched records",
+             KXChannelRight::DownloadRecord,
+             &downloadTheRecords,
+             false,
+             {kPlayback},
+             kNoDownload},
+        };
         all << Road{"alarm: the panel's recording", KXChannelRight::LocalPlayBack, &alarmRecording};
-    all << fileRoad("files: a recording played", 1, 0) << fileRoad("files: a recording copied", 1, 1)
-        << fileRoad("files: a picture copied", 0, 1) << fileRoad("files: a recording deleted", 1, 2)
-        << fileRoad("files: a picture deleted", 0, 2);
+        all << fileRoad("files: a recording played", 1, 0) << fileRoad("files: a recording copied", 1, 1)
+            << fileRoad("files: a picture copied", 0, 1) << fileRoad("files: a recording deleted", 1, 2)
+            << fileRoad("files: a picture deleted", 0, 2);
+        return all;
+    }();
     return all;
 }
 
@@ -328,16 +414,10 @@ const QList<QList<int>> kUsers{{kLive},
                                {kLive, KXChannelRight::LocalPlayBack},
                                {kPlayback, KXChannelRight::DownloadRecord}};
 
-// Those of them whose rights a road after a restart uses.
-const QList<QList<int>> kRestartUsers{{kLive},
-                                      {kLive, KXChannelRight::PTZControl},
-                                      {kLive, kPlayback},
-                                      {kLive, KXChannelRight::LocalPlayBack},
-                                      {kPlayback, KXChannelRight::DownloadRecord}};
-
 void registerPairPages()
 {
     kx_shell_page_register_13();
+    kx_shell_page_register_8();
     kx_shell_page_register_7();
     kx_shell_page_register_4();
     kx_shell_page_register_1();
@@ -368,16 +448,15 @@ private slots:
         RoadTest::cleanupTestCase();
     }
 
-    void eachPairAfterASwitch()
+    // The administrator's first start: the recorder, pictures and clips of its first channel, the
+    // channel's motion recorded and popped up, an e-map and a tour of it, and the users.
+    void administratorPreparesTheChannel()
     {
         QVERIFY(prepareProcess(m_paths, true));
-        QStringList met;
-        QString channelName;
         const roadtest::RoadRun run = switchuser::runWithLobby(
-            kRunBoundMs * 4, &registerPairPages, [&](MainWindow *window, roadtest::RunGuard &guard) {
+            kRunBoundMs * 2, &registerPairPages, [&](MainWindow *window, roadtest::RunGuard &guard) {
                 kxChannelData *first = channelOf(switchuser::kLobby, 0);
                 QVERIFY(first);
-                channelName = first->name();
 
                 guard.step(QStringLiteral("pictures and clips of the first channel"));
                 KXPreview *live = showLivePage(window);
@@ -393,7 +472,7 @@ private slots:
                     QVERIFY(!recordFromPane(pane, 1500).isEmpty());
                 }
 
-                guard.step(QStringLiteral("a recorded alarm of the first channel"));
+                guard.step(QStringLiteral("the first channel's motion recorded and popped up"));
                 auto *config = openFromHome<Widget_AlarmConfig>(window, 7);
                 QVERIFY(config);
                 QVERIFY(QTest::qWaitFor([&] { return kxChannelAlarm::config(first->m_nId, 0); }, 15000));
@@ -402,76 +481,74 @@ private slots:
                 if (!DevMsgDistributor::shared()->popupEnabled())
                     userstest::click(window->statusBar()->popupButton());
                 QVERIFY(DevMsgDistributor::shared()->popupEnabled());
-                kxsim::WorldControl &world = kxsim::WorldControl::instance();
-                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, true);
-                AlarmLinkageEngine *linkage = AlarmLinkageEngine::instance();
-                QVERIFY(QTest::qWaitFor(
-                    [&] {
-                        const QString file = linkage->recordPath(first->m_nId);
-                        return !file.isEmpty() && QFileInfo(file).size() > 0;
-                    },
-                    20000));
-                QVERIFY(QTest::qWaitFor([&] { return !linkage->isRecording(first->m_nId); }, 20000));
-                world.raiseAlarm(QStringLiteral("nvr-lobby"), 0, kxsim::AlarmKind::Motion, false);
 
-                // The e-map "Lobby" with the channel's camera on it.
                 guard.step(QStringLiteral("the e-map of the first channel"));
                 QTemporaryDir pictures;
                 const QString plan = livewindows::writePlan(pictures.path());
                 QVERIFY(!plan.isEmpty());
                 QVERIFY(livewindows::addMapWithCamera(window, first, plan));
+                guard.step(QStringLiteral("a tour of the first channel"));
+                QVERIFY(addTourOf(window, first));
 
                 // Every user may open the e-maps.
                 for (const QList<int> &rights : kUsers)
                     QVERIFY(switchuser::addUserWithChannelRights(
                         userOf(rights), kPassword, {qint64(first->m_nId)}, rights, true, false));
-                for (const QList<int> &rights : kUsers) {
-                    guard.step(QStringLiteral("switching to ") + userOf(rights));
-                    (void)switchuser::switchThroughTitleBar(window, userOf(rights), kPassword);
-                    QCOMPARE(Model_ServiceLocator::currentUser()->Name, userOf(rights));
-                    met << takeRoads(roads(true), window, rights, first, guard);
-                }
             });
         QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
         QCOMPARE(run.result, 0);
         QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
-        for (const QString &line : qAsConst(met))
-            qInfo("met: %s", qPrintable(line));
-        QCOMPARE(met, expectedFor(roads(true), kUsers, channelName));
     }
 
-    // The users of the test before, each logging in at a start of his own.
-    void eachPairAfterARestart_data()
+    // Each user, once switched to through the title bar from the administrator, and once logging in
+    // at a start of his own.
+    void eachPair_data()
     {
         QTest::addColumn<QList<int>>("rights");
-        for (const QList<int> &rights : kRestartUsers)
-            QTest::newRow(qPrintable(userOf(rights))) << rights;
+        QTest::addColumn<bool>("switched");
+        for (bool switched : {true, false})
+            for (const QList<int> &rights : kUsers)
+                QTest::addRow("%s, %s", qPrintable(userOf(rights)),
+                              switched ? "after a switch" : "at a start")
+                    << rights << switched;
     }
-    void eachPairAfterARestart()
+    void eachPair()
     {
         QFETCH(QList<int>, rights);
+        QFETCH(bool, switched);
+        const QString user = userOf(rights);
         QStringList met;
         QString channelName;
         QVERIFY(prepareProcess(m_paths, true));
-        const QString user = userOf(rights);
-        userstest::whenModal<Widget_UserLogin>(
-            [user](Widget_UserLogin *login) { loginWith(login, user, kPassword); });
+        userstest::whenModal<Widget_UserLogin>([user, switched](Widget_UserLogin *login) {
+            if (switched)
+                loginWith(login, QStringLiteral("admin"), kAdminPassword);
+            else
+                loginWith(login, user, kPassword);
+        });
         RunGuard guard(kRunBoundMs);
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(user + QStringLiteral(": the recorder online"));
+            guard.step(QStringLiteral("the recorder online"));
             kxChannelData *first = nullptr;
-            if (QTest::qWaitFor(
+            if (!QTest::qWaitFor(
                     [&] {
                         return deviceOnline(switchuser::kLobby) &&
                                (first = channelOf(switchuser::kLobby, 0)) != nullptr;
                     },
-                    30000) &&
-                Model_ServiceLocator::currentUser()->Name == user) {
-                channelName = first->name();
-                met << takeRoads(roads(false), window, rights, first, guard);
+                    30000)) {
+                met << QStringLiteral("the recorder did not come online");
             } else {
-                met << user + QStringLiteral(": not logged in with the recorder online");
+                if (switched) {
+                    guard.step(QStringLiteral("switching to ") + user);
+                    (void)switchuser::switchThroughTitleBar(window, user, kPassword);
+                }
+                if (Model_ServiceLocator::currentUser()->Name == user) {
+                    channelName = first->name();
+                    met << takeRoads(roads(), window, rights, first, guard);
+                } else {
+                    met << user + QStringLiteral(": not logged in");
+                }
             }
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
@@ -481,7 +558,7 @@ private slots:
         QCOMPARE(result, 0);
         for (const QString &line : qAsConst(met))
             qInfo("met: %s", qPrintable(line));
-        QCOMPARE(met, expectedFor(roads(false), {rights}, channelName));
+        QCOMPARE(met, expectedFor(roads(), {rights}, channelName));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "kx_test.h"
 #include "modal_answer.h"
 #include "page_fixture.h"
+#include "tour_plan_steps.h"
 
 #include "database/kx_view.h"
 #include "liveview/page/cruise_setting.h"
@@ -75,45 +76,6 @@ class TstTourSettings : public QObject, public LivePageFixture {
         QVERIFY(QTest::qWaitForWindowExposed(m_settings.get()));
     }
 
-    // Fills the next task dialog: name, a dwell of one second, the single-pane layout or four panes,
-    // and the channels dropped from its tree onto its panes in order.
-    static void answerTask(const QString &name, int layout, QList<qint64> channels)
-    {
-        kxtest::whenModal<AddCruiseTaskDialog>([name, layout, channels](AddCruiseTaskDialog *dialog) {
-            if (!dialog)
-                return;
-            dialog->nameEdit()->setText(name);
-            dialog->timeEdit()->setText("1");
-            dialog->switchScreenLayout(layout);
-            KXViewScreen *screen = dialog->viewScreen();
-            CruiseTaskTree *tree = dialog->tree();
-            auto *model = Model_ServiceLocator::service<kxTreeModel>();
-            for (int i = 0; i < channels.size(); ++i) {
-                const QModelIndex row =
-                    static_cast<QAbstractProxyModel *>(tree->model())
-                        ->mapFromSource(model->indexOf(model->channelById(channels.at(i))));
-                tree->scrollTo(row);
-                treedrag::Payload payload;
-                if (!tree->dragPayloadAt(tree->visualRect(row).center(), &payload))
-                    continue;
-                std::unique_ptr<QMimeData> mime(treedrag::makeMimeData(payload));
-                KXViewFrame *frame = screen->frames().at(i);
-                screen->takeTreeDrop(tree, mime.get(), frame->mapTo(screen, frame->rect().center()));
-            }
-            QTest::mouseClick(dialog->saveButton(), Qt::LeftButton);
-        });
-    }
-
-    static void answerName(const QString &name)
-    {
-        kxtest::whenModal<KXModifyNameDialog>([name](KXModifyNameDialog *ask) {
-            if (!ask)
-                return;
-            ask->nameEdit()->setText(name);
-            QTest::mouseClick(ask->okButton(), Qt::LeftButton);
-        });
-    }
-
     KXCruisePlan *planNamed(const QString &name) const
     {
         for (KXCruisePlan *p : m_plans->plans) {
@@ -154,7 +116,7 @@ private slots:
     // A plan and its tasks set on the page are stored and run as a tour in the live page.
     void tourSetHereRunsInTheLivePage()
     {
-        answerName("Night");
+        tourplan::answerName("Night");
         QTest::mouseClick(settings()->addButton(), Qt::LeftButton);
         QVERIFY(rowOf("Night") >= 0);
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TCruisePlan WHERE Name = 'Night'").toInt(), 1);
@@ -163,9 +125,9 @@ private slots:
         QVERIFY(tasks()->taskTiles().isEmpty());
         QVERIFY(tasks()->addTile()->isVisible());
 
-        answerTask("Door", 0, {kCameraChannel});
+        tourplan::answerTask("Door", 0, {kCameraChannel});
         pressAddTile();
-        answerTask("Yard", 1, {21, 22, 23, 24});
+        tourplan::answerTask("Yard", 1, {21, 22, 23, 24});
         pressAddTile();
         QCOMPARE(tileTitles(), QStringList({"Door", "Yard"}));
         KXCruisePlan *night = planNamed("Night");
