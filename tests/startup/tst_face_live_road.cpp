@@ -6,6 +6,7 @@
 // adds the stranger to a face group of the recorder; in full screen the strip slides in at the grid's
 // right edge. All in the edition the client ships, nothing set by hand.
 #include "face_alarm_road.h"
+#include "face_strip_steps.h"
 #include "named_widgets.h"
 #include "readability_check.h"
 #include "window_pixels.h"
@@ -30,19 +31,11 @@ void kx_shell_page_register_7();
 
 namespace faceliveroad {
 
+using namespace facestrip;
+
 constexpr int kFaceLiveBoundMs = 240000;
 const QString kLiveRecorder = QStringLiteral("Reception AI");
 const QString kLiveRecorderId = QStringLiteral("nvr-ai");
-
-// The live page's face button (the left panel's button shares its object name).
-QToolButton *faceButton(KXPreview *page)
-{
-    for (QToolButton *b : page->findChildren<QToolButton *>(QStringLiteral("showorhide"))) {
-        if (b->property("formName").toString() == QLatin1String("m_pShowFace"))
-            return b;
-    }
-    return nullptr;
-}
 
 // Whether the screen shows a card's picture in its label: the label's middle on the screen has the
 // colour of the picture's middle (the picture stands centred in the label).
@@ -57,63 +50,6 @@ bool pictureOnScreen(QLabel *label)
     const QColor a = picture.pixelColor(picture.width() / 2, picture.height() / 2);
     const QColor b = shown.pixelColor(shown.width() / 2, shown.height() / 2);
     return qAbs(a.red() - b.red()) <= 8 && qAbs(a.green() - b.green()) <= 8 && qAbs(a.blue() - b.blue()) <= 8;
-}
-
-// A right click on a card as the window system gives it: the press and release, then the menu request.
-void rightClickCard(PreViewFaceList *list, int row)
-{
-    const QPoint at = list->visualItemRect(list->item(row)).center();
-    QTest::mousePress(list->viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(list->viewport(), &menu);
-}
-
-// Acts on the pop-up menu once it shows (polled every 25 ms, 200 times at most); the count of the
-// polls, which reaches 200 when no menu came.
-std::shared_ptr<int> whenMenuShown(std::function<void(QMenu *)> act)
-{
-    auto *timer = new QTimer;
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, tries] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        if (!menu && ++*tries < 200)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (menu)
-            act(menu);
-    });
-    timer->start(25);
-    return tries;
-}
-
-// Chooses the action with that text in the card menu once it shows, with the keyboard.
-void chooseInMenuWhenShown(const QString &text)
-{
-    whenMenuShown([text](QMenu *menu) {
-        for (QAction *a : menu->actions()) {
-            if (a->text() == text && a->isVisible())
-                menu->setActiveAction(a);
-        }
-        QTest::keyClick(menu, menu->activeAction() ? Qt::Key_Return : Qt::Key_Escape);
-    });
-}
-
-// The visible actions of the card menu at a card, in menu order; the menu is closed again.
-QStringList menuOfCard(PreViewFaceList *list, int row)
-{
-    auto shown = std::make_shared<QStringList>();
-    const std::shared_ptr<int> tries = whenMenuShown([shown](QMenu *menu) {
-        for (QAction *a : menu->actions()) {
-            if (a->isVisible())
-                *shown << a->text();
-        }
-        QTest::keyClick(menu, Qt::Key_Escape);
-    });
-    rightClickCard(list, row);
-    (void)QTest::qWaitFor([tries, shown] { return !shown->isEmpty() || *tries >= 200; }, 10000);
-    return *shown;
 }
 
 }  // namespace faceliveroad
@@ -154,49 +90,14 @@ private slots:
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
             guard.step(QStringLiteral("adding the AI recorder"));
-            QVERIFY(addDeviceFromHome(window, kLiveRecorder, QStringLiteral("192.168.1.80")));
-            if (!QTest::qWaitFor(
-                    [] {
-                        DeviceIteminfo *d = deviceNamed(kLiveRecorder);
-                        return d && d->loggedIn && d->faceAlarmSession != 0;
-                    },
-                    60000)) {
-                DeviceIteminfo *d = deviceNamed(kLiveRecorder);
-                failure =
-                    QStringLiteral("the recorder did not log in with its face alarms and groups: %1 %2 %3 %4")
-                        .arg(d && d->loggedIn)
-                        .arg(d ? d->faceAlarmSession : 0)
-                        .arg(d ? d->faceGroups.size() : -1)
-                        .arg(d ? int(d->faceGroupsLoaded) : -1);
+            failure = addFaceRecorder(window, kLiveRecorder, QStringLiteral("192.168.1.80"));
+            if (!failure.isEmpty()) {
                 quitThroughTitleBar(window);
                 return;
             }
 
             guard.step(QStringLiteral("face alarms for two channels on the alarm configuration page"));
-            userstest::click(window->homePage()->tile(7));
-            auto *config = findIn<Widget_AlarmConfig>(window);
-            DeviceIteminfo *recorder = deviceNamed(kLiveRecorder);
-            const bool configured = [&] {
-                if (!config ||
-                    !QTest::qWaitFor(
-                        [&] { return config->isVisible() && !recorder->pushSubscription.isEmpty(); }, 15000))
-                    return false;
-                if (!facealarmroad::pickFirstChannelToSave(config, kLiveRecorder))
-                    return false;
-                config->tabs()->setCurrentIndex(Widget_AlarmConfig::kFaceTab);
-                if (!facealarmroad::switchFaceAlarm(config, QStringLiteral("Visitors")) ||
-                    !facealarmroad::pickChannel(config, kLiveRecorder, 1) ||
-                    !facealarmroad::switchFaceAlarm(config, QStringLiteral("Staff")))
-                    return false;
-                userstest::click(config->saveButton());
-                return QTest::qWaitFor([&] { return !config->waitingDialog(); }, 15000) &&
-                       QTest::qWaitFor(
-                           [] {
-                               return !facealarmroad::faceFlags(pushSubscriptionSent(kLiveRecorderId))
-                                           .isEmpty();
-                           },
-                           15000);
-            }();
+            const bool configured = saveFaceAlarmsOfTwoChannels(window, kLiveRecorder, kLiveRecorderId);
             alarmFlags = facealarmroad::faceFlags(pushSubscriptionSent(kLiveRecorderId));
             if (!configured) {
                 failure = QStringLiteral("the face alarms of two channels could not be saved");

@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "face_search_steps.h"
 #include "readability_check.h"
 #include "switch_user_steps.h"
 
@@ -123,29 +124,13 @@ private slots:
             kxsim::WorldControl::instance().raiseFaceSnapshot(QStringLiteral("nvr-ai"), 0, 91);
             (void)QTest::qWaitFor([&] { return liveCards > 0; }, 30000);
 
-            guard.step(QStringLiteral("the face search page from the home tile"));
-            clickHomeTile(window, 5);
-            auto *page = findIn<KXFaceID>(window);
-            if (!page ||
-                !QTest::qWaitFor(
-                    [&] { return page->isVisible() && page->channelTree()->topLevelItemCount() > 0; },
-                    10000)) {
+            guard.step(QStringLiteral("the face search page from the home tile, searching the day"));
+            KXFaceID *page = facesearch::searchFirstChannelSinceYesterday(window);
+            if (!page) {
                 failure = QStringLiteral("the face search page did not open with the recorder");
                 quitThroughTitleBar(window);
                 return;
             }
-            QTreeWidgetItem *first = page->channelTree()->topLevelItem(0)->child(0);
-            QTreeWidget *tree = page->channelTree();
-            const QRect box = tree->visualItemRect(first);
-            // The check box sits at the row's start.
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                              QPoint(box.left() + 10, box.center().y()));
-            if (first->checkState(0) != Qt::Checked)
-                first->setCheckState(0, Qt::Checked);
-            guard.step(QStringLiteral("searching the day"));
-            // The recorder holds the 24 hours up to now: yesterday is searched too.
-            page->startEdit()->setDateTime(QDateTime(QDate::currentDate().addDays(-1), QTime(0, 0)));
-            userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
             (void)QTest::qWaitFor([&] { return page->resultGrid()->cards().size() == 30; }, 60000);
             shownCards = page->resultGrid()->cards().size();
             if (FaceSnapshotSearch *search = page->currentSearch())
@@ -170,10 +155,7 @@ private slots:
 
             guard.step(QStringLiteral("a hit played"));
             if (!page->resultGrid()->cards().isEmpty()) {
-                KXFacePicCard *hit = page->resultGrid()->cards().first();
-                QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(10, 10));
-                KXFacePlaybackWidget *player = page->hitPlayer();
-                userstest::click(player->playButton());
+                KXFacePlaybackWidget *player = facesearch::playFirstHit(page);
                 played = QTest::qWaitFor([&] { return player->isPlaying(); }, 30000);
                 if (played) {
                     guard.step(QStringLiteral("the hit played full screen"));
@@ -195,10 +177,7 @@ private slots:
 
             guard.step(QStringLiteral("a hit playing when the user switches"));
             if (!page->resultGrid()->cards().isEmpty()) {
-                KXFacePicCard *hit = page->resultGrid()->cards().first();
-                QTest::mouseClick(hit, Qt::LeftButton, {}, QPoint(10, 10));
-                KXFacePlaybackWidget *player = page->hitPlayer();
-                userstest::click(player->playButton());
+                KXFacePlaybackWidget *player = facesearch::playFirstHit(page);
                 switchRoad << QStringLiteral("administrator: the hit plays: %1")
                                   .arg(QTest::qWaitFor([&] { return player->isPlaying(); }, 30000) ? "yes"
                                                                                                    : "no");
