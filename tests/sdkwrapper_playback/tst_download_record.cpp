@@ -248,17 +248,24 @@ private slots:
         QVERIFY(!download_record::create(nullptr, knownRecording(), "{}", nullptr, nullptr, true, 1, 0));
     }
 
+    // The device may answer before the start has returned: that answer still reaches the caller.
     void deviceErrorsAreReported()
     {
         Session s;
         QVERIFY(login(s, kNvrKind1));
         kxsim::WorldControl::instance().failNext(kxsim::Call::Download, 292);
         TextSink status;
+        bool answeredWhileStarting = false;
+        download_record::whileStarting() = [&](download_record *) {
+            answeredWhileStarting = status.waitForStatus("no file", 10000);
+        };
         download_record *job = download_record::create(s.session, knownRecording(),
                                                        downloadRequest(m_dir.filePath("nofile.rf")).c_str(),
                                                        &TextSink::collect, &status, true, 1, 0);
+        download_record::whileStarting() = nullptr;
         QVERIFY(job);
-        QVERIFY(status.waitForStatus("no file"));
+        QVERIFY(answeredWhileStarting);
+        QCOMPARE(status.statusCount("no file"), 1);
         QCOMPARE(s.session->destroy_instance(job), 0);
     }
 
