@@ -18,6 +18,7 @@
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/video/alarm_linkage.h"
 #include "liveview/panes/instant_playback.h"
+#include "playback/download/widget_playback_download_cut.h"
 #include "playback/download/widget_playback_download_file.h"
 #include "liveview/page/cruise_setting.h"
 #include "liveview/tools/kx_cruise_plans.h"
@@ -248,6 +249,51 @@ bool tourOfTheChannel(MainWindow *window, kxChannelData *channel, QString *notic
     return works;
 }
 
+const QString kNoClip = QStringLiteral("the clip button is disabled");
+
+// The clip button of the remote playback page while the searched channel's pane plays, which marks
+// the clip, and again, which opens the clip's download dialog; whether it opened (it is closed).
+bool clipTheRecords(MainWindow *window, kxChannelData *channel, QString *notice)
+{
+    return playbackSearch(window, channel, notice, [](Widget_Playback *page, QString *notice) {
+        Widget_Playback_Video *pane = page->panes().value(0);
+        if (!pane)
+            return false;
+        QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+        SSToolButton *clip = page->button("m_pBtnClipVideo");
+        if (!clip->isEnabled()) {
+            *notice = kNoClip;
+            return false;
+        }
+        userstest::click(page->button("m_pBtnPlay"));
+        if (!QTest::qWaitFor([pane] { return pane->isPlaying(); }, 20000)) {
+            *notice = QStringLiteral("the pane does not play");
+            return false;
+        }
+        userstest::click(clip);
+        if (!page->timeLine()->isClipMode()) {
+            *notice = QStringLiteral("no clip marks, ") + noticeNow();
+            return false;
+        }
+        auto opened = std::make_shared<bool>(false);
+        auto waiting = std::make_shared<bool>(true);
+        userstest::whenModal<Widget_Playback_DownloadRecord_Cut>(
+            [opened, waiting](Widget_Playback_DownloadRecord_Cut *dialog) {
+                if (!*waiting)
+                    return;
+                *opened = true;
+                if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+                    frame->reject();
+            });
+        userstest::click(clip);
+        (void)QTest::qWaitFor([opened] { return *opened; }, 10000);
+        *waiting = false;
+        *notice = noticeNow();
+        userstest::click(page->button("m_pBtnStop"));
+        return *opened;
+    });
+}
+
 // A click in the recording column of the channel's alarm row of the alarm panel; whether the local
 // player then shows the recording (it is closed again).
 bool alarmRecording(MainWindow *window, kxChannelData *channel, QString *notice)
@@ -390,6 +436,12 @@ const QList<Road> &roads()
              false,
              {kLive},
              kNoInstantPlayback},
+            {"download: a clip of the searched records",
+             KXChannelRight::DownloadRecord,
+             &clipTheRecords,
+             false,
+             {kPlayback},
+             kNoClip},
             {"download: the searched records",
              KXChannelRight::DownloadRecord,
              &downloadTheRecords,
