@@ -15,7 +15,9 @@
 //     "id" (required), "protocol": "kx" | "onvif" | "hik" | "dahua", "type": "nvr" | "ipc" | "dvr" |
 //     "hybrid", "address", "port", "webPort", "rtspPort", "p2pId", "shortP2pId" (the short identifier the
 //     identifier service exchanges for "p2pId"), "name", "model", "modelFamily" (the low half of
-//     the device type, a number, default 0x10100), "disks" (a recorder's, 1 to 8, default 1), "firmware",
+//     the device type, a number or a "0x..." text, default 0x10100), "modelClass" (bits 32 to 39 of the
+//     device type, the same forms, default 0), "statusOnAlarm" (reports its full status at each alarm
+//     start and end), "disks" (a recorder's, 1 to 8, default 1), "firmware",
 //     "mac", "serial", "netmask", "gateway", "dns1", "dns2", "networkMode": "dhcp" | "pppoe" | "static",
 //     "online", "lan", "remoteLogin", "longPasswords", "reversePlayback", "detailedSearch", "smartSearch",
 //     "getAlarmChannels", "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode",
@@ -64,6 +66,18 @@ constexpr AlarmName kSimAlarmNames[] = {
     {AlarmKind::Hdd, "hdd"},
     {AlarmKind::VideoLoss, "video loss"},
 };
+
+// A 32-bit word given as a number or as a text ("0x07220100", or decimal); the fallback otherwise.
+uint32_t simParseWord(const QJsonValue &v, uint32_t fallback)
+{
+    if (v.isString()) {
+        bool ok = false;
+        const qulonglong n = v.toString().trimmed().toULongLong(&ok, 0);
+        return ok && n <= 0xFFFFFFFFULL ? uint32_t(n) : fallback;
+    }
+    const double d = v.toDouble(-1);
+    return d >= 0 && d <= 4294967295.0 ? uint32_t(d) : fallback;
+}
 
 ChannelRights simParseRights(const QJsonValue &v)
 {
@@ -301,8 +315,9 @@ QVector<RecordSpan> Channel::spansBetween(int64_t fromMs, int64_t toMs, int64_t 
 
 uint64_t Device::deviceType() const
 {
-    // Kind in bits 40..43; the low half names the model family.
-    return (uint64_t(int(kind)) << 40) | (uint64_t(0x4B58) << 48) | modelFamily;
+    // Kind in bits 40..43, the model class in bits 32..39; the low half names the model family.
+    return (uint64_t(int(kind)) << 40) | (uint64_t(0x4B58) << 48) | (uint64_t(modelClass) << 32) |
+           modelFamily;
 }
 
 int Device::analogChannels() const
@@ -429,7 +444,12 @@ bool simParseDevice(const QJsonObject &o, int index, Device *out, QString *error
     d.shortP2pId = o.value("shortP2pId").toString();
     d.name = o.value("name").toString(d.id);
     d.model = o.value("model").toString(type.toUpper());
-    d.modelFamily = uint32_t(o.value("modelFamily").toDouble(double(d.modelFamily)));
+    d.modelFamily = simParseWord(o.value("modelFamily"), d.modelFamily);
+    {
+        const uint32_t modelClass = simParseWord(o.value("modelClass"), d.modelClass);
+        d.modelClass = modelClass <= 0xFFU ? uint8_t(modelClass) : d.modelClass;
+    }
+    d.statusOnAlarm = o.value("statusOnAlarm").toBool(false);
     d.disks = qBound(1, o.value("disks").toInt(d.disks), 8);
     d.firmware = o.value("firmware").toString("V1.0.0");
     d.upgradeVia = o.value("upgrade").toString();

@@ -191,6 +191,11 @@ struct Device {
     int disks = 1;
     // The low half of the device type word: the model family the client reads its model flags from.
     uint32_t modelFamily = 0x10100U;
+    // The byte of the device type below its kind (bits 32 to 39): with the family, the model class.
+    uint8_t modelClass = 0;
+    // Reports its full status (channel states, record types, disks) whenever an alarm starts or
+    // ends, as the models whose states the client reads per channel do.
+    bool statusOnAlarm = false;
     QString firmware;
     // Firmware upgrade offered to the client: "http" (asked by a simple command, answered with
     // versions and a note) or "ftp" (asked by a remote test); none when empty.

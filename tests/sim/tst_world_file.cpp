@@ -48,6 +48,35 @@ private slots:
         QCOMPARE(error.isEmpty(), ok);
     }
 
+    // The device type word: the model class below the kind, the family in the low half, each given
+    // as a number or as a text; a value out of its range keeps the default.
+    void deviceTypeWord_data()
+    {
+        QTest::addColumn<QByteArray>("fields");
+        QTest::addColumn<quint64>("type");
+        QTest::newRow("defaults") << QByteArray() << quint64(0x4B58030000010100ULL);
+        QTest::newRow("texts") << QByteArray(R"(, "modelClass": "0x05", "modelFamily": "0x07220100")")
+                               << quint64(0x4B58030507220100ULL);
+        QTest::newRow("numbers") << QByteArray(R"(, "modelClass": 10, "modelFamily": 119406848)")
+                                 << quint64(0x4B58030A071E0100ULL);
+        QTest::newRow("out of range") << QByteArray(R"(, "modelClass": 256, "modelFamily": "0x1FFFFFFFF")")
+                                      << quint64(0x4B58030000010100ULL);
+        QTest::newRow("not a number")
+            << QByteArray(R"(, "modelClass": "five", "modelFamily": -1)") << quint64(0x4B58030000010100ULL);
+    }
+    void deviceTypeWord()
+    {
+        QFETCH(QByteArray, fields);
+        QFETCH(quint64, type);
+        World w;
+        QString error;
+        QVERIFY2(
+            kxsim::parseWorld(R"({"devices": [{"id": "a", "address": "1", "type": "nvr")" + fields + "}]}",
+                              &w, &error),
+            qPrintable(error));
+        QCOMPARE(quint64(w.devices.at(0).deviceType()), type);
+    }
+
     void deviceDefaultsAndKinds_data()
     {
         QTest::addColumn<QString>("type");

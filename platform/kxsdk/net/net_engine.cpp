@@ -474,6 +474,7 @@ void Connection::tickLoggedIn(WorldControl &wc, const QString &id)
             if (auto c = w.lock())
                 children.push_back(c);
     }
+    bool alarmChanged = false;
     for (const kxsim::DeviceEvent &ev : events) {
         if (m_protocol == kxsim::Protocol::Onvif) {
             // ONVIF devices report motion only, in the long alarm record.
@@ -487,12 +488,18 @@ void Connection::tickLoggedIn(WorldControl &wc, const QString &id)
             const DeviceMessage m = alarmMessage(dev, ev.channel, ev.alarm, ev.on);
             if (m.type)
                 sendMessage(m.type, m.payload);
+            alarmChanged = true;
         } else if (ev.kind == kxsim::DeviceEvent::ChannelState && dev.kind != kxsim::DeviceKind::Ipc) {
             sendMessage(KXNET_MSG_REMOTE_CH_STATUS, channelStatusRecords(dev));
         }
         for (auto &c : children)
             c->onDeviceEvent(ev);
     }
+    // A model that reports its states per channel sends its whole status once the alarms changed.
+    if (alarmChanged && dev.statusOnAlarm)
+        sendMessage(KXNET_MSG_DEV_ALL_STATUS, deviceStatusRecord(dev, [&](int ch, kxsim::AlarmKind k) {
+                        return wc.alarmActive(id, ch, k);
+                    }));
 }
 
 void Connection::tick()

@@ -286,6 +286,24 @@ QByteArray channelStatusRecords(const Device &d)
     return all;
 }
 
+namespace {
+
+// What a recorder records a channel for, as its status report names it: 1 all the time; while an
+// alarm runs, the alarm's kind (3 motion, 4 alarm input, 5 both, 6 person, 7 PIR, 8 PIR and
+// motion, 9 PIR and alarm input, 10 all three).
+uint8_t recordType(int ch, const AlarmQuery &active)
+{
+    const bool motion = active(ch, AlarmKind::Motion);
+    const bool io = active(ch, AlarmKind::Io);
+    if (active(ch, AlarmKind::Pir))
+        return uint8_t(7 + (motion ? 1 : 0) + (io ? 2 : 0));
+    if (motion || io)
+        return uint8_t(motion && io ? 5 : (motion ? 3 : 4));
+    return active(ch, AlarmKind::Smart) ? 6 : 1;
+}
+
+}  // namespace
+
 QByteArray deviceStatusRecord(const Device &d, const AlarmQuery &active)
 {
     QByteArray b(2220, '\0');
@@ -312,7 +330,7 @@ QByteArray deviceStatusRecord(const Device &d, const AlarmQuery &active)
     if (d.kind == DeviceKind::Hybrid)
         putText(b, 108, 32, d.model);
     for (int ch = 0; ch < d.channels.size() && ch < 256; ++ch) {
-        const uint8_t recType = d.channels[ch].online && d.online ? 1 : 0;
+        const uint8_t recType = d.channels[ch].online && d.online ? recordType(ch, active) : 0;
         if (ch < 32)
             putU8(b, 300 + ch, recType);
         else
