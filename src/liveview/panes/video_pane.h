@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QVector>
 #include <QWidget>
 
 class DeviceIteminfo;
@@ -189,6 +190,14 @@ private:
         QSize surfaceSize;
         int statusCode = 0;
         bool recordingIcon = false;
+        bool firstFrame = false;
+        // The device reports its states per channel: the status icon follows the channel's states,
+        // not the alarm messages.
+        bool perChannelStates = false;
+        // The edition draws the row of recording and alarm icons instead of the status icon; each
+        // slot from the right names its alarm picture (an index of the alarm pictures), -1 none.
+        bool iconRow = false;
+        QVector<int> rowSlots;
         // The stream being drawn; cleared before the stream stops.
         SessionId stream = 0;
         devBase *device = nullptr;

@@ -1,10 +1,13 @@
 // What a pane shows besides the decoded picture: the idle surface, and the pictures the player draws
-// into the video (zoom selection, status icon, recording icon) through the overlay draw callback.
+// into the video (zoom selection, status icon, recording icon, or the relay edition's row of
+// recording and alarm icons) through the overlay draw callback.
 #include "liveview/panes/video_pane.h"
 
 #include "app/model_app_config.h"
 #include "app/state_icons.h"
+#include "device/dev_push_decoder.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
 #include "liveview/panes/live_channel.h"
 
 #include <QImage>
@@ -16,6 +19,17 @@ namespace {
 
 // The recording picture's place in the shared pane status pictures (index = the player's picture).
 constexpr int kRecordingPicture = 4;
+// The intelligent-alarm state of a channel's status record.
+constexpr int kIntelligentState = 194;
+// Places in the shared alarm state pictures (stateicons::alarmStateImages).
+constexpr int kGreenMotion = 0;
+constexpr int kGreenInput = 2;
+constexpr int kRedInput = 3;
+constexpr int kGreenPir = 4;
+constexpr int kRedPir = 5;
+constexpr int kContinuous = 6;
+constexpr int kRedHdd = 7;
+constexpr int kRedPerson = 8;
 
 // The side of a status icon over a pane w x h: 32 pixels at most, smaller in small panes.
 QSize statusIconSize(const QSize &pane)
@@ -52,6 +66,94 @@ int statusPictureOfAlarm(int type)
         default:
             return -1;
     }
+}
+
+// Status codes of a channel (what the device records it for) and the alarms each names.
+bool codeNamesMotion(int c)
+{
+    return c == 3 || c == 5 || c == 8 || c == 10 || c == 12 || c == 13 || c == 15 || c == 17;
+}
+
+bool codeNamesInput(int c)
+{
+    return c == 4 || c == 5 || c == 9 || c == 10 || c == 11 || c == 13 || c == 16 || c == 17;
+}
+
+bool codeNamesPir(int c)
+{
+    return (c >= 7 && c <= 10) || (c >= 14 && c <= 17);
+}
+
+bool codeNamesPerson(int c)
+{
+    return c == 6 || c == 14 || c == 18;
+}
+
+// The status picture (index) of a channel of a device that reports its states per channel: from its
+// status code while its disks are in order and it records the channel, else from its alarm states;
+// -1 while nothing is reported (the icon then goes).
+int statusPictureOfChannelStates(const KXDevParamWrap &states, int channel, int c)
+{
+    int index = -1;
+    if (states.channelHasState(channel, DevAlarmCode::HddState) && c != 0) {
+        if (codeNamesMotion(c))
+            index = 2;
+        if (codeNamesInput(c))
+            index = 5;
+        if (codeNamesPir(c))
+            index = 3;
+        if (codeNamesPerson(c))
+            index = 1;
+        return index;
+    }
+    if (states.channelHasState(channel, DevAlarmCode::Motion))
+        index = 2;
+    if (states.channelHasState(channel, DevAlarmCode::AlarmInput))
+        index = 5;
+    if (states.channelHasState(channel, DevAlarmCode::Pir))
+        index = 3;
+    if (states.channelHasState(channel, kIntelligentState))
+        index = 1;
+    return index;
+}
+
+// The alarm pictures of the icon row, slot 0 at the bottom right: motion (or a person), alarm input,
+// PIR, continuous recording, disk fault.
+QVector<int> iconRowOf(const KXDevParamWrap &states, int channel, int c, int hddAlarm)
+{
+    QVector<int> row(5, -1);
+    if (c != 1) {
+        if (codeNamesMotion(c))
+            row[0] = kGreenMotion;
+        else if (codeNamesPerson(c))
+            row[0] = kRedPerson;
+    }
+    if (codeNamesInput(c))
+        row[1] = kGreenInput;
+    else if (states.channelHasState(channel, DevAlarmCode::AlarmInput))
+        row[1] = kRedInput;
+    if (codeNamesPir(c))
+        row[2] = kGreenPir;
+    else if (states.channelHasState(channel, DevAlarmCode::Pir))
+        row[2] = kRedPir;
+    if (c == 1)
+        row[3] = kContinuous;
+    if (hddAlarm > 1)
+        row[4] = kRedHdd;
+    return row;
+}
+
+// Where the icon of slot s (from the right) of the row stands in a pane w x h.
+QRect rowIconRect(int s, int w, int h)
+{
+    if (w > 200 && h > 146)
+        return QRect(QPoint(w - 5 - 32 * (s + 1), h - 37), QPoint(w - 5 - 32 * s, h - 5));
+    const int a = (32 * s * w) / 200;
+    const int b = (32 * (s + 1) * w) / 200;
+    const int top = h - 5 - (32 * h) / 146;
+    if (b <= 32 * (s + 1))
+        return QRect(QPoint(w - 5 - b, top), QPoint(w - 5 - a, h - 5));
+    return QRect(QPoint(w - 5 - 32 * (s + 1), top), QPoint(w - 5 - 32 * s, h - 5));
 }
 
 }  // namespace
@@ -129,6 +231,9 @@ void PreviewVideo::uploadOverlayPictures()
         m_context.config().editionFlag(EditionFlag::Relay) || (m_deviceItem && !m_deviceItem->isIPC());
     if (m_overlay.alarmPictures.isEmpty() && wantAlarms)
         m_overlay.alarmPictures = m_device->uploadPictures(m_stream, stateicons::alarmStateImages());
+    lock.unlock();
+    // The channel's state picture is named by its place among the pictures just taken.
+    syncOverlayGeometry();
 }
 
 void PreviewVideo::showRecordBadge(bool on)
@@ -177,12 +282,33 @@ void PreviewVideo::placeRecordBadge()
                                icon.height());
 }
 
+// What the draw callback reads, taken on this thread: sizes, and what the channel's states show.
 void PreviewVideo::syncOverlayGeometry()
 {
+    const int statusCode = m_channel ? m_channel->statusCode() : 0;
+    const KXDevParamWrap *states = m_deviceItem ? m_deviceItem->capabilities() : nullptr;
+    const bool iconRow = m_context.config().editionFlag(EditionFlag::Relay);
+    const bool perChannel = states && states->modelFlag();
+    QVector<int> rowSlots;
+    int statusIndex = -1;
+    if (m_channel && states) {
+        if (iconRow)
+            rowSlots = iconRowOf(*states, m_channelNo, statusCode, m_hddAlarm);
+        else if (perChannel)
+            statusIndex = statusPictureOfChannelStates(*states, m_channelNo, statusCode);
+    }
     QMutexLocker lock(&m_overlayMutex);
     m_overlay.paneSize = size();
     m_overlay.surfaceSize = m_surface->size();
-    m_overlay.statusCode = m_channel ? m_channel->statusCode() : 0;
+    m_overlay.statusCode = statusCode;
+    m_overlay.firstFrame = m_firstFrame;
+    m_overlay.iconRow = iconRow;
+    m_overlay.rowSlots = rowSlots;
+    m_overlay.perChannelStates = perChannel;
+    if (perChannel)
+        m_overlay.currentStatusPicture = statusIndex >= 0 && statusIndex < m_overlay.statusPictures.size()
+                                             ? m_overlay.statusPictures.at(statusIndex)
+                                             : 0;
 }
 
 void PreviewVideo::publishStream(SessionId stream)
@@ -227,10 +353,25 @@ void PreviewVideo::drawOverlaysNow()
                                   float(z.bottom()) / sh, nullptr},
                          1);
     }
-    if (s.hidden || s.statusPictures.isEmpty())
-        return;
     const int w = qMax(1, s.paneSize.width());
     const int h = qMax(1, s.paneSize.height());
+    if (s.iconRow) {
+        if (!s.firstFrame || s.hidden || s.alarmPictures.isEmpty())
+            return;
+        for (int slot = 0; slot < s.rowSlots.size(); ++slot) {
+            const int picture = s.rowSlots.at(slot);
+            if (picture < 0 || picture >= s.alarmPictures.size())
+                continue;
+            const QRect r = rowIconRect(slot, w, h);
+            device->drawPicture(stream, s.alarmPictures.at(picture),
+                                DevShape{float(r.left()) / w, float(r.top()) / h, float(r.right()) / w,
+                                         float(r.bottom()) / h, nullptr},
+                                1.0f);
+        }
+        return;
+    }
+    if (s.hidden || s.statusPictures.isEmpty())
+        return;
     const QSize icon = statusIconSize(s.paneSize);
     const int iw = icon.width();
     const int ih = icon.height();
@@ -242,7 +383,9 @@ void PreviewVideo::drawOverlaysNow()
         return x1;
     };
     int left = 0;
-    if (s.alarmIconShown && !s.alarmIconExpired && s.currentStatusPicture != 0)
+    // A device that reports its states per channel shows its icon while a state is reported (and
+    // the last report is under a minute old); the others while an alarm message holds.
+    if ((s.perChannelStates || s.alarmIconShown) && !s.alarmIconExpired && s.currentStatusPicture != 0)
         left = drawIcon(s.currentStatusPicture, w - 5);
     // The recording picture: while the device records the channel (its status code), or while the
     // pane records it locally.
@@ -316,6 +459,8 @@ void PreviewVideo::resetAlarmTimer()
 
 void PreviewVideo::drawHddAlarmPic(int value)
 {
-    if (m_channelNo == 0)
-        m_hddAlarm = value;
+    if (m_channelNo != 0)
+        return;
+    m_hddAlarm = value;
+    syncOverlayGeometry();
 }
