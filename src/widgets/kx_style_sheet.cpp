@@ -24,8 +24,9 @@ struct EditionLook {
     QRgb mark;              // calendar mark
 };
 
-// The selected day's blue is dark enough for its white digits (about 5:1), the alert red for its
-// white title (about 5.7:1).
+// The selected day's blue is dark enough for its white digits (about 5:1), also while the calendar
+// takes no clicks (black digits would read at 4:1 on it, and not at all on the editions' darker
+// grounds); the alert red for its white title (about 5.7:1).
 const EditionLook kDefaultLook = {
     EditionFlag::Count, "rgb(15,76,178)", "rgb(196, 38, 38)", "white", "rgb(172, 203, 219)",
     "rgb(36,113,163)",  "black",          qRgb(255, 85, 0)};
@@ -116,7 +117,7 @@ QString KXStyleSheet::dayCellSheet(int kind, const Model_AppConfig &edition)
             return QStringLiteral(
                        "QPushButton{border-color:rgb(135,135,135);border-radius:4px;background-color: "
                        "%1;"
-                       "color:rgb(255,255,255);}QPushButton:disabled{color:rgb(0,0,0)}")
+                       "color:rgb(255,255,255);}QPushButton:disabled{color:rgb(255,255,255)}")
                 .arg(colour(look, &EditionLook::selected));
         case 3:
             return QStringLiteral(

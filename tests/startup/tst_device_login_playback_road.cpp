@@ -1,7 +1,8 @@
 // Remote playback after a device login, as a person meets it: the login dialog's device page logs in
 // to the shop recorder, the window offers the remote playback page beside the live, settings and web
 // pages, its stream-choice search panel stands under the calendar, a ticked channel of today is
-// searched and played (the screen shows its moving pictures), and the speed bar plays it faster.
+// searched and played (the screen shows its moving pictures; the calendar, closed to clicks meanwhile,
+// keeps its light cells and readable days), and the speed bar plays it faster.
 #include "playback/playback_support.h"
 #include "client_run.h"
 #include "readability_check.h"
@@ -56,6 +57,43 @@ bool screenShowsMovingPictures(Widget_Playback_Video *pane)
     return QTest::qWaitFor([&] { return kxtest::windowPixels(pane) != first; }, 15000);
 }
 
+// The ground and the day's colour of every cell of the calendar, as the screen shows them.
+QList<readability::Colours> cellLooks(KxCalendar *calendar)
+{
+    QList<readability::Colours> looks;
+    for (int i = 0; i < 42; ++i) {
+        KxCalendarButton *cell = calendar->cell(i);
+        looks << readability::dominantColours(
+            kxtest::windowPixels(cell).convertToFormat(QImage::Format_RGB32), cell->rect());
+    }
+    return looks;
+}
+
+// While a pane plays the calendar takes no clicks; its cells keep the ground they had, and their
+// days, in the grey of a control that takes no clicks, stay readable on it (3:1; an inactive
+// control is not held to the 4.5:1 of a text). What is wrong, or empty.
+QString calendarWhilePlaying(KxCalendar *calendar, const QList<readability::Colours> &enabled)
+{
+    if (calendar->isEnabled())
+        return QStringLiteral("the calendar takes clicks while the pane plays");
+    const QList<readability::Colours> disabled = cellLooks(calendar);
+    for (int i = 0; i < 42; ++i) {
+        KxCalendarButton *cell = calendar->cell(i);
+        const readability::Colours &now = disabled.at(i);
+        const QString day = cell->date.toString(Qt::ISODate);
+        if (readability::contrast(now.background, enabled.at(i).background) > 1.2)
+            return QStringLiteral("the cell of %1 turns from %2 to %3 while the pane plays")
+                .arg(day, enabled.at(i).background.name(), now.background.name());
+        const double measured = now.valid ? readability::contrast(now.text, now.background) : 1.0;
+        if (measured < 3.0)
+            return QStringLiteral("the day %1 reads at %2:1 (%3 on %4) while the pane plays")
+                .arg(day)
+                .arg(measured, 0, 'f', 1)
+                .arg(now.text.name(), now.background.name());
+    }
+    return QString();
+}
+
 // The road on the playback page; what went wrong, or empty.
 QString playBackOnTheRecorder(MainWindow *window)
 {
@@ -96,11 +134,15 @@ QString playBackOnTheRecorder(MainWindow *window)
     if (!pane)
         return QStringLiteral("the page has no pane");
     QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(10, 5));
+    const QList<readability::Colours> enabledLooks = cellLooks(calendar);
     userstest::click(page->button("m_pBtnPlay"));
     if (!QTest::qWaitFor([pane] { return pane->isPlaying() && !pane->timeText().isEmpty(); }, 30000))
         return QStringLiteral("the recording did not play");
     if (!screenShowsMovingPictures(pane))
         return QStringLiteral("the screen shows no moving pictures in the pane");
+    const QString calendarLook = calendarWhilePlaying(calendar, enabledLooks);
+    if (!calendarLook.isEmpty())
+        return calendarLook;
 
     // The speed bar drops down under its button; a faster speed picked there plays the pane faster.
     userstest::click(page->button("m_pBtnPlayControl"));
