@@ -90,6 +90,10 @@ inline QByteArray worldJson()
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "channels": [{"name": "Yard", "floodLight": true, "buzzer": true,
                    "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
+    {"id": "nvr5", "type": "nvr", "address": "10.9.1.60", "port": 9000, "name": "Yard recorder",
+     "modelClass": "0x05", "modelFamily": "0x07220100", "statusOnAlarm": true,
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
+     "channels": [{"name": "Gate", "sub": {"width": 160, "height": 120, "fps": 10}}]},
     {"id": "nvr70", "type": "nvr", "address": "10.9.1.30", "port": 9000, "name": "Big recorder", "maxPreviews": 200,
      "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true}],
      "channels": [)" + bigRecorderChannels() +

@@ -3,6 +3,7 @@
 #include "shown_picture.h"
 #include "window_pixels.h"
 
+#include "app/resource_path.h"
 #include "app/state_icons.h"
 
 #include "liveview/panes/live_pane_registry.h"
@@ -48,7 +49,7 @@ private slots:
         deviceLoginMode() = 0;
         loadNumberedTexts(m_files.path());
         useAdministrator();
-        QVERIFY(startWorld(m_world, {"10.9.1.10", "10.9.1.20"}));
+        QVERIFY(startWorld(m_world, {"10.9.1.10", "10.9.1.20", "10.9.1.60"}));
     }
 
     void init()
@@ -258,6 +259,55 @@ private slots:
             marked ? 10000 : 1500);
         QVERIFY2(shown == marked, qPrintable(QStringLiteral("differs by %1").arg(difference)));
         QVERIFY(!pane->recordBadge() || pane->recordBadge()->isHidden());
+    }
+
+    // A recorder whose states come per channel: the icon at the pane's top right is the one its
+    // status report names (its record type while its disks are in order, else its alarm bits), the
+    // recording mark stands left of it, and both go back when the states end.
+    void perChannelStatesChooseTheIcon_data()
+    {
+        QTest::addColumn<QList<int>>("alarms");
+        QTest::addColumn<QString>("picture");
+        using Kind = kxsim::AlarmKind;
+        QTest::newRow("motion") << QList<int>{int(Kind::Motion)} << "model/motion";
+        QTest::newRow("alarm input") << QList<int>{int(Kind::Io)} << "model/IO";
+        QTest::newRow("motion and input") << QList<int>{int(Kind::Motion), int(Kind::Io)} << "model/IO";
+        QTest::newRow("PIR over motion") << QList<int>{int(Kind::Motion), int(Kind::Pir)} << "model/PIR";
+        QTest::newRow("person") << QList<int>{int(Kind::Smart)} << "model/intelligent";
+        QTest::newRow("input with a disk fault") << QList<int>{int(Kind::Hdd), int(Kind::Io)} << "model/IO";
+    }
+    void perChannelStatesChooseTheIcon()
+    {
+        QFETCH(QList<int>, alarms);
+        QFETCH(QString, picture);
+        m_frames[0]->setChannel(channelOf("10.9.1.60", 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        const int side = qMin(32, pane->width() * 32 / 200);
+        const int height = qMin(32, pane->height() * 32 / 146);
+        const QRect first(pane->width() - 5 - side, 5, side, height);
+        const QRect second = first.translated(-side - 2, 0);
+        const QImage recording = stateicons::paneStatusImages().value(4);
+        const QImage icon = QImage(pngResourcePath(picture)).convertToFormat(QImage::Format_ARGB32);
+        const auto shows = [pane](const QRect &area, const QImage &wanted, int ms) {
+            return QTest::qWaitFor(
+                [&] { return kxtest::pictureDifference(kxtest::windowPixels(pane), area, wanted) < 24; }, ms);
+        };
+        QVERIFY2(shows(first, recording, 10000), "the recording mark is not at the top right");
+        auto raise = [&](bool on) {
+            for (int kind : alarms)
+                kxsim::WorldControl::instance().raiseAlarm("nvr5", 0, kxsim::AlarmKind(kind), on);
+        };
+        auto lowered = qScopeGuard([&] { raise(false); });
+        raise(true);
+        QVERIFY2(shows(first, icon, 10000),
+                 qPrintable(QStringLiteral("no %1 at the top right (%2 off)")
+                                .arg(picture)
+                                .arg(kxtest::pictureDifference(kxtest::windowPixels(pane), first, icon))));
+        QVERIFY2(shows(second, recording, 3000), "the recording mark is not left of the state icon");
+        raise(false);
+        QVERIFY2(shows(first, recording, 10000), "the recording mark is not back at the top right");
     }
 
     // Offline in the world: the pane closes the stream, keeps the channel and says so; back online
