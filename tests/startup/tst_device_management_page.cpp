@@ -36,7 +36,8 @@
 
 namespace mgmtpagetest {
 
-const QStringList kLanDevices{"Shop DVR", "Reception AI NVR", "Lobby NVR", "Hall fisheye", "Gate camera"};
+const QStringList kLanDevices{"Yard NVR",  "Shop DVR",     "Reception AI NVR",
+                              "Lobby NVR", "Hall fisheye", "Gate camera"};
 
 int rowOf(KXOnlineDevicesModel *model, const QString &name)
 {
@@ -138,7 +139,10 @@ private slots:
         QVERIFY(!lan()->refreshOnShow);
         // Not yet added, by name descending.
         QCOMPARE(names(found()), kLanDevices);
-        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pTotalNumLab")->text(), QStringLiteral("5"));
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pTotalNumLab")->text(),
+                 QString::number(kLanDevices.size()));
+        // The picture of what the screen shows once the found rows are drawn.
+        m_page->repaint();
         userstest::saveShot(m_page.get(), QStringLiteral("lan-search.png"));
 
         // Showing the tab again does not search again.
