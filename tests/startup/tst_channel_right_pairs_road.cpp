@@ -553,21 +553,30 @@ private slots:
     }
 
     // Each user, once switched to through the title bar from the administrator, and once logging in
-    // at a start of his own.
-    void eachPair_data()
+    // at a start of his own; three users to a test function, so that a function that starts the
+    // client for each of its users stays well inside the time a test function may take.
+    void firstUsersAfterASwitch_data() { userRows(0, 3); }
+    void firstUsersAfterASwitch() { takeRoadsAs(true); }
+    void lastUsersAfterASwitch_data() { userRows(3, 6); }
+    void lastUsersAfterASwitch() { takeRoadsAs(true); }
+    void firstUsersAtAStart_data() { userRows(0, 3); }
+    void firstUsersAtAStart() { takeRoadsAs(false); }
+    void lastUsersAtAStart_data() { userRows(3, 6); }
+    void lastUsersAtAStart() { takeRoadsAs(false); }
+
+private:
+    static void userRows(int from, int to)
     {
         QTest::addColumn<QList<int>>("rights");
-        QTest::addColumn<bool>("switched");
-        for (bool switched : {true, false})
-            for (const QList<int> &rights : kUsers)
-                QTest::addRow("%s, %s", qPrintable(userOf(rights)),
-                              switched ? "after a switch" : "at a start")
-                    << rights << switched;
+        for (int i = from; i < to && i < kUsers.size(); ++i)
+            QTest::newRow(qPrintable(userOf(kUsers.at(i)))) << kUsers.at(i);
     }
-    void eachPair()
+
+    // The row's user takes every road he reaches, switched to from the administrator or logged in at
+    // the start.
+    void takeRoadsAs(bool switched)
     {
         QFETCH(QList<int>, rights);
-        QFETCH(bool, switched);
         const QString user = userOf(rights);
         QStringList met;
         QString channelName;
