@@ -18,7 +18,7 @@ export KX_SIM_DEVICE_CLOCK=day-end
 alone=" tst_onvif tst_localplayback "
 # Executables holding tests that follow the real pointer, run beside the rest: each on a virtual X
 # server of its own, where no other program moves its pointer.
-own_display=" tst_startup tst_playbackroad tst_widgets "
+own_display=" tst_startup tst_playbackroad tst_widgets tst_emap tst_client "
 log_dir="$KX_BUILD_DIR/together"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"

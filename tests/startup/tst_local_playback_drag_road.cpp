@@ -6,6 +6,7 @@
 
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
+#include "mouse_drag.h"
 #include "files/page/widget_menu_open_video.h"
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
@@ -25,32 +26,8 @@ namespace lpbdrag {
 constexpr int kRoadBoundMs = 240000;
 const QString kRecorder = QStringLiteral("Lobby NVR");
 
-QPoint inWindow(QWindow *window, QWidget *widget, const QPoint &at)
-{
-    return window->mapFromGlobal(widget->mapToGlobal(at));
-}
-
-// A drag with the mouse as a person makes it, through the window's own mouse input: press on the
-// row, a move past the drag distance (the drag's own loop runs from there on), moves over the pane
-// and the release on it. False when the drag never started.
-bool dragWithMouse(QWidget *from, const QPoint &fromAt, QWidget *to, const QPoint &toAt)
-{
-    QWindow *window = from->window()->windowHandle();
-    bool started = false;
-    QTimer::singleShot(200, [&] {
-        started = true;
-        QTest::mouseMove(window, inWindow(window, to, toAt - QPoint(8, 8)));
-        QTest::mouseMove(window, inWindow(window, to, toAt));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(window, to, toAt));
-    });
-    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(window, from, fromAt));
-    QTest::mouseMove(window, inWindow(window, from, fromAt + QPoint(6, 0)));
-    QTest::mouseMove(window, inWindow(window, from, fromAt + QPoint(30, 4)));
-    // The drag's loop returned with the release; without a drag the timer still releases.
-    (void)QTest::qWaitFor([&] { return started; }, 5000);
-    QTest::qWait(50);
-    return started;
-}
+using mousedrag::dragWithMouse;
+using mousedrag::inWindow;
 
 // A box drawn with the mouse on the pane's video (no drag of the pane: it is in zoom mode).
 void drawBox(Widget_LocalPlayback_Video *pane, const QRect &box)

@@ -101,6 +101,9 @@ void KXEmapTreeView::mouseMoveEvent(QMouseEvent *event)
             if (!picture.isNull())
                 drag->setPixmap(picture.scaled(44, 44, Qt::IgnoreAspectRatio, Qt::FastTransformation));
             drag->exec(Qt::MoveAction);
+            // The drag has ended with its drop: the view's own drag must not start a second one,
+            // which would hang on the pointer after the button is up.
+            return;
         }
     }
     QTreeView::mouseMoveEvent(event);

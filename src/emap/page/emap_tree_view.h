@@ -19,7 +19,8 @@ QMimeData *makeMimeData(qint64 channelId);
 // The channel id of the data, or -1 for missing, short or foreign data.
 qint64 readMimeData(const QMimeData *mime);
 // The object a drop comes from: the running drag's source in this process, null for a drag from
-// another program. Tests, which cannot run Qt's drag loop, name the source with setTestSource.
+// another program. The rights table of the start-up roads, which sends its drop as events to a canvas
+// of its own, names the source with setTestSource.
 QObject *dropSource(const QDropEvent *event);
 void setTestSource(QObject *source);
 }  // namespace emapdrag

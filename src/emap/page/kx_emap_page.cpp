@@ -224,7 +224,9 @@ KXEmapPage::KXEmapPage(const AppContext &context, QWidget *parent)
     m_tree->setProxyModel(m_proxy);
     m_tree->setItemDelegate(new KXEmapModelDelege(m_tree));
     m_tree->setFocusPolicy(Qt::NoFocus);
-    m_tree->setDragEnabled(true);
+    // The view drags its channels itself; the item view's own drag would start a second drag at
+    // the first move after a drop, left hanging on the pointer.
+    m_tree->setDragEnabled(false);
     m_tree->setAcceptDrops(true);
 
     connect(m_mapList, &KXSelMapWidget::openEmapEdit, this, &KXEmapPage::openEmapEditRsp);

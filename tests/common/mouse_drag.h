@@ -1,0 +1,49 @@
+// A drag with the mouse as a person makes it, through the window's own mouse input, so that Qt's own
+// drag loop runs: the source starts the drag from its press and move, and the target gets the drop
+// with its real source and data.
+#pragma once
+
+#include <QGuiApplication>
+#include <QPoint>
+#include <QStyleHints>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace mousedrag {
+
+inline QPoint inWindow(QWindow *window, QWidget *widget, const QPoint &at)
+{
+    return window->mapFromGlobal(widget->mapToGlobal(at));
+}
+
+// Press on the source, a move past the drag distance (the drag's own loop runs from there on), moves
+// over the target and the release on it; both in one top-level window. False when the drag never
+// started.
+inline bool dragWithMouse(QWidget *from, const QPoint &fromAt, QWidget *to, const QPoint &toAt)
+{
+    QWindow *window = from->window()->windowHandle();
+    // A press soon after the last release would be the second click of a double click.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mousePress(window, Qt::LeftButton, {}, inWindow(window, from, fromAt));
+    QTest::mouseMove(window, inWindow(window, from, fromAt + QPoint(2, 0)));
+    // The move past the drag distance runs the drag's loop until the release, which this timer
+    // sends from within it; without a drag the timer still releases.
+    bool moved = false;
+    bool inLoop = false;
+    QTimer::singleShot(100, [&] {
+        inLoop = !moved;
+        QTest::mouseMove(window, inWindow(window, to, toAt - QPoint(8, 8)));
+        QTest::mouseMove(window, inWindow(window, to, toAt));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(window, to, toAt));
+        moved = true;
+    });
+    QTest::mouseMove(window, inWindow(window, from, fromAt + QPoint(30, 4)));
+    const bool started = inLoop;
+    (void)QTest::qWaitFor([&] { return moved; }, 5000);
+    QTest::qWait(50);
+    return started;
+}
+
+}  // namespace mousedrag
