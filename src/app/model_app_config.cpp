@@ -132,6 +132,10 @@ const SettingSpec kSettingKeys[] = {
     {AppSetting::LocalRecordDurationDays, "localRecord/durationDays"},
     {AppSetting::LocalRecordOverwriteIndex, "localRecord/overwriteIndex"},
     {AppSetting::ProgramKey, "security/ProgramKey"},
+    {AppSetting::SmtpRelayHost, "WebConfig/SmtpRelayHost"},
+    {AppSetting::SmtpRelayUser, "WebConfig/SmtpRelayUser"},
+    {AppSetting::SmtpRelayPassword, "WebConfig/SmtpRelayPassword"},
+    {AppSetting::SmtpRelaySender, "WebConfig/SmtpRelaySender"},
 };
 static_assert(sizeof(kSettingKeys) / sizeof(kSettingKeys[0]) == static_cast<size_t>(AppSetting::Count),
               "every setting needs its key");

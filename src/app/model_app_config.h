@@ -82,6 +82,11 @@ enum class AppSetting {
     LocalRecordDurationDays,
     LocalRecordOverwriteIndex,
     ProgramKey,
+    // The e-mail relay account of this computer, which a device web page's e-mail test may send with.
+    SmtpRelayHost,
+    SmtpRelayUser,
+    SmtpRelayPassword,
+    SmtpRelaySender,
     Count
 };
 

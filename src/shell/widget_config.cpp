@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -117,6 +118,11 @@ void Widget_Config::saveAccountSettings()
     config.writeSetting(AppSetting::SubStream, m_general->subStream()->isChecked());
     config.writeSetting(AppSetting::LiveDefaultStream, m_general->liveDefaultStream());
     config.writeSetting(AppSetting::AutoStart, m_general->autoStart()->isChecked());
+    // The relay account as the settings file holds it; the password is written, never logged.
+    config.writeSetting(AppSetting::SmtpRelayHost, m_general->relayHost()->text().trimmed());
+    config.writeSetting(AppSetting::SmtpRelayUser, m_general->relayUser()->text().trimmed());
+    config.writeSetting(AppSetting::SmtpRelayPassword, m_general->relayPassword()->text());
+    config.writeSetting(AppSetting::SmtpRelaySender, m_general->relaySender()->text().trimmed());
     config.writeSetting(AppSetting::FileVideo, m_file->videoFolder());
     config.writeSetting(AppSetting::FilePicture, m_file->pictureFolder());
 }

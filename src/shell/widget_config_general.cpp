@@ -11,8 +11,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -34,6 +36,7 @@ Widget_Config_General::Widget_Config_General(const Model_AppConfig &config, QWid
     m_subStream = addSwitch(QStringLiteral("substreamCheckBox"), Text::EnableSubstream);
     m_synchronize = addSwitch(QStringLiteral("SynccheckBox"), Text::EnableSyncToDeviceChannelName);
     m_autoStart = addSwitch(QStringLiteral("AutostartcheckBox"), Text::SetAutoStart);
+    buildRelayGroup();
     column->addStretch();
 
     if (deviceLogin) {
@@ -112,6 +115,46 @@ void Widget_Config_General::loadSettings(const Model_AppConfig &config)
     m_streamLabel->hide();
     m_main->hide();
     m_sub->hide();
+    m_relayHost->setText(config.readSettingString(AppSetting::SmtpRelayHost));
+    m_relayUser->setText(config.readSettingString(AppSetting::SmtpRelayUser));
+    m_relayPassword->setText(config.readSettingString(AppSetting::SmtpRelayPassword));
+    m_relaySender->setText(config.readSettingString(AppSetting::SmtpRelaySender));
+}
+
+// The relay account as the settings file holds it: server, user, password and sender address. The
+// password is shown as dots only.
+void Widget_Config_General::buildRelayGroup()
+{
+    m_relayGroup = new QGroupBox(textById(Text::EMailRelayAccount), this);
+    m_relayGroup->setObjectName(QStringLiteral("relayGroup"));
+    auto *column = new QVBoxLayout(m_relayGroup);
+    auto *note = new QLabel(textById(Text::TheEMailTestOfA), m_relayGroup);
+    note->setObjectName(QStringLiteral("relayNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    column->addWidget(note);
+    auto *form = new QFormLayout;
+    column->addLayout(form);
+    m_relayHost = addRelayField(form, QStringLiteral("relayHost"), Text::MailServer);
+    m_relayUser = addRelayField(form, QStringLiteral("relayUser"), Text::UserName_10257);
+    m_relayPassword = addRelayField(form, QStringLiteral("relayPassword"), Text::Password_786);
+    m_relayPassword->setEchoMode(QLineEdit::Password);
+    m_relaySender = addRelayField(form, QStringLiteral("relaySender"), Text::SenderAddress);
+    m_relayGroup->setMaximumWidth(600);
+    layout()->addWidget(m_relayGroup);
+}
+
+QLineEdit *Widget_Config_General::addRelayField(QFormLayout *form, const QString &name, Text::Id label)
+{
+    auto *text = new QLabel(textById(label), m_relayGroup);
+    text->setMinimumWidth(229);
+    auto *field = new QLineEdit(m_relayGroup);
+    field->setObjectName(name);
+    // The e-mail record of a device keeps at most 127 bytes of each text.
+    field->setMaxLength(127);
+    field->setMinimumWidth(300);
+    form->addRow(text, field);
+    return field;
 }
 
 // The decoder count is offered only with a display adapter of much video memory.

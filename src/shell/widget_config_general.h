@@ -10,12 +10,15 @@ class KXXPComboBox;
 class Model_AppConfig;
 class QCheckBox;
 class QFormLayout;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
 // The General tab of the local settings page: language, log keeping, default stream, the
-// hardware-decoder limit and the switches. It reads the settings once; the page's Save writes.
+// hardware-decoder limit, the switches and this computer's e-mail relay account. It reads the
+// settings once; the page's Save writes.
 class Widget_Config_General : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +40,12 @@ public:
     int liveDefaultStream() const;
     QSpinBox *gpuNumber() const { return m_gpu; }
     bool gpuRowShown() const { return m_gpuShown; }
+    // The e-mail relay account that a device web page's e-mail test may send with.
+    QGroupBox *relayGroup() const { return m_relayGroup; }
+    QLineEdit *relayHost() const { return m_relayHost; }
+    QLineEdit *relayUser() const { return m_relayUser; }
+    QLineEdit *relayPassword() const { return m_relayPassword; }
+    QLineEdit *relaySender() const { return m_relaySender; }
 
 public slots:
     void Languageboxtip(const QString &text);
@@ -48,6 +57,8 @@ private:
     void loadSettings(const Model_AppConfig &config);
     void setUpGpu(const Model_AppConfig &config, bool deviceLogin);
     QCheckBox *addSwitch(const QString &name, Text::Id text);
+    void buildRelayGroup();
+    QLineEdit *addRelayField(QFormLayout *form, const QString &name, Text::Id label);
 
     KXXPComboBox *m_language;
     KXXPComboBox *m_logKeeping;
@@ -66,4 +77,9 @@ private:
     QCheckBox *m_subStream;
     QCheckBox *m_synchronize;
     QCheckBox *m_autoStart;
+    QGroupBox *m_relayGroup = nullptr;
+    QLineEdit *m_relayHost = nullptr;
+    QLineEdit *m_relayUser = nullptr;
+    QLineEdit *m_relayPassword = nullptr;
+    QLineEdit *m_relaySender = nullptr;
 };

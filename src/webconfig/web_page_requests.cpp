@@ -38,12 +38,12 @@ QString upgradeChannelList(const Json::Value &data)
 
 RelayAccount RelayAccount::fromSettings()
 {
-    QSettings &s = Model_AppConfig::settings();
+    const Model_AppConfig &config = Model_AppConfig::instance();
     RelayAccount a;
-    a.host = s.value(QStringLiteral("WebConfig/SmtpRelayHost")).toString();
-    a.user = s.value(QStringLiteral("WebConfig/SmtpRelayUser")).toString();
-    a.password = s.value(QStringLiteral("WebConfig/SmtpRelayPassword")).toString();
-    a.sender = s.value(QStringLiteral("WebConfig/SmtpRelaySender")).toString();
+    a.host = config.readSettingString(AppSetting::SmtpRelayHost);
+    a.user = config.readSettingString(AppSetting::SmtpRelayUser);
+    a.password = config.readSettingString(AppSetting::SmtpRelayPassword);
+    a.sender = config.readSettingString(AppSetting::SmtpRelaySender);
     return a;
 }
 

@@ -16,7 +16,7 @@ namespace webrequests {
 QString upgradeChannelList(const Json::Value &data);
 
 // The e-mail relay account that a test naming "Auto" for server, user and password is sent with.
-// It is configured per installation; empty by default.
+// It is this computer's, set on the General tab of the local settings; empty by default.
 struct RelayAccount {
     QString host;
     QString user;

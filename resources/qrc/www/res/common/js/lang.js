@@ -36,7 +36,7 @@
             syncTime: 'Use the computer\'s time', deviceTime: 'Device time',
             emailTest: 'Test', emailTestRunning: 'Sending a test e-mail...', emailTestOk: 'The test e-mail was sent.',
             emailTestFailed: 'The test e-mail could not be sent.',
-            noRelay: 'No e-mail relay account is configured in the client: enter the mail server, user and password.',
+            noRelay: 'No e-mail relay account is configured in the client (local settings, General tab): enter the mail server, user and password.',
             testNotStarted: 'The device did not start the test.',
             chooseFile: 'Choose file...', startUpgrade: 'Upgrade', stopUpgrade: 'Stop', noFile: 'No file chosen.',
             upgradeStarted: 'Upgrading...', upgradeNotStarted: 'The device did not start the upgrade.',
