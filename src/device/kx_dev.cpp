@@ -69,7 +69,7 @@ qint64 pacerNowMs()
     return clock.elapsed();
 }
 
-void onStreamPicture(const unsigned char *data, int length, void *user)
+void onStreamPicture(const unsigned char *data, int length, int64_t timeUs, void *user)
 {
     if (!data || length <= 0)
         return;
@@ -77,10 +77,12 @@ void onStreamPicture(const unsigned char *data, int length, void *user)
     if (!picturePacer().pass(id, pacerNowMs()))
         return;
     devreg::Target t;
-    if (devreg::sessionTarget(id, t))
-        KxReceivers::post(t.receiver,
-                          new QPicDataEvent(KxEventType::LivePicture, reinterpret_cast<const char *>(data),
-                                            length, nullptr, t.context));
+    if (devreg::sessionTarget(id, t)) {
+        auto *picture = new QPicDataEvent(KxEventType::LivePicture, reinterpret_cast<const char *>(data),
+                                          length, nullptr, t.context);
+        picture->timeUs = timeUs;
+        KxReceivers::post(t.receiver, picture);
+    }
 }
 
 void onFaceAlarmData(const char *bytes, int count, const char *, void *user)

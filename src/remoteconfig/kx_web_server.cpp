@@ -277,6 +277,6 @@ void kxWebPictureFeed::customEvent(QEvent *event)
     auto *e = static_cast<QPicDataEvent *>(event);
     if (e->length > 0) {
         m_server->sendPicture(e->data, unsigned(e->length));
-        emit pictureSent();
+        emit pictureSent(e->timeUs);
     }
 }

@@ -94,8 +94,9 @@ public:
     static QString streamName(int streamType);
 
 signals:
-    // A picture of the stream went to the server's client.
-    void pictureSent();
+    // A picture of the stream went to the server's client: the time of its frame, microseconds since
+    // the epoch (0 when the stream did not say).
+    void pictureSent(qint64 timeUs);
 
 protected:
     void customEvent(QEvent *event) override;

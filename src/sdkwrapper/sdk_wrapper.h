@@ -125,7 +125,9 @@ struct KXPlayDecodedFrame;
 
 // Player callbacks a preview passes through to the player as they are.
 typedef void (*wrapper_draw_callback)(void *player, void *context);
-typedef void (*wrapper_picture_callback)(const unsigned char *data, int length, void *context);
+// (JPEG bytes, their length, the frame time in microseconds since the epoch, context).
+typedef void (*wrapper_picture_callback)(const unsigned char *data, int length, int64_t timeUs,
+                                         void *context);
 typedef void (*wrapper_decoded_frame_callback)(const KXPlayDecodedFrame *frame, void *context);
 typedef void (*wrapper_stream_info_callback)(int codec, int width, int height, int fps, void *context);
 typedef void (*wrapper_audio_frame_callback)(const unsigned char *data, int length, int codec, void *context);

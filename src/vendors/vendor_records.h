@@ -24,8 +24,9 @@ typedef void (*DevBinaryAlarmCallback)(uint16_t code, const char *bytes, int cou
 typedef void (*DevCodeTextCallback)(int code, const char *text, void *user);
 // (player, user): overlay drawing while a stream renders.
 typedef void (*DevDrawCallback)(void *player, void *user);
-// A JPEG picture of the decoded video of a live stream (see VendorStreamParams::pictureCallback).
-typedef void (*DevPictureCallback)(const unsigned char *data, int length, void *user);
+// A JPEG picture of the decoded video of a live stream (see VendorStreamParams::pictureCallback) and
+// the time of its frame, microseconds since the epoch.
+typedef void (*DevPictureCallback)(const unsigned char *data, int length, int64_t timeUs, void *user);
 // (bytes, count, report information, user): face alarm records.
 typedef void (*DevFaceReportCallback)(const char *bytes, int count, const char *info, void *user);
 // (bytes, count, user, the library's request value): face parameter replies.

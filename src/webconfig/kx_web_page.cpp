@@ -222,9 +222,11 @@ void kxWebPage::setDevice(DeviceIteminfo *item)
     // carries the pictures.
     disconnect(m_server, &kxWebServer::startStream, m_feed, nullptr);
     connect(m_server, &kxWebServer::startStream, this, &kxWebPage::startStream, Qt::UniqueConnection);
-    connect(m_feed, &kxWebPictureFeed::pictureSent, this, [this] {
+    // The page shows under the picture the time of the frame it shows, not the time it was sent.
+    connect(m_feed, &kxWebPictureFeed::pictureSent, this, [this](qint64 timeUs) {
         m_lastPicture.start();
-        sendPictureTime(QDateTime::currentMSecsSinceEpoch() * 1000);
+        if (timeUs > 0)
+            sendPictureTime(timeUs);
     });
     connect(item, &DeviceIteminfo::webConnectstatus, this, &kxWebPage::connectStatus);
     connect(item, &DeviceIteminfo::AlarmRptSgl, this, &kxWebPage::AlarmRpt);
@@ -787,9 +789,8 @@ void kxWebPage::sendImageTick()
     // No picture for a while: the page still learns that the stream is alive.
     if (m_idlePicture.isNull() || (m_lastPicture.isValid() && m_lastPicture.elapsed() <= 400))
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    QDateTime asUtc(now.date(), now.time(), Qt::UTC);
-    sendPictureTime(asUtc.toMSecsSinceEpoch() * 1000);
+    // The time as the pictures' times count it: microseconds since the epoch, whatever the zone.
+    sendPictureTime(QDateTime::currentMSecsSinceEpoch() * 1000);
 }
 
 void kxWebPage::writeFileSlot(int type, const Json::Value &root)

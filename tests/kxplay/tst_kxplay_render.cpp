@@ -497,7 +497,8 @@ private slots:
             QTest::qWaitFor([&] { return screenOf(pane.widget).pixel(160, 120) != qRgb(0, 0, 255); }, 3000));
     }
 
-    // Without a window the picture callback receives encoded pictures, at most five a second.
+    // Without a window the picture callback receives encoded pictures, at most five a second, each
+    // with the time of the frame it shows.
     void pictureCallbackGivesStills()
     {
         auto c = clip(QStringLiteral("STILLS"));
@@ -505,11 +506,13 @@ private slots:
         struct Ctx {
             std::mutex mutex;
             std::vector<QByteArray> pictures;
+            std::vector<int64_t> times;
         } ctx;
-        auto onPicture = [](const unsigned char *data, int length, void *p) {
+        auto onPicture = [](const unsigned char *data, int length, int64_t timeUs, void *p) {
             auto *x = static_cast<Ctx *>(p);
             std::lock_guard<std::mutex> lock(x->mutex);
             x->pictures.emplace_back(reinterpret_cast<const char *>(data), length);
+            x->times.push_back(timeUs);
         };
         KXPlayHandle player = KXPlayCreatePlayInstance(KXPLAY_KIND_LIVE);
         KXPlayPictureParam param{};
@@ -530,6 +533,14 @@ private slots:
         QVERIFY(!ctx.pictures.empty());
         QVERIFY(int(ctx.pictures.size()) <= int(elapsed / 200) + 1);
         QCOMPARE(QImage::fromData(ctx.pictures.front()).size(), QSize(320, 240));
+        // Frame k was stamped kStartMs + 40k ms: every picture carries one of these, later ones later.
+        for (size_t i = 0; i < ctx.times.size(); ++i) {
+            const int64_t sinceStart = ctx.times[i] - int64_t(kStartMs) * 1000;
+            QVERIFY2(sinceStart >= 0 && sinceStart <= 24 * 40000 && sinceStart % 40000 == 0,
+                     qPrintable(QString::number(ctx.times[i])));
+            if (i > 0)
+                QVERIFY(ctx.times[i] > ctx.times[i - 1]);
+        }
     }
 
     void zoomReportsViewArea()

@@ -35,7 +35,10 @@ private:
     }
     static void onDecoded(const KXPlayDecodedFrame *, void *ctx) { static_cast<Watch *>(ctx)->hit(); }
     static void onInfo(int, int, int, int, void *ctx) { static_cast<Watch *>(ctx)->hit(); }
-    static void onPicture(const unsigned char *, int, void *ctx) { static_cast<Watch *>(ctx)->hit(); }
+    static void onPicture(const unsigned char *, int, int64_t, void *ctx)
+    {
+        static_cast<Watch *>(ctx)->hit();
+    }
 
 private slots:
     void noCallbackAfterReturn_data()

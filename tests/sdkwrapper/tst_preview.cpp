@@ -24,7 +24,7 @@ struct PrevConnDeleter {
 struct PrevPictures {
     std::mutex lock;
     QVector<QByteArray> pictures;
-    static void callback(const unsigned char *data, int length, void *context)
+    static void callback(const unsigned char *data, int length, int64_t, void *context)
     {
         auto *p = static_cast<PrevPictures *>(context);
         std::lock_guard<std::mutex> guard(p->lock);

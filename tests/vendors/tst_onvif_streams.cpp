@@ -67,7 +67,7 @@ private:
         return onvifStartPreview(&params);
     }
 
-    static void onPicture(const unsigned char *, int, void *) {}
+    static void onPicture(const unsigned char *, int, int64_t, void *) {}
 
 private slots:
     void initTestCase()

@@ -23,9 +23,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 
+#include <ctime>
 #include <functional>
 
 using webchecks::PageReader;
@@ -301,6 +303,67 @@ private slots:
         QCOMPARE(kxsim::WorldControl::instance().journal(QStringLiteral("remote test")).size(), 1);
     }
 
+    // The e-mail page keeps each text in 36 bytes: a field takes no more than the device keeps and says
+    // so beside it; a text of wider letters over the bytes is marked and not saved; one that fits is
+    // saved whole.
+    void emailFieldsHoldWhatTheDeviceKeeps_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("server") << "f_SMTP"
+                                << "SMTP server";
+        QTest::newRow("user") << "f_username"
+                              << "User name";
+        QTest::newRow("password") << "f_SendEmailPW"
+                                  << "Password";
+        QTest::newRow("sender") << "f_SendEmail"
+                                << "Sender address";
+        QTest::newRow("third receiver") << "f_RecvEmail_2"
+                                        << "Receiver 3";
+    }
+    void emailFieldsHoldWhatTheDeviceKeeps()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, label);
+        QVERIFY(openPage("email", QStringLiteral("!!document.getElementById('%1')").arg(field)));
+        QCOMPARE(labelOf(field), label);
+        QCOMPARE(js(QStringLiteral("document.getElementById('%1').maxLength").arg(field)).toInt(), 35);
+        QCOMPARE(
+            js(QStringLiteral("document.querySelector('label[for=\"%1\"] span.unit').textContent").arg(field))
+                .toString(),
+            QString("(at most 35 bytes)"));
+        // 18 letters of two bytes each: 36 bytes in 18 characters.
+        const QString wide = QString(18, QChar(0x00e9));
+        const auto type = [&](const QString &text) {
+            js(QStringLiteral("(function(){var e=document.getElementById('%1'); e.value='%2';"
+                              " e.dispatchEvent(new Event('input')); return true;})()")
+                   .arg(field, text));
+        };
+        type(wide);
+        QVERIFY(js(QStringLiteral("document.getElementById('%1').classList.contains('invalid')").arg(field))
+                    .toBool());
+        const int before = setsOf(514);
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == "Not saved: check the value of " + label; },
+                                20000));
+        QCOMPARE(setsOf(514), before);
+
+        // 35 bytes fit and the device keeps them whole.
+        const QString fits = QStringLiteral("a") + QString(17, QChar(0x00e9));
+        QCOMPARE(fits.toUtf8().size(), 35);
+        type(fits);
+        QVERIFY(!js(QStringLiteral("document.getElementById('%1').classList.contains('invalid')").arg(field))
+                     .toBool());
+        js("document.getElementById('btnSave').click()");
+        QVERIFY(QTest::qWaitFor([&] { return setsOf(514) > before; }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return saveMessage() == QLatin1String("Saved."); }, 20000));
+        // The recorder answers its password masked: the save above is what a person sees of it.
+        if (field == QLatin1String("f_SendEmailPW"))
+            return;
+        PageReader reader;
+        QCOMPARE(reader.read(m_nvr, 514).toObject().value(field.mid(2)).toString(), fits);
+    }
+
     void upgradesFirmwareFromThePageWithProgress()
     {
         QTemporaryDir dir;
@@ -441,6 +504,12 @@ private slots:
         QVERIFY(waitJs("document.getElementById('liveImage').naturalWidth > 0", 60000));
         QVERIFY(m_page->streamSession() != 0);
         QVERIFY(waitJs("document.getElementById('liveStamp').textContent.length > 0"));
+        // Under the picture: the time of the picture as a person reads a time, on this computer's clock
+        // (the simulated camera stamps each frame when it sends it).
+        const QString stamp = js("document.getElementById('liveStamp').textContent").toString();
+        const QDateTime shownAt = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(shownAt.isValid(), qPrintable(stamp));
+        QVERIFY2(qAbs(shownAt.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(stamp));
 
         // The picture moves: what the view shows of it changes.
         const QVariantList r = js("(function(){var r = document.getElementById('liveImage')"
@@ -453,6 +522,29 @@ private slots:
         const QImage first = m_page->view()->grab(picture).toImage();
         QVERIFY(QTest::qWaitFor([&] { return m_page->view()->grab(picture).toImage() != first; }, 30000));
         shot(QStringLiteral("web-config-live.png"));
+
+        // No picture comes: the stream's tick still tells the page the time, counted as the pictures'
+        // times are (microseconds since 1970 in UTC), in any zone of this computer.
+        const QByteArray zone = qgetenv("TZ");
+        const auto restoreZone = qScopeGuard([&] {
+            kxsim::WorldControl::instance().setChannelSilent(QStringLiteral("nvr-lobby"), 0, false);
+            if (zone.isNull())
+                qunsetenv("TZ");
+            else
+                qputenv("TZ", zone);
+            tzset();
+        });
+        qputenv("TZ", "Asia/Kolkata");
+        tzset();
+        QVERIFY(kxsim::WorldControl::instance().setChannelSilent(QStringLiteral("nvr-lobby"), 0, true));
+        js("(function(){var shown = KXApp.showPictureTime; window.__ticks = [];"
+           " KXApp.showPictureTime = function (d) { window.__ticks.push(d && d.timestamp); shown(d); };"
+           " return true;})()");
+        // Two ticks after the last picture's: the second one surely comes from the tick.
+        QVERIFY(waitJs("window.__ticks.length >= 3", 20000));
+        const qint64 tick = js("window.__ticks[window.__ticks.length - 1]").toString().toLongLong();
+        QVERIFY2(qAbs(tick / 1000 - QDateTime::currentMSecsSinceEpoch()) < 10000,
+                 qPrintable(QString::number(tick)));
 
         // Leaving the page ends the stream.
         QVERIFY(openPage("time", "!!document.getElementById('btnSave')"));
@@ -724,15 +816,22 @@ private slots:
                     .toBool());
     }
 
-    // The exceptions page lists the recorder's six events and the disks page its disks, not channels.
+    // The exceptions page lists the recorder's six events by their names and the disks page its disks,
+    // not channels.
     void offersTheSixExceptionsAsEvents()
     {
         QVERIFY(openPage("abnormal", "!!document.getElementById('channelSelect')"));
         QCOMPARE(js("document.querySelector('label.channel span').textContent").toString(), QString("Event"));
-        QCOMPARE(js("Array.prototype.map.call(document.querySelectorAll('#channelSelect option'),"
-                    " function (o) { return o.text; }).join('|')")
-                     .toString(),
-                 QString("Event 1|Event 2|Event 3|Event 4|Event 5|Event 6"));
+        QCOMPARE(
+            js("Array.prototype.map.call(document.querySelectorAll('#channelSelect option'),"
+               " function (o) { return o.text; }).join('|')")
+                .toString(),
+            QString("Disk full|Disk error|No disk|Network disconnected|IP address conflict|Illegal access"));
+        // The chosen event's name is what the selector shows.
+        setField("channelSelect", "3");
+        QVERIFY(waitJs("KXApp.channel === 3 && !!document.getElementById('f_Enable')"));
+        QCOMPARE(shown("channelSelect"), QString("Network disconnected"));
+        QVERIFY(webchecks::rawTexts(m_page->view()).isEmpty());
         QVERIFY(openPage("motion", "!!document.getElementById('channelSelect')"));
         QCOMPARE(js("document.querySelector('#channelSelect option').text").toString(), QString("Channel 1"));
         QVERIFY(openPage("disks", "!!document.getElementById('channelSelect')"));

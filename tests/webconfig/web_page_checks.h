@@ -135,6 +135,18 @@ inline QStringList cutTexts(QWebEngineView *view)
             found.push(e.tagName.toLowerCase() + ' "' + (e.value !== undefined && e.tagName === 'INPUT' ? e.value : e.textContent.trim()) + '"');
         }
     });
+    // A field's parts side by side: its name, its box and the note after it never lie over each other.
+    Array.prototype.forEach.call(document.querySelectorAll('#content label.field'), function (row) {
+        if (!shown(row)) { return; }
+        var parts = Array.prototype.filter.call(row.children, shown);
+        for (var i = 1; i < parts.length; ++i) {
+            var a = parts[i - 1].getBoundingClientRect(), b = parts[i].getBoundingClientRect();
+            if (b.left < a.right - 1 && b.top < a.bottom && a.top < b.bottom) {
+                found.push('over each other "' + (parts[i - 1].value || parts[i - 1].textContent.trim()) + '" and "' +
+                    (parts[i].value || parts[i].textContent.trim()) + '"');
+            }
+        }
+    });
     return found;
 })())JS");
     return runJs(view, script).toStringList();

@@ -131,8 +131,9 @@ typedef void (*KXPlayMessageCallback)(int message, void *context);
 // functions on `player` during the call. What it draws is shown with that picture.
 typedef void (*KXPlayDrawCallback)(KXPlayHandle player, void *context);
 
-// One encoded still picture (JPEG) of the decoded video, at most five per second.
-typedef void (*KXPlayPictureCallback)(const unsigned char *data, int length, void *context);
+// One encoded still picture (JPEG) of the decoded video, at most five per second, with the time of
+// the frame it shows (microseconds since the epoch, as the stream's frame carries it).
+typedef void (*KXPlayPictureCallback)(const unsigned char *data, int length, int64_t timeUs, void *context);
 
 // Zoom report: picture size and the shown part of the picture (pixels).
 struct KXPlayZoomInfo {

@@ -45,11 +45,11 @@ void PlayPresenter::runPictureCallbacks(const AVFrame *pic, int64_t timeUs, cons
     }
     if (st.picture && Clock::now() - m_lastPictureCb >= std::chrono::milliseconds(200)) {
         m_lastPictureCb = Clock::now();
-        sendStill(pic, st);
+        sendStill(pic, timeUs, st);
     }
 }
 
-void PlayPresenter::sendStill(const AVFrame *pic, const PictureState &st)
+void PlayPresenter::sendStill(const AVFrame *pic, int64_t timeUs, const PictureState &st)
 {
     QSize size(pic->width, pic->height);
     if (size.width() > 1280)
@@ -59,7 +59,8 @@ void PlayPresenter::sendStill(const AVFrame *pic, const PictureState &st)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!still.isNull() && still.save(&buffer, "JPG", 80))
-        st.picture.through(m_gate, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+        st.picture.through(m_gate, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(),
+                           timeUs);
 }
 
 std::vector<OverlayOp> PlayPresenter::collectOverlays(const PictureState &st, KXPlayHandle player)

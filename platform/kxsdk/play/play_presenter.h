@@ -53,7 +53,7 @@ public:
     void handOver(const AVFrame *pic, const PictureState &st, std::vector<OverlayOp> overlays);
 
 private:
-    void sendStill(const AVFrame *pic, const PictureState &st);
+    void sendStill(const AVFrame *pic, int64_t timeUs, const PictureState &st);
     kxmedia::PictureConverter &converter();
 
     kxbase::CallbackGate &m_gate;

@@ -15,6 +15,8 @@ public:
     void *object = nullptr;
     // The picture description that came with the picture.
     void *context = nullptr;
+    // The time of the frame the picture shows, microseconds since the epoch; 0 when unknown.
+    qint64 timeUs = 0;
 
 private:
     Q_DISABLE_COPY(QPicDataEvent)

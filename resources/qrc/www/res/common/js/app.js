@@ -26,7 +26,7 @@
         {id: 'recording', pages: [{id: 'recconfig', code: 519}]},
         {id: 'schedules', pages: [{id: 'recplan', code: 520, tool: 'schedule'},
             {id: 'alarmplan', code: 716, tool: 'schedule'}]},
-        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518, item: 'alarmInput'}, {id: 'abnormal', code: 517, item: 'event'}]},
+        {id: 'alarms', pages: [{id: 'motion', code: 516}, {id: 'io', code: 518, item: 'alarmInput'}, {id: 'abnormal', code: 517, item: 'event', names: 'abnormalEvents'}]},
         {id: 'analytics', pages: [{id: 'line', code: 566}, {id: 'zone', code: 703}, {id: 'human', code: 705},
             {id: 'face', code: 706}, {id: 'faceGroups', tool: 'faceGroups', needs: 'faces'}]},
         {id: 'maintenance', pages: [{id: 'upgrade', tool: 'upgrade'}, {id: 'restore', code: 521, tool: 'restore'}]}
@@ -206,11 +206,15 @@
     }
 
     // The selector of a page that lists channels (or, where the page says so, other items such as disks).
-    function channelSelector(count, onChange, item) {
+    // The selector of a page's entries: "Channel 1", "Channel 2"... or, for a page whose entries have
+    // names of their own (`names`, a key of the text table holding a list), each entry by its name.
+    function channelSelector(count, onChange, item, names) {
         var name = t(item || 'channel');
+        var named = names ? t(names) : null;
         var select = el('select', {id: 'channelSelect'});
         for (var i = 0; i < count; ++i) {
-            var o = el('option', {value: String(i), text: name + ' ' + (i + 1)});
+            var own = Array.isArray(named) && typeof named[i] === 'string' ? named[i] : '';
+            var o = el('option', {value: String(i), text: own || name + ' ' + (i + 1)});
             select.appendChild(o);
         }
         select.value = String(App.channel);
@@ -225,7 +229,8 @@
         var b = body();
         b.innerHTML = '';
         if (Array.isArray(App.answer)) {
-            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }, page.item));
+            b.appendChild(channelSelector(App.answer.length, function () { renderForm(page, extra); }, page.item,
+                page.names));
         }
         var form = el('form', {id: 'paramForm'});
         form.addEventListener('submit', function (e) { e.preventDefault(); });
@@ -788,6 +793,23 @@
         leaveHooks.push(function () { App.showChannelFile = null; });
     };
 
+    // The time of the shown picture (microseconds since 1970 in UTC, as decimal text) as a person reads
+    // a time: the computer's local date and time, "2026-12-29 23:05:07"; empty for anything else.
+    function pictureTimeText(timestamp) {
+        var us = typeof timestamp === 'string' && /^\d{1,17}$/.test(timestamp) ? Number(timestamp) : NaN;
+        if (!(us > 0)) {
+            return '';
+        }
+        var d = new Date(Math.floor(us / 1000));
+        if (isNaN(d.getTime())) {
+            return '';
+        }
+        var two = function (n) { return (n < 10 ? '0' : '') + n; };
+        return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + ' ' +
+            two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
+    }
+    App.pictureTimeText = pictureTimeText;
+
     TOOLS.live = function () {
         var b = body();
         b.innerHTML = '';
@@ -813,7 +835,7 @@
             el('button', {id: 'btnLiveStart', type: 'button', text: t('liveStart'), onclick: start}),
             el('button', {id: 'btnLiveStop', type: 'button', text: t('liveStop'), onclick: stop})]));
         b.appendChild(el('div', {class: 'live'}, [img, stamp]));
-        App.showPictureTime = function (data) { stamp.textContent = data && data.timestamp; };
+        App.showPictureTime = function (data) { stamp.textContent = pictureTimeText(data && data.timestamp); };
         leaveHooks.push(function () { stop(); App.showPictureTime = null; });
         start();
     };

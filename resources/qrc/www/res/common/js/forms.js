@@ -216,19 +216,20 @@
                 return {path: k, label: 'colour' + k, kind: 'number', range: [0, 255]};
             })}
         ],
+        // Page 514 keeps each text in 36 bytes.
         email: [
             {legend: 'mailServer', fields: [
                 {path: 'EmailSwitch', label: 'emailOn', kind: 'bool'},
-                {path: 'SMTP', label: 'smtpServer', kind: 'text', max: 63},
+                {path: 'SMTP', label: 'smtpServer', kind: 'text', max: 35},
                 {path: 'Port', label: 'smtpPort', kind: 'number', range: [1, 65535]},
                 {path: 'SSLSwitch', label: 'ssl', kind: 'bool'},
-                {path: 'username', label: 'userName', kind: 'text', max: 63},
-                {path: 'SendEmailPW', label: 'password', kind: 'password', max: 63}]},
+                {path: 'username', label: 'userName', kind: 'text', max: 35},
+                {path: 'SendEmailPW', label: 'password', kind: 'password', max: 35}]},
             {legend: 'messages', fields: [
-                {path: 'SendEmail', label: 'sender', kind: 'text', max: 63},
-                {path: 'RecvEmail_0', label: 'receiver1', kind: 'text', max: 63},
-                {path: 'RecvEmail_1', label: 'receiver2', kind: 'text', max: 63},
-                {path: 'RecvEmail_2', label: 'receiver3', kind: 'text', max: 63},
+                {path: 'SendEmail', label: 'sender', kind: 'text', max: 35},
+                {path: 'RecvEmail_0', label: 'receiver1', kind: 'text', max: 35},
+                {path: 'RecvEmail_1', label: 'receiver2', kind: 'text', max: 35},
+                {path: 'RecvEmail_2', label: 'receiver3', kind: 'text', max: 35},
                 {path: 'intervaltime', label: 'mailInterval', kind: 'number', range: [0, 255], unit: 's'}]}
         ],
         dns: [
@@ -626,6 +627,16 @@
         return grid;
     }
 
+    // The bytes a text takes in the device's record, which holds UTF-8.
+    function utf8Bytes(text) {
+        return new TextEncoder().encode(String(text)).length;
+    }
+
+    // The bytes of a text field the device keeps (its record's field less the closing zero byte).
+    function textRoom(f) {
+        return f.max || 63;
+    }
+
     function fieldRow(f, obj) {
         var value = getAt(obj, f.path);
         var input;
@@ -679,8 +690,15 @@
             input.value = value === undefined ? '' : String(value);
             hint = r[0] + ' - ' + r[1];
         } else {
-            input = el('input', {type: f.kind === 'password' ? 'password' : 'text', maxlength: String(f.max || 63)});
+            // The device keeps at most f.max bytes of the text (UTF-8): no more characters can be typed,
+            // and a text of wider letters that passes the bytes is marked at once and not saved.
+            var room = textRoom(f);
+            input = el('input', {type: f.kind === 'password' ? 'password' : 'text', maxlength: String(room)});
             input.value = value === undefined || value === null ? '' : String(value);
+            hint = t('atMostBytes').replace('%1', String(room));
+            input.addEventListener('input', function () {
+                input.classList.toggle('invalid', utf8Bytes(input.value) > room);
+            });
             // A name or address longer than the usual field widens it, so nothing of it is cut.
             if (input.type === 'text' && input.value.length > 16) {
                 input.style.width = Math.min(input.value.length + 4, 48) + 'ch';
@@ -822,7 +840,7 @@
             }
         } else {
             value = input.value;
-            if (value.length > (f.max || 63)) {
+            if (utf8Bytes(value) > textRoom(f)) {
                 value = null;
             }
         }

@@ -9,6 +9,9 @@
             loginFailed: 'The device refused the login.',
             linkLost: 'The connection to the device was lost.',
             save: 'Save', refresh: 'Refresh', channel: 'Channel', event: 'Event', disk: 'Disk', saved: 'Saved.',
+            // The recorder's six abnormal events, in the order of the page's entries.
+            abnormalEvents: ['Disk full', 'Disk error', 'No disk', 'Network disconnected', 'IP address conflict',
+                'Illegal access'],
             saveFailed: 'The device did not accept the settings.', loadFailed: 'The device did not answer.',
             loading: 'Loading...',
             system: 'System', network: 'Network', users: 'Users', storage: 'Storage', channels: 'Channels',
@@ -60,7 +63,7 @@
             diskFree: 'Free space', diskUse: 'Recording on the disks',
             overwrite: 'Overwrite the oldest recordings when the disks are full',
             esataRecord: 'Record to an eSATA disk',
-            saving: 'Saving...', checkValue: 'Not saved: check the value of',
+            saving: 'Saving...', checkValue: 'Not saved: check the value of', atMostBytes: 'at most %1 bytes',
             httppush: 'HTTP push', ieee8021x: '802.1X', ipchannels: 'IP channels', restore: 'Restore defaults',
             clock: 'Device clock', year: 'Year', month: 'Month', dayOfMonth: 'Day', hour: 'Hour', minute: 'Minute',
             second: 'Second', dateFormat: 'Date format', timeFormat: 'Time format', hours24: '24-hour',
