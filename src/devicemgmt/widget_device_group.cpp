@@ -50,7 +50,7 @@ widget_device_group::widget_device_group(const AppContext &context, QWidget *par
       m_pAddGroup(groupButton(Text::Add, QStringLiteral("m_pAddGroup"), this)),
       m_pDeleteGroup(groupButton(Text::Delete_771, QStringLiteral("m_pDeleteGroup"), this)),
       SynchronousBtn(groupButton(Text::Synchronise, QStringLiteral("SynchronousBtn"), this)),
-      addbtn(groupButton(Text::ImportChannels, QStringLiteral("addbtn"), this)),
+      addbtn(groupButton(Text::Add, QStringLiteral("addbtn"), this)),
       delbtn(groupButton(Text::Delete_771, QStringLiteral("delbtn"), this)),
       m_chTableView(new CheckBoxTableView(this)),
       m_proxy(new SkinTextTreeProxy(false, this)),

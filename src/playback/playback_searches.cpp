@@ -508,7 +508,10 @@ QList<kxChannelData *> PlaybackSearches::playableOf(const QList<kxChannelData *>
 
 void PlaybackSearches::showNoAuthorityChannels()
 {
-    m_context.notices().showNotice(m_noAuthority.channelList() + textById(Text::YouDoNotHavePermissionFor),
+    // The refused channels, then the permission text as a sentence of its own.
+    const QString channels = m_noAuthority.channelList();
+    m_context.notices().showNotice((channels.isEmpty() ? QString() : channels + QStringLiteral(". ")) +
+                                       textById(Text::YouDoNotHavePermissionFor),
                                    NoticeKind::Warning);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 PackedTime packedFromDateTime(const QDateTime &time)
 {
@@ -284,10 +285,10 @@ void NoAuthoritySet::add(qint64 channelNo)
 
 QString NoAuthoritySet::channelList() const
 {
-    QString text;
+    QStringList names;
     for (qint64 n : m_channels)
-        text += QStringLiteral("CH%1,").arg(n + 1);
-    return text;
+        names << QStringLiteral("CH%1").arg(n + 1);
+    return names.join(QStringLiteral(", "));
 }
 
 bool syncListRefused(const QList<DeviceKind> &deviceKinds)

@@ -87,7 +87,7 @@ public:
     void clear();
     void add(qint64 channelNo);
     bool any() const { return m_flag; }
-    // "CH4,CH9," for channels 3 and 8, ascending.
+    // "CH4, CH9" for channels 3 and 8, ascending.
     QString channelList() const;
 
 private:

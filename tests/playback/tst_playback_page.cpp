@@ -258,7 +258,8 @@ private slots:
         click(button("m_pBtnStop"));
     }
 
-    // The guest's account may play back channels 1 and 2: channels 3 and 4 find nothing and are named.
+    // The guest's account may play back channels 1 and 2: channels 3 and 4 find nothing and are named,
+    // then the permission text as a sentence of its own.
     void guestRefusedOnChannelsWithoutTheRight()
     {
         stop();
@@ -271,7 +272,7 @@ private slots:
         QCOMPARE(m_page->timeLine()->recordCount(2), 0);
         QCOMPARE(m_page->timeLine()->recordCount(3), 0);
         QCOMPARE(panetest::lastNotice(),
-                 QStringLiteral("CH3,CH4,") + textById(Text::YouDoNotHavePermissionFor));
+                 QStringLiteral("CH3, CH4. ") + textById(Text::YouDoNotHavePermissionFor));
         Widget_Playback_Video *refused = m_page->panes().at(2);
         QTest::mouseClick(refused, Qt::LeftButton, {}, QPoint(10, 5));
         click(button("m_pBtnPlay"));

@@ -151,7 +151,7 @@ private slots:
         set.add(0);
         set.add(-2);
         QVERIFY(set.any());
-        QCOMPARE(set.channelList(), QStringLiteral("CH1,CH4,CH301,"));
+        QCOMPARE(set.channelList(), QStringLiteral("CH1, CH4, CH301"));
         set.clear();
         QVERIFY(!set.any());
         QCOMPARE(set.channelList(), QString());

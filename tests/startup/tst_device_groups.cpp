@@ -156,6 +156,31 @@ private slots:
         m_tree.reset();
     }
 
+    // The buttons over the group tree and the channel table say what they do: the one that brings
+    // channels into the group reads "Add", as the one that adds a group does.
+    void buttonsSayWhatTheyDo_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("add group") << "m_pAddGroup"
+                                   << "Add";
+        QTest::newRow("add channels") << "addbtn"
+                                      << "Add";
+        QTest::newRow("delete channels") << "delbtn"
+                                         << "Delete";
+    }
+    void buttonsSayWhatTheyDo()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, words);
+        auto *shown = devicedialog::find<QPushButton>(groups(), button.toLatin1().constData());
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+        QCOMPARE(shown->text(), words);
+        // The whole word fits its button.
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) < shown->contentsRect().width());
+    }
+
     void groupNamesAreUniqueAndNotBlank_data()
     {
         QTest::addColumn<QString>("name");

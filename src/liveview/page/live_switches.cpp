@@ -46,7 +46,8 @@ SSToolButton *actionButton(const char *name, const char *sprite, int stateSet, b
 
 bool confirmBuzzer()
 {
-    Dialog_Base frame(new Widget_ConfirmBox(textById(Text::SwitchTheBuzzerOn)), textById(Text::Tour));
+    // The question names what it switches: the buzzer.
+    Dialog_Base frame(new Widget_ConfirmBox(textById(Text::SwitchTheBuzzerOn)), textById(Text::Buzzer));
     frame.activateWindow();
     return frame.exec() == 0;
 }

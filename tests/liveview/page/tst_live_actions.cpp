@@ -22,6 +22,8 @@
 #include "tree/kx_tree_model.h"
 #include "tree/kx_tree_view.h"
 #include "users/kx_cur_user_right.h"
+#include "widgets/dialog_base.h"
+#include "widgets/dialog_title_bar.h"
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_confirm_box.h"
 
@@ -79,12 +81,13 @@ QList<QJsonObject> jsonSets(const QString &msgType)
     return out;
 }
 
-// Answers the next confirm box: yes or cancel.
-void answerConfirm(bool yes)
+// Answers the next confirm box: yes or cancel; `seen`, when given, gets its title and question as its
+// window shows them.
+void answerConfirm(bool yes, QStringList *seen = nullptr)
 {
     auto *timer = new QTimer;
     auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, waited, yes] {
+    QObject::connect(timer, &QTimer::timeout, [timer, waited, yes, seen] {
         *waited += 20;
         QWidget *modal = QApplication::activeModalWidget();
         auto *box = modal ? modal->findChild<Widget_ConfirmBox *>() : nullptr;
@@ -92,6 +95,11 @@ void answerConfirm(bool yes)
             return;
         timer->stop();
         timer->deleteLater();
+        if (box && seen) {
+            auto *frame = qobject_cast<Dialog_Base *>(modal);
+            *seen = QStringList{frame ? frame->titleBar()->titleLabel()->text() : QString(),
+                                box->messageLabel()->text()};
+        }
         if (box)
             QTest::mouseClick(yes ? box->yesButton() : box->cancelButton(), Qt::LeftButton);
     });
@@ -230,9 +238,12 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return lightSets().size() == 1; }, 10000));
         QCOMPARE(lightSets().last(), (LightRecord{1, 0, 2, 0}));
 
-        answerConfirm(false);
+        // The question is titled by what it switches.
+        QStringList asked;
+        answerConfirm(false, &asked);
         QTest::mouseClick(buzzer, Qt::LeftButton);
         QVERIFY(!buzzer->isChecked());
+        QCOMPARE(asked, (QStringList{textById(Text::Buzzer), textById(Text::SwitchTheBuzzerOn)}));
         answerConfirm(true);
         QTest::mouseClick(buzzer, Qt::LeftButton);
         QVERIFY(buzzer->isChecked());
