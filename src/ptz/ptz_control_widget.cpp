@@ -57,6 +57,10 @@ QPushButton *lensButton(const QString &icon, Text::Id toolTip, QWidget *parent)
     if (picture.isNull())
         button->setText(icon.endsWith("+Btn") ? QStringLiteral("+") : QStringLiteral("-"));
     button->setObjectName(QStringLiteral("tablebtn"));
+    // The skin's table buttons are 26 high (padding and a minimum height); a lens button is 24 high,
+    // so its own sheet takes the vertical padding away. Otherwise the button grew past the row its
+    // layout gave it and the iris row, the lowest, was cut by the lens area's edge.
+    button->setStyleSheet(QStringLiteral("min-height: 0px; padding-top: 0px; padding-bottom: 0px;"));
     button->setToolTip(textById(toolTip));
     return button;
 }

@@ -35,25 +35,28 @@ class TstPtzPanel : public QObject {
 private slots:
     void init() { PTZPushButton::resetAutoScanToggle(); }
 
-    // The panel fills its background with its edition's grey: dark in the white-text edition,
+    // The panel fills its background with its edition's grey: dark in the white-text editions,
     // light in the light one, else the default ground; the screen shows it where no control lies.
+    // The edition is chosen as the client chooses it at start: by the installation's company name.
     void backgroundFollowsTheEdition_data()
     {
-        QTest::addColumn<int>("flag");
+        QTest::addColumn<QString>("company");
         QTest::addColumn<QColor>("ground");
-        QTest::newRow("default") << -1 << QColor(245, 247, 248);
-        QTest::newRow("white text") << int(EditionFlag::WhiteText) << QColor(119, 119, 119);
-        QTest::newRow("light theme") << int(EditionFlag::LightTheme) << QColor(185, 185, 185);
-        QTest::newRow("dark red keeps the default") << int(EditionFlag::DarkRed) << QColor(245, 247, 248);
+        QTest::newRow("shipped edition") << "quorvane" << QColor(245, 247, 248);
+        QTest::newRow("white text") << "Fennick" << QColor(119, 119, 119);
+        QTest::newRow("white text, pro") << "Fennick Pro" << QColor(119, 119, 119);
+        QTest::newRow("light theme") << "Tarrow" << QColor(185, 185, 185);
+        QTest::newRow("dark red keeps the default") << "Rosk" << QColor(245, 247, 248);
+        QTest::newRow("green scheme keeps the default") << "Pellam" << QColor(245, 247, 248);
+        QTest::newRow("unknown name: as shipped") << "Nobody" << QColor(245, 247, 248);
     }
     void backgroundFollowsTheEdition()
     {
-        QFETCH(int, flag);
+        QFETCH(QString, company);
         QFETCH(QColor, ground);
-        kxtest::EditionGuard edition;
-        for (int f = 0; f < int(EditionFlag::Count); ++f)
-            Model_AppConfig::instance().setEditionFlag(EditionFlag(f), f == flag);
-        PTZControlWidget panel(Model_AppConfig::instance());
+        Model_AppConfig edition;
+        edition.applyBrand(company, QStringLiteral("1.0.0"), false, true);
+        PTZControlWidget panel(edition);
         panel.resize(260, 500);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
