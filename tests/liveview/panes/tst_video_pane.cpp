@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "edition_guard.h"
 #include "pane_fixture.h"
 #include "shown_picture.h"
 #include "window_pixels.h"
@@ -308,6 +309,54 @@ private slots:
         QVERIFY2(shows(second, recording, 3000), "the recording mark is not left of the state icon");
         raise(false);
         QVERIFY2(shows(first, recording, 10000), "the recording mark is not back at the top right");
+    }
+
+    // The relay edition's row at the bottom right, slot 0 at the corner: the channel's record type
+    // and alarm states in the device's status report, and a disk fault on channel 0's pane.
+    void relayRowFollowsTheStatusReport_data()
+    {
+        QTest::addColumn<QList<int>>("alarms");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QString>("picture");
+        using Kind = kxsim::AlarmKind;
+        QTest::newRow("recording") << QList<int>{} << 3 << "model/Continous";
+        QTest::newRow("motion") << QList<int>{int(Kind::Motion)} << 0 << "model/Green_Motion";
+        QTest::newRow("person") << QList<int>{int(Kind::Smart)} << 0 << "model/Red_preson";
+        QTest::newRow("alarm input") << QList<int>{int(Kind::Io)} << 1 << "model/Green_IO";
+        QTest::newRow("PIR") << QList<int>{int(Kind::Pir)} << 2 << "model/Green_Pir";
+        QTest::newRow("disk fault") << QList<int>{int(Kind::Hdd)} << 4 << "model/Red_Hdd";
+    }
+    void relayRowFollowsTheStatusReport()
+    {
+        QFETCH(QList<int>, alarms);
+        QFETCH(int, slot);
+        QFETCH(QString, picture);
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().setEditionFlag(EditionFlag::Relay, true);
+        m_frames[0]->setChannel(channelOf("10.9.1.60", 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        const int w = pane->width();
+        const int h = pane->height();
+        QVERIFY(w > 200 && h > 146);
+        const QRect place(QPoint(w - 5 - 32 * (slot + 1), h - 37), QPoint(w - 5 - 32 * slot - 1, h - 6));
+        const QImage icon = QImage(pngResourcePath(picture)).convertToFormat(QImage::Format_ARGB32);
+        auto raise = [&](bool on) {
+            for (int kind : alarms)
+                kxsim::WorldControl::instance().raiseAlarm("nvr5", 0, kxsim::AlarmKind(kind), on);
+        };
+        auto lowered = qScopeGuard([&] { raise(false); });
+        raise(true);
+        double difference = 255;
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] {
+                    difference = kxtest::pictureDifference(kxtest::windowPixels(pane), place, icon);
+                    return difference < 24;
+                },
+                10000),
+            qPrintable(QStringLiteral("no %1 in slot %2 (%3 off)").arg(picture).arg(slot).arg(difference)));
     }
 
     // Offline in the world: the pane closes the stream, keeps the channel and says so; back online
