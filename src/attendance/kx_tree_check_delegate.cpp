@@ -12,18 +12,7 @@
 bool KXFaceTreeCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                           const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    const Qt::ItemFlags flags = model->flags(index);
-    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) ||
-        !(option.state & QStyle::State_Enabled))
-        return false;
-    const QVariant mark = index.data(checkRole());
-    if (!mark.isValid() || mark.toString() == kxTreeModel::kNoCheckBox)
-        return false;
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return true;
-    return KXTreeCheckDelegate::editorEvent(event, model, option, index);
+    return editorEventOfCheckableRow(event, model, option, index);
 }
 
 void KXFaceTreeCheckDelegate::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)

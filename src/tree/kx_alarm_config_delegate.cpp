@@ -14,19 +14,7 @@ KXAlarmConfigDelege::KXAlarmConfigDelege(int mode, QObject *parent)
 bool KXAlarmConfigDelege::editorEvent(QEvent *event, QAbstractItemModel *model,
                                       const QStyleOptionViewItem &option, const QModelIndex &index)
 {
-    const Qt::ItemFlags flags = model->flags(index);
-    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) ||
-        !(option.state & QStyle::State_Enabled))
-        return false;
-    const QVariant value = index.data(role());
-    if (!value.isValid() || value.toString() == kxTreeModel::kNoCheckBox)
-        return false;
-    // Keys on a row with a box do nothing.
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
-        type != QEvent::MouseButtonDblClick)
-        return true;
-    return KXTreeCheckDelegate::editorEvent(event, model, option, index);
+    return editorEventOfCheckableRow(event, model, option, index);
 }
 
 void KXAlarmConfigDelege::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)

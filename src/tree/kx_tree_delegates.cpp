@@ -101,6 +101,24 @@ bool KXTreeCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     return true;
 }
 
+bool KXTreeCheckDelegate::editorEventOfCheckableRow(QEvent *event, QAbstractItemModel *model,
+                                                    const QStyleOptionViewItem &option,
+                                                    const QModelIndex &index)
+{
+    const Qt::ItemFlags flags = model->flags(index);
+    if (!(flags & Qt::ItemIsUserCheckable) || !(flags & Qt::ItemIsEnabled) ||
+        !(option.state & QStyle::State_Enabled))
+        return false;
+    const QVariant mark = index.data(m_role);
+    if (!mark.isValid() || mark.toString() == kxTreeModel::kNoCheckBox)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick)
+        return true;
+    return KXTreeCheckDelegate::editorEvent(event, model, option, index);
+}
+
 void KXTreeCheckDelegate::toggle(QAbstractItemModel *model, const QModelIndex &index, int state)
 {
     model->setData(index, state == 2 ? int(Qt::Unchecked) : int(Qt::Checked), m_role);

@@ -40,6 +40,11 @@ protected:
     virtual void toggle(QAbstractItemModel *model, const QModelIndex &index, int state);
     // Whether a left-button event of this type inside the box toggles it (a press).
     virtual bool togglesOn(QEvent::Type type) const { return type == QEvent::MouseButtonPress; }
+    // editorEvent for trees whose rows the model may grey: only a checkable, enabled row of an enabled
+    // view with a box takes the mouse, as editorEvent does; such a row takes every other event too
+    // (keys on it do nothing).
+    bool editorEventOfCheckableRow(QEvent *event, QAbstractItemModel *model,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index);
 
 private:
     int m_role;
