@@ -3,7 +3,9 @@
 // with its real source and data.
 #pragma once
 
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QStyleHints>
 #include <QTest>
@@ -44,6 +46,20 @@ inline bool dragWithMouse(QWidget *from, const QPoint &fromAt, QWidget *to, cons
     (void)QTest::qWaitFor([&] { return moved; }, 5000);
     QTest::qWait(50);
     return started;
+}
+
+// Presses a tab and pulls it down out of its bar with the left button held, as a person starts a
+// drag-out.
+inline void pullTabOut(QWidget *tab)
+{
+    const QPoint centre = tab->rect().center();
+    QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, centre);
+    for (const QPoint &step : {QPoint(4, 0), QPoint(4, 40), QPoint(4, 300)}) {
+        const QPoint at = centre + step;
+        QMouseEvent move(QEvent::MouseMove, at, tab->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(tab, &move);
+    }
 }
 
 }  // namespace mousedrag

@@ -5,6 +5,7 @@
 // player that kept drawing into a window the move left behind shows a black area there.
 #include "playback/playback_support.h"
 #include "client_run.h"
+#include "mouse_drag.h"
 #include "playback_fixture.h"
 #include "shown_picture.h"
 #include "window_pixels.h"
@@ -43,14 +44,7 @@ bool screenShowsMovingPictures(QWidget *w, int timeoutMs = 15000)
 void pullTabOut(KXTab *tab)
 {
     KXWindBase::dragRunner() = [](QDrag *) { return Qt::IgnoreAction; };
-    const QPoint centre = tab->rect().center();
-    QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, centre);
-    for (const QPoint &step : {QPoint(4, 0), QPoint(4, 40), QPoint(4, 300)}) {
-        const QPoint at = centre + step;
-        QMouseEvent move(QEvent::MouseMove, at, tab->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(tab, &move);
-    }
+    mousedrag::pullTabOut(tab);
 }
 
 // Drags the page's tab out of the main window; the window that then holds the page, or null.

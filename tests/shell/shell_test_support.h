@@ -5,6 +5,7 @@
 #include "app/model_app_config.h"
 #include "window_pixels.h"
 #include "kx_test.h"
+#include "mouse_drag.h"
 #include "widget_test_support.h"
 #include "widgets/model_msg_helper.h"
 
@@ -38,18 +39,7 @@ inline void clearNotice()
         popup->setContent(QString(), 0);
 }
 
-// Presses a tab and pulls it down out of its bar with the left button held.
-inline void pullTabOut(QWidget *tab)
-{
-    const QPoint centre = tab->rect().center();
-    QTest::mousePress(tab, Qt::LeftButton, Qt::NoModifier, centre);
-    for (const QPoint &step : {QPoint(4, 0), QPoint(4, 40), QPoint(4, 300)}) {
-        const QPoint at = centre + step;
-        QMouseEvent move(QEvent::MouseMove, at, tab->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QCoreApplication::sendEvent(tab, &move);
-    }
-}
+using mousedrag::pullTabOut;
 
 // Saves what the widget shows where the tests' screenshots go.
 inline void screenshot(QWidget *widget, const QString &name)
