@@ -12,6 +12,9 @@ export KX_BUILD_DIR
 # The simulated devices' clock stopped at the day's end, so that tests of today's recordings do not
 # depend on the hour they run at.
 export KX_SIM_DEVICE_CLOCK=day-end
+# Qt Test's own bound of a test function is held to five minutes of the class's run; a class of road
+# tests runs longer here, and the bound against a hang is the timeout below.
+export QTEST_FUNCTION_TIMEOUT=900000
 
 # Executables holding tests that decode real-time streams with other programs, or that follow the
 # display's real pointer (which other programs on the display move), run alone, after the rest.
@@ -28,13 +31,13 @@ run_one() {
     local name
     name=$(basename "$exe")
     local start=$SECONDS
-    # Bounded against a hang only: the start-up roads' executable runs its 38 classes for 10 minutes
-    # on a quiet machine and for more than 16 on a busy one.
+    # Bounded against a hang only: the start-up roads' executable runs its classes for about 14
+    # minutes on a quiet machine and for more than 24 on a busy one.
     local run=("$exe")
     if [[ "$own_display" == *" $name "* ]]; then
         run=(bash "$KX_ROOT/scripts/own-display.sh" "$exe")
     fi
-    if timeout 1800 "${run[@]}" > "$log_dir/$name.log" 2>&1; then
+    if timeout 2700 "${run[@]}" > "$log_dir/$name.log" 2>&1; then
         echo "passed  $name ($((SECONDS - start)) s)"
     else
         echo "FAILED  $name ($((SECONDS - start)) s)"

@@ -210,6 +210,10 @@ inline QStringList takeRoads(const QList<Road> &roads, MainWindow *window, const
     const QString user = userOf(rights);
     QStringList met;
     for (const Road &road : roads) {
+        // A stuck run is ended by its guard: the roads after it are not taken, so the run reports
+        // where it got stuck instead of waiting out each road's bound.
+        if (guard.fired())
+            break;
         if (!reaches(rights, road))
             continue;
         guard.step(user + QLatin1Char(' ') + QLatin1String(road.name));

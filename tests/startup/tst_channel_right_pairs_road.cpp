@@ -587,7 +587,8 @@ private:
             else
                 loginWith(login, user, kPassword);
         });
-        RunGuard guard(kRunBoundMs);
+        // A user takes up to a dozen roads in one run (about 25 s on a quiet machine).
+        RunGuard guard(kRunBoundMs * 5 / 2);
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
             guard.step(QStringLiteral("the recorder online"));
