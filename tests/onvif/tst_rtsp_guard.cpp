@@ -68,13 +68,20 @@ const QByteArray kDescription =
     "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\n"
     "a=fmtp:96 packetization-mode=1\r\na=control:track1\r\n";
 
+// The values a camera's Digest challenge carries, as the camera means them (unquoted).
+struct DigestValues {
+    QByteArray realm = "cam";
+    QByteArray nonce = "n0nce";
+    QByteArray opaque;
+};
+
 // A camera on 127.0.0.1 that asks every request for the account with the challenge line it is
-// given, takes only Digest credentials made for the very address the request names, and serves a
-// stream over TCP. It keeps what it was asked.
+// given, takes only Digest credentials made for the very address the request names with the
+// challenge's own values, and serves a stream over TCP. It keeps what it was asked.
 class AccountCamera {
 public:
-    explicit AccountCamera(const QByteArray &challenge)
-        : m_server([this, challenge](QTcpSocket *s, QByteArray *buffer) {
+    explicit AccountCamera(const QByteArray &challenge, const DigestValues &values = DigestValues())
+        : m_values(values), m_server([this, challenge](QTcpSocket *s, QByteArray *buffer) {
               for (const QByteArray &request : takeRequests(buffer))
                   answer(s, request, challenge);
           })
@@ -100,10 +107,12 @@ private:
             authorizations << authorization;
         QByteArray scheme;
         QMap<QByteArray, QByteArray> p;
+        const DigestValues &v = m_values;
         const bool digest = kxsoap::parseAuthParams(authorization, &scheme, &p) && scheme == "digest" &&
-                            p.value("uri") == uri && p.value("nonce") == "n0nce" &&
-                            p.value("response") == kxsoap::digestResponse("MD5", "admin", "cam", "secret",
-                                                                          method, uri, "n0nce", p.value("nc"),
+                            p.value("uri") == uri && p.value("realm") == v.realm &&
+                            p.value("nonce") == v.nonce && p.value("opaque") == v.opaque &&
+                            p.value("response") == kxsoap::digestResponse("MD5", "admin", v.realm, "secret",
+                                                                          method, uri, v.nonce, p.value("nc"),
                                                                           p.value("cnonce"), p.value("qop"));
         if (!digest) {
             s->write("RTSP/1.0 401 Unauthorized\r\nCSeq: " + QByteArray::number(cseq) +
@@ -119,8 +128,31 @@ private:
             s->write(reply(cseq, "Session: 77\r\nPublic: OPTIONS, DESCRIBE, SETUP, PLAY, TEARDOWN\r\n"));
     }
 
+    DigestValues m_values;
     ScriptedServer m_server;
 };
+
+// Opens the camera's stream with its account "admin"/"secret"; false with the reason when it does
+// not open.
+bool openAccountStream(const AccountCamera &camera, QString *error)
+{
+    std::atomic<bool> cancel{false};
+    std::atomic<int> opened{-1};
+    std::thread reader([&] {
+        kxonvif::RtspSource source;
+        source.url = QStringLiteral("rtsp://127.0.0.1:%1/live/main").arg(camera.port());
+        source.user = QStringLiteral("admin");
+        source.password = QStringLiteral("secret");
+        kxonvif::RtspReader r(&cancel);
+        opened = r.open(source, 8000, error) ? 1 : 0;
+    });
+    const bool ended = QTest::qWaitFor([&] { return opened.load() >= 0; }, 30000);
+    cancel = true;
+    reader.join();
+    if (!ended)
+        *error = QStringLiteral("the open did not end");
+    return ended && opened.load() == 1;
+}
 
 }  // namespace rtspguardtest
 
@@ -291,22 +323,8 @@ private slots:
         QFETCH(QByteArray, challenge);
         QFETCH(bool, opens);
         AccountCamera camera(challenge);
-        std::atomic<bool> cancel{false};
-        std::atomic<int> opened{-1};
         QString error;
-        std::thread reader([&] {
-            kxonvif::RtspSource source;
-            source.url = QStringLiteral("rtsp://127.0.0.1:%1/live/main").arg(camera.port());
-            source.user = QStringLiteral("admin");
-            source.password = QStringLiteral("secret");
-            kxonvif::RtspReader r(&cancel);
-            opened = r.open(source, 8000, &error) ? 1 : 0;
-        });
-        const bool ended = QTest::qWaitFor([&] { return opened.load() >= 0; }, 30000);
-        cancel = true;
-        reader.join();
-        QVERIFY(ended);
-        QCOMPARE(opened.load() == 1, opens);
+        QCOMPARE(openAccountStream(camera, &error), opens);
         for (const QByteArray &line : camera.requestLines)
             QVERIFY2(line.split(' ').value(1).startsWith(camera.ownAddress()), line.constData());
         for (const QByteArray &authorization : camera.authorizations)
@@ -318,6 +336,46 @@ private slots:
             QCOMPARE(error, kxonvif::rtspClearPasswordRefusal());
             QCOMPARE(camera.accepted, 0);
         }
+    }
+
+    // A camera whose challenge values hold quotes and backslashes, escaped as HTTP quoted strings:
+    // every request reaches it with Digest credentials made from its own values, so it opens.
+    void quotedChallengeValuesAreTheCamerasOwn_data()
+    {
+        QTest::addColumn<QByteArray>("realm");
+        QTest::addColumn<QByteArray>("nonce");
+        QTest::addColumn<QByteArray>("opaque");
+        QTest::addColumn<QByteArray>("otherScheme");
+        QTest::newRow("quote in the realm")
+            << QByteArray("Front \"gate\"") << QByteArray("n0nce") << QByteArray() << QByteArray();
+        QTest::newRow("backslash in the realm")
+            << QByteArray("site\\cam") << QByteArray("n0nce") << QByteArray() << QByteArray();
+        QTest::newRow("quote and backslash in the nonce and opaque")
+            << QByteArray("cam") << QByteArray("a\"b\\c") << QByteArray("o\"p\\q") << QByteArray();
+        QTest::newRow("quote in the realm, beside Basic")
+            << QByteArray("Front \"gate\"") << QByteArray("n0nce") << QByteArray()
+            << QByteArray("Basic realm=\"Front \\\"gate\\\"\", ");
+    }
+    void quotedChallengeValuesAreTheCamerasOwn()
+    {
+        QFETCH(QByteArray, realm);
+        QFETCH(QByteArray, nonce);
+        QFETCH(QByteArray, opaque);
+        QFETCH(QByteArray, otherScheme);
+        DigestValues values;
+        values.realm = realm;
+        values.nonce = nonce;
+        values.opaque = opaque;
+        QByteArray challenge = otherScheme + "Digest realm=" + kxsoap::quotedString(realm) +
+                               ", nonce=" + kxsoap::quotedString(nonce) + ", qop=\"auth\"";
+        if (!opaque.isEmpty())
+            challenge += ", opaque=" + kxsoap::quotedString(opaque);
+        AccountCamera camera(challenge, values);
+        QString error;
+        QVERIFY2(openAccountStream(camera, &error), qPrintable(error));
+        QVERIFY(camera.requestLines.last().startsWith("PLAY "));
+        for (const QByteArray &line : camera.requestLines)
+            QVERIFY2(line.split(' ').value(1).startsWith(camera.ownAddress()), line.constData());
     }
 
     // A live stream of a camera whose RTSP asks for Basic only: nothing is sent, and the stream says

@@ -136,32 +136,56 @@ std::string withoutLineEnd(const std::string &line, std::string *ending)
     return line.substr(0, valueEnd);
 }
 
+// The Digest challenge libavformat was last shown, with the values as the camera wrote them (read
+// as HTTP quoted strings), and the credentials made for it so far. libavformat writes the values
+// back in quotes without escaping them, so a realm, nonce or opaque value holding a quote or a
+// backslash cannot be read back from its credentials: the guard makes them from the challenge.
+struct CameraChallenge {
+    bool offered = false;
+    kxsoap::AuthChallenge digest;
+    quint32 count = 0;  // credentials made since the challenge (libavformat counts afresh at each)
+};
+
+// The MD5 Digest challenge of a challenge value, the one libavformat answers; false when none.
+bool md5DigestOf(const QList<kxsoap::AuthChallenge> &challenges, kxsoap::AuthChallenge *digest)
+{
+    for (const kxsoap::AuthChallenge &c : challenges) {
+        if (c.scheme == "digest" && c.algorithm == "MD5") {
+            *digest = c;
+            return true;
+        }
+    }
+    return false;
+}
+
 // A challenge value offering several schemes, Digest among them, as its MD5 Digest alone (the one
-// libavformat can answer); empty when the value stays as it is.
-std::string digestAloneOf(const std::string &value)
+// libavformat can answer); empty when the value stays as it is. The Digest libavformat is shown is
+// kept in `shown` (libavformat answers the last Digest challenge of an answer).
+std::string digestAloneOf(const std::string &value, CameraChallenge *shown)
 {
     const QList<kxsoap::AuthChallenge> challenges = kxsoap::parseChallenges(QByteArray::fromStdString(value));
+    kxsoap::AuthChallenge c;
+    if (!md5DigestOf(challenges, &c))
+        return std::string();
+    shown->offered = true;
+    shown->digest = c;
+    shown->count = 0;
     if (challenges.size() < 2)
         return std::string();
-    for (const kxsoap::AuthChallenge &c : challenges) {
-        if (c.scheme != "digest" || c.algorithm != "MD5")
-            continue;
-        QByteArray d =
-            "Digest realm=" + kxsoap::quotedString(c.realm) + ", nonce=" + kxsoap::quotedString(c.nonce);
-        if (!c.opaque.isEmpty())
-            d += ", opaque=" + kxsoap::quotedString(c.opaque);
-        d += ", algorithm=MD5";
-        if (c.qopAuth)
-            d += ", qop=\"auth\"";
-        if (c.stale)
-            d += ", stale=true";
-        return d.toStdString();
-    }
-    return std::string();
+    QByteArray d =
+        "Digest realm=" + kxsoap::quotedString(c.realm) + ", nonce=" + kxsoap::quotedString(c.nonce);
+    if (!c.opaque.isEmpty())
+        d += ", opaque=" + kxsoap::quotedString(c.opaque);
+    d += ", algorithm=MD5";
+    if (c.qopAuth)
+        d += ", qop=\"auth\"";
+    if (c.stale)
+        d += ", stale=true";
+    return d.toStdString();
 }
 
 // The head of an answer whose challenge lines offer libavformat only what it may answer.
-std::string withDigestAlone(const std::string &head)
+std::string withDigestAlone(const std::string &head, CameraChallenge *shown)
 {
     if (!startsWithNoCase(head, "RTSP/"))
         return head;
@@ -174,9 +198,10 @@ std::string withDigestAlone(const std::string &head)
         from = end;
         static const char kName[] = "www-authenticate:";
         std::string ending;
-        const std::string digest = startsWithNoCase(line, kName)
-                                       ? digestAloneOf(withoutLineEnd(line, &ending).substr(sizeof kName - 1))
-                                       : std::string();
+        const std::string digest =
+            startsWithNoCase(line, kName)
+                ? digestAloneOf(withoutLineEnd(line, &ending).substr(sizeof kName - 1), shown)
+                : std::string();
         result += digest.empty() ? line : "WWW-Authenticate: " + digest + ending;
     }
     return result;
@@ -189,6 +214,7 @@ struct RequestAddresses {
     std::string camera;
     QString user;
     QString password;
+    CameraChallenge *challenge = nullptr;  // the camera's answers keep it, the requests use it
 };
 
 // The address of a request at the guard's, rewritten to the camera's; empty when it names another.
@@ -203,13 +229,15 @@ std::string cameraAddressOf(const std::string &uri, const RequestAddresses &a)
 }
 
 // A request head of libavformat addressed to the camera: its request line, and the Digest
-// credentials made for the guard's address made again for the camera's.
+// credentials made for the guard's address made again for the camera's, from the challenge the
+// camera last sent.
 std::string requestToCamera(const std::string &head, const RequestAddresses &a)
 {
     if (a.camera.empty())
         return head;
     std::string result;
     std::string method;
+    std::string cameraUri;  // the request's address at the camera; empty when it names another
     size_t from = 0;
     bool first = true;
     while (from < head.size()) {
@@ -225,34 +253,22 @@ std::string requestToCamera(const std::string &head, const RequestAddresses &a)
             const size_t second = space == std::string::npos ? std::string::npos : text.find(' ', space + 1);
             if (second != std::string::npos) {
                 method = text.substr(0, space);
-                const std::string uri = cameraAddressOf(text.substr(space + 1, second - space - 1), a);
-                if (!uri.empty())
-                    line = method + ' ' + uri + text.substr(second) + ending;
+                cameraUri = cameraAddressOf(text.substr(space + 1, second - space - 1), a);
+                if (!cameraUri.empty())
+                    line = method + ' ' + cameraUri + text.substr(second) + ending;
             }
-        } else if (startsWithNoCase(text, "authorization:")) {
-            QByteArray scheme;
-            QMap<QByteArray, QByteArray> params;
-            if (kxsoap::parseAuthParams(QByteArray::fromStdString(text.substr(14)).trimmed(), &scheme,
-                                        &params) &&
-                scheme == "digest") {
-                const std::string uri = cameraAddressOf(params.value("uri").toStdString(), a);
-                if (!uri.empty()) {
-                    kxsoap::AuthChallenge c;
-                    c.scheme = "digest";
-                    c.realm = params.value("realm");
-                    c.nonce = params.value("nonce");
-                    c.opaque = params.value("opaque");
-                    c.algorithm = params.value("algorithm", "MD5").toUpper();
-                    c.qopAuth = params.value("qop").toLower() == "auth";
-                    bool ok = false;
-                    const quint32 nc = params.value("nc").toUInt(&ok, 16);
-                    line = "Authorization: " +
-                           kxsoap::digestCredentials(c, QByteArray::fromStdString(method),
-                                                     QByteArray::fromStdString(uri), a.user, a.password,
-                                                     ok ? nc : 1)
-                               .toStdString() +
-                           ending;
-                }
+        } else if (startsWithNoCase(text, "authorization:") && !cameraUri.empty() && a.challenge &&
+                   a.challenge->offered) {
+            // libavformat's Digest credentials made again for the camera's address, from the
+            // challenge as the camera wrote it (Basic ones never get here: the check refuses them).
+            const size_t value = text.find_first_not_of(" \t", 14);
+            if (value != std::string::npos && startsWithNoCase(text.substr(value), "digest ")) {
+                line = "Authorization: " +
+                       kxsoap::digestCredentials(a.challenge->digest, QByteArray::fromStdString(method),
+                                                 QByteArray::fromStdString(cameraUri), a.user, a.password,
+                                                 ++a.challenge->count)
+                           .toStdString() +
+                       ending;
             }
         }
         result += line;
@@ -270,7 +286,11 @@ std::string requestToCamera(const std::string &head, const RequestAddresses &a)
 class AnswerCheck {
 public:
     // cameraAddress: the numeric address of the camera the guard is connected to (answers only).
-    explicit AnswerCheck(std::string cameraAddress) : m_cameraAddress(std::move(cameraAddress)) {}
+    // challenge: where the Digest challenge libavformat is shown is kept.
+    AnswerCheck(std::string cameraAddress, CameraChallenge *challenge)
+        : m_cameraAddress(std::move(cameraAddress)), m_challenge(challenge)
+    {
+    }
     // The requests of libavformat, sent on to the camera at its own address.
     explicit AnswerCheck(RequestAddresses addresses) : m_addresses(std::move(addresses)), m_requests(true) {}
 
@@ -312,7 +332,8 @@ public:
             if (m_requests)
                 out += requestToCamera(in.substr(at, headLength), m_addresses);
             else
-                out += withDigestAlone(withCameraSource(in.substr(at, headLength), m_cameraAddress));
+                out += withDigestAlone(withCameraSource(in.substr(at, headLength), m_cameraAddress),
+                                       m_challenge);
             at += headLength;
             m_passing = size_t(body);
         }
@@ -397,6 +418,7 @@ private:
 
     size_t m_passing = 0;
     std::string m_cameraAddress;
+    CameraChallenge *m_challenge = nullptr;
     RequestAddresses m_addresses;
     bool m_requests = false;
 };
@@ -618,9 +640,11 @@ void RtspGuard::run(QString host, int port, int connectTimeoutMs)
     }
     std::string fromClient, toCamera, fromCamera, toClient;
     size_t sentToCamera = 0, sentToClient = 0;
-    AnswerCheck check(peerAddress(camera));
+    CameraChallenge challenge;
+    AnswerCheck check(peerAddress(camera), &challenge);
     AnswerCheck requests(RequestAddresses{"rtsp://127.0.0.1:" + std::to_string(m_port),
-                                          m_camera.address.toStdString(), m_camera.user, m_camera.password});
+                                          m_camera.address.toStdString(), m_camera.user, m_camera.password,
+                                          &challenge});
     std::string chunk(kReadChunk, '\0');
     bool cameraOpen = true;
     for (;;) {

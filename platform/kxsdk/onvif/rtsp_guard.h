@@ -18,9 +18,11 @@
 // that allows few sessions would refuse the next stream meanwhile).
 // libavformat addresses its requests to the guard (rtsp://127.0.0.1:<guard port>/...): they reach
 // the camera with the camera's own address, and Digest credentials made for the guard's address
-// are made again for the camera's. A camera that offers Basic and Digest in one challenge is shown
-// to libavformat with its Digest alone (libavformat would take the first scheme, Basic, whose
-// credentials the guard refuses).
+// are made again for the camera's, from the challenge the camera sent as the camera wrote it
+// (libavformat writes the challenge's values back in quotes without escaping them, so a realm or
+// nonce holding a quote or a backslash cannot be read back from its credentials). A camera that offers Basic
+// and Digest in one challenge is shown to libavformat with its Digest alone (libavformat would take the first
+// scheme, Basic, whose credentials the guard refuses).
 
 #include <QString>
 
