@@ -1,11 +1,14 @@
 // What a live pane draws into the video about its channel's state, read from the screen as a person
 // sees it. The shipped edition: the Yard NVR reports its alarm states per channel (its model class),
 // and the pane of an alarming channel shows the state's icon at its top right, left of which the
-// device's recording mark moves, until the state ends. The relay edition (the installation names
-// "Velmora"): the row of recording and alarm icons at the bottom right instead.
+// device's recording mark moves; a report after the state ended keeps the last state's icon (it goes
+// a minute after the last report), and the next state's icon takes its place. The relay edition (the
+// installation names "Velmora"): the row of recording and alarm icons at the bottom right instead.
 #include "client_run.h"
 
 #include "app/resource_path.h"
+#include "device/dev_push_decoder.h"
+#include "device/kx_dev_param_wrap.h"
 #include "edition_guard.h"
 #include "shown_picture.h"
 #include "window_pixels.h"
@@ -78,6 +81,19 @@ PreviewVideo *playFirstChannel(KXPreview *live, const QString &device)
     return panetest::waitForMovingVideo(pane, &seen, QImage(), 30000) ? pane : nullptr;
 }
 
+// The channel's status is as it was before its states: the device's report of their end has come.
+bool stateEnded(PreviewVideo *pane, int quiet)
+{
+    LiveChannel *channel = pane->channel();
+    const KXDevParamWrap *states = channel && channel->device() ? channel->device()->capabilities() : nullptr;
+    if (!states || channel->statusCode() != quiet)
+        return false;
+    for (int state : {DevAlarmCode::Motion, DevAlarmCode::AlarmInput, DevAlarmCode::Pir, 194})
+        if (states->channelHasState(channel->channelNo(), state))
+            return false;
+    return true;
+}
+
 struct StateCase {
     kxsim::AlarmKind alarm;
     const char *picture;
@@ -94,6 +110,7 @@ QString stateIconsOfTheYard(MainWindow *window)
     // Nothing reported: the device's recording mark alone, at the top right.
     if (!showsWithin(pane, topIcon(pane, 0), recording, 10000))
         return QStringLiteral("the recording mark is not at the pane's top right");
+    const int quiet = pane->channel()->statusCode();
     const StateCase cases[] = {{kxsim::AlarmKind::Motion, "model/motion", "motion"},
                                {kxsim::AlarmKind::Io, "model/IO", "alarm input"},
                                {kxsim::AlarmKind::Pir, "model/PIR", "PIR"}};
@@ -109,14 +126,22 @@ QString stateIconsOfTheYard(MainWindow *window)
         if (c.alarm == kxsim::AlarmKind::Motion)
             userstest::saveShot(window, QStringLiteral("road-pane-state-icon.png"));
         kxsim::WorldControl::instance().raiseAlarm(kYardId, 0, c.alarm, false);
-        // The icon goes: the recording mark takes its place again, and nothing stands left of it.
-        if (!goneWithin(pane, topIcon(pane, 1), recording, 10000))
-            return QStringLiteral("the %1 icon stays after the state ended").arg(c.name);
-        if (!showsWithin(pane, topIcon(pane, 0), recording, 5000))
-            return QStringLiteral(
-                       "after the %1 state the recording mark is not back at the top right (%2 off)")
+        // The report that ends the state has come when the channel is as it was before it; the
+        // pictures drawn after it keep the state's icon and the recording mark left of it.
+        if (!QTest::qWaitFor([&] { return stateEnded(pane, quiet); }, 10000))
+            return QStringLiteral("the Yard NVR did not report the end of the %1 state").arg(c.name);
+        QImage after = kxtest::windowPixels(pane->surface());
+        QImage seen;
+        if (!panetest::waitForMovingVideo(pane->surface(), &seen, after, 10000, &panetest::screenShot) ||
+            !panetest::waitForMovingVideo(pane->surface(), &after, seen, 10000, &panetest::screenShot))
+            return QStringLiteral("the video stopped after the %1 state").arg(c.name);
+        if (kxtest::pictureDifference(after, topIcon(pane, 0), icon) >= 24)
+            return QStringLiteral("the %1 icon went when the state ended (%2 off)")
                 .arg(QLatin1String(c.name))
-                .arg(differenceAt(pane, topIcon(pane, 0), recording));
+                .arg(kxtest::pictureDifference(after, topIcon(pane, 0), icon));
+        if (kxtest::pictureDifference(after, topIcon(pane, 1), recording) >= 24)
+            return QStringLiteral("after the %1 state the recording mark is not left of the kept icon")
+                .arg(c.name);
     }
     return QString();
 }

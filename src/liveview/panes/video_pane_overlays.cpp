@@ -91,7 +91,7 @@ bool codeNamesPerson(int c)
 
 // The status picture (index) of a channel of a device that reports its states per channel: from its
 // status code while its disks are in order and it records the channel, else from its alarm states;
-// -1 while nothing is reported (the icon then goes).
+// -1 while nothing is reported (the pane then keeps the last picture until its expiry).
 int statusPictureOfChannelStates(const KXDevParamWrap &states, int channel, int c)
 {
     int index = -1;
@@ -305,10 +305,10 @@ void PreviewVideo::syncOverlayGeometry()
     m_overlay.iconRow = iconRow;
     m_overlay.rowSlots = rowSlots;
     m_overlay.perChannelStates = perChannel;
-    if (perChannel)
-        m_overlay.currentStatusPicture = statusIndex >= 0 && statusIndex < m_overlay.statusPictures.size()
-                                             ? m_overlay.statusPictures.at(statusIndex)
-                                             : 0;
+    // A report that names no state keeps the picture of the last one; the expiry (a minute without a
+    // status report) takes it off.
+    if (perChannel && statusIndex >= 0 && statusIndex < m_overlay.statusPictures.size())
+        m_overlay.currentStatusPicture = m_overlay.statusPictures.at(statusIndex);
 }
 
 void PreviewVideo::publishStream(SessionId stream)
@@ -383,8 +383,8 @@ void PreviewVideo::drawOverlaysNow()
         return x1;
     };
     int left = 0;
-    // A device that reports its states per channel shows its icon while a state is reported (and
-    // the last report is under a minute old); the others while an alarm message holds.
+    // A device that reports its states per channel shows the picture of the last state it reported
+    // until a minute passes without a status report; the others while an alarm message holds.
     if ((s.perChannelStates || s.alarmIconShown) && !s.alarmIconExpired && s.currentStatusPicture != 0)
         left = drawIcon(s.currentStatusPicture, w - 5);
     // The recording picture: while the device records the channel (its status code), or while the

@@ -6,6 +6,8 @@
 
 #include "app/resource_path.h"
 #include "app/state_icons.h"
+#include "device/dev_push_decoder.h"
+#include "device/kx_dev_param_wrap.h"
 
 #include "liveview/panes/live_pane_registry.h"
 #include "liveview/panes/video_pane_frame.h"
@@ -264,7 +266,8 @@ private slots:
 
     // A recorder whose states come per channel: the icon at the pane's top right is the one its
     // status report names (its record type while its disks are in order, else its alarm bits), the
-    // recording mark stands left of it, and both go back when the states end.
+    // recording mark stands left of it, and a report after the states ended keeps both (the icon
+    // goes only a minute after the last report).
     void perChannelStatesChooseTheIcon_data()
     {
         QTest::addColumn<QList<int>>("alarms");
@@ -301,6 +304,9 @@ private slots:
                 kxsim::WorldControl::instance().raiseAlarm("nvr5", 0, kxsim::AlarmKind(kind), on);
         };
         auto lowered = qScopeGuard([&] { raise(false); });
+        LiveChannel *channel = pane->channel();
+        const KXDevParamWrap *states = channel->device()->capabilities();
+        const int quiet = channel->statusCode();
         raise(true);
         QVERIFY2(shows(first, icon, 10000),
                  qPrintable(QStringLiteral("no %1 at the top right (%2 off)")
@@ -308,7 +314,26 @@ private slots:
                                 .arg(kxtest::pictureDifference(kxtest::windowPixels(pane), first, icon))));
         QVERIFY2(shows(second, recording, 3000), "the recording mark is not left of the state icon");
         raise(false);
-        QVERIFY2(shows(first, recording, 10000), "the recording mark is not back at the top right");
+        // The report that ends the states has come when the channel is as it was before them.
+        const auto ended = [&] {
+            if (channel->statusCode() != quiet)
+                return false;
+            for (int state : {DevAlarmCode::Motion, DevAlarmCode::AlarmInput, DevAlarmCode::Pir, 194})
+                if (states->channelHasState(0, state))
+                    return false;
+            return true;
+        };
+        QVERIFY(QTest::qWaitFor(ended, 10000));
+        // Pictures drawn after it still show the last state's icon, the recording mark left of it.
+        QImage after = kxtest::windowPixels(pane);
+        QVERIFY(waitForMovingVideo(pane, &seen, after));
+        QVERIFY(waitForMovingVideo(pane, &after, seen));
+        QVERIFY2(kxtest::pictureDifference(after, first, icon) < 24,
+                 qPrintable(QStringLiteral("the %1 icon went when the states ended (%2 off)")
+                                .arg(picture)
+                                .arg(kxtest::pictureDifference(after, first, icon))));
+        QVERIFY2(kxtest::pictureDifference(after, second, recording) < 24,
+                 "the recording mark is not left of the kept icon");
     }
 
     // The relay edition's row at the bottom right, slot 0 at the corner: the channel's record type
