@@ -356,8 +356,11 @@ private slots:
         QFETCH(QList<int>, alarms);
         QFETCH(int, slot);
         QFETCH(QString, picture);
+        // The relay edition, as the client picks it at its start from the installation's company name.
         kxtest::EditionGuard edition;
-        Model_AppConfig::instance().setEditionFlag(EditionFlag::Relay, true);
+        Model_AppConfig::instance().applyBrand(QStringLiteral("Velmora"), QStringLiteral("1.0.0"), false,
+                                               true);
+        QVERIFY(panetest::context().config().editionFlag(EditionFlag::Relay));
         m_frames[0]->setChannel(channelOf("10.9.1.60", 0), true);
         PreviewVideo *pane = m_frames[0]->pane();
         QImage seen;
