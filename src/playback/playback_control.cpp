@@ -54,21 +54,36 @@ void PlaybackControl::playOrPause()
         pauseVideo(QStringLiteral("pause"));
 }
 
-void PlaybackControl::startSyncSession(devBase *device)
+bool PlaybackControl::startSyncSession(devBase *device)
 {
     m_syncDevice = device;
-    if (!device || m_syncMembers.isEmpty())
-        return;
-    SyncPlaybackRequest r;
-    r.receiver = m_receiver;
-    r.context = m_receiver;
-    m_syncSession = device->startSyncPlayback(m_syncMembers, r);
-    if (!m_syncSession)
-        return;
+    if (m_syncMembers.isEmpty())
+        return false;
+    if (device) {
+        SyncPlaybackRequest r;
+        r.receiver = m_receiver;
+        r.context = m_receiver;
+        m_syncSession = device->startSyncPlayback(m_syncMembers, r);
+    }
+    if (!m_syncSession) {
+        // Nothing plays: the prepared panes are not left looking as if they played.
+        const QList<SessionId> members = m_syncMembers;
+        m_syncMembers.clear();
+        for (Widget_Playback_Video *pane : m_ui.panes) {
+            if (pane->session() && members.contains(pane->session()))
+                pane->stopAfterGroupRefused();
+        }
+        m_syncDevice = nullptr;
+        setPlayButtonState(false, 0);
+        m_ui.calendar()->setEnabled(!m_ui.anyPanePlays());
+        pbui::notice(Text::TheVideoCouldNotBeOpened);
+        return false;
+    }
     m_ui.syncTimer()->start();
     m_ui.timeLine()->setPlaying(0, true, true);
     m_ui.button("m_pBtnPlayControl")->setEnabled(true);
     setPlayButtonState(true, 2);
+    return true;
 }
 
 void PlaybackControl::endSyncSession()
@@ -118,9 +133,9 @@ void PlaybackControl::playVideo()
             m_syncMembers << pane->session();
         }
     }
-    if (started && !m_syncSession && device)
+    if (started && !m_syncSession)
         startSyncSession(device);
-    if (started)
+    if (m_syncSession)
         m_ui.calendar()->setEnabled(false);
 }
 

@@ -54,7 +54,9 @@ public:
     void onSyncStatus(const char *data, int length);
     void onPauseOrStartPreview(bool start);
     void onGridPlayStateChange(bool playing);
-    void startSyncSession(devBase *device);
+    // Starts the group of the prepared members; a group that does not start stops their panes and
+    // says so. False when no group plays.
+    bool startSyncSession(devBase *device);
     void endSyncSession();
 
     // ---- sound ---------------------------------------------------------------------------------

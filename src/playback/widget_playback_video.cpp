@@ -363,6 +363,15 @@ void Widget_Playback_Video::stopPlay()
         emit updateVideoSpeed(pbpage::kSpeedNormal);
 }
 
+void Widget_Playback_Video::stopAfterGroupRefused()
+{
+    const SessionId own = m_session;
+    devBase *device = m_device;
+    stopPlay();
+    if (own && device && m_synchronous)
+        device->stopPlayback(own);
+}
+
 int Widget_Playback_Video::sendWord(const char *word)
 {
     devBase *dev = deviceObject();

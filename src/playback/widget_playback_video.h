@@ -77,6 +77,9 @@ public:
     // ---- play control ------------------------------------------------------------------------
     void startPlay();
     void stopPlay();
+    // A synchronous group that did not start hands its members back as ordinary jobs: the pane
+    // stops and ends its own.
+    void stopAfterGroupRefused();
     void pausePlay(const QString &word);
     int normalPlay();
     int playFaster();

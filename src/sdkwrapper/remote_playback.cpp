@@ -369,7 +369,15 @@ bool remote_playback::startNetwork()
 
 int remote_playback::start_record_play()
 {
-    return startNetwork() ? kWrapperOk : kWrapperFail;
+    if (startNetwork())
+        return kWrapperOk;
+    // The group's start of a prepared job was refused: the job plays nothing, so it is neither left
+    // running nor prepared for a group any more, and its owner ends it as an ordinary job.
+    setRunning(false);
+    m_syncPlay.store(false);
+    wrapper_log("[%s ch:%d] call <remote_playback start_record_play> result:fail\n", m_logName.c_str(),
+                m_channel);
+    return kWrapperFail;
 }
 
 int remote_playback::stop_record_play()

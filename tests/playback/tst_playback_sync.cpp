@@ -3,6 +3,9 @@
 #include "kx_test.h"
 #include "playback_fixture.h"
 
+#include "app/language_text_table.h"
+#include "sim/world_control.h"
+
 using namespace pbtest;
 
 class tst_playback_sync : public QObject, public PageFixture {
@@ -23,7 +26,11 @@ private slots:
         openPage();
     }
 
-    void cleanup() { stop(); }
+    void cleanup()
+    {
+        kxsim::WorldControl::instance().clearFailures();
+        stop();
+    }
 
     // Four channels play in one synchronised session: the pictures move, the shown times stay within
     // a second of each other through pause, 4x, 1/4x and a seek.
@@ -82,6 +89,33 @@ private slots:
         click(button("m_pBtnStop"));
         QCOMPARE(m_page->syncSession(), SessionId(0));
         QVERIFY(QTest::qWaitFor([&] { return !panes.first()->isPlaying(); }, 5000));
+    }
+
+    // The device refuses the group's start: no pane is left looking as if it played, the play button
+    // offers play again, the calendar takes another day and the person is told; the next play plays.
+    void aRefusedGroupStartSaysSo()
+    {
+        checkFourChannels();
+        searchToday();
+        setSync(true);
+        kxsim::WorldControl::instance().failNext(kxsim::Call::RecordPlay, 0);
+        click(button("m_pBtnPlay"));
+        QCOMPARE(m_page->syncSession(), SessionId(0));
+        QCOMPARE(panetest::lastNotice(), textById(Text::TheVideoCouldNotBeOpened));
+        const QList<Widget_Playback_Video *> panes = firstFour();
+        for (Widget_Playback_Video *p : panes) {
+            QVERIFY2(!p->isPlaying(), qPrintable(QStringLiteral("window %1").arg(p->windowIndex() + 1)));
+            QCOMPARE(p->session(), SessionId(0));
+        }
+        QCOMPARE(m_page->playState(), 0);
+        QCOMPARE(button("m_pBtnPlay")->toolTip(), textById(Text::Play));
+        QVERIFY(m_page->calendar()->isEnabled());
+
+        click(button("m_pBtnPlay"));
+        QVERIFY(m_page->syncSession() != 0);
+        QCOMPARE(m_page->syncMembers().size(), 4);
+        QVERIFY(waitPlaying(panes));
+        QVERIFY(waitForMovingPane(panes.first()));
     }
 
     // One pane on its own stream: single frames move the picture one step at a time.

@@ -148,10 +148,18 @@ private slots:
         QVERIFY(a);
         if (deviceRefuses)
             kxsim::WorldControl::instance().failNext(kxsim::Call::RecordPlay, 0);
+        LogCapture log;
         QVERIFY(!startGroup({a, nullptr}));
         QCOMPARE(a->networkStarts(), 1);
         QVERIFY(base_instance::isLive(a));
         QVERIFY(!a->is_sync_play());
+        if (deviceRefuses) {
+            // A refused start plays nothing: the job is not left as running.
+            QVERIFY(!a->running());
+            QVERIFY(!a->networkRunning());
+            QVERIFY(log.contains(QString::fromStdString(a->logName()) +
+                                 " ch:0] call <remote_playback start_record_play> result:fail"));
+        }
         QVERIFY(s.session->hasInstance(a));
         // Back with its owner: the session's removal path now deletes it.
         QCOMPARE(s.session->destroy_instance(a), 0);
