@@ -150,6 +150,26 @@ bool usableAudioTrack(const AVCodecParameters *par, Codec *codec)
 // packet is cut into 40 ms frames).
 constexpr int kMaxAudioPacketBytes = 64 * 1024;
 
+// The input format libavformat picks for the file from its first bytes (as its own open does);
+// null when the file cannot be read or no format takes it.
+const AVInputFormat *probedFormat(const QByteArray &path)
+{
+    AVIOContext *io = nullptr;
+    if (avio_open(&io, path.constData(), AVIO_FLAG_READ) < 0)
+        return nullptr;
+    const AVInputFormat *format = nullptr;
+    if (av_probe_input_buffer2(io, &format, path.constData(), nullptr, 0, 0) < 0)
+        format = nullptr;
+    avio_closep(&io);
+    return format;
+}
+
+// The ISO base media demuxer, which reads every top-level box of a file whatever the first one.
+bool isMovDemuxer(const AVInputFormat *format)
+{
+    return format && format->name && std::strstr(format->name, "mp4") != nullptr;
+}
+
 class AvFileSource : public FrameSource {
 public:
     ~AvFileSource() override
@@ -163,8 +183,13 @@ public:
     {
         const QByteArray p = QFile::encodeName(path);
         boundLibraryAllocations();
+        // The demuxer the file is opened with is the one its first bytes choose now, so what is
+        // bounded below is what is then opened.
+        const AVInputFormat *format = probedFormat(p);
+        if (!format)
+            return OpenResult::AccessError;
         // What the file as a whole claims, before the demuxer makes room for any of it.
-        const Mp4Claims claims = mp4Claims(path);
+        const Mp4Claims claims = mp4Claims(path, kMaxMp4IndexBytes, isMovDemuxer(format));
         if (claims.isMp4 && claims.bytes() > kMaxMp4IndexBytes) {
             qWarning(
                 "%s: refused, its tables and fragments claim %lld samples, %lld entries and %lld fragments",
@@ -172,7 +197,7 @@ public:
                 static_cast<long long>(claims.entries), static_cast<long long>(claims.fragments));
             return OpenResult::AccessError;
         }
-        if (avformat_open_input(&m_fmt, p.constData(), nullptr, nullptr) < 0)
+        if (avformat_open_input(&m_fmt, p.constData(), format, nullptr) < 0)
             return OpenResult::AccessError;
         const bool isMp4 = m_fmt->iformat && m_fmt->iformat->name && std::strstr(m_fmt->iformat->name, "mp4");
         const OpenResult noVideo = isMp4 ? OpenResult::UnknownMp4 : OpenResult::AccessError;

@@ -64,7 +64,10 @@ bool isContainer(const char *type)
 
 class Scanner {
 public:
-    Scanner(WindowReader &reader, int64_t stopAt) : m_reader(reader), m_stopAt(stopAt) {}
+    Scanner(WindowReader &reader, int64_t stopAt, bool asMp4)
+        : m_reader(reader), m_stopAt(stopAt), m_asMp4(asMp4)
+    {
+    }
 
     // The boxes between `from` and `to`, `depth` deep.
     void boxes(int64_t from, int64_t to, int depth)
@@ -90,9 +93,9 @@ public:
                 return;  // the demuxer stops at a box that does not fit
             const int64_t end = at + size;
             if (depth == 0 && at == 0)
-                m_claims.isMp4 = isType(type, "ftyp") || isType(type, "moov") || isType(type, "styp") ||
-                                 isType(type, "moof") || isType(type, "mdat") || isType(type, "free") ||
-                                 isType(type, "skip") || isType(type, "wide");
+                m_claims.isMp4 = m_asMp4 || isType(type, "ftyp") || isType(type, "moov") ||
+                                 isType(type, "styp") || isType(type, "moof") || isType(type, "mdat") ||
+                                 isType(type, "free") || isType(type, "skip") || isType(type, "wide");
             if (!m_claims.isMp4)
                 return;
             if (isType(type, "moof"))
@@ -149,19 +152,20 @@ private:
 
     WindowReader &m_reader;
     int64_t m_stopAt;
+    bool m_asMp4;
     Mp4Claims m_claims;
     int64_t m_boxes = 0;
 };
 
 }  // namespace
 
-Mp4Claims mp4Claims(const QString &path, int64_t stopAtBytes)
+Mp4Claims mp4Claims(const QString &path, int64_t stopAtBytes, bool asMp4)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 8)
         return Mp4Claims();
     WindowReader reader(file.handle(), file.size());
-    Scanner scanner(reader, stopAtBytes);
+    Scanner scanner(reader, stopAtBytes, asMp4);
     scanner.boxes(0, reader.size(), 0);
     return scanner.claims();
 }

@@ -23,7 +23,7 @@ constexpr int64_t kMp4EntryCost = 16;
 constexpr int64_t kMp4FragmentCost = 128;
 
 struct Mp4Claims {
-    bool isMp4 = false;  // the file starts as an ISO base media file
+    bool isMp4 = false;  // the file reads as an ISO base media file
     int64_t samples = 0;
     int64_t entries = 0;
     int64_t fragments = 0;
@@ -35,6 +35,9 @@ struct Mp4Claims {
 
 // Reads the boxes of the file (headers and counts only, each read bounded) and adds up what they
 // claim; stops early once the claims pass `stopAtBytes`. A file that cannot be read claims nothing.
-Mp4Claims mp4Claims(const QString &path, int64_t stopAtBytes = kMaxMp4IndexBytes);
+// `asMp4`: the demuxer takes the file as MP4 whatever its first box (it reads past boxes it does
+// not know), so its boxes are read from the start; otherwise only a file whose first box is one of
+// the format's own is.
+Mp4Claims mp4Claims(const QString &path, int64_t stopAtBytes = kMaxMp4IndexBytes, bool asMp4 = false);
 
 }  // namespace kxmedia

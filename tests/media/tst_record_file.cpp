@@ -365,7 +365,8 @@ private slots:
 
     // Every seed of the media readers' fuzzing (tools/fuzz/corpus/media), crafted ones among them: a
     // fragment claiming just under the per-allocation bound (5.3 million samples), six fragments of a
-    // million each, a fragment of 84 million. Each opens and plays, or is refused, with the process
+    // million each, a fragment of 84 million, a box of no known type before a fragment's claims (the
+    // demuxer reads past it). Each opens and plays, or is refused, with the process
     // holding at most 100 MiB more at its peak: what the file as a whole claims is bounded, not only
     // each allocation.
     void seedsPlayOrAreRefusedWithinTheBound_data()
@@ -375,7 +376,8 @@ private slots:
         const QDir seeds(kxtest::sourceDir() + QStringLiteral("/tools/fuzz/corpus/media"));
         const QStringList crafted{QStringLiteral("fragment-claims-millions.mp4"),
                                   QStringLiteral("fragment-claims-under-allocation-cap.mp4"),
-                                  QStringLiteral("fragments-claim-a-million-each.mp4")};
+                                  QStringLiteral("fragments-claim-a-million-each.mp4"),
+                                  QStringLiteral("leading-box-before-fragment-claims.mp4")};
         const QStringList files = seeds.entryList(QDir::Files, QDir::Name);
         QVERIFY(files.size() >= 6);
         for (const QString &f : crafted)
