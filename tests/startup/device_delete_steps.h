@@ -1,5 +1,5 @@
-// The road step that deletes a device as a person does: its row's delete button on the added-devices
-// page, then Yes in the question.
+// The road steps that add the recorder and delete a device as a person does: its row's delete button
+// on the added-devices page, then Yes in the question.
 #pragma once
 
 #include "client_run.h"
@@ -12,7 +12,19 @@
 
 #include <QTableView>
 
+#include <functional>
+
 namespace devicedeletesteps {
+
+const QString kRecorder = QStringLiteral("Lobby NVR");
+
+// Adds the recorder on the device management page, opened from its home tile, and waits until it is
+// on line.
+inline bool addRecorderOnline(MainWindow *window)
+{
+    return roadtest::addDeviceFromHome(window, kRecorder, QStringLiteral("192.168.1.64")) &&
+           QTest::qWaitFor([] { return roadtest::deviceOnline(kRecorder); }, 60000);
+}
 
 // Presses the delete button of the device's row on the added-devices page and confirms; the
 // question's words go to *question when given.
@@ -48,6 +60,20 @@ inline bool deleteFromList(widget_device_table *page, const QString &name, QStri
     QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     return asked;
+}
+
+// Opens the device management page from its home tile, deletes the device there and waits until it is
+// gone; shown runs once the page shows, before the delete.
+inline bool deleteFromHome(MainWindow *window, const QString &name, QString *question = nullptr,
+                           const std::function<void()> &shown = {})
+{
+    auto *devices = roadtest::openFromHome<widget_device_table>(window, 6, 60000);
+    if (!devices)
+        return false;
+    if (shown)
+        shown();
+    return deleteFromList(devices, name, question) &&
+           QTest::qWaitFor([name] { return !roadtest::deviceNamed(name); }, 60000);
 }
 
 }  // namespace devicedeletesteps

@@ -110,12 +110,7 @@ private slots:
 
                 guard.step(QStringLiteral("deleting the recorder"));
                 recorderRowsBefore = rowsStartingWith(table, kRecorder);
-                userstest::click(window->homePage()->tile(6));
-                auto *devices = findIn<widget_device_table>(window);
-                QVERIFY(devices);
-                QVERIFY(QTest::qWaitFor([&] { return devices->isVisible(); }, 60000));
-                deleted = devicedeletesteps::deleteFromList(devices, kRecorder) &&
-                          QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 60000);
+                deleted = devicedeletesteps::deleteFromHome(window, kRecorder);
                 recorderRowsAfter = rowsStartingWith(table, kRecorder);
                 cameraRowsAfter = rowsStartingWith(table, kCamera);
             }();

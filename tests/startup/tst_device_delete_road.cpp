@@ -1,22 +1,14 @@
 #include "device_delete_steps.h"
 #include "face_alarm_road.h"
 
-#include "devicemgmt/kx_equipment_delegate.h"
-#include "devicemgmt/kx_equipment_model.h"
-#include "devicemgmt/widget_device_table.h"
-#include "widgets/widget_confirm_box.h"
-
 #include <QTabWidget>
-#include <QTableView>
 
 void kx_shell_page_register_7();
 
 namespace devicedeleteroad {
 
 using namespace roadtest;
-using devicedeletesteps::deleteFromList;
-
-const QString kRecorder = QStringLiteral("Lobby NVR");
+using namespace devicedeletesteps;
 
 // The alarm configuration page shows a recorder's channel; the recorder is deleted on the device
 // management page; back on the alarm configuration page nothing of it can be edited or saved.
@@ -39,8 +31,7 @@ private slots:
             MainWindow *window = MainWindow::firstMainWindow();
             [&] {
                 guard.step(QStringLiteral("adding the recorder"));
-                QVERIFY(addDeviceFromHome(window, kRecorder, QStringLiteral("192.168.1.64")));
-                QVERIFY(QTest::qWaitFor([] { return deviceOnline(kRecorder); }, 60000));
+                QVERIFY(addRecorderOnline(window));
 
                 guard.step(QStringLiteral("a channel on the alarm configuration page"));
                 userstest::click(window->homePage()->tile(7));
@@ -51,12 +42,7 @@ private slots:
                 pickedEditable = alarms->tabs()->isEnabled() && alarms->saveButton()->isEnabled();
 
                 guard.step(QStringLiteral("deleting the recorder"));
-                userstest::click(window->homePage()->tile(6));
-                auto *devices = findIn<widget_device_table>(window);
-                QVERIFY(devices);
-                QVERIFY(QTest::qWaitFor([&] { return devices->isVisible(); }, 60000));
-                deleted = deleteFromList(devices, kRecorder, &question) &&
-                          QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 60000);
+                deleted = deleteFromHome(window, kRecorder, &question);
 
                 guard.step(QStringLiteral("back on the alarm configuration page"));
                 userstest::click(window->homePage()->tile(7));

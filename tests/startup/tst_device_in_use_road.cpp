@@ -1,13 +1,9 @@
 #include "device_delete_steps.h"
 
-#include "devicemgmt/widget_device_table.h"
-
 namespace deviceinuseroad {
 
 using namespace roadtest;
-using devicedeletesteps::deleteFromList;
-
-const QString kRecorder = QStringLiteral("Lobby NVR");
+using namespace devicedeletesteps;
 
 class TstDeviceInUseRoad : public RoadTest {
     Q_OBJECT
@@ -30,8 +26,7 @@ private slots:
             MainWindow *window = MainWindow::firstMainWindow();
             [&] {
                 guard.step(QStringLiteral("adding the recorder"));
-                QVERIFY(addDeviceFromHome(window, kRecorder, QStringLiteral("192.168.1.64")));
-                QVERIFY(QTest::qWaitFor([] { return deviceOnline(kRecorder); }, 60000));
+                QVERIFY(addRecorderOnline(window));
 
                 guard.step(QStringLiteral("its first channel in live"));
                 KXPreview *live = showLivePage(window);
@@ -41,12 +36,10 @@ private slots:
                 opened = QTest::qWaitFor([pane] { return pane->isPlaying(); }, 30000);
 
                 guard.step(QStringLiteral("deleting the recorder"));
-                auto *devices = openFromHome<widget_device_table>(window, 6, 60000);
-                QVERIFY(devices);
-                suspended =
-                    !live->isVisible() && pane->isSuspended() && !pane->isPlaying() && pane->channel();
-                deleted = deleteFromList(devices, kRecorder, &question) &&
-                          QTest::qWaitFor([] { return !deviceNamed(kRecorder); }, 60000);
+                deleted = deleteFromHome(window, kRecorder, &question, [&] {
+                    suspended =
+                        !live->isVisible() && pane->isSuspended() && !pane->isPlaying() && pane->channel();
+                });
                 paneKeepsChannel = pane->channel() != nullptr;
             }();
             guard.step(QStringLiteral("quitting"));
