@@ -32,7 +32,9 @@ class DeviceIteminfo;
 // (makeWhenUsed): its stored number of channels, each under the name the tree stored for it. A
 // site's start-up lists thousands of devices whose channels no page shows before they log in, and
 // the tree already holds every channel's name; the pages that list a device's channels make its
-// list as they read it. Otherwise a plain list. GUI thread.
+// list as they read it. Otherwise a plain list. GUI thread: a read, const too, may make the list
+// (its members are mutable for that), so it is made only on the item's thread; a read from another
+// thread finds it not made and empty (and says so in the log).
 class DevChannelList {
 public:
     explicit DevChannelList(const DeviceIteminfo *owner) : m_owner(owner) {}

@@ -15,6 +15,7 @@
 #include <QDebug>
 #include <QJsonArray>
 #include <QSettings>
+#include <QThread>
 
 namespace {
 
@@ -435,6 +436,12 @@ void DevChannelList::make() const
 {
     if (!m_deferred)
         return;
+    // A read makes the list, const or not: only on the item's own thread, where every reader is. A
+    // read from elsewhere would write it under the readers there; it gets the empty list instead.
+    if (Q_UNLIKELY(QThread::currentThread() != m_owner->thread())) {
+        qCritical() << "the channel list of device" << m_owner->ID << "was read off the GUI thread; not made";
+        return;
+    }
     m_deferred = false;
     m_list = m_owner->storedChannelList();
 }

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <thread>
+
 using namespace treetest;
 
 class TstTreeDeviceLink : public QObject {
@@ -117,6 +119,26 @@ private slots:
         QCOMPARE(device->channels.at(1).name, QStringLiteral("renamed"));
     }
 
+    // The list is made by a read on the item's thread only: a read from another thread (a fault of
+    // that caller) leaves it unmade, so nothing writes it under the GUI thread's readers.
+    void aStoredListIsMadeOnTheItemsThreadOnly()
+    {
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2, 3);
+        device->channels.makeWhenUsed();
+        QVERIFY(!device->channels.isMade());
+        int sizeElsewhere = -1;
+        std::thread reader([&] {
+            const DeviceIteminfo *d = device;
+            sizeElsewhere = d->channels.size();
+        });
+        reader.join();
+        QCOMPARE(sizeElsewhere, 0);
+        QVERIFY(!device->channels.isMade());
+        const DeviceIteminfo *d = device;
+        QCOMPARE(d->channels.size(), 3);
+        QVERIFY(device->channels.isMade());
+    }
+
     void statesAndAlarmsReachTreeAndDistributor()
     {
         DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);
@@ -174,3 +196,5 @@ private slots:
 
 KX_TEST(TstTreeDeviceLink)
 #include "tst_tree_device_link.moc"
+
+#include <thread>
