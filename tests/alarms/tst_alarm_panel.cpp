@@ -1,5 +1,6 @@
 #include "app_context_fixture.h"
 #include "kx_test.h"
+#include "rights_source_fixture.h"
 #include "store_test_fixture.h"
 
 #include "alarms/alarm_panel_table.h"
@@ -28,11 +29,13 @@
 #include <memory>
 
 // The alarm panel's body as a guard uses it: the type filters hide and show rows, a click on a
-// snapshot opens it (a path kept with backslashes too) or says the file is gone.
+// snapshot opens it (a path kept with backslashes too) for a user who holds the capture right on its
+// channel, or says the file is gone.
 class TstAlarmPanel : public QObject {
     Q_OBJECT
 
     Model_MsgHelper m_notices;
+    kxtest::DeviceGrantsAll m_devices;
     std::unique_ptr<storetest::TempStore> m_store;
     std::unique_ptr<DeviceIteminfo> m_recorder;
     std::unique_ptr<alarm_widget> m_panel;
@@ -86,9 +89,13 @@ private slots:
         m_panel->resize(1200, 230);
         m_panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_panel.get()));
+        // The files of the panel are the administrator's unless a test says otherwise.
+        kxtest::logInAs(&m_devices, 0, QStringLiteral("admin"));
     }
     void cleanup()
     {
+        KXCurUserRight::setCurrentUser(nullptr);
+        RightsChannelSource::install(nullptr);
         m_panel.reset();
         list()->clearAllAlarms();
         list()->setVisibleTypes({0, 1, 2, 4, 9, 5, 8, 16});
@@ -182,6 +189,50 @@ private slots:
         QVERIFY(viewer->zoomFactor() > 1.0);
         QTest::mouseDClick(shown, Qt::LeftButton, {}, centre);
         QCOMPARE(viewer->zoomFactor(), 1.0);
+    }
+
+    // The snapshot is a picture of this computer, as the file page lists it: it opens for a user who
+    // holds the capture right on the alarm's channel now; anyone else is told, and nothing opens.
+    void snapshotNeedsTheCaptureRight_data()
+    {
+        QTest::addColumn<int>("userType");
+        QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("administrator") << 0 << QList<int>() << true;
+        QTest::newRow("operator with capture") << 1 << QList<int>{KXChannelRight::Capture} << true;
+        QTest::newRow("operator with live view and local playback")
+            << 1 << QList<int>{KXChannelRight::LiveView, KXChannelRight::LocalPlayBack} << false;
+        QTest::newRow("operator with no right") << 1 << QList<int>() << false;
+    }
+    void snapshotNeedsTheCaptureRight()
+    {
+        QFETCH(int, userType);
+        QFETCH(QList<int>, rights);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/shot.jpg");
+        QImage image(QSize(64, 48), QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        QVERIFY(image.save(path));
+        raise(0);
+        alarm_modelitem *record = list()->alarms().last();
+        record->RecUpdataTab(path);
+        KXCurUserRight *user = kxtest::logInAs(&m_devices, userType, QStringLiteral("guard"));
+        KXChannelRight row;
+        row.GroupChannelID = qint64(record->channelId);
+        for (int right = 0; right < KXChannelRight::Count; ++right)
+            row.setFlag(right, rights.contains(right));
+        user->setChannelRight(qint64(record->channelId), row);
+        m_notices.showMessage(QStringLiteral("none"));
+        clickCell(0, 4);
+        QCOMPARE(m_panel->pictureDialog() != nullptr, opens);
+        if (opens) {
+            QCOMPARE(m_notices.popup()->contentText(), QStringLiteral("none"));
+            return;
+        }
+        QVERIFY(m_notices.popup() && m_notices.popup()->isVisible());
+        QCOMPARE(m_notices.popup()->contentText(), textById(Text::YouDoNotHavePermissionFor));
+        QCOMPARE(m_notices.popup()->noticeKind(), NoticeKind::Warning);
     }
 
     // The alarm table shows the alarm list, the event table the process's event list.

@@ -327,6 +327,10 @@ private slots:
             const auto refusalShown = [&] {
                 return noticeShown(Text::YourAccountHasNoRightTo) && popup->noticeKind() == NoticeKind::Error;
             };
+            const auto ptzRefusalShown = [&] {
+                return noticeShown(Text::YouDoNotHavePermissionFor) &&
+                       popup->noticeKind() == NoticeKind::Warning;
+            };
 
             // A page he may not have does not open, whoever asks (a hotkey, another page).
             clearNotice();
@@ -424,6 +428,8 @@ private slots:
             struct Case {
                 const char *change;
                 std::function<void()> make;
+                // Lens settings are PTZ control: refused as the PTZ panel refuses a move.
+                bool asPtz = false;
             };
             const Case cases[] = {
                 {"device add", [&] { userstest::click(devicetable::addButton(table)); }},
@@ -533,14 +539,16 @@ private slots:
                      staleChannelInFirstPane(live);
                      QTest::mouseClick(live->grid()->frames().at(0), Qt::LeftButton, {}, QPoint(20, 20));
                      live->setPTZJsonSlot(1, 0, 0);
-                 }},
+                 },
+                 true},
                 {"lens page set",
                  [&] {
                      if (KXPreview *live = showLivePage(window)) {
                          staleChannelInFirstPane(live);
                          live->setPTZconSlot(QStringLiteral("{\"AFMode\": 1}"));
                      }
-                 }},
+                 },
+                 true},
                 {"face add", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnAddClick"); }},
                 {"face delete", [&] { QMetaObject::invokeMethod(faces.get(), "OnBtnDeleteClick"); }},
                 {"face edit", [&] { QMetaObject::invokeMethod(faces.get(), "OnEditInfo", Q_ARG(int, 0)); }},
@@ -589,8 +597,9 @@ private slots:
                 if (!dialogs.opened.isEmpty())
                     failures << name + QStringLiteral(": opened ") +
                                     dialogs.opened.join(QStringLiteral(", "));
-                if (!refusalShown())
-                    failures << name + QStringLiteral(": no refusal notice shown as an error");
+                if (c.asPtz ? !ptzRefusalShown() : !refusalShown())
+                    failures << name + (c.asPtz ? QStringLiteral(": no PTZ refusal shown as a warning")
+                                                : QStringLiteral(": no refusal notice shown as an error"));
                 else if (&c == &cases[0])
                     userstest::saveShot(popup, QStringLiteral("rights-refusal-notice.png"));
                 if (storedState(m_paths.userDatabase) != before)

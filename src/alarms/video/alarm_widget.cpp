@@ -195,16 +195,26 @@ Dialog_Base *alarm_widget::pictureDialog() const
     return qobject_cast<Dialog_Base *>(m_pictureDialog);
 }
 
-bool alarm_widget::mayPlayRecording(const alarm_modelitem &record) const
+bool alarm_widget::mayUseFile(const alarm_modelitem &record, userrights::ChannelRight right) const
 {
     RightsChannel channel;
     channel.id = qint64(record.channelId);
-    // A channel no longer configured keeps its id only: its recordings are the administrator's.
+    // A channel no longer configured keeps its id only: its files are the administrator's.
     if (kxTreeModel *tree = kxTreeModel::instance()) {
         if (kxChannelData *known = tree->channelById(record.channelId))
             channel = rightsChannelOf(known);
     }
-    return userrights::holdsOn(userrights::ChannelRight::LocalPlayback, channel);
+    return userrights::holdsOn(right, channel);
+}
+
+bool alarm_widget::mayPlayRecording(const alarm_modelitem &record) const
+{
+    return mayUseFile(record, userrights::ChannelRight::LocalPlayback);
+}
+
+bool alarm_widget::mayOpenSnapshot(const alarm_modelitem &record) const
+{
+    return mayUseFile(record, userrights::ChannelRight::Capture);
 }
 
 void alarm_widget::clicked(const QModelIndex &index)
@@ -217,6 +227,12 @@ void alarm_widget::clicked(const QModelIndex &index)
     if (!record)
         return;
     if (index.column() == 4 && !record->snapshotPath.isEmpty()) {
+        // The snapshot is a picture of this computer, as the file page lists it: the person now
+        // logged in needs the channel's capture right.
+        if (!mayOpenSnapshot(*record)) {
+            m_context.notices().showNoticeOf(Text::YouDoNotHavePermissionFor);
+            return;
+        }
         record->snapshotPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
         const QFileInfo file(record->snapshotPath);
         if (!file.exists()) {

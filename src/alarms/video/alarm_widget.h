@@ -5,6 +5,7 @@
 
 #include "app/app_context.h"
 #include "app/text_ids.h"
+#include "users/rights_guard.h"
 
 #include <QFrame>
 #include <QList>
@@ -59,8 +60,12 @@ public slots:
     void SetHidePirAlarm();
 
 private:
+    // Whether the logged-in user holds the right on the alarm's channel now.
+    bool mayUseFile(const alarm_modelitem &record, userrights::ChannelRight right) const;
     // Whether the logged-in user may play the alarm's recording now.
     bool mayPlayRecording(const alarm_modelitem &record) const;
+    // Whether the logged-in user may open the alarm's snapshot now.
+    bool mayOpenSnapshot(const alarm_modelitem &record) const;
 
     AppContext m_context;
     alarm_tablemodel *m_alarms;

@@ -19,7 +19,6 @@
 #include "liveview/panes/video_pane_frame.h"
 #include "ptz/ptz_control_widget.h"
 #include "users/kx_cur_user_right.h"
-#include "users/rights_guard.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -59,11 +58,16 @@ kxDev *deviceObjectOf(const LiveChannel *channel)
     return device ? device->device() : nullptr;
 }
 
-// Lens settings are PTZ control of the channel: the user's PTZ right on it now; refused, told.
-bool mayControlLens(const LiveChannel *channel)
+// Lens settings are PTZ control of the channel: the user's PTZ right on it now; refused, told as the
+// PTZ panel's moves are told.
+bool mayControlLens(const LiveChannel *channel, Model_MsgHelper &notices)
 {
     KXCurUserRight *rights = KXCurUserRight::current();
-    return userrights::checkHeld(rights && rights->canControlPtz(channel->rightsChannel()), "PTZ control");
+    if (rights && rights->canControlPtz(channel->rightsChannel()))
+        return true;
+    qWarning("rights: a lens setting that needs the PTZ control right was refused");
+    liveNotice(notices, Text::YouDoNotHavePermissionFor);
+    return false;
 }
 
 }  // namespace
@@ -169,7 +173,7 @@ void LivePtzRelay::setLensParamText(const QString &param)
     m_grid->controlBarManager()->hideControlBar();
     LiveChannel *channel = selectedChannel();
     kxDev *dev = deviceObjectOf(channel);
-    if (!dev || !mayControlLens(channel))
+    if (!dev || !mayControlLens(channel, m_context.notices()))
         return;
     const QJsonObject request{{"message", kLensPage}, {"type", channel->channelNo()}, {"data", ""}};
     dev->setParamAsync(indentedJson(request), param, kLensPage, m_receiver);
@@ -179,7 +183,7 @@ void LivePtzRelay::setLensModes(int AFMode, int PowerMode, int TDNAF)
 {
     m_grid->controlBarManager()->hideControlBar();
     LiveChannel *channel = selectedChannel();
-    if (!deviceObjectOf(channel) || !mayControlLens(channel))
+    if (!deviceObjectOf(channel) || !mayControlLens(channel, m_context.notices()))
         return;
     const QJsonObject entry{
         {"Channel", channel->channelNo()}, {"FocusMode", AFMode}, {"PowerMode", PowerMode}, {"TDNAF", TDNAF}};

@@ -340,9 +340,9 @@ private slots:
         QVERIFY(!deviceTalkActive());
     }
 
-    // Without the PTZ right on the channel a lens mode chosen in either panel is refused with an
-    // error and nothing is written to the camera's lens page or sent as a lens message. (Before the
-    // tests below change the stored modes.)
+    // Without the PTZ right on the channel a lens mode chosen in either panel is refused with the
+    // PTZ panel's warning and nothing is written to the camera's lens page or sent as a lens message. (Before
+    // the tests below change the stored modes.)
     void lensModesNeedThePtzRight_data()
     {
         QTest::addColumn<int>("channel");
@@ -371,8 +371,9 @@ private slots:
         af->setCurrentIndex(1);
         Widget_Popup *popup = Model_MsgHelper::instance()->popup();
         QVERIFY(popup && popup->isVisible());
-        QCOMPARE(popup->contentText(), textById(Text::YourAccountHasNoRightTo));
-        QCOMPARE(popup->noticeKind(), NoticeKind::Error);
+        // Told as the PTZ panel's moves are told.
+        QCOMPARE(popup->contentText(), textById(Text::YouDoNotHavePermissionFor));
+        QCOMPARE(popup->noticeKind(), NoticeKind::Warning);
         QCoreApplication::processEvents();
         QVERIFY(lensSets().isEmpty());
         QVERIFY(jsonSets("setAfocusInfo").isEmpty());
