@@ -204,6 +204,18 @@ const QMap<QString, OnvifService::Handler> &OnvifService::handlers()
     return table;
 }
 
+// The event service's calls, the only ones its address and its subscriptions' answer.
+static bool isEventOperation(const QString &operation)
+{
+    static const QStringList kOperations{QStringLiteral("GetEventProperties"),
+                                         QStringLiteral("CreatePullPointSubscription"),
+                                         QStringLiteral("Subscribe"),
+                                         QStringLiteral("PullMessages"),
+                                         QStringLiteral("Renew"),
+                                         QStringLiteral("Unsubscribe")};
+    return kOperations.contains(operation);
+}
+
 // The calls a client makes before it knows the device's clock or services.
 bool OnvifService::needsNoAccount(const QString &operation)
 {
@@ -249,13 +261,15 @@ OnvifService::Reply OnvifService::handle(const kxsoap::HttpMessage &request)
     const bool media2 = request.target.startsWith(kMedia2Path);
     if (media2)
         it = handlers().constFind(QStringLiteral("media2:") + op);
-    if (request.target.startsWith(kSubscriptionPath) || request.target.startsWith(kEventsPath))
+    const bool events =
+        request.target.startsWith(kSubscriptionPath) || request.target.startsWith(kEventsPath);
+    if (events)
         it = handlers().constFind(QStringLiteral("events:") + op);
-    // The second media and the imaging services' calls are their own: an answer of another service
-    // of the same name would be in the other namespace with other elements (the PTZ presets for the
-    // imaging presets). Only the capabilities are answered by address.
-    if (it == handlers().constEnd() &&
-        ((!media2 && !imaging) || op == QLatin1String("GetServiceCapabilities")))
+    // The second media, the imaging and the event services' calls are their own: an answer of another
+    // service of the same name would be in the other namespace with other elements (the PTZ presets
+    // for the imaging presets). Only the capabilities are answered by address.
+    if (it == handlers().constEnd() && ((!media2 && !imaging && (!events || isEventOperation(op))) ||
+                                        op == QLatin1String("GetServiceCapabilities")))
         it = handlers().constFind(op);
     m_faultStatus = 0;
     QString answer;

@@ -1229,6 +1229,20 @@ private slots:
             << QByteArray(OnvifService::kImagingPath) << "GetCurrentPresetResponse";
         QTest::newRow("imaging has no profiles")
             << "<trt:GetProfiles/>" << QByteArray(OnvifService::kImagingPath) << "Fault";
+        QTest::newRow("events has no presets")
+            << "<tptz:GetPresets><tptz:ProfileToken>p0</tptz:ProfileToken></tptz:GetPresets>"
+            << QByteArray(OnvifService::kEventsPath) << "Fault";
+        QTest::newRow("events has no profiles")
+            << "<trt:GetProfiles/>" << QByteArray(OnvifService::kEventsPath) << "Fault";
+        QTest::newRow("a subscription has no device information")
+            << "<tds:GetDeviceInformation/>" << QByteArray(OnvifService::kSubscriptionPath) + "1"
+            << "Fault";
+        QTest::newRow("events answers its own")
+            << "<tev:GetEventProperties/>" << QByteArray(OnvifService::kEventsPath)
+            << "GetEventPropertiesResponse";
+        QTest::newRow("events capabilities")
+            << "<tev:GetServiceCapabilities/>" << QByteArray(OnvifService::kEventsPath)
+            << "GetServiceCapabilitiesResponse";
     }
     void operationsOfTheirOwnService()
     {
