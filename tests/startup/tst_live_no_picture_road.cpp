@@ -1,8 +1,10 @@
 // What a person meets on the live page when a stream brings nothing. The Hikvision DVR's "Loading
-// bay" serves only its main stream: opened from the tree, and restored in its pane after a restart,
-// it plays. "Car park" is made silent (its stream opens and brings no picture): opened from the
-// tree, its pane says so where the picture would be, opens the stream again after a wait, and plays
-// once the channel speaks again.
+// bay" serves only its main stream: opened from the tree it plays (a pane of this kind opens the main
+// stream from the tree). Its channel is stored on the sub stream, the default for live view, so the
+// pane restored after a restart asks for the sub stream: the device refuses it, the pane shows the
+// main stream's picture, and the channel keeps the sub stream as its choice. "Car park" is made
+// silent (its stream opens and brings no picture): opened from the tree, its pane says so where the
+// picture would be, opens the stream again after a wait, and plays once the channel speaks again.
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 
@@ -87,13 +89,41 @@ bool moving(PreviewVideo *pane)
     return panetest::waitForMovingVideo(pane, &seen, QImage(), 30000, &panetest::screenShot);
 }
 
-int previewsOf(int channel)
+// The streams of the channel the device served, oldest first (0 main, 1 sub).
+QList<int> streamsAsked(int channel)
 {
-    int n = 0;
+    QList<int> streams;
     for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal(QStringLiteral("preview")))
         if (e.device == kWorldDevice && e.detail.value("channel").toInt() == channel)
-            ++n;
-    return n;
+            streams << e.detail.value("stream").toInt();
+    return streams;
+}
+
+int previewsOf(int channel)
+{
+    return streamsAsked(channel).size();
+}
+
+// The pane of the main-only channel, restored on its sub stream, plays its main stream on the screen
+// and leaves the channel's choice on the sub stream; what is wrong, or empty.
+QString playsMainStreamForTheSubStream(PreviewVideo *pane, const QList<int> &askedBefore)
+{
+    if (pane->channel()->streamChoice() != 1)
+        return QStringLiteral("the channel's stream choice is %1, not the sub stream it was stored on")
+            .arg(pane->channel()->streamChoice());
+    if (pane->streamType() != 0)
+        return QStringLiteral("the pane plays stream %1, not the main stream").arg(pane->streamType());
+    // The device refuses the sub stream before it serves anything; the stream it serves is the main.
+    const QList<int> served = streamsAsked(kLoadingBay).mid(askedBefore.size());
+    if (served != QList<int>({0}))
+        return QStringLiteral(
+                   "the device served %1 streams of the channel, the last %2, not the main stream once")
+            .arg(served.size())
+            .arg(served.isEmpty() ? -1 : served.last());
+    if (!moving(pane))
+        return QStringLiteral("the pane shows no moving picture; it says \"%1\"")
+            .arg(pane->surface()->idleText());
+    return QString();
 }
 
 }  // namespace nopictureroad
@@ -157,17 +187,17 @@ private slots:
                 if (!page)
                     return QStringLiteral("no live page");
                 PreviewVideo *restored = paneAt(page, 0);
+                const QList<int> asked = streamsAsked(kLoadingBay);
                 if (!QTest::qWaitFor(
                         [&] {
-                            return restored->channel() && restored->channel()->channelNo() == kLoadingBay;
+                            return restored->channel() && restored->channel()->channelNo() == kLoadingBay &&
+                                   restored->isPlaying();
                         },
                         60000))
                     return QStringLiteral("the pane of \"Loading bay\" was not restored");
-                if (!moving(restored))
-                    return QStringLiteral(
-                               "the restored \"Loading bay\" shows no moving picture; the pane says "
-                               "\"%1\"")
-                        .arg(restored->surface()->idleText());
+                const QString wrong = playsMainStreamForTheSubStream(restored, asked);
+                if (!wrong.isEmpty())
+                    return QStringLiteral("restored after the restart: ") + wrong;
 
                 second.step(QStringLiteral("second start: the silent channel"));
                 kxsim::WorldControl::instance().setChannelSilent(kWorldDevice, kCarPark, true);

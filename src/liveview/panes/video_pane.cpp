@@ -280,13 +280,15 @@ void PreviewVideo::startPreview()
     m_activeAlarms.clear();
     m_firstFrame = false;
     m_surface->hideLogo();
-    m_streamType = int(m_channel->streamChoice());
+    // A fallback to the main stream is for this opening only: the channel keeps the person's choice.
+    m_streamType = m_mainFallback ? 0 : int(m_channel->streamChoice());
     const QString streamText = resolveStreamText(false);
     const QJsonObject request{
         {"channel", m_channelNo},
         {"stream type", streamText},
         {"auto connect", m_deviceItem->capabilities()->channelAutoConnect(m_channelNo)}};
-    m_channel->setStreamChoice(m_streamType);
+    if (!m_mainFallback)
+        m_channel->setStreamChoice(m_streamType);
     const QByteArray json = compactJson(request);
     StreamRequest r;
     r.receiver = this;
@@ -310,12 +312,12 @@ void PreviewVideo::startPreview()
         const int refusedType = m_streamType;
         const bool fallBack = refusedType != 0 && !m_mainFallback;
         rollBackFailedStart(m_countsMainStream, !fallBack);
-        // A channel that serves only its main stream refuses the others: it is opened on its main
-        // stream, as a channel the device keeps on its main stream is.
+        // A channel that serves only its main stream refuses the others: this opening takes its main
+        // stream. The channel's stream choice stays the person's, so a refusal that passes (a device
+        // busy for a moment) does not change it; the next opening asks for the chosen stream again.
         if (fallBack) {
             qWarning() << "stream" << refusedType << "refused, main stream tried, ch:" << m_channelNo;
             m_mainFallback = true;
-            m_channel->setStreamChoice(0);
             startPreview();
             m_mainFallback = false;
             if (m_stream)
