@@ -63,30 +63,43 @@ private slots:
         QStringList before;
         QStringList after;
         QPair<int, int> storedAfter;
+        QString failure = QStringLiteral("not reached");
         RunGuard first(kRunBoundMs * 2);
         first.step(QStringLiteral("first start: the recorder with eight channels"));
+        // A step that goes wrong says so and the client quits at once, not at the guard's bound.
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
-            QVERIFY(addDeviceFromHome(window, cc::kLobby, QStringLiteral("192.168.1.64")));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return deviceOnline(cc::kLobby) && channelsOf(cc::kLobby).size() == 8; }, 60000));
-            KXPreview *live = showLivePage(window);
-            QVERIFY(live);
-            before = cc::treeRows(live, cc::kLobby);
-            first.step(QStringLiteral("first start: the recorder back with four channels"));
-            QVERIFY(world.modifyDevice(cc::kLobbyWorld, [](kxsim::Device &d) { d.channels.resize(4); }));
-            world.setDeviceOnline(cc::kLobbyWorld, false);
-            QVERIFY(QTest::qWaitFor([&] { return !deviceOnline(cc::kLobby); }, 60000));
-            world.setDeviceOnline(cc::kLobbyWorld, true);
-            QVERIFY(QTest::qWaitFor([&] { return deviceOnline(cc::kLobby); }, 60000));
-            (void)QTest::qWaitFor([&] { return cc::treeRows(live, cc::kLobby).size() == 4; }, 10000);
-            after = cc::treeRows(live, cc::kLobby);
-            storedAfter = cc::stored(cc::kLobby);
+            failure = [&]() -> QString {
+                if (!addDeviceFromHome(window, cc::kLobby, QStringLiteral("192.168.1.64")))
+                    return QStringLiteral("no device page");
+                if (!QTest::qWaitFor(
+                        [&] { return deviceOnline(cc::kLobby) && channelsOf(cc::kLobby).size() == 8; },
+                        60000))
+                    return QStringLiteral("the recorder did not log in with its eight channels");
+                KXPreview *live = showLivePage(window);
+                if (!live)
+                    return QStringLiteral("no live page");
+                before = cc::treeRows(live, cc::kLobby);
+                first.step(QStringLiteral("first start: the recorder back with four channels"));
+                if (!world.modifyDevice(cc::kLobbyWorld, [](kxsim::Device &d) { d.channels.resize(4); }))
+                    return QStringLiteral("the world has no recorder to change");
+                world.setDeviceOnline(cc::kLobbyWorld, false);
+                if (!QTest::qWaitFor([&] { return !deviceOnline(cc::kLobby); }, 60000))
+                    return QStringLiteral("the recorder did not go off line");
+                world.setDeviceOnline(cc::kLobbyWorld, true);
+                if (!QTest::qWaitFor([&] { return deviceOnline(cc::kLobby); }, 60000))
+                    return QStringLiteral("the recorder did not come back on line");
+                (void)QTest::qWaitFor([&] { return cc::treeRows(live, cc::kLobby).size() == 4; }, 10000);
+                after = cc::treeRows(live, cc::kLobby);
+                storedAfter = cc::stored(cc::kLobby);
+                return QString();
+            }();
             first.step(QStringLiteral("first start: quitting"));
             quitThroughTitleBar(window);
         });
         QCOMPARE(runClient(), 0);
         QVERIFY2(!first.fired(), qPrintable(first.report()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(before.size(), 8);
         QCOMPARE(after, before.mid(0, 4));
         QCOMPARE(storedAfter, qMakePair(4, 4));
@@ -95,20 +108,27 @@ private slots:
         QVERIFY(startAgainAsAdmin(m_paths));
         QStringList atStart;
         QStringList online;
+        failure = QStringLiteral("not reached");
         RunGuard second(kRunBoundMs);
         second.step(QStringLiteral("second start: the stored channels"));
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
-            KXPreview *live = showLivePage(window);
-            QVERIFY(live);
-            atStart = cc::treeRows(live, cc::kLobby);
-            QVERIFY(QTest::qWaitFor([&] { return deviceOnline(cc::kLobby); }, 60000));
-            online = cc::treeRows(live, cc::kLobby);
+            failure = [&]() -> QString {
+                KXPreview *live = showLivePage(window);
+                if (!live)
+                    return QStringLiteral("no live page");
+                atStart = cc::treeRows(live, cc::kLobby);
+                if (!QTest::qWaitFor([&] { return deviceOnline(cc::kLobby); }, 60000))
+                    return QStringLiteral("the recorder did not log in after the restart");
+                online = cc::treeRows(live, cc::kLobby);
+                return QString();
+            }();
             second.step(QStringLiteral("second start: quitting"));
             quitThroughTitleBar(window);
         });
         QCOMPARE(runClient(), 0);
         QVERIFY2(!second.fired(), qPrintable(second.report()));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(atStart, before.mid(0, 4));
         QCOMPARE(online, before.mid(0, 4));
     }
