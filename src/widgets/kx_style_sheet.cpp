@@ -24,9 +24,11 @@ struct EditionLook {
     QRgb mark;              // calendar mark
 };
 
-// The selected day's blue is dark enough for its white digits (about 5:1), also while the calendar
-// takes no clicks (black digits would read at 4:1 on it, and not at all on the editions' darker
-// grounds); the alert red for its white title (about 5.7:1).
+// Contrast of the default colours with their texts. The title bar's blue, rgb(15,76,178), carries its
+// white title at 7.8:1 (black would read at 2.7:1). The selected day's lighter blue, rgb(36,113,163),
+// carries its white digits at 5.3:1, also while the calendar takes no clicks (black digits would read
+// at 4.0:1 on it, and not at all on the editions' darker grounds). The alert red, rgb(196,38,38),
+// carries its white title at 5.7:1.
 const EditionLook kDefaultLook = {
     EditionFlag::Count, "rgb(15,76,178)", "rgb(196, 38, 38)", "white", "rgb(172, 203, 219)",
     "rgb(36,113,163)",  "black",          qRgb(255, 85, 0)};
