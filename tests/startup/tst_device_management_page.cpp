@@ -22,10 +22,17 @@
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "world_control.h"
+#include "kxonvif_net.h"
+#include "http_message.h"
+#include "ws_discovery.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QNetworkDatagram>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUdpSocket>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -487,6 +494,106 @@ private slots:
         const QString all = shown.join('\n');
         QVERIFY2(all.contains("V3.2.1") && all.contains("V3.3.0") && all.contains("KX-N8208"),
                  qPrintable(all));
+    }
+
+    // Two ONVIF devices behind one address and port (a gateway with several devices behind one port),
+    // each answering the search with its own endpoint and device service address: the ONVIF search
+    // lists both, both are added as two devices, and each logs in at its own service.
+    void twinsBehindOnePortAreListedAndAddedApart()
+    {
+        // The gateway: every request's target noted, each answered with an error (the login's first
+        // request is enough to show which service it asks).
+        QTcpServer gateway;
+        QVERIFY(gateway.listen(QHostAddress::LocalHost, 0));
+        QSet<QByteArray> targets;
+        connect(&gateway, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = gateway.nextPendingConnection()) {
+                auto buffer = std::make_shared<QByteArray>();
+                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+                connect(s, &QTcpSocket::readyRead, s, [&targets, s, buffer] {
+                    buffer->append(s->readAll());
+                    kxsoap::HttpMessage request;
+                    while (kxsoap::readHttpMessage(*buffer, true, false, &request) ==
+                           kxsoap::HttpRead::Done) {
+                        targets.insert(request.target);
+                        buffer->remove(0, request.consumed);
+                        s->write(kxsoap::httpResponse(500, "text/plain", "not now"));
+                    }
+                });
+            }
+        });
+        const auto serviceAddress = [&](int device) {
+            return QStringLiteral("http://127.0.0.1:%1/onvif/dev%2/device_service")
+                .arg(gateway.serverPort())
+                .arg(device);
+        };
+        QUdpSocket answerer;
+        QVERIFY(answerer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+        connect(&answerer, &QUdpSocket::readyRead, this, [&] {
+            while (answerer.hasPendingDatagrams()) {
+                const QNetworkDatagram probe = answerer.receiveDatagram();
+                QString id;
+                QStringList types;
+                if (!kxsoap::readProbe(probe.data(), &id, &types))
+                    continue;
+                for (int device = 1; device <= 2; ++device)
+                    answerer.writeDatagram(
+                        kxsoap::probeMatchMessage(
+                            id, QStringLiteral("urn:uuid:0000000%1-behind-one-port").arg(device),
+                            {QStringLiteral("onvif://www.onvif.org/name/Twin%1").arg(device)},
+                            serviceAddress(device)),
+                        probe.senderAddress(), quint16(probe.senderPort()));
+            }
+        });
+        kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), answerer.localPort()}});
+        struct Targets {
+            ~Targets() { kxonvif::setProbeTargets({}); }
+        } restore;
+
+        showLanTab();
+        QVERIFY(searched());
+        KXXPComboBox *kinds = devicedialog::find<KXXPComboBox>(lan(), "m_pComDevType");
+        kinds->setFocus();
+        QTest::keyClick(kinds, Qt::Key_End);
+        QCOMPARE(kinds->currentData().toInt(), 3);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rowOf(found(), "Twin1") >= 0 && rowOf(found(), "Twin2") >= 0 &&
+                       !m_page->waitingDialog();
+            },
+            30000));
+        clickCheckBox(lan()->tableView(), rowOf(found(), "Twin1"));
+        clickCheckBox(lan()->tableView(), rowOf(found(), "Twin2"));
+        QCOMPARE(devicedialog::find<QLabel>(lan(), "m_pSelectNumLab")->text(), QStringLiteral("2"));
+        userstest::whenModal<Widget_Device_Online_Add>([&](Widget_Device_Online_Add *dialog) {
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_user"),
+                                QStringLiteral("admin"));
+            userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "lineEdit_passwd"),
+                                QStringLiteral("pw"));
+            userstest::click(devicedialog::find<QPushButton>(dialog, "m_pBtnAdd"));
+        });
+        userstest::click(devicedialog::find<QPushButton>(lan(), "m_pBtnAddDevice"));
+
+        QVERIFY(QTest::qWaitFor([&] { return m_devices->roster->devices().size() == 2; }, 30000));
+        QSet<QString> paths;
+        for (const DeviceIteminfo *device : m_devices->roster->devices()) {
+            QCOMPARE(int(device->FactoryType), int(DeviceKind::Onvif));
+            QCOMPARE(device->Address, QStringLiteral("127.0.0.1"));
+            QCOMPARE(int(device->Port), int(gateway.serverPort()));
+            paths.insert(device->DeviceID);
+        }
+        QCOMPARE(paths, (QSet<QString>{"/onvif/dev1/device_service", "/onvif/dev2/device_service"}));
+        // Each logs in at its own device service.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return targets.contains("/onvif/dev1/device_service") &&
+                                targets.contains("/onvif/dev2/device_service");
+                     },
+                     30000),
+                 QByteArrayList(targets.begin(), targets.end()).join(' ').constData());
+        // Both rows are marked added.
+        QVERIFY(found()->index(rowOf(found(), "Twin1"), 0).data(KXOnlineDevicesModel::AddedRole).toBool());
+        QVERIFY(found()->index(rowOf(found(), "Twin2"), 0).data(KXOnlineDevicesModel::AddedRole).toBool());
     }
 };
 
