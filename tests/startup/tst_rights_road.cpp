@@ -2,6 +2,7 @@
 #include "device_dialog_widgets.h"
 #include "client_run.h"
 #include "device_table_widgets.h"
+#include "emap_drop.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "attendance/kx_repeat_visitors_detail.h"
@@ -50,7 +51,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QStyleOptionButton>
-#include <QDropEvent>
 #include <QGroupBox>
 #include <QImage>
 #include <QSqlDatabase>
@@ -377,10 +377,20 @@ private slots:
             const QString facePicture = files.filePath(QStringLiteral("face.jpg"));
             QImage(120, 160, QImage::Format_RGB32).save(facePicture);
             KXRepeatVisitorsDetailInfomation visitor(*Model_MsgHelper::instance());
+            // The e-map channel tree beside the map's canvas in one window: the camera is dragged from
+            // the tree to the map with the mouse.
+            QWidget mapWindow;
+            mapWindow.resize(1100, 600);
             KXEditEmapWidget canvas(context);
-            canvas.resize(800, 600);
+            canvas.setParent(&mapWindow);
+            canvas.setGeometry(0, 0, 800, 600);
             canvas.openMap(&siteMap, 800, 600);
-            canvas.show();
+            KXEmapTreeView mapTree(context.tree());
+            mapTree.setParent(&mapWindow);
+            mapTree.setModel(context.tree());
+            mapTree.setGeometry(810, 0, 280, 600);
+            mapWindow.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&mapWindow));
             // The whole picture in view, as the fit button shows it.
             QTest::mouseClick(canvas.movePanel()->button("m_pButtonFull"), Qt::LeftButton);
             QVERIFY(!canvas.mapRect().isEmpty());
@@ -392,8 +402,6 @@ private slots:
             kxWebPage webPage(context.config(), context.notices());
             webPage.setDevice(lobby);
             std::unique_ptr<widget_channel_add> channelAdd(new widget_channel_add(context, nullptr));
-            KXEmapTreeView mapTree(context.tree());
-            emapdrag::setTestSource(&mapTree);
             auto *table = findIn<widget_device_table>(devices.get());
             auto *groups = findIn<widget_device_group>(devices.get());
             auto *lanSearch = findIn<Widget_Device_Online>(devices.get());
@@ -472,13 +480,12 @@ private slots:
                 {"e-map delete", [&] { mapTiles->ModifyOrDelRsp(false); }},
                 {"camera dropped on the map",
                  [&] {
-                     // As Qt delivers a drag from the e-map tree: the enter first, then the drop.
-                     std::unique_ptr<QMimeData> mime(emapdrag::makeMimeData(qint64(recordedChannel->m_nId)));
-                     const QPoint at = canvas.mapRect().center().toPoint();
-                     QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-                     QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-                     QCoreApplication::sendEvent(&canvas, &enter);
-                     QCoreApplication::sendEvent(&canvas, &drop);
+                     // The drop lands on the window at the pointer: the map's window on top.
+                     mapWindow.raise();
+                     mapWindow.activateWindow();
+                     (void)QTest::qWaitForWindowActive(&mapWindow);
+                     emapdrop::dropChannel(&canvas, &mapTree, qint64(recordedChannel->m_nId),
+                                           canvas.mapRect().center().toPoint());
                  }},
                 {"map object modify", [&] { canvas.modifyEmapObject(); }},
                 {"map object delete", [&] { canvas.deleteEmapObject(); }},
@@ -632,7 +639,6 @@ private slots:
                     userstest::click(frame->titleBar()->closeButton());
             });
             clickRowButton(accountPage->tableView(), 0, 0);
-            emapdrag::setTestSource(nullptr);
             {
                 LocalRecOperatModel *recording = LocalRecOperatModel::instance();
                 QMutexLocker lock(&recording->mutex());

@@ -14,8 +14,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QPointer>
-#include <QDropEvent>
 
 namespace emapdrag {
 
@@ -44,24 +42,6 @@ qint64 readMimeData(const QMimeData *mime)
     qint64 id = -1;
     in >> id;
     return in.status() == QDataStream::Ok && id > 0 ? id : -1;
-}
-
-namespace {
-QPointer<QObject> &testSource()
-{
-    static QPointer<QObject> source;
-    return source;
-}
-}  // namespace
-
-QObject *dropSource(const QDropEvent *event)
-{
-    return testSource() ? testSource().data() : event->source();
-}
-
-void setTestSource(QObject *source)
-{
-    testSource() = source;
 }
 
 }  // namespace emapdrag

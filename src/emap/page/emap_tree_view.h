@@ -7,7 +7,6 @@
 
 class kxTreeModel;
 class kxTreeModelProxy;
-class QDropEvent;
 class QMimeData;
 
 // What a channel dragged from the e-map channel tree carries: the channel's id (TGroupChannel.ID),
@@ -18,11 +17,6 @@ extern const char kMimeType[];
 QMimeData *makeMimeData(qint64 channelId);
 // The channel id of the data, or -1 for missing, short or foreign data.
 qint64 readMimeData(const QMimeData *mime);
-// The object a drop comes from: the running drag's source in this process, null for a drag from
-// another program. The rights table of the start-up roads, which sends its drop as events to a canvas
-// of its own, names the source with setTestSource.
-QObject *dropSource(const QDropEvent *event);
-void setTestSource(QObject *source);
 }  // namespace emapdrag
 
 // The channel tree of the e-map page: the device tree through the page's filter proxy. Channels

@@ -209,9 +209,10 @@ void KXEditEmapWidget::onTreeChannelResp(qulonglong channelId)
 
 // ---- drag and drop ----------------------------------------------------------------------------------
 
+// The running drag's source in this process; a drag from another program has none.
 static bool fromEmapTree(const QDropEvent *event)
 {
-    return qobject_cast<const KXEmapTreeView *>(emapdrag::dropSource(event)) != nullptr;
+    return qobject_cast<const KXEmapTreeView *>(event->source()) != nullptr;
 }
 
 void KXEditEmapWidget::dragEnterEvent(QDragEnterEvent *event)
