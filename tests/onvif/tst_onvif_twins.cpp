@@ -7,10 +7,8 @@
 
 #include "kxonvif.h"
 #include "kxonvif_net.h"
-#include "ws_discovery.h"
+#include "twin_answerer.h"
 
-#include <QNetworkDatagram>
-#include <QUdpSocket>
 
 #include <mutex>
 
@@ -55,25 +53,9 @@ private slots:
     {
         const int httpPort = 18080;  // named only, never connected to
         // Each device behind the port answers the probe with its own endpoint and service address.
-        QUdpSocket answerer;
-        QVERIFY(answerer.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        connect(&answerer, &QUdpSocket::readyRead, this, [&] {
-            while (answerer.hasPendingDatagrams()) {
-                const QNetworkDatagram probe = answerer.receiveDatagram();
-                QString id;
-                QStringList types;
-                if (!kxsoap::readProbe(probe.data(), &id, &types))
-                    continue;
-                for (int device = 1; device <= 2; ++device)
-                    answerer.writeDatagram(
-                        kxsoap::probeMatchMessage(
-                            id, QStringLiteral("urn:uuid:0000000%1-behind-one-port").arg(device),
-                            {QStringLiteral("onvif://www.onvif.org/name/Twin%1").arg(device)},
-                            serviceAddress(httpPort, device)),
-                        probe.senderAddress(), quint16(probe.senderPort()));
-            }
-        });
-        kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), answerer.localPort()}});
+        kxtest::TwinAnswerer answerer([&](int device) { return serviceAddress(httpPort, device); });
+        QVERIFY(answerer.bound());
+        kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), answerer.port()}});
         TwinsFound found;
         KXOnvifSearchParam s{&TwinsFound::onDevice, &found, 0};
         KXOnvifHandle h = KXOnvifSearchDevStart(&s);
@@ -95,10 +77,8 @@ private slots:
                 endpoints.insert(QString::fromUtf8(d.serviceAddress), QString::fromUtf8(d.endpointReference));
             }
         QCOMPARE(endpoints.size(), 2);
-        QCOMPARE(endpoints.value(serviceAddress(httpPort, 1)),
-                 QStringLiteral("urn:uuid:00000001-behind-one-port"));
-        QCOMPARE(endpoints.value(serviceAddress(httpPort, 2)),
-                 QStringLiteral("urn:uuid:00000002-behind-one-port"));
+        QCOMPARE(endpoints.value(serviceAddress(httpPort, 1)), kxtest::TwinAnswerer::endpoint(1));
+        QCOMPARE(endpoints.value(serviceAddress(httpPort, 2)), kxtest::TwinAnswerer::endpoint(2));
     }
 
     // A login with the whole address of the second device asks that device's service, not the usual

@@ -24,15 +24,13 @@
 #include "world_control.h"
 #include "kxonvif_net.h"
 #include "http_message.h"
-#include "ws_discovery.h"
+#include "twin_answerer.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QUdpSocket>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyleOptionComboBox>
@@ -527,25 +525,9 @@ private slots:
                 .arg(gateway.serverPort())
                 .arg(device);
         };
-        QUdpSocket answerer;
-        QVERIFY(answerer.bind(QHostAddress(QHostAddress::LocalHost), 0));
-        connect(&answerer, &QUdpSocket::readyRead, this, [&] {
-            while (answerer.hasPendingDatagrams()) {
-                const QNetworkDatagram probe = answerer.receiveDatagram();
-                QString id;
-                QStringList types;
-                if (!kxsoap::readProbe(probe.data(), &id, &types))
-                    continue;
-                for (int device = 1; device <= 2; ++device)
-                    answerer.writeDatagram(
-                        kxsoap::probeMatchMessage(
-                            id, QStringLiteral("urn:uuid:0000000%1-behind-one-port").arg(device),
-                            {QStringLiteral("onvif://www.onvif.org/name/Twin%1").arg(device)},
-                            serviceAddress(device)),
-                        probe.senderAddress(), quint16(probe.senderPort()));
-            }
-        });
-        kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), answerer.localPort()}});
+        kxtest::TwinAnswerer answerer(serviceAddress);
+        QVERIFY(answerer.bound());
+        kxonvif::setProbeTargets({{QStringLiteral("127.0.0.1"), answerer.port()}});
         struct Targets {
             ~Targets() { kxonvif::setProbeTargets({}); }
         } restore;
