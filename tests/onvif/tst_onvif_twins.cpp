@@ -9,7 +9,6 @@
 #include "kxonvif_net.h"
 #include "twin_answerer.h"
 
-
 #include <mutex>
 
 using namespace hostiletest;
