@@ -15,6 +15,7 @@
 #include "device/vendor_switch.h"
 
 #include <QDebug>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QJsonDocument>
@@ -454,6 +455,12 @@ void PreviewVideo::switchStream(int streamType)
     if (oldCounted)
         qDebug() << "mainStreamNum-- cur val: " << mainStreamNum();
     m_channel->setStreamChoice(m_streamType);
+    // The stream switched to is a stream of its own: what the old one reported and has not reached
+    // the pane yet is dropped, and the new one must bring its first picture in time or is told.
+    QCoreApplication::removePostedEvents(this, DevRequestType::Preview);
+    m_firstFrame = false;
+    m_retriesDone = 0;
+    m_noPictureTimer->start();
     m_device->switchStream(m_stream, compactJson(QJsonObject{{"stream type", text}}).constData());
 }
 

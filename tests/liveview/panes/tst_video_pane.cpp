@@ -387,6 +387,44 @@ private slots:
             qPrintable(QStringLiteral("no %1 in slot %2 (%3 off)").arg(picture).arg(slot).arg(difference)));
     }
 
+    // The stream a pane is switched to is awaited as a stream of its own: one that brings its first
+    // picture plays on, one that brings nothing is told on the pane.
+    void switchedStreamMustBringAPicture_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("brings pictures") << false;
+        QTest::newRow("brings nothing") << true;
+    }
+    void switchedStreamMustBringAPicture()
+    {
+        QFETCH(bool, silent);
+        m_frames[0]->setChannel(channelOf("10.9.1.20", 0), true);
+        PreviewVideo *pane = m_frames[0]->pane();
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane, &seen));
+        QVERIFY(pane->isFirstFrameShown());
+        const auto speaks =
+            qScopeGuard([] { kxsim::WorldControl::instance().setChannelSilent("nvr1", 0, false); });
+        kxsim::WorldControl::instance().setChannelSilent("nvr1", 0, silent);
+        const int other = pane->streamType() == 0 ? 1 : 0;
+        pane->switchStream(other);
+        QCOMPARE(pane->streamType(), other);
+        QVERIFY(!pane->isFirstFrameShown());
+        if (!silent) {
+            QVERIFY(QTest::qWaitFor([&] { return pane->isFirstFrameShown(); }, 10000));
+            QVERIFY(waitForMovingVideo(pane, &seen));
+            QVERIFY(pane->isPlaying());
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, "live stream brought no picture, ch: 0");
+        const QString told = textById(Text::VideoLoss);
+        QVERIFY2(QTest::qWaitFor([&] { return pane->surface()->idleText().contains(told); },
+                                 PreviewVideo::kNoPictureMs + 10000),
+                 qPrintable(pane->surface()->idleText()));
+        QVERIFY(!pane->isPlaying());
+        QCOMPARE(pane->channel()->streamChoice(), other);
+    }
+
     // Offline in the world: the pane closes the stream, keeps the channel and says so; back online
     // it plays again.
     void channelOfflineAndBack()
