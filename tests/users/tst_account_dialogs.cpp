@@ -1,6 +1,7 @@
 // The account dialogs as the administrator uses them on the Account Management page: what a user
 // is given there is what is stored, what the rights checks answer for him (after a switch to him
 // and after a restart), and what Modify User shows of him again.
+#include "account_dialog_steps.h"
 #include "app_context_fixture.h"
 #include "users_fixture.h"
 
@@ -17,6 +18,8 @@
 #include <QTreeWidget>
 
 namespace accountrightsroad {
+
+using namespace accountdialog;
 
 constexpr qint64 kLobby = 11;
 constexpr qint64 kDoor = 12;
@@ -41,57 +44,6 @@ public:
     }
     bool withDoor = true;
 };
-
-const char *const kRightNames[KXChannelRight::Count] = {
-    "live view", "PTZ", "capture", "record", "playback", "download", "scheduled", "local playback"};
-
-// The six feature boxes of the dialog by the right they show; "plans" (record plans) has no box.
-const QList<QPair<QString, QString>> kFeatureBoxes{
-    {"log", "m_pChkLogOP"},   {"face", "m_pChkFaceOP"},   {"alarm", "m_pChkAlarmConfig"},
-    {"emap", "m_pChkEmapOP"}, {"device", "m_pChkDevice"}, {"vehicle", "m_pChkVehicleOP"}};
-
-// What a user holds: (channel, right) pairs and feature rights by name.
-struct Held {
-    QSet<QPair<qint64, int>> channels;
-    QStringList features;
-};
-
-QString describe(const Held &held)
-{
-    QStringList parts;
-    for (const auto &p : held.channels)
-        parts << QStringLiteral("%1:%2").arg(p.first).arg(QLatin1String(kRightNames[p.second]));
-    parts.sort();
-    QStringList features = held.features;
-    features.sort();
-    return parts.join(QLatin1Char(',')) + QStringLiteral(" | ") + features.join(QLatin1Char(','));
-}
-
-// What the database holds for the user.
-Held stored(const QString &name)
-{
-    Held held;
-    KXUserTable users;
-    std::unique_ptr<KXUser> user(users.userByName(name));
-    if (!user)
-        return held;
-    KXChannelRightTable table;
-    for (const KXChannelRight &r : table.readUserRights(user.get())) {
-        for (int i = 0; i < KXChannelRight::Count; ++i) {
-            if (r.flag(i))
-                held.channels.insert({r.GroupChannelID, i});
-        }
-    }
-    const QList<QPair<QString, bool>> flags{{"log", user->LogOP},           {"face", user->FaceOP},
-                                            {"alarm", user->AlarmConfig},   {"emap", user->EmapOP},
-                                            {"device", user->DeviceOP},     {"vehicle", user->VehicleOP},
-                                            {"plans", user->LocalRecScheOP}};
-    for (const auto &f : flags) {
-        if (f.second)
-            held.features << f.first;
-    }
-    return held;
-}
 
 // What the checks the pages call answer for the logged-in user.
 Held checked(const RightsChannelSource &source)
@@ -125,122 +77,6 @@ Held checked(const RightsChannelSource &source)
     return held;
 }
 
-QModelIndex channelIndex(QTreeWidget *tree, int device, int channel)
-{
-    return tree->model()->index(channel, 0, tree->model()->index(device, 0));
-}
-
-void chooseRight(Widget_Account_Add *w, int right)
-{
-    QListWidget *list = w->rightsList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(right)).center());
-}
-
-// Ticks exactly the wanted channel rights, one right after another, clicking the boxes that differ.
-void tickChannelRights(Widget_Account_Add *w, const QSet<QPair<qint64, int>> &wanted)
-{
-    QTreeWidget *tree = w->rightsTree();
-    for (int right = 0; right < KXChannelRight::Count; ++right) {
-        chooseRight(w, right);
-        for (int d = 0; d < tree->topLevelItemCount(); ++d) {
-            for (int c = 0; c < tree->topLevelItem(d)->childCount(); ++c) {
-                QTreeWidgetItem *item = tree->topLevelItem(d)->child(c);
-                const bool want = wanted.contains({item->data(0, Qt::UserRole + 1).toLongLong(), right});
-                if ((item->checkState(0) == Qt::Checked) != want)
-                    widgettest::clickCheckIndicator(tree, channelIndex(tree, d, c));
-            }
-        }
-    }
-}
-
-void tickFeatures(Widget_Account_Add *w, const QStringList &wanted)
-{
-    for (const auto &box : kFeatureBoxes) {
-        auto *b = userstest::formChild<QCheckBox>(w, box.second);
-        if (b->isChecked() != wanted.contains(box.first))
-            userstest::click(b);
-    }
-}
-
-// What the dialog shows: each right's ticked channels and the ticked feature boxes.
-Held shown(Widget_Account_Add *w)
-{
-    Held held;
-    QTreeWidget *tree = w->rightsTree();
-    for (int right = 0; right < KXChannelRight::Count; ++right) {
-        chooseRight(w, right);
-        for (int d = 0; d < tree->topLevelItemCount(); ++d) {
-            for (int c = 0; c < tree->topLevelItem(d)->childCount(); ++c) {
-                QTreeWidgetItem *item = tree->topLevelItem(d)->child(c);
-                if (item->checkState(0) == Qt::Checked)
-                    held.channels.insert({item->data(0, Qt::UserRole + 1).toLongLong(), right});
-            }
-        }
-    }
-    for (const auto &box : kFeatureBoxes) {
-        if (userstest::formChild<QCheckBox>(w, box.second)->isChecked())
-            held.features << box.first;
-    }
-    return held;
-}
-
-// Presses OK; a refusal keeps the dialog open with its reason, which is then closed and told.
-bool pressOk(Widget_Account_Add *w)
-{
-    userstest::click(userstest::formChild<QPushButton>(w, QStringLiteral("m_pBtnOk")));
-    if (!w->isVisible())
-        return true;
-    qWarning() << "refused:" << userstest::formChild<QLabel>(w, QStringLiteral("m_pLabTips"))->text();
-    w->window()->close();
-    return false;
-}
-
-int viewRow(AccountCheckBoxTableView *view, const QString &name)
-{
-    for (int r = 0; r < view->model()->rowCount(); ++r) {
-        if (view->model()->index(r, 1).data().toString() == name)
-            return r;
-    }
-    return -1;
-}
-
-// Opens Modify User of the named user with the row's edit button; action runs in the dialog.
-bool modifyUser(Widget_Account_Table &page, const QString &name,
-                std::function<void(Widget_Account_Add *)> action)
-{
-    AccountCheckBoxTableView *view = page.tableView();
-    const int row = viewRow(view, name);
-    if (row < 0)
-        return false;
-    bool opened = false;
-    userstest::whenModal<Widget_Account_Add>([&](Widget_Account_Add *w) {
-        opened = true;
-        action(w);
-        if (w->isVisible())
-            w->window()->close();
-    });
-    const QRect cell = view->visualRect(view->model()->index(row, 3));
-    const QPoint at = kxAccountTableBtnDelegate::buttonRect(cell, 0).center();
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    return opened;
-}
-
-bool addUser(Widget_Account_Table &page, const QString &name, const QString &password,
-             std::function<void(Widget_Account_Add *)> action)
-{
-    bool added = false;
-    userstest::whenModal<Widget_Account_Add>([&](Widget_Account_Add *w) {
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtUserName")), name);
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtNewPwd")), password);
-        userstest::typeInto(userstest::formChild<QLineEdit>(w, QStringLiteral("m_pEdtConfirm")), password);
-        action(w);
-        added = pressOk(w);
-    });
-    userstest::click(page.addButton());
-    return added;
-}
-
 struct Page {
     Page() : page(kxtest::appContext(), *kxAccountTableModel::instance())
     {
@@ -254,7 +90,7 @@ struct Page {
 
 }  // namespace accountrightsroad
 
-class TstAccountRightsRoad : public QObject {
+class TstAccountDialogs : public QObject {
     Q_OBJECT
     std::unique_ptr<userstest::Database> m_db;
     accountrightsroad::Channels m_channels;
@@ -498,5 +334,5 @@ private slots:
     }
 };
 
-KX_TEST(TstAccountRightsRoad)
-#include "tst_account_rights_road.moc"
+KX_TEST(TstAccountDialogs)
+#include "tst_account_dialogs.moc"
