@@ -125,6 +125,7 @@ struct WorldControl::Private {
     QHash<QString, DeviceRuntime> runtime;
     QVector<JournalEntry> journal;
     QMap<Call, QVector<int>> failures;
+    QMap<Call, std::function<void()>> whileStarts;
     // Holds to come per kind (true: drop), kept answers, and the state of waiting calls.
     QMap<Call, std::deque<bool>> holds;
     struct Kept {
@@ -497,10 +498,29 @@ void WorldControl::failNext(Call call, int code)
     d->failures[call].append(code);
 }
 
+void WorldControl::whileNextStart(Call call, std::function<void()> run)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->whileStarts[call] = std::move(run);
+}
+
+void WorldControl::runWhileStart(Call call)
+{
+    std::function<void()> run;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        run = d->whileStarts.take(call);
+    }
+    // Outside the lock: what runs may script the world itself.
+    if (run)
+        run();
+}
+
 void WorldControl::clearFailures()
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->failures.clear();
+    d->whileStarts.clear();
     // Kept answers are forgotten (they never reach a later test); waiting calls go on.
     d->holds.clear();
     d->kept.clear();

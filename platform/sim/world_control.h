@@ -118,6 +118,10 @@ public:
     // channel or person.
     bool raiseFaceMatch(const QString &id, int channel, qint64 person, int similarity = 90);
     void failNext(Call call, int code);
+    // Runs inside the next start of the call kind (RecordPlay, Download), on the caller's thread,
+    // after the device was asked and before the start returns to its caller: what the device or the
+    // player sends at that moment is sent there. Once; clearFailures forgets it.
+    void whileNextStart(Call call, std::function<void()> run);
     // Clears the pending failures and the holds: kept answers are forgotten, waiting calls go on.
     void clearFailures();
     // A device that answers late or never: the next count answers of the call kind are held back
@@ -170,6 +174,8 @@ public:
     int takeFailure(Call call);
     // The pending failure without consuming it; INT_MIN when there is none.
     int peekFailure(Call call) const;
+    // Runs what whileNextStart left for the call kind, if anything.
+    void runWhileStart(Call call);
     bool acquireSession(const QString &id);
     void releaseSession(const QString &id);
     int sessionCount(const QString &id) const;

@@ -135,8 +135,6 @@ int download_record::start(const download_source &source, const char *json, wrap
     // Running from just before the device was asked: its first report (a refusal such as "no file"
     // too) may come before the start returns. Not running again when no transfer came.
     m_downloadHandle = handle;
-    if (whileStarting())
-        whileStarting()(this);
     setRunning(handle != nullptr);
     wrapper_log("[%s ch:%d] call <download_record start> result:%s\n", m_logName.c_str(), m_channel,
                 handle ? "success" : "fail");
@@ -146,12 +144,6 @@ int download_record::start(const download_source &source, const char *json, wrap
         return kWrapperFail;
     }
     return kWrapperOk;
-}
-
-std::function<void(download_record *)> &download_record::whileStarting()
-{
-    static std::function<void(download_record *)> hook;
-    return hook;
 }
 
 int download_record::stop()

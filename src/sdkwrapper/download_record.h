@@ -7,7 +7,6 @@
 #include "sdkwrapper/sdk_wrapper.h"
 
 #include <cstdint>
-#include <functional>
 
 // What a download request found in the session's record index: the channel, the stream kind and
 // the stored search record (28 bytes in the classic form, 48 in the newer form). The record's type
@@ -45,9 +44,6 @@ public:
 
     // Status code -> text of the report ("unknown error" for codes without one).
     static const char *statusText(int code);
-    // Runs inside each start once the library was asked for the transfer, before the start
-    // returns; tests wait there for the device's first report. Empty: nothing runs.
-    static std::function<void(download_record *)> &whileStarting();
 
 private:
     static void sdkStatusCallback(int32_t status, int32_t percent, int32_t extra, void *context);

@@ -333,12 +333,6 @@ std::unique_ptr<queued_frame> remote_playback::take_queued_frame()
 
 // ---- network playback ---------------------------------------------------------------------------------
 
-std::function<void(remote_playback *)> &remote_playback::whileNetworkStarts()
-{
-    static std::function<void(remote_playback *)> hook;
-    return hook;
-}
-
 bool remote_playback::startNetwork()
 {
     bool started = false;
@@ -355,8 +349,6 @@ bool remote_playback::startNetwork()
         m_playHandle.store(handle);
         m_lastNetworkMode = m_request.networkMode;
         started = handle != nullptr;
-        if (whileNetworkStarts())
-            whileNetworkStarts()(this);
     }
     // A stream end that came while this start held the player could not stop the playback it
     // started; it is stopped here.

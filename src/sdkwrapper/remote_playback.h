@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <mutex>
 
 class remote_playback : public base_instance {
@@ -67,9 +66,6 @@ public:
     bool networkRunning() const { return m_playHandle.load() != nullptr; }
     // The player's message callback (on the player's thread); context is the job.
     static void playerMessage(int message, void *context);
-    // Runs inside each start of the network playback while the start holds the player, the new
-    // playback just started; tests deliver player messages there. Empty: nothing runs.
-    static std::function<void(remote_playback *)> &whileNetworkStarts();
 
 private:
     static int32_t sdkData(const void *data, int32_t length, void *context);

@@ -256,13 +256,11 @@ private slots:
         kxsim::WorldControl::instance().failNext(kxsim::Call::Download, 292);
         TextSink status;
         bool answeredWhileStarting = false;
-        download_record::whileStarting() = [&](download_record *) {
-            answeredWhileStarting = status.waitForStatus("no file", 10000);
-        };
+        kxsim::WorldControl::instance().whileNextStart(
+            kxsim::Call::Download, [&] { answeredWhileStarting = status.waitForStatus("no file", 10000); });
         download_record *job = download_record::create(s.session, knownRecording(),
                                                        downloadRequest(m_dir.filePath("nofile.rf")).c_str(),
                                                        &TextSink::collect, &status, true, 1, 0);
-        download_record::whileStarting() = nullptr;
         QVERIFY(job);
         QVERIFY(answeredWhileStarting);
         QCOMPARE(status.statusCount("no file"), 1);

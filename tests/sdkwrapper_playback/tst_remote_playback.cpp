@@ -236,16 +236,17 @@ private slots:
         Playback p;
         QVERIFY(p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 10:30:00")));
         QVERIFY(p.job->networkRunning());
-        // The player's thread, not the one holding the player, says the stream ended.
-        remote_playback::whileNetworkStarts() = [](remote_playback *job) {
+        // While the restart holds the player and the device starts the new playback, the player's
+        // thread (not the one holding the player) says the stream ended.
+        remote_playback *job = p.job;
+        kxsim::WorldControl::instance().whileNextStart(kxsim::Call::RecordPlay, [job] {
             std::thread player([job] { remote_playback::playerMessage(KXPLAY_MSG_STREAM_END, job); });
             player.join();
-        };
+        });
         if (restart == QLatin1String("seek"))
             p.job->seek_by_time("2024-03-05 10:20:30");
         else
             p.job->play_control("{\"operation type\": \"16 times faster\"}");
-        remote_playback::whileNetworkStarts() = nullptr;
         QCOMPARE(p.job->networkStarts(), 2);
         QVERIFY(!p.job->networkRunning());
         // Nothing restarts it afterwards.
@@ -478,11 +479,10 @@ private slots:
         kxsim::WorldControl::instance().failNext(kxsim::Call::RecordPlay, 310);
         Playback p;
         bool answeredWhileStarting = false;
-        remote_playback::whileNetworkStarts() = [&](remote_playback *) {
+        kxsim::WorldControl::instance().whileNextStart(kxsim::Call::RecordPlay, [&] {
             answeredWhileStarting = p.status.waitForStatus("no authority", 10000);
-        };
+        });
         const bool started = p.start(s.session, remoteRequest("2024-03-05 10:00:00", "2024-03-05 11:00:00"));
-        remote_playback::whileNetworkStarts() = nullptr;
         QVERIFY(started);
         QVERIFY(answeredWhileStarting);
         QCOMPARE(p.status.statusCount("no authority"), 1);

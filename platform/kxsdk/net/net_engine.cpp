@@ -1477,6 +1477,7 @@ std::shared_ptr<Object> startRecordPlay(const std::shared_ptr<Connection> &c, co
     if (!play->start())
         return nullptr;
     c->addChild(play);
+    WorldControl::instance().runWhileStart(kxsim::Call::RecordPlay);
     return play;
 }
 
@@ -1532,6 +1533,7 @@ std::shared_ptr<Object> startDownload(const std::shared_ptr<Connection> &c, cons
     auto job = std::make_shared<Download>(c, r);
     job->start();
     c->addChild(job);
+    WorldControl::instance().runWhileStart(kxsim::Call::Download);
     return job;
 }
 
