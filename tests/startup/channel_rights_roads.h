@@ -1,7 +1,7 @@
 // What the roads of the channel rights share: a road as a user meets it (the right it checks, the
 // rights he needs to reach it, what it does), the roads of live from the tree, remote playback
-// Search, local playback and the file lists, and the lines that tell what each user met on every
-// road he can reach, against what he must meet.
+// Search, local playback and the file lists, the lines that tell what each user met on every road he
+// can reach, against what he must meet, and one user's run of his roads in a client of his own.
 #pragma once
 
 #include "client_run.h"
@@ -34,15 +34,16 @@ inline QString rightName(int right)
     return QLatin1String(names[right]);
 }
 
-// The user who holds exactly these channel rights: "only-<right>", or "<right>+<right>...".
+// The user who holds exactly these channel rights: "only<right>", or "<right>and<right>..." (the
+// account dialogs take letters and digits alone in a name).
 inline QString userOf(const QList<int> &rights)
 {
     if (rights.size() == 1)
-        return QStringLiteral("only-") + rightName(rights.first());
+        return QStringLiteral("only") + rightName(rights.first());
     QStringList names;
     for (int right : rights)
         names << rightName(right);
-    return names.join(QLatin1Char('+'));
+    return names.join(QStringLiteral("and"));
 }
 
 // One road: the right it checks, and what it does, answering whether it worked and, with the notice
@@ -240,6 +241,62 @@ inline QStringList expectedFor(const QList<Road> &roads, const QList<QList<int>>
                                   ? QStringLiteral(": works")
                                   : QStringLiteral(": refused, ") + refusalOf(road, channelName));
     return lines;
+}
+
+// What one user met on his roads in a run of the client of his own.
+struct UserRun {
+    QStringList met;
+    // The name of the channel his roads took.
+    QString channelName;
+    bool stuck = false;
+    QString stuckAt;
+    int result = -1;
+};
+
+// One user's run: the client started with the administrator's login and switched to the user
+// through the title bar (`switched`), or with the user's own login; once `channel` gives the channel
+// of the roads (null until its recorder is ready), every road of `roads` he reaches taken on it, and
+// the quit. The installation is prepared by the caller.
+inline UserRun runUserRoads(const QList<Road> &roads, const QList<int> &rights, bool switched, int boundMs,
+                            const std::function<kxChannelData *()> &channel,
+                            const std::function<void()> &registerPages)
+{
+    const QString user = userOf(rights);
+    UserRun run;
+    userstest::whenModal<Widget_UserLogin>([user, switched](Widget_UserLogin *login) {
+        if (switched)
+            roadtest::loginWith(login, QStringLiteral("admin"), roadtest::kAdminPassword);
+        else
+            roadtest::loginWith(login, user, kPassword);
+    });
+    roadtest::RunGuard guard(boundMs);
+    roadtest::whenReady(roadtest::mainWindowReady, [&] {
+        MainWindow *window = MainWindow::firstMainWindow();
+        guard.step(QStringLiteral("the recorder online"));
+        kxChannelData *on = nullptr;
+        if (!QTest::qWaitFor([&] { return (on = channel()) != nullptr; }, 60000)) {
+            run.met << QStringLiteral("the recorder did not come online");
+        } else {
+            if (switched) {
+                guard.step(QStringLiteral("switching to ") + user);
+                (void)switchuser::switchThroughTitleBar(window, user, kPassword);
+            }
+            if (Model_ServiceLocator::currentUser()->Name == user) {
+                run.channelName = on->name();
+                run.met << takeRoads(roads, window, rights, on, guard);
+            } else {
+                run.met << user + QStringLiteral(": not logged in");
+            }
+        }
+        guard.step(QStringLiteral("quitting"));
+        roadtest::quitThroughTitleBar(window);
+    });
+    run.result = roadtest::runSessionWith(registerPages);
+    run.stuck = guard.fired();
+    run.stuckAt = guard.report();
+    for (const QString &line : qAsConst(run.met))
+        qInfo("met: %s", qPrintable(line));
+    return run;
 }
 
 }  // namespace channelrightsroads

@@ -6,6 +6,8 @@
 #include "client_run.h"
 #include "road_run_steps.h"
 
+#include "account_dialog_steps.h"
+
 #include "database/kx_user_table.h"
 #include "users/kx_channel_right.h"
 #include "users/user_secret.h"
@@ -96,10 +98,10 @@ inline QStringList paneStates(KXPreview *live, QImage (*shot)(QWidget *) = &pane
 }
 
 // A user whose rows on the channels hold these channel rights alone, with the e-map and face
-// rights as given and no other function right.
-inline bool addUserWithChannelRights(const QString &name, const QString &password,
-                                     const QList<qint64> &channels, const QList<int> &channelRights,
-                                     bool emap, bool face)
+// rights as given and no other function right, written to the database.
+inline bool storeUserWithChannelRights(const QString &name, const QString &password,
+                                       const QList<qint64> &channels, const QList<int> &channelRights,
+                                       bool emap, bool face)
 {
     KXUser user;
     user.Name = name;
@@ -124,19 +126,38 @@ inline bool addUserWithChannelRights(const QString &name, const QString &passwor
     return KXChannelRightTable().insertRights(rows);
 }
 
-// A user whose rows on the channels hold the one channel right alone, with the e-map and face rights
-// as given and no other function right.
-inline bool addUserWithChannelRight(const QString &name, const QString &password,
-                                    const QList<qint64> &channels, int channelRight, bool emap, bool face)
+// How the administrator gives a new user his rights: in Add User, or in Modify User after an Add
+// User that gave him nothing.
+enum class GivenBy { AddUser, ModifyUser };
+
+// The administrator makes the user on the Account Management page, opened from its home tile: the
+// channel rights ticked on these channels alone, the e-map and face boxes as given and no other
+// function box; what the database then holds is read back against what was ticked. What went wrong,
+// or empty.
+inline QString addUserWithChannelRights(MainWindow *window, const QString &name, const QString &password,
+                                        const QList<qint64> &channels, const QList<int> &channelRights,
+                                        bool emap, bool face, GivenBy by = GivenBy::AddUser)
 {
-    return addUserWithChannelRights(name, password, channels, {channelRight}, emap, face);
+    auto *page = roadtest::openFromHome<Widget_Account_Table>(window, 9);
+    if (!page)
+        return QStringLiteral("the account page did not open");
+    accountdialog::Held want;
+    for (qint64 channel : channels)
+        for (int right : channelRights)
+            want.channels.insert({channel, right});
+    if (emap)
+        want.features << QStringLiteral("emap");
+    if (face)
+        want.features << QStringLiteral("face");
+    return accountdialog::makeUser(*page, name, password, want, by == GivenBy::ModifyUser);
 }
 
 // A viewer whose rows on the channels hold the live view right alone, with the e-map and face
 // rights as given and no other function right.
 inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool face)
 {
-    return addUserWithChannelRight(kViewer, kViewerPassword, channels, KXChannelRight::LiveView, emap, face);
+    return storeUserWithChannelRights(kViewer, kViewerPassword, channels, {KXChannelRight::LiveView}, emap,
+                                      face);
 }
 
 // Switches the user through the title bar's menu entry from the home page, answering yes when the

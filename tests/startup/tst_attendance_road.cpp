@@ -1,3 +1,4 @@
+#include "attendance_steps.h"
 #include "client_run.h"
 #include "readability_check.h"
 
@@ -293,21 +294,8 @@ private slots:
             userstest::saveShot(window, QStringLiteral("attendance.png"));
             guard.step(QStringLiteral("playing an appearance in the small player"));
             {
-                KXAttendanceTimeLine *line = chart->timeLine();
-                QDate day;
-                KXAttendanceObj::HumanType appearance;
-                for (int back = 0; back < 7 && !day.isValid(); ++back) {
-                    const QList<KXAttendanceObj::HumanType> list = line->records(yesterday.addDays(-back));
-                    if (!list.isEmpty()) {
-                        day = yesterday.addDays(-back);
-                        appearance = list.first();
-                    }
-                }
-                if (!day.isValid())
+                if (!attendancesteps::clickFirstAppearance(page, yesterday))
                     return fail(QStringLiteral("the time line shows no appearance"));
-                const QRect bar = line->markRect(day, appearance);
-                chart->scrollArea()->ensureVisible(0, bar.center().y());
-                QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(bar.left() - 1, bar.top() + 5));
                 KXFacePlaybackWidget *player = page->player();
                 if (!QTest::qWaitFor([&] { return player->isPlaying(); }, 30000))
                     return fail(QStringLiteral("the small player did not play the appearance"));

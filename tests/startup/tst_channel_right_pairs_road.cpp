@@ -38,6 +38,7 @@ void kx_shell_page_register_2();
 void kx_shell_page_register_4();
 void kx_shell_page_register_7();
 void kx_shell_page_register_8();
+void kx_shell_page_register_9();
 void kx_shell_page_register_13();
 
 namespace channelrightpairs {
@@ -469,6 +470,7 @@ const QList<QList<int>> kUsers{{kLive},
 void registerPairPages()
 {
     kx_shell_page_register_13();
+    kx_shell_page_register_9();
     kx_shell_page_register_8();
     kx_shell_page_register_7();
     kx_shell_page_register_4();
@@ -542,10 +544,15 @@ private slots:
                 guard.step(QStringLiteral("a tour of the first channel"));
                 QVERIFY(addTourOf(window, first));
 
-                // Every user may open the e-maps.
-                for (const QList<int> &rights : kUsers)
-                    QVERIFY(switchuser::addUserWithChannelRights(
-                        userOf(rights), kPassword, {qint64(first->m_nId)}, rights, true, false));
+                // Every user may open the e-maps; every second one is given his rights by Modify
+                // User.
+                guard.step(QStringLiteral("the users made on the account page"));
+                for (int i = 0; i < kUsers.size(); ++i) {
+                    const QString made = switchuser::addUserWithChannelRights(
+                        window, userOf(kUsers.at(i)), kPassword, {qint64(first->m_nId)}, kUsers.at(i), true,
+                        false, i % 2 ? switchuser::GivenBy::ModifyUser : switchuser::GivenBy::AddUser);
+                    QVERIFY2(made.isEmpty(), qPrintable(made));
+                }
             });
         QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
         QCOMPARE(run.result, 0);
@@ -577,50 +584,15 @@ private:
     void takeRoadsAs(bool switched)
     {
         QFETCH(QList<int>, rights);
-        const QString user = userOf(rights);
-        QStringList met;
-        QString channelName;
         QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>([user, switched](Widget_UserLogin *login) {
-            if (switched)
-                loginWith(login, QStringLiteral("admin"), kAdminPassword);
-            else
-                loginWith(login, user, kPassword);
-        });
         // A user takes up to a dozen roads in one run (about 25 s on a quiet machine).
-        RunGuard guard(kRunBoundMs * 5 / 2);
-        whenReady(mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("the recorder online"));
-            kxChannelData *first = nullptr;
-            if (!QTest::qWaitFor(
-                    [&] {
-                        return deviceOnline(switchuser::kLobby) &&
-                               (first = channelOf(switchuser::kLobby, 0)) != nullptr;
-                    },
-                    30000)) {
-                met << QStringLiteral("the recorder did not come online");
-            } else {
-                if (switched) {
-                    guard.step(QStringLiteral("switching to ") + user);
-                    (void)switchuser::switchThroughTitleBar(window, user, kPassword);
-                }
-                if (Model_ServiceLocator::currentUser()->Name == user) {
-                    channelName = first->name();
-                    met << takeRoads(roads(), window, rights, first, guard);
-                } else {
-                    met << user + QStringLiteral(": not logged in");
-                }
-            }
-            guard.step(QStringLiteral("quitting"));
-            quitThroughTitleBar(window);
-        });
-        const int result = runSessionWith(&registerPairPages);
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        for (const QString &line : qAsConst(met))
-            qInfo("met: %s", qPrintable(line));
-        QCOMPARE(met, expectedFor(roads(), {rights}, channelName));
+        const UserRun run = runUserRoads(
+            roads(), rights, switched, kRunBoundMs * 5 / 2,
+            [] { return deviceOnline(switchuser::kLobby) ? channelOf(switchuser::kLobby, 0) : nullptr; },
+            &registerPairPages);
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QCOMPARE(run.met, expectedFor(roads(), {rights}, run.channelName));
     }
 };
 

@@ -8,6 +8,7 @@
 void kx_shell_page_register_1();
 void kx_shell_page_register_2();
 void kx_shell_page_register_4();
+void kx_shell_page_register_9();
 
 namespace channelrightsroad {
 
@@ -31,6 +32,7 @@ const QList<QList<int>> kRestartRights{{KXChannelRight::LiveView},
 
 void registerPages()
 {
+    kx_shell_page_register_9();
     kx_shell_page_register_4();
     kx_shell_page_register_1();
     kx_shell_page_register_2();
@@ -64,9 +66,15 @@ private slots:
                 pane->capturePicture();
                 QVERIFY(!recordFromPane(pane, 3000).isEmpty());
 
-                for (const QList<int> &rights : allRights())
-                    QVERIFY(switchuser::addUserWithChannelRights(
-                        userOf(rights), kPassword, {qint64(first->m_nId)}, rights, false, false));
+                // Every second user is given his right by Modify User.
+                guard.step(QStringLiteral("the users made on the account page"));
+                for (int i = 0; i < allRights().size(); ++i) {
+                    const QList<int> rights = allRights().at(i);
+                    const QString made = switchuser::addUserWithChannelRights(
+                        window, userOf(rights), kPassword, {qint64(first->m_nId)}, rights, false, false,
+                        i % 2 ? switchuser::GivenBy::ModifyUser : switchuser::GivenBy::AddUser);
+                    QVERIFY2(made.isEmpty(), qPrintable(made));
+                }
                 // The administrator takes every road.
                 for (const QString &line : takeRoads(pageRoads(), window, {}, first, guard))
                     if (!line.endsWith(QLatin1String(": works")))

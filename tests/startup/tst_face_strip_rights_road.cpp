@@ -1,18 +1,24 @@
-// The face-alarm strip's card menu "Remote playback" plays the recording around the alarm, so it
-// follows the playback right of the card's channel: the administrator adds the AI recorder and sets
-// its face alarms, then a user who holds live view and playback on its first channel and one who
-// holds live view alone open the strip, after a switch through the title bar and at a start of their
-// own, and choose "Remote playback" on the card of a face the recorder reports there.
+// The players of the face pages play recordings, so they follow the playback right of their channel:
+// the administrator adds the AI recorder and sets its face alarms, then a user who holds live view
+// and playback on its first channel and one who holds live view alone, after a switch through the
+// title bar and at a start of their own, choose "Remote playback" on the face strip's card of a face
+// the recorder reports there, play a hit of the face search page (small and full screen), and play
+// a person's appearance on the attendance page (its small player and full screen).
+#include "attendance_steps.h"
 #include "channel_rights_roads.h"
 #include "face_search_steps.h"
 #include "face_strip_steps.h"
 
 #include "face/strip/kx_face_playback_widget.h"
+#include "playback/fisheye/widget_playback_fisheye.h"
+#include "playback/widget_playback_video.h"
 #include "widgets/dialog_base.h"
 #include "widgets/dialog_title_bar.h"
 
 void kx_shell_page_register_5();
 void kx_shell_page_register_7();
+void kx_shell_page_register_9();
+void kx_shell_page_register_16();
 
 namespace facestriprights {
 
@@ -102,6 +108,52 @@ bool faceSearchHit(MainWindow *window, QString *notice, bool large)
     return plays;
 }
 
+// The attendance page's search of the recorder's last week and the first appearance of its first
+// person clicked; whether the page's small player then plays it where the screen shows it moving.
+// With `large`, its full-screen button then decides, whether the record window plays it moving (it
+// is closed again).
+bool attendancePlayback(MainWindow *window, QString *notice, bool large)
+{
+    KXAttendance *page =
+        attendancesteps::searchedLastWeek(window, roadtest::deviceNamed(kFaceRecorder), notice);
+    if (!page)
+        return false;
+    hideNotice();
+    KXFacePlaybackWidget *player = page->player();
+    if (!attendancesteps::clickFirstAppearance(page, QDate::currentDate().addDays(-1))) {
+        *notice = QStringLiteral("no appearance");
+        return false;
+    }
+    (void)QTest::qWaitFor([&] { return player->isPlaying() || noticeNow() != QLatin1String("none"); }, 30000);
+    QImage seen;
+    bool plays = player->isPlaying() && panetest::waitForMovingVideo(player->videoSurface(), &seen, QImage(),
+                                                                     15000, &panetest::screenShot);
+    *notice = noticeNow();
+    if (plays && large) {
+        hideNotice();
+        userstest::click(player->fullScreenButton());
+        (void)QTest::qWaitFor(
+            [&] {
+                return (page->playerWindow() && page->playerWindow()->isVisible()) ||
+                       noticeNow() != QLatin1String("none");
+            },
+            30000);
+        auto *record = page->playerWindow()
+                           ? page->playerWindow()->findChild<Widget_Playback_Fisheye *>("m_pFullScreenPlayer")
+                           : nullptr;
+        plays = record && QTest::qWaitFor([&] { return record->pane()->isPlaying(); }, 30000) &&
+                panetest::waitForMovingVideo(record->pane()->videoSurface(), &seen, QImage(), 15000,
+                                             &panetest::screenShot);
+        *notice = noticeNow();
+        if (page->playerWindow())
+            page->playerWindow()->close();
+        (void)QTest::qWaitFor([&] { return !page->playerWindow(); }, 10000);
+    }
+    if (player->isPlaying())
+        userstest::click(player->stopButton());
+    return plays;
+}
+
 const QList<Road> &faceStripRoads()
 {
     static const QList<Road> all{
@@ -109,7 +161,11 @@ const QList<Road> &faceStripRoads()
         {"face search: a hit played", KXChannelRight::Playback,
          [](MainWindow *w, kxChannelData *, QString *n) { return faceSearchHit(w, n, false); }},
         {"face search: a hit played full screen", KXChannelRight::Playback,
-         [](MainWindow *w, kxChannelData *, QString *n) { return faceSearchHit(w, n, true); }}};
+         [](MainWindow *w, kxChannelData *, QString *n) { return faceSearchHit(w, n, true); }},
+        {"attendance: an appearance played", KXChannelRight::Playback,
+         [](MainWindow *w, kxChannelData *, QString *n) { return attendancePlayback(w, n, false); }},
+        {"attendance: an appearance played full screen", KXChannelRight::Playback,
+         [](MainWindow *w, kxChannelData *, QString *n) { return attendancePlayback(w, n, true); }}};
     return all;
 }
 
@@ -120,6 +176,8 @@ void registerFaceStripPages()
 {
     kx_shell_page_register_5();
     kx_shell_page_register_7();
+    kx_shell_page_register_9();
+    kx_shell_page_register_16();
 }
 
 }  // namespace facestriprights
@@ -146,10 +204,18 @@ private slots:
                 if (!saveFaceAlarmsOfTwoChannels(window, kFaceRecorder, kFaceRecorderId))
                     return QStringLiteral("the face alarms could not be saved");
                 kxChannelData *first = firstFaceChannel();
-                for (const QList<int> &rights : kFaceStripUsers)
-                    if (!first || !switchuser::addUserWithChannelRights(
-                                      userOf(rights), kPassword, {qint64(first->m_nId)}, rights, false, true))
-                        return QStringLiteral("the users could not be made");
+                if (!first)
+                    return QStringLiteral("no channel of the AI recorder");
+                // The second user is given his rights by Modify User.
+                guard.step(QStringLiteral("the users made on the account page"));
+                for (int i = 0; i < kFaceStripUsers.size(); ++i) {
+                    const QString made = switchuser::addUserWithChannelRights(
+                        window, userOf(kFaceStripUsers.at(i)), kPassword, {qint64(first->m_nId)},
+                        kFaceStripUsers.at(i), false, true,
+                        i % 2 ? switchuser::GivenBy::ModifyUser : switchuser::GivenBy::AddUser);
+                    if (!made.isEmpty())
+                        return made;
+                }
                 return QString();
             },
             &registerFaceStripPages);
@@ -158,59 +224,37 @@ private slots:
         QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure));
     }
 
-    void eachUser_data()
+    // Each user, once switched to through the title bar from the administrator, and once logging in
+    // at a start of his own; two runs to a test function, so that it stays well inside the time a
+    // test function may take.
+    void eachUserAfterASwitch_data() { userRows(); }
+    void eachUserAfterASwitch() { takeRoadsAs(true); }
+    void eachUserAtAStart_data() { userRows(); }
+    void eachUserAtAStart() { takeRoadsAs(false); }
+
+private:
+    static void userRows()
     {
         QTest::addColumn<QList<int>>("rights");
-        QTest::addColumn<bool>("switched");
-        for (bool switched : {true, false})
-            for (const QList<int> &rights : kFaceStripUsers)
-                QTest::addRow("%s, %s", qPrintable(userOf(rights)),
-                              switched ? "after a switch" : "at a start")
-                    << rights << switched;
+        for (const QList<int> &rights : kFaceStripUsers)
+            QTest::newRow(qPrintable(userOf(rights))) << rights;
     }
-    void eachUser()
+
+    void takeRoadsAs(bool switched)
     {
         QFETCH(QList<int>, rights);
-        QFETCH(bool, switched);
-        const QString user = userOf(rights);
-        QStringList met;
         QVERIFY(prepareProcess(m_paths, true));
-        userstest::whenModal<Widget_UserLogin>([user, switched](Widget_UserLogin *login) {
-            if (switched)
-                loginWith(login, QStringLiteral("admin"), kAdminPassword);
-            else
-                loginWith(login, user, kPassword);
-        });
-        RunGuard guard(kRunBoundMs);
-        whenReady(mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("the recorder online with its face alarms"));
-            if (!QTest::qWaitFor(
-                    [] {
-                        DeviceIteminfo *d = deviceNamed(kFaceRecorder);
-                        return d && d->loggedIn && d->faceAlarmSession != 0 && firstFaceChannel();
-                    },
-                    60000)) {
-                met << QStringLiteral("the recorder did not come online");
-            } else {
-                if (switched) {
-                    guard.step(QStringLiteral("switching to ") + user);
-                    (void)switchuser::switchThroughTitleBar(window, user, kPassword);
-                }
-                if (Model_ServiceLocator::currentUser()->Name == user)
-                    met << takeRoads(faceStripRoads(), window, rights, firstFaceChannel(), guard);
-                else
-                    met << user + QStringLiteral(": not logged in");
-            }
-            guard.step(QStringLiteral("quitting"));
-            quitThroughTitleBar(window);
-        });
-        const int result = runSessionWith(&registerFaceStripPages);
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        for (const QString &line : qAsConst(met))
-            qInfo("met: %s", qPrintable(line));
-        QCOMPARE(met, expectedFor(faceStripRoads(), {rights}, QString()));
+        // The attendance search of a week takes its time besides the face pages' roads.
+        const UserRun run = runUserRoads(
+            faceStripRoads(), rights, switched, kRunBoundMs * 2,
+            [] {
+                DeviceIteminfo *d = deviceNamed(kFaceRecorder);
+                return d && d->loggedIn && d->faceAlarmSession != 0 ? firstFaceChannel() : nullptr;
+            },
+            &registerFaceStripPages);
+        QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
+        QCOMPARE(run.result, 0);
+        QCOMPARE(run.met, expectedFor(faceStripRoads(), {rights}, QString()));
     }
 };
 
