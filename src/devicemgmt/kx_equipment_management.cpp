@@ -6,6 +6,7 @@
 #include "devicemgmt/widget_device_online.h"
 #include "devicemgmt/widget_device_table.h"
 #include "shell/page_registry.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/waiting_dialog.h"
 
 #include <QGridLayout>
@@ -29,16 +30,18 @@ KXEquipmentmanagement::KXEquipmentmanagement(const AppContext &context, QWidget 
     m_tabWidget->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     grid->addWidget(m_tabWidget, 0, 0);
 
-    setAutoFillBackground(true);
-    QPalette look = palette();
+    // The editions with a ground of their own show it over the skin's; the others take the skin's.
     const Model_AppConfig &config = context.config();
-    QColor background(245, 247, 248);
-    if (config.editionFlag(EditionFlag::WhiteText))
-        background = QColor(119, 119, 119);
-    else if (config.editionFlag(EditionFlag::LightTheme))
-        background = QColor(185, 185, 185);
-    look.setColor(QPalette::Window, background);
-    setPalette(look);
+    if (config.editionFlag(EditionFlag::WhiteText)) {
+        KXStyleSheet::showEditionGround(this, QColor(119, 119, 119));
+    } else if (config.editionFlag(EditionFlag::LightTheme)) {
+        KXStyleSheet::showEditionGround(this, QColor(185, 185, 185));
+    } else {
+        setAutoFillBackground(true);
+        QPalette look = palette();
+        look.setColor(QPalette::Window, QColor(245, 247, 248));
+        setPalette(look);
+    }
 
     m_tabWidget->addTab(m_addedDevicesPage, textById(Text::AddedDevices));
     m_tabWidget->addTab(m_lanSearchPage, textById(Text::OnlineDevices));

@@ -82,16 +82,20 @@ PTZControlWidget::PTZControlWidget(const Model_AppConfig &config, QWidget *paren
     setObjectName(QStringLiteral("m_pPtzControl"));
     setMinimumWidth(240);
     // The panel's own ground: dark grey in the white-text edition, light grey in the light one
-    // (the live page's ground follows other editions).
-    QColor ground(245, 247, 248);
+    // (the live page's ground follows other editions); the others take the skin's.
+    QColor ground;
     if (config.editionFlag(EditionFlag::WhiteText))
         ground = QColor(119, 119, 119);
     else if (config.editionFlag(EditionFlag::LightTheme))
         ground = QColor(185, 185, 185);
-    setAutoFillBackground(true);
-    QPalette look = palette();
-    look.setBrush(QPalette::All, QPalette::Window, QBrush(ground));
-    setPalette(look);
+    if (ground.isValid()) {
+        KXStyleSheet::showEditionGround(this, ground);
+    } else {
+        setAutoFillBackground(true);
+        QPalette look = palette();
+        look.setBrush(QPalette::All, QPalette::Window, QBrush(QColor(245, 247, 248)));
+        setPalette(look);
+    }
 
     auto *grid = new QGridLayout(this);
     auto *discRow = new QHBoxLayout;

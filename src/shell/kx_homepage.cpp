@@ -5,6 +5,7 @@
 #include "app/resource_path.h"
 #include "shell/shell_hooks.h"
 #include "widgets/home_tool_button.h"
+#include "widgets/kx_style_sheet.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -153,16 +154,21 @@ void KXHomepage::initTiles()
     // The skin's style sheet may give the page its own ground.
     setAttribute(Qt::WA_StyledBackground, true);
     const Model_AppConfig &config = m_config;
-    QColor colour(245, 247, 248);
+    // The editions with a ground of their own show it over the skin's; the others take the skin's.
+    QColor colour;
     if (config.editionFlag(EditionFlag::DarkRed))
         colour = QColor(119, 119, 119);
     else if (config.editionFlag(EditionFlag::LightTheme))
         colour = QColor(185, 185, 185);
     else if (config.editionFlag(EditionFlag::GreenSchemeA))
         colour = QColor(236, 236, 236);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
-    setPalette(pal);
+    if (colour.isValid()) {
+        KXStyleSheet::showEditionGround(this, colour);
+    } else {
+        QPalette pal = palette();
+        pal.setBrush(QPalette::All, QPalette::Window, QBrush(QColor(245, 247, 248)));
+        setPalette(pal);
+    }
     m_operationTitle->setObjectName(QStringLiteral("HomepageTitleLabe"));
     m_configTitle->setObjectName(QStringLiteral("HomepageTitleLabe"));
     m_operationTitle->parentWidget()->setObjectName(QStringLiteral("HomepageOperationFrame"));

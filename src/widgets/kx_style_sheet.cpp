@@ -175,10 +175,28 @@ void KXStyleSheet::fillSchemeBackground(QWidget *widget, const Model_AppConfig &
 {
     if (!widget)
         return;
+    if (edition.editionFlag(EditionFlag::DarkRed) || edition.editionFlag(EditionFlag::LightTheme)) {
+        showEditionGround(widget, schemeBackground(edition));
+        return;
+    }
     widget->setAutoFillBackground(true);
     QPalette pal = widget->palette();
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(schemeBackground(edition)));
     widget->setPalette(pal);
+}
+
+void KXStyleSheet::showEditionGround(QWidget *widget, const QColor &ground)
+{
+    if (!widget || !ground.isValid())
+        return;
+    widget->setAutoFillBackground(true);
+    QPalette pal = widget->palette();
+    pal.setBrush(QPalette::All, QPalette::Window, QBrush(ground));
+    widget->setPalette(pal);
+    // A widget's own rule is preferred to the application's whatever their selectors; the class
+    // selector keeps it off the widget's children.
+    widget->setStyleSheet(QStringLiteral(".%1 { background-color: %2; }")
+                              .arg(QString::fromLatin1(widget->metaObject()->className()), ground.name()));
 }
 
 void KXStyleSheet::setTitleBarStyle(const QString &key, QWidget *titleBar)

@@ -40,6 +40,12 @@ public:
     static QColor schemeBackground(const Model_AppConfig &edition);
     // Gives the application the skin's style sheet; false when the resource is missing.
     static bool applyApplicationStyleSheet();
-    // Fills the widget's background (window role, every colour group) with that colour.
+    // Fills the widget's background (window role, every colour group) with that colour; in an
+    // edition with a scheme of its own that colour shows under the skin too (showEditionGround).
     static void fillSchemeBackground(QWidget *widget, const Model_AppConfig &edition);
+    // Gives a page or panel its edition's own ground on the screen: the palette's window colour,
+    // filled, and a rule of the widget's own for its class, which wins over the skin's ground for
+    // the page (the skin's rules would otherwise paint over the palette). An invalid colour leaves
+    // the widget to the skin.
+    static void showEditionGround(QWidget *widget, const QColor &ground);
 };

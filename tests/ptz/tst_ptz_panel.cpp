@@ -35,32 +35,35 @@ class TstPtzPanel : public QObject {
 private slots:
     void init() { PTZPushButton::resetAutoScanToggle(); }
 
-    // The panel fills its background with its edition's grey: dark in the white-text editions,
-    // light in the light one, else the default ground; the screen shows it where no control lies.
-    // The edition is chosen as the client chooses it at start: by the installation's company name.
+    // Under the skin, as the client shows it, the panel fills its background with its edition's grey:
+    // dark in the white-text editions, light in the light one; the other editions keep the skin's
+    // ground. The screen shows it where no control lies. The edition is chosen as the client chooses
+    // it at start: by the installation's company name.
     void backgroundFollowsTheEdition_data()
     {
         QTest::addColumn<QString>("company");
         QTest::addColumn<QColor>("ground");
-        QTest::newRow("shipped edition") << "quorvane" << QColor(245, 247, 248);
+        const QColor skin(0x2b, 0x2e, 0x32);
+        QTest::newRow("shipped edition") << "quorvane" << skin;
         QTest::newRow("white text") << "Fennick" << QColor(119, 119, 119);
         QTest::newRow("white text, pro") << "Fennick Pro" << QColor(119, 119, 119);
         QTest::newRow("light theme") << "Tarrow" << QColor(185, 185, 185);
-        QTest::newRow("dark red keeps the default") << "Rosk" << QColor(245, 247, 248);
-        QTest::newRow("green scheme keeps the default") << "Pellam" << QColor(245, 247, 248);
-        QTest::newRow("unknown name: as shipped") << "Nobody" << QColor(245, 247, 248);
+        QTest::newRow("dark red keeps the skin's") << "Rosk" << skin;
+        QTest::newRow("green scheme keeps the skin's") << "Pellam" << skin;
+        QTest::newRow("unknown name: as shipped") << "Nobody" << skin;
     }
     void backgroundFollowsTheEdition()
     {
         QFETCH(QString, company);
         QFETCH(QColor, ground);
-        Model_AppConfig edition;
-        edition.applyBrand(company, QStringLiteral("1.0.0"), false, true);
-        PTZControlWidget panel(edition);
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().applyBrand(company, QStringLiteral("1.0.0"), false, true);
+        PTZControlWidget panel(Model_AppConfig::instance());
         panel.resize(260, 500);
         panel.show();
         QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QVERIFY(panel.autoFillBackground());
         QPoint bare(-1, -1);
         for (int y = 0; y < panel.height() && bare.x() < 0; y += 4) {
             for (int x = 0; x < panel.width() && bare.x() < 0; x += 4) {
@@ -69,8 +72,14 @@ private slots:
             }
         }
         QVERIFY(bare.x() >= 0);
-        QVERIFY(
-            QTest::qWaitFor([&] { return kxtest::windowPixels(&panel).pixelColor(bare) == ground; }, 5000));
+        QColor seen;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         seen = kxtest::windowPixels(&panel).pixelColor(bare);
+                         return seen == ground;
+                     },
+                     5000),
+                 qPrintable(seen.name()));
     }
 
     // With the application's style a disabled panel looks disabled on the screen: its labels are

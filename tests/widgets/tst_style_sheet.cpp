@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "window_pixels.h"
 
 #include "app/model_app_config.h"
 #include "os/display_adapter.h"
@@ -7,7 +8,9 @@
 
 #include <QColor>
 #include <QDir>
+#include <QFrame>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 class TstStyleSheet : public QObject {
@@ -134,6 +137,41 @@ private slots:
             QCOMPARE(page.palette().color(group, QPalette::Window), colour);
         page.resize(40, 30);
         QCOMPARE(page.grab().toImage().pixelColor(20, 15), colour);
+    }
+
+    // Under the skin, as the client shows it, the live page's frame (named as the skin's rule for
+    // it) keeps its edition's ground on the screen; the default edition takes the skin's.
+    void schemeGroundShowsUnderTheSkin_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("default edition: the skin's") << QString() << QColor(0x2b, 0x2e, 0x32);
+        QTest::newRow("dark scheme") << "Rosk" << QColor(119, 119, 119);
+        QTest::newRow("light-grey scheme") << "Tarrow" << QColor(185, 185, 185);
+    }
+    void schemeGroundShowsUnderTheSkin()
+    {
+        QFETCH(QString, company);
+        QFETCH(QColor, colour);
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        Model_AppConfig edition;
+        if (!company.isEmpty())
+            edition.applyBrand(company, QStringLiteral("v1.0.0"), false, false);
+        QFrame page;
+        page.setObjectName(QStringLiteral("Mainview"));
+        KXStyleSheet::fillSchemeBackground(&page, edition);
+        page.resize(60, 40);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QColor seen;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         seen = kxtest::windowPixels(&page).pixelColor(30, 20);
+                         return seen == colour;
+                     },
+                     5000),
+                 qPrintable(seen.name()));
     }
 
     void unknownCellKindClearsTheSheet()

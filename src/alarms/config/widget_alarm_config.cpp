@@ -17,6 +17,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_switch_control.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/tree_width.h"
@@ -72,15 +73,17 @@ Widget_AlarmConfig::Widget_AlarmConfig(const AppContext &context, QWidget *paren
     : QFrame(parent), m_context(context)
 {
     buildForm();
-    QColor background(245, 247, 248);
-    if (m_context.config().editionFlag(EditionFlag::GreenSchemeA))
-        background = QColor(119, 119, 119);
-    else if (m_context.config().editionFlag(EditionFlag::GreenSchemeB))
-        background = QColor(185, 185, 185);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(palette);
-    setAutoFillBackground(true);
+    // The editions with a ground of their own show it over the skin's; the others take the skin's.
+    if (m_context.config().editionFlag(EditionFlag::GreenSchemeA)) {
+        KXStyleSheet::showEditionGround(this, QColor(119, 119, 119));
+    } else if (m_context.config().editionFlag(EditionFlag::GreenSchemeB)) {
+        KXStyleSheet::showEditionGround(this, QColor(185, 185, 185));
+    } else {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::All, QPalette::Window, QColor(245, 247, 248));
+        setPalette(palette);
+        setAutoFillBackground(true);
+    }
 
     m_proxy = new kxTreeModelProxy(true);
     m_proxy->setMode(1);

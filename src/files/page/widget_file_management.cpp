@@ -12,6 +12,7 @@
 #include "tree/kx_tree_model_proxy.h"
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_item_delegate.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/ss_tool_button.h"
 
 #include <QAction>
@@ -63,12 +64,7 @@ Widget_FileManagement::Widget_FileManagement(const AppContext &context, QWidget 
         background = QColor(119, 119, 119);
     else if (config.editionFlag(EditionFlag::LightTheme))
         background = QColor(185, 185, 185);
-    if (background.isValid()) {
-        QPalette look = palette();
-        look.setColor(QPalette::Window, background);
-        setPalette(look);
-        setAutoFillBackground(true);
-    }
+    KXStyleSheet::showEditionGround(this, background);
 
     auto *page = new QGridLayout(this);
     page->setObjectName(QStringLiteral("gridLayout_3"));

@@ -17,6 +17,7 @@
 #include "widgets/dialog_base.h"
 #include "widgets/kx_date_time_edit.h"
 #include "widgets/kx_file_dialog.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
@@ -67,12 +68,7 @@ Widget_FileSearch::Widget_FileSearch(const AppContext &context, int mediaType, Q
     resize(773, 493);
     // The editions with a ground of their own; the others take the skin's.
     const QColor ground = panelColour(context.config());
-    if (ground.isValid()) {
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, ground);
-        setPalette(pal);
-        setAutoFillBackground(true);
-    }
+    KXStyleSheet::showEditionGround(this, ground);
 
     m_searchIn = new KXXPComboBox(this);
     m_searchIn->setObjectName(QStringLiteral("m_pComSearch"));

@@ -13,6 +13,7 @@
 #include "users/rights_guard.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/ss_tool_button.h"
@@ -495,15 +496,17 @@ kxLocalRecordSchedule::kxLocalRecordSchedule(const AppContext &context, const Lo
     m_tabs->setStyleSheet(QStringLiteral("QTabBar::tab{width:200}"));
     layout->addWidget(m_tabs);
     const Model_AppConfig &config = context.config();
-    QColor colour(245, 247, 248);
-    if (config.editionFlag(EditionFlag::DarkRed))
-        colour = QColor(119, 119, 119);
-    else if (config.editionFlag(EditionFlag::LightTheme))
-        colour = QColor(185, 185, 185);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setBrush(QPalette::All, QPalette::Window, QBrush(colour));
-    setPalette(pal);
+    // The editions with a ground of their own show it over the skin's; the others take the skin's.
+    if (config.editionFlag(EditionFlag::DarkRed)) {
+        KXStyleSheet::showEditionGround(this, QColor(119, 119, 119));
+    } else if (config.editionFlag(EditionFlag::LightTheme)) {
+        KXStyleSheet::showEditionGround(this, QColor(185, 185, 185));
+    } else {
+        setAutoFillBackground(true);
+        QPalette pal = palette();
+        pal.setBrush(QPalette::All, QPalette::Window, QBrush(QColor(245, 247, 248)));
+        setPalette(pal);
+    }
     m_control = new kxLocalRecManger(context, recording, this);
     m_strategies = new localrecordscheduleWidget(context, recording, this);
     m_tabs->addTab(m_control, textById(Text::RecordingControl));
