@@ -519,10 +519,11 @@ void KXRepeatVisitors::showGroupPopup()
             row->setSizeHint(QSize(0, 30));
         }
     }
-    // Beside the button, kept on the button's screen: on a maximised window the button sits low and
-    // the list would run off the bottom.
-    QPoint at = m_pBtnGroup->mapToGlobal(QPoint(m_pBtnGroup->width(), 0));
-    if (QScreen *screen = m_pBtnGroup->screen()) {
+    // Over the appearance table's lower left corner: its left edge at the table's left, its bottom at
+    // the table's bottom; kept on the table's screen.
+    const QPoint table = m_pSnapInfoTable->mapToGlobal(QPoint(0, 0));
+    QPoint at(table.x(), table.y() + m_pSnapInfoTable->height() - m_groupPopup->height());
+    if (QScreen *screen = m_pSnapInfoTable->screen()) {
         const QRect room = screen->availableGeometry();
         at.setY(qMax(room.top(), qMin(at.y(), room.bottom() + 1 - m_groupPopup->height())));
         at.setX(qMax(room.left(), qMin(at.x(), room.right() + 1 - m_groupPopup->width())));

@@ -5,6 +5,7 @@
 // the ticked visitors exported.
 #include "app_context_fixture.h"
 #include "kx_test.h"
+#include "window_pixels.h"
 #include "world_control.h"
 #include "modal_answer.h"
 #include <QTimer>
@@ -510,36 +511,73 @@ private slots:
         groups->item(1)->setCheckState(Qt::Unchecked);
     }
 
-    // On a window as large as the screen the group pop-up opens beside its button and stays on the
-    // screen, however low the button sits.
+    // On a maximised window the group pop-up opens over the appearance table's lower left corner: its
+    // left edge at the table's left, its bottom at the table's bottom, on the screen. The test opens
+    // a window of its own, so it holds when run alone.
     void groupPopupStaysOnTheScreen()
     {
-        QVERIFY(m_window);
-        KXRepeatVisitors &w = *m_window;
-        QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
-        const QPoint before = w.pos();
-        const QRect room = w.screen()->availableGeometry();
-        w.show();
+        m_world->logInAsAdmin();
+        const bool wasTicked = !m_world->tree->repeatVisitorSelection().isEmpty();
+        // A window closed clears the tree's ticks, which are shared: the ticks of the class's window
+        // come back as they were.
+        const auto tickedAgain = qScopeGuard([&] {
+            for (int click = 0; wasTicked && m_window && click < 3 &&
+                                (m_window->selectedDevice() != m_world->device ||
+                                 m_world->tree->repeatVisitorSelection().size() != 2);
+                 ++click)
+                attendancetest::tickRow(m_window->treeView(), QStringLiteral("Office"));
+        });
+        KXRepeatVisitors w(kxtest::appContext(nullptr, m_world->tree.get()));
+        w.showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect room = w.screen()->availableGeometry();
+        // The test's X server runs no window manager to honour the request: the window takes the
+        // screen's free area as a window manager gives a maximised window.
+        if (!QTest::qWaitFor([&] { return w.frameGeometry().height() >= room.height() - 40; }, 2000))
+            w.setGeometry(room);
+        QTRY_VERIFY_WITH_TIMEOUT(w.frameGeometry().height() >= room.height() - 40, 5000);
+        // The recorder ticked in this window.
+        for (int click = 0; click < 3 && (w.selectedDevice() != m_world->device ||
+                                          m_world->tree->repeatVisitorSelection().size() != 2);
+             ++click)
+            QVERIFY(attendancetest::tickRow(w.treeView(), QStringLiteral("Office")).isValid());
+        QTRY_COMPARE_WITH_TIMEOUT(w.selectedDevice(), m_world->device, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_world->device->faceGroupsLoaded, 20000);
         auto *button = w.findChild<QPushButton *>("m_pBtnGroup");
         QVERIFY(button);
-        // The window placed so that the button sits 60 pixels above the screen's bottom, as on a
-        // maximised window whose button is low.
-        const QPoint inWindow = button->mapTo(&w, QPoint(0, 0));
-        w.move(w.x(), room.bottom() - 60 - inWindow.y());
-        QTRY_COMPARE_WITH_TIMEOUT(button->mapToGlobal(QPoint(0, 0)).y(), room.bottom() - 60, 5000);
         QTest::mouseClick(button, Qt::LeftButton);
         QWidget *popup = w.groupList()->parentWidget();
         QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), 10000);
-        QVERIFY2(room.contains(popup->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
-                                                                       .arg(popup->x())
-                                                                       .arg(popup->y())
-                                                                       .arg(popup->width())
-                                                                       .arg(popup->height())
-                                                                       .arg(room.width())
-                                                                       .arg(room.height())));
+        QVERIFY(QTest::qWaitForWindowExposed(popup));
+        QTableView *table = w.appearanceTable();
+        const QRect tableOnScreen(table->mapToGlobal(QPoint(0, 0)), table->size());
+        const QRect seen = popup->frameGeometry();
+        const QString where = QStringLiteral("pop-up %1,%2 %3x%4, table %5,%6 %7x%8, screen %9x%10")
+                                  .arg(seen.x())
+                                  .arg(seen.y())
+                                  .arg(seen.width())
+                                  .arg(seen.height())
+                                  .arg(tableOnScreen.x())
+                                  .arg(tableOnScreen.y())
+                                  .arg(tableOnScreen.width())
+                                  .arg(tableOnScreen.height())
+                                  .arg(room.width())
+                                  .arg(room.height());
+        QVERIFY2(room.contains(seen), qPrintable(where));
+        QVERIFY2(seen.left() == tableOnScreen.left(), qPrintable(where));
+        QVERIFY2(seen.bottom() == tableOnScreen.bottom(), qPrintable(where));
+        // The X server shows the list's rows drawn in the pop-up (a ground and row texts, not one colour).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QImage shown = kxtest::windowPixels(popup);
+                QSet<QRgb> colours;
+                for (int y = 0; y < shown.height(); y += 2)
+                    for (int x = 0; x < shown.width(); x += 2)
+                        colours.insert(shown.pixel(x, y));
+                return colours.size() > 3;
+            },
+            5000));
         popup->hide();
-        w.move(before);
     }
 
     // Another channel of the same device ticked or unticked in the tree keeps the face groups the

@@ -36,7 +36,8 @@ inline void checkBackground(const std::function<QWidget *()> &open)
     edition.setEditionFlag(EditionFlag::DarkRed, dark);
     edition.setEditionFlag(EditionFlag::LightTheme, light);
     QVERIFY(page);
-    QVERIFY(page->autoFillBackground());
+    // Filled from the palette, or, in an edition with a ground of its own, painted by its own rule.
+    QVERIFY(page->autoFillBackground() || page->testAttribute(Qt::WA_StyledBackground));
     QCOMPARE(page->palette().color(QPalette::Window), colour);
 }
 
