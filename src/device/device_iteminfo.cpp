@@ -303,6 +303,7 @@ void DeviceIteminfo::logout()
     }
     m_asyncRequests.clear();
     m_pushSubscribeRequest = 0;
+    m_mobileDevRequest = 0;
     pendingPushSubscription = QJsonObject();
     channelState = 1;
     // Without its device object the item is not logged in; a later login must not be refused. What

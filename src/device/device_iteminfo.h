@@ -304,6 +304,10 @@ public:
     void queryPushSubscribe();
     // Sends the subscription; false when there is no device to send it to.
     bool setPushSubscribe(const QJsonObject &subscription);
+    // Switches the device's USB (mobile device) function on or off ("setMobileDevInfo"); the answer
+    // of this request comes as SetUsbJsonData. A switch still waiting for its answer is ended: its
+    // answer, should it come late, is dropped. The request's number, 0 when nothing was sent.
+    uint32_t switchMobileDev(bool on);
     static void UsbQueryCallBack(const char *answer, int32_t length, void *user);
     static void UsbSetCallBack(uint32_t request, const char *answer, int32_t length, void *user);
     // Sends a JSON message over the asynchronous channel (sets when set is true); the answer comes
@@ -351,7 +355,9 @@ signals:
     void FtpUpgradeData(QJsonObject obj);
     void upgradeByDevLogin(QJsonObject obj);
     void ParseUsbJsonData(bool bStatus);
-    void SetUsbJsonData(bool bSuccess);
+    // The answer of the USB switch (switchMobileDev) that waited: whether the device did it, and
+    // the state that switch asked for.
+    void SetUsbJsonData(bool bSuccess, bool switchedOn);
     // A face reply with the top-level "status" "fail", whole.
     void AttendanceSearchFail(const QJsonObject &reply);
     void faceLinkStatus(QJsonObject obj);
@@ -418,6 +424,9 @@ private:
     QList<uint32_t> m_asyncRequests;
     // The subscription set whose answer decides pendingPushSubscription (0: none waits).
     uint32_t m_pushSubscribeRequest = 0;
+    // The USB switch whose answer is awaited (0: none waits) and the state it asked for.
+    uint32_t m_mobileDevRequest = 0;
+    bool m_mobileDevRequestOn = false;
 };
 
 // The signals every device item gives for the tree and the alarm panel, from one object: a follower

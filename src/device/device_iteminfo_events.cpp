@@ -111,8 +111,15 @@ void DeviceIteminfo::customEvent(QEvent *event)
                 if (ok && !pendingPushSubscription.isEmpty())
                     pushSubscription = pendingPushSubscription;
                 pendingPushSubscription = QJsonObject();
-            } else if (type == kAsyncSetAnswer && msgType == "setMobileDevInfo" && !data.isEmpty())
-                emit SetUsbJsonData(data.value("result").toString() == "success");
+            } else if (type == kAsyncSetAnswer && msgType == "setMobileDevInfo" && !data.isEmpty()) {
+                // Only the switch that waits is told; an earlier switch's late answer, or one that
+                // came after a logout, says nothing about it.
+                if (m_mobileDevRequest == 0 || e->request != m_mobileDevRequest)
+                    break;
+                m_asyncRequests.removeAll(m_mobileDevRequest);
+                m_mobileDevRequest = 0;
+                emit SetUsbJsonData(data.value("result").toString() == "success", m_mobileDevRequestOn);
+            }
             break;
         }
         default:
@@ -354,6 +361,22 @@ uint32_t DeviceIteminfo::sendAsyncJson(const QJsonObject &message, bool set)
     if (handle)
         m_asyncRequests << handle;
     return handle;
+}
+
+uint32_t DeviceIteminfo::switchMobileDev(bool on)
+{
+    // A new switch ends the one still waiting: its answer would be told for the new one.
+    if (m_mobileDevRequest && m_device) {
+        m_device->asyncStopParamJson(m_mobileDevRequest);
+        m_asyncRequests.removeAll(m_mobileDevRequest);
+    }
+    m_mobileDevRequest = sendAsyncJson(
+        QJsonObject{
+            {"msgType", "setMobileDevInfo"},
+            {"data", QJsonObject{{"MobileDevEnable", on ? QStringLiteral("1") : QStringLiteral("0")}}}},
+        true);
+    m_mobileDevRequestOn = on;
+    return m_mobileDevRequest;
 }
 
 void DeviceIteminfo::queryPushSubscribe()

@@ -435,8 +435,16 @@ private slots:
         QSignalSpy parsedSpy(item.get(), &DeviceIteminfo::ParseUsbJsonData);
         QSignalSpy storedSpy(item.get(), &DeviceIteminfo::SetUsbJsonData);
         void *user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(item.get())));
+        // A USB switch's answer is told for the switch that waits for it (the world's own answer
+        // dropped); every other set's answer goes with the number 1.
+        uint32_t request = 1;
+        if (set && answer.contains("setMobileDevInfo")) {
+            kxsim::WorldControl::instance().dropAnswers(kxsim::Call::JsonParam);
+            request = item->switchMobileDev(true);
+            QVERIFY(request != 0);
+        }
         if (set)
-            DeviceIteminfo::UsbSetCallBack(1, answer.constData(), answer.size(), user);
+            DeviceIteminfo::UsbSetCallBack(request, answer.constData(), answer.size(), user);
         else
             DeviceIteminfo::UsbQueryCallBack(answer.constData(), answer.size(), user);
         // A null user pointer is dropped.
@@ -446,8 +454,10 @@ private slots:
         if (parsed >= 0)
             QCOMPARE(parsedSpy.first().first().toBool(), parsed == 1);
         QCOMPARE(storedSpy.size(), stored < 0 ? 0 : 1);
-        if (stored >= 0)
+        if (stored >= 0) {
             QCOMPARE(storedSpy.first().first().toBool(), stored == 1);
+            QCOMPARE(storedSpy.first().at(1).toBool(), true);
+        }
         QCOMPARE(item->pushSubscription.value("Enable").toInt(), subscriptionKept ? 1 : 0);
     }
 
@@ -477,6 +487,47 @@ private slots:
         QVERIFY(item->setPushSubscribe(accepted));
         QVERIFY(QTest::qWaitFor([&] { return item->pushSubscription == accepted; }, 5000));
         QVERIFY(item->pendingPushSubscription.isEmpty());
+    }
+
+    // A USB switch is told by its own answer, with the state it asked for: a second switch sent
+    // while the first waits ends the first, whose late answer (the device's, or one that reads as
+    // its number) says nothing; an answer after a logout says nothing either.
+    void usbSwitchAnswerIsMatchedToItsRequest()
+    {
+        auto item = itemFor("10.9.0.10");
+        item->login(true);
+        QVERIFY(waitState(*item, DeviceIteminfo::Success));
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+        QSignalSpy told(item.get(), &DeviceIteminfo::SetUsbJsonData);
+        world.holdAnswers(kxsim::Call::JsonParam);
+        const uint32_t first = item->switchMobileDev(false);
+        QVERIFY(first != 0);
+        QVERIFY(QTest::qWaitFor([&] { return world.heldAnswers(kxsim::Call::JsonParam) == 1; }, 5000));
+        QVERIFY(item->switchMobileDev(true) != 0);
+        QVERIFY(told.wait(5000));
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first(), QVariantList({true, true}));
+
+        // The first switch's answer let go: the device's connection answers in order, so by the
+        // answer of a third switch it would have come.
+        QCOMPARE(world.releaseAnswers(kxsim::Call::JsonParam), 1);
+        QVERIFY(item->switchMobileDev(false) != 0);
+        QVERIFY(told.wait(5000));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last(), QVariantList({true, false}));
+        const QByteArray refused = R"({"msgType":"setMobileDevInfo","data":{"result":"fail"}})";
+        void *user = reinterpret_cast<void *>(uintptr_t(KxReceivers::idOf(item.get())));
+        DeviceIteminfo::UsbSetCallBack(first, refused.constData(), refused.size(), user);
+        QCoreApplication::sendPostedEvents(item.get());
+        QCOMPARE(told.size(), 2);
+
+        world.dropAnswers(kxsim::Call::JsonParam);
+        const uint32_t last = item->switchMobileDev(false);
+        QVERIFY(last != 0);
+        item->logout();
+        DeviceIteminfo::UsbSetCallBack(last, refused.constData(), refused.size(), user);
+        QCoreApplication::sendPostedEvents(item.get());
+        QCOMPARE(told.size(), 2);
     }
 
     void loginLockCountsDown()

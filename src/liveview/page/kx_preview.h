@@ -154,7 +154,7 @@ public slots:
     void doOpenAllClicked();
     // USB switch of the device selected in the tree (kx_preview_usb.cpp)
     void devUSBControl();
-    void setUsbJsonRes(bool ok);
+    void setUsbJsonRes(bool ok, bool switchedOn);
     // Tours (kx_preview_tour.cpp)
     void OnSwitchBtnClick();
     void OnTimeOut();
@@ -268,7 +268,6 @@ private:
     QTimer *m_tourTimer = nullptr;
     QList<QPointer<PreviewVideoFrame>> m_suspended;
     PasswordAsker m_passwordAsker;
-    QString m_usbRequested;
 
     previewPTZ *m_pPtzNewIPCControl = nullptr;
     QToolButton *m_pShowFace = nullptr;

@@ -1,5 +1,5 @@
-// The USB switch of a device: the operator confirms with the device's password, the page sends
-// "setMobileDevInfo" through the device item, and the item's answer ends in one notice.
+// The USB switch of a device: the operator confirms with the device's password, the page asks the
+// device item to send "setMobileDevInfo", and the answer of that request ends in one notice.
 #include "liveview/page/kx_preview.h"
 
 #include "liveview/page/live_notice.h"
@@ -12,8 +12,6 @@
 #include "tree/tree_hooks.h"
 #include "users/kx_cur_user_right.h"
 #include "widgets/dialog_base.h"
-
-#include <QJsonObject>
 
 #include <memory>
 
@@ -66,25 +64,22 @@ void KXPreview::devUSBControl()
     const int result = m_passwordAsker ? m_passwordAsker(dialog.get()) : askPassword(dialog.get());
     if (result != 1)
         return;
-    m_usbRequested = enabled ? QStringLiteral("0") : QStringLiteral("1");
-    device->sendAsyncJson(QJsonObject{{"msgType", "setMobileDevInfo"},
-                                      {"data", QJsonObject{{"MobileDevEnable", m_usbRequested}}}},
-                          true);
+    device->switchMobileDev(!enabled);
 }
 
-void KXPreview::setUsbJsonRes(bool ok)
+void KXPreview::setUsbJsonRes(bool ok, bool switchedOn)
 {
+    // The device item tells the answer of its own last switch, with the state that switch asked for:
+    // switches of two devices, or two of one device, are each told as what they were.
     auto *device = qobject_cast<DeviceIteminfo *>(sender());
     if (ok && device)
-        m_pGroupTree->setMobileDevState(device, m_usbRequested == QLatin1String("1"));
+        m_pGroupTree->setMobileDevState(device, switchedOn);
     if (ok)
         liveNotice(m_context.notices(),
-                   m_usbRequested == QLatin1String("1") ? Text::TheUSBFunctionWasSwitchedOn
-                                                        : Text::TheUSBFunctionWasSwitchedOff,
+                   switchedOn ? Text::TheUSBFunctionWasSwitchedOn : Text::TheUSBFunctionWasSwitchedOff,
                    NoticeKind::Success);
     else
         liveNotice(m_context.notices(),
-                   m_usbRequested == QLatin1String("0") ? Text::TheUSBFunctionCouldNotBe
-                                                        : Text::TheUSBFunctionCouldNotBe_1262,
+                   switchedOn ? Text::TheUSBFunctionCouldNotBe_1262 : Text::TheUSBFunctionCouldNotBe,
                    NoticeKind::Error);
 }

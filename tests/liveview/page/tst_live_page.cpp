@@ -765,6 +765,48 @@ private slots:
         QCOMPARE(asked, 4);
     }
 
+    // Two devices switched before the first answers: each answer is told as its own device's switch
+    // (the recorder's off, the camera's on), whichever comes first, and the tree keeps the state the
+    // answer reports for its device.
+    void usbSwitchesOfTwoDevicesAreToldApart()
+    {
+        PreviewTree *tree = m_page->groupTree();
+        m_page->setPasswordAsker([](CheckCurrentPassword *dialog) {
+            int result = -1;
+            connect(dialog, &Widget_DialogBase::doneRequest, dialog,
+                    [&result](int r, QObject *) { result = r; });
+            dialog->lineEdit()->setText(QStringLiteral("s3cret-Pw!"));
+            dialog->OnBtnOkClicked();
+            return result;
+        });
+        DeviceIteminfo *recorder = m_hooks->findDevice(2);
+        DeviceIteminfo *camera = m_hooks->findDevice(1);
+        QVERIFY(recorder && camera && recorder != camera);
+        QSignalSpy recorderAnswers(recorder, &DeviceIteminfo::SetUsbJsonData);
+        QSignalSpy cameraAnswers(camera, &DeviceIteminfo::SetUsbJsonData);
+        kxsim::WorldControl &world = kxsim::WorldControl::instance();
+
+        // Each device's menu read its state as it opened: the recorder's USB on, the camera's off.
+        world.holdAnswers(kxsim::Call::JsonParam);
+        tree->setCurrentIndex(treeRow("Recorder"));
+        tree->setMobileDevState(recorder, true);
+        m_page->devUSBControl();
+        QVERIFY(QTest::qWaitFor([&] { return world.heldAnswers(kxsim::Call::JsonParam) == 1; }, 5000));
+        tree->setCurrentIndex(treeRow("Dome"));
+        tree->setMobileDevState(camera, false);
+        m_page->devUSBControl();
+        QVERIFY(cameraAnswers.wait(10000));
+        QCOMPARE(lastNotice(), storetest::t(1259));
+        QVERIFY(tree->mobileDevEnabled(camera));
+
+        QCOMPARE(world.releaseAnswers(kxsim::Call::JsonParam), 1);
+        QVERIFY(recorderAnswers.wait(10000));
+        QCOMPARE(lastNotice(), storetest::t(1260));
+        QVERIFY(!tree->mobileDevEnabled(recorder));
+        QCOMPARE(recorderAnswers.size(), 1);
+        QCOMPARE(cameraAnswers.size(), 1);
+    }
+
     // The pictures of docs/: run with KX_LIVE_SHOTS=<folder> to write them.
     void screenshots_data()
     {
