@@ -84,10 +84,12 @@ bool runWizard(kxAccountTableModel &model, Model_MsgHelper &notices, QWidget *pa
     return true;
 }
 
-// The login dialog comes up in front, modal for the whole program, with the keyboard in the
-// account name field: the person types at once, without a click.
+// The login dialog comes up in front and stays there, modal for the whole program, with the keyboard
+// in the account name field: the person types at once, without a click. The window's flags are set
+// before it is shown (setting them hides a shown window).
 void showWithAccountNameFocused(Dialog_Base &dialog, Widget_UserLogin *body)
 {
+    dialog.setStayOnTop(true);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.raise();

@@ -1,4 +1,5 @@
 #include "users_fixture.h"
+#include "app_context_fixture.h"
 #include "throttle_clock.h"
 #include "readability_check.h"
 #include "window_pixels.h"
@@ -6,6 +7,8 @@
 #include "app/language_text_table.h"
 #include "logs/kx_log.h"
 #include "shell/shell_hooks.h"
+#include "shell/title_bar.h"
+#include "widgets/ss_tool_button.h"
 #include "users/rights_guard.h"
 #include "users/kx_user_pwd_table.h"
 #include "users/widget_cipher_strength.h"
@@ -21,6 +24,7 @@
 #include "widgets/waiting_dialog.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -121,8 +125,9 @@ private slots:
         QCOMPARE(Model_AppConfig::instance().readIntSetting(AppSetting::LastLoginType), 0);
     }
 
-    // The login at start-up and the switch-user dialog take typing at once: the keyboard is in the
-    // account name field when they come up, and what the person types lands there.
+    // The login at start-up and the switch-user dialog, taken from the title bar's user menu with the
+    // mouse, take typing at once: the keyboard is in the account name field when they come up, and
+    // what the person types lands there. Both stay on top of the program's other windows.
     void loginDialogsTakeTypingAtOnce_data()
     {
         QTest::addColumn<bool>("switchUser");
@@ -136,7 +141,9 @@ private slots:
         m_db->addUser(QStringLiteral("bob"), QStringLiteral("Bob-Pw123"));
         QString typedName;
         bool focusInName = false;
+        bool onTop = false;
         userstest::whenModal<Widget_UserLogin>([&](Widget_UserLogin *w) {
+            onTop = w->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint) && w->window()->isVisible();
             auto *names = formChild<KXComboBox>(w, QStringLiteral("m_EdtAccountName"));
             QWidget *focused = nullptr;
             focusInName = QTest::qWaitFor(
@@ -153,15 +160,25 @@ private slots:
             w->window()->close();
         });
         if (switchUser) {
-            // The title bar's switch-user entry asks the shell's hook for the dialog.
             const auto noSession = qScopeGuard([] { userrights::setSessionActive(false); });
             usersservices::installShellHooks();
-            kxshell::hooks().showSwitchUserDialog(nullptr);
+            TitleBar bar(kxtest::appContext());
+            bar.resize(1280, 60);
+            bar.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&bar));
+            QTest::mouseClick(bar.userButton(), Qt::LeftButton);
+            QMenu *menu = bar.userMenu();
+            QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            QVERIFY(menu->actions().contains(bar.switchUserAction()));
+            QTest::mouseClick(menu, Qt::LeftButton, {},
+                              menu->actionGeometry(bar.switchUserAction()).center());
         } else {
             usersservices::runStartupLogin(*kxAccountTableModel::instance(), *Model_MsgHelper::instance());
         }
         QVERIFY(focusInName);
         QCOMPARE(typedName, QStringLiteral("bob"));
+        QVERIFY(onTop);
     }
 
     // Passwords that do not match are told in the error colour under the fields, and the complaint
