@@ -13,9 +13,13 @@
 #include "playback/widget_playback.h"
 #include "playback/widget_playback_video.h"
 #include "playback/widget_playback_videos.h"
+#include "liveview/page/kx_preview.h"
 #include "shell/kx_wind_base.h"
+#include "shell/title_bar.h"
 
 #include <QDrag>
+#include <QScrollArea>
+#include <QScrollBar>
 
 void kx_shell_page_register_1();
 
@@ -74,6 +78,71 @@ KXWindBase *detachPage(MainWindow *window, QWidget *page)
     return holder && QTest::qWaitForWindowExposed(holder) ? holder : nullptr;
 }
 
+// The widget stands whole in the window's visible area (no scroll bar covers it, nothing of it lies
+// outside) and the screen shows it (more than one colour there); what is wrong, or empty.
+QString wholeOnScreen(KXWindBase *window, QWidget *widget, const char *name)
+{
+    if (!widget || !widget->isVisible())
+        return QStringLiteral("%1 is not shown").arg(QLatin1String(name));
+    auto *scroll = window->findChild<QScrollArea *>();
+    const QWidget *viewport = scroll ? scroll->viewport() : window;
+    const QRect visible(viewport->mapTo(window, QPoint(0, 0)), viewport->size());
+    const QRect at(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    if (!visible.contains(at))
+        return QStringLiteral("%1 at (%2, %3) %4 x %5 is cut: the window shows (%6, %7) %8 x %9")
+            .arg(QLatin1String(name))
+            .arg(at.x())
+            .arg(at.y())
+            .arg(at.width())
+            .arg(at.height())
+            .arg(visible.x())
+            .arg(visible.y())
+            .arg(visible.width())
+            .arg(visible.height());
+    if (kxtest::distinctColours(kxtest::windowPixels(window).copy(at), 2) < 2)
+        return QStringLiteral("the screen shows nothing of %1").arg(QLatin1String(name));
+    return QString();
+}
+
+// The live page fits its 800 x 600 window: no scroll bar shows, and the title bar's clock and window
+// buttons and the page's bottom bar stand whole on the screen; what is wrong, or empty.
+QString liveFitsItsWindow(KXWindBase *window, KXPreview *live)
+{
+    if (window->size() != QSize(800, 600))
+        return QStringLiteral("the new window is %1 x %2, not 800 x 600")
+            .arg(window->width())
+            .arg(window->height());
+    QString bars;
+    const bool noBars = QTest::qWaitFor(
+        [&] {
+            bars.clear();
+            for (QScrollBar *bar : window->findChildren<QScrollBar *>()) {
+                if (bar->isVisible() && qobject_cast<QScrollArea *>(bar->parentWidget()->parentWidget()) ==
+                                            window->findChild<QScrollArea *>())
+                    bars += bar->orientation() == Qt::Horizontal ? QStringLiteral(" across")
+                                                                 : QStringLiteral(" down");
+            }
+            return bars.isEmpty();
+        },
+        5000);
+    if (!noBars)
+        return QStringLiteral("the window shows a scroll bar:") + bars;
+    TitleBar *title = window->titleBar();
+    const QList<QPair<QWidget *, const char *>> parts = {
+        {title->findChild<QWidget *>(QStringLiteral("m_pLbTime")), "the title bar's clock"},
+        {title->findChild<QWidget *>(QStringLiteral("m_pLbDate")), "the title bar's date"},
+        {title->findChild<QWidget *>(QStringLiteral("CloseButton")), "the window's close button"},
+        {live->findChild<QWidget *>(QStringLiteral("m_pBtnFullScreen")), "the bar's full screen button"},
+        {live->findChild<QWidget *>(QStringLiteral("m_pBtnStopAll")), "the bar's stop all button"},
+        {live->findChild<QWidget *>(QStringLiteral("m_pComSwitch")), "the bar's tour list"}};
+    for (const auto &part : parts) {
+        const QString wrong = wholeOnScreen(window, part.first, part.second);
+        if (!wrong.isEmpty())
+            return wrong;
+    }
+    return QString();
+}
+
 // The live page's road; what went wrong, or empty.
 QString liveVideoInADetachedWindow(MainWindow *window)
 {
@@ -90,6 +159,9 @@ QString liveVideoInADetachedWindow(MainWindow *window)
         return QStringLiteral("the live pane stopped when its page went into its own window");
     if (!screenShowsMovingPictures(pane))
         return QStringLiteral("the live pane shows no moving pictures in its own window");
+    const QString cut = liveFitsItsWindow(detached, live);
+    if (!cut.isEmpty())
+        return QStringLiteral("in its own window: ") + cut;
     userstest::saveShot(detached, QStringLiteral("road-live-detached.png"));
     return QString();
 }

@@ -7,6 +7,7 @@
 #include "shell/title_bar.h"
 
 #include <QDrag>
+#include <QScrollBar>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QStackedWidget>
@@ -93,6 +94,14 @@ private slots:
         QCOMPARE(m_window->titleBar()->tabCount(), 1);
         QCOMPARE(KXWindBase::openPages().count(page), 1);
         QVERIFY(QTest::qWaitForWindowExposed(detached));
+        // A page that fits shows whole once the window is laid out: no scroll bar over it or the title bar.
+        const auto barShown = [detached] {
+            for (QScrollBar *bar : detached->findChildren<QScrollBar *>())
+                if (bar->isVisible())
+                    return true;
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return !barShown(); }, 5000));
         shelltest::screenshot(detached, QStringLiteral("detached-window.png"));
 
         // The page is still found: the home tile selects it in its own window.

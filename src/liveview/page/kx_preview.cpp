@@ -52,6 +52,9 @@ QMap<qint64, bool> &runningTourPlans()
 
 namespace {
 
+// The narrowest the bottom bar's picture-scale and tour lists become when the page is narrow.
+constexpr int kBarListMinimumWidth = 72;
+
 // A bottom-bar button: the skin's 48-pixel sprite strip when it has one, else a short text.
 QToolButton *barButton(const char *objectName, const QString &sprite, Text::Id toolTip, const QString &text,
                        QWidget *parent)
@@ -239,6 +242,9 @@ QWidget *KXPreview::buildControlBar()
     m_pControlBar->setObjectName(QStringLiteral("m_pControlBar"));
     auto *bar = new QHBoxLayout(m_pControlBar);
     bar->setContentsMargins(4, 2, 4, 2);
+    // The bar fits beside the tree in a window of 800 pixels (a page dragged out into a window of its
+    // own): the buttons stand close, and the two lists give up width before anything is cut.
+    bar->setSpacing(2);
     m_pBtnLayout =
         barButton("m_pBtnLayout", "preview/Clip", Text::Layout, QStringLiteral("#"), m_pControlBar);
     m_pBtnPrve = barButton("m_pBtnPrve", "preview/action_back", Text::PreviousPage_1052, QStringLiteral("<"),
@@ -256,9 +262,10 @@ QWidget *KXPreview::buildControlBar()
     m_pComSwitchScale->setObjectName(QStringLiteral("m_pComSwitchScale"));
     m_pComSwitchScale->addItems({textById(Text::Stretch), textById(Text::OriginalProportion),
                                  QStringLiteral("4:3"), QStringLiteral("16:9")});
+    m_pComSwitchScale->setMinimumWidth(kBarListMinimumWidth);
     m_pComSwitch = new QComboBox(m_pControlBar);
     m_pComSwitch->setObjectName(QStringLiteral("m_pComSwitch"));
-    m_pComSwitch->setMinimumWidth(100);
+    m_pComSwitch->setMinimumWidth(kBarListMinimumWidth);
     m_pBtnAutoSwitchScreen = barButton("m_pBtnAutoSwitchScreen", "preview/auto-switch-screen", Text::Tour_880,
                                        QStringLiteral("Tour"), m_pControlBar);
     m_pBtnSaveView = barButton("m_pBtnSaveView", "preview/SaveView", Text::SaveView, QStringLiteral("Save"),
