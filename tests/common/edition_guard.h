@@ -1,6 +1,7 @@
-// Keeps the process-wide edition (its flags, company name and fisheye offer) and puts it back when it goes,
-// for a test class that applies a brand: a later class of the same executable starts from the edition it
-// would have had alone.
+// Keeps the process-wide edition (its flags, company name and fisheye offer) and the company name a
+// client run applies as its brand, and puts them back when it goes, for a test class that applies a brand
+// or starts the client in another edition: a later class of the same executable starts from the edition
+// it would have had alone.
 #pragma once
 
 #include "app/model_app_config.h"
@@ -14,7 +15,8 @@ namespace kxtest {
 class EditionGuard {
 public:
     EditionGuard()
-        : m_company(Model_AppConfig::instance().company),
+        : m_brand(companyName()),
+          m_company(Model_AppConfig::instance().company),
           m_fisheye(Model_AppConfig::instance().fisheyeEnabled)
     {
         for (size_t f = 0; f < m_flags.size(); ++f)
@@ -27,11 +29,13 @@ public:
             config.setEditionFlag(EditionFlag(f), m_flags[f]);
         config.company = m_company;
         config.fisheyeEnabled = m_fisheye;
+        companyName() = m_brand;
     }
     EditionGuard(const EditionGuard &) = delete;
     EditionGuard &operator=(const EditionGuard &) = delete;
 
 private:
+    QString m_brand;
     QString m_company;
     bool m_fisheye = false;
     std::array<bool, static_cast<size_t>(EditionFlag::Count)> m_flags{};

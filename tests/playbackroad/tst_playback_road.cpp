@@ -13,6 +13,7 @@
 #include "operation_log_steps.h"
 #include "device_table_widgets.h"
 #include "download_steps.h"
+#include "edition_guard.h"
 #include "playback_fixture.h"
 #include "readability_check.h"
 #include "window_pixels.h"
@@ -1123,6 +1124,8 @@ private slots:
 
     void everyPartOfThePage()
     {
+        // The next class of this program meets the edition it had.
+        kxtest::EditionGuard edition;
         companyName() = pbroad::kFisheyeEdition;
         QVERIFY(roadtest::prepareProcess(m_paths, true));
         QVERIFY(Model_AppConfig::instance().fisheyeEnabled);

@@ -4,6 +4,7 @@
 // tells of both. The README's pictures of the live view, the remote playback page and the log page
 // come from here (KX_SHOTS_OUT=docs), so they show the world the README's table lists.
 #include "client_run.h"
+#include "edition_guard.h"
 #include "log_page_widgets.h"
 #include "operation_log_steps.h"
 #include "playback_fixture.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <memory>
 
 void kx_shell_page_register_1();
 void kx_shell_page_register_3();
@@ -240,13 +242,13 @@ private:
 class TstTourRoad : public QObject {
     Q_OBJECT
     InstallPaths m_paths;
-    QString m_company;
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
 
 private slots:
     void initTestCase()
     {
         // The client's own edition, whatever an earlier class of this program chose.
-        m_company = companyName();
+        m_edition.reset(new kxtest::EditionGuard);
         companyName() = QStringLiteral("quorvane");
         QString error;
         QVERIFY2(roadtest::useClientNamesAndDefaultWorld(&error), qPrintable(error));
@@ -254,7 +256,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        companyName() = m_company;
+        m_edition.reset();
         roadtest::deleteMessageHelpers();
     }
 

@@ -22,7 +22,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -276,7 +275,6 @@ private slots:
         // The brand names the settings file too: later classes of this process, and the client
         // runs they start, find theirs under the company they would have had alone.
         kxtest::EditionGuard edition;
-        auto restoreCompany = qScopeGuard([company = companyName()] { companyName() = company; });
         companyName() = lpbroad::kFisheyeEdition;
         QVERIFY(roadtest::prepareProcess(m_paths, true));
         QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
