@@ -20,8 +20,9 @@
 
 namespace {
 
-// The relay edition offers the SD card record type only for a login device that may keep SD card
-// recordings: not without a login device, nor for a DVR or a hybrid DVR.
+// Whether the SD card record type is offered: in the relay edition only for a login device that may
+// keep SD card recordings (not without a login device, nor for a DVR or a hybrid DVR). Where it is not,
+// the record type list has no SD card entry and the all box does not count the SD card box.
 bool sdCardOffered(const Model_AppConfig &config)
 {
     if (!config.editionFlag(EditionFlag::Relay))
@@ -106,18 +107,18 @@ void Widget_Playback_Option::initPanel()
                       pngResourcePath(QStringLiteral("common/switch_on")));
     m_sync->setChecked(false, false);
     const QList<TypeRow> &rows = typeRows();
-    // A type not offered is not shown either: the all box speaks only of the boxes a person sees.
-    // Like the other hidden types it stays checked, so a search for all types still finds it.
-    const bool sdCard = sdCardOffered(m_config);
+    // Without a login device that may keep SD card recordings the SD card box is still shown, but the
+    // all box does not count it: it may be checked or not without changing the all box.
+    const bool sdCounted = sdCardOffered(m_config);
     m_counted.clear();
     for (int i = 0; i < rows.size(); ++i) {
         Widget_Playback_CheckBox *box = m_boxes.at(i);
         const QString text = rows[i].fixedText ? QLatin1String(rows[i].fixedText) : textById(rows[i].textId);
         box->setup(text, QColor(QRgb(rows[i].rgb)), i == 0);
         box->setChecked(true);
-        const bool shown = rows[i].shown && (sdCard || qstrcmp(rows[i].objectName, "m_pChkSDWidget") != 0);
-        box->setVisible(shown);
-        if (i > 0 && shown)
+        box->setVisible(rows[i].shown);
+        const bool sdCard = qstrcmp(rows[i].objectName, "m_pChkSDWidget") == 0;
+        if (i > 0 && rows[i].shown && (sdCounted || !sdCard))
             m_counted << box;
     }
 }

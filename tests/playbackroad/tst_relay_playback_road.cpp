@@ -2,7 +2,9 @@
 // client started in that edition, the Lobby NVR added, the page opened from its home tile and the
 // options from the page's search-config button.
 #include "client_run.h"
+#include "edition_guard.h"
 #include "playback_fixture.h"
+#include "window_pixels.h"
 
 #include "app/model_app_config.h"
 #include "playback/widget_playback.h"
@@ -10,8 +12,10 @@
 #include "widgets/widget_playback_check_box.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QRadioButton>
-#include <QScopeGuard>
+
+#include <memory>
 
 void kx_shell_page_register_1();
 
@@ -20,29 +24,48 @@ namespace relayplaybackroad {
 const QString kRecorder = QStringLiteral("Lobby NVR");
 const QString kRelayEdition = QStringLiteral("Velmora");
 
+// Whether the screen shows the box's colour swatch in its colour.
+bool swatchOnTheScreen(Widget_Playback_CheckBox *box, const QColor &colour)
+{
+    QFrame *swatch = box->swatch();
+    QWidget *window = swatch->window();
+    const QImage seen = kxtest::windowPixels(window);
+    const QPoint centre = swatch->mapTo(window, swatch->rect().center());
+    return swatch->isVisible() && seen.rect().contains(centre) &&
+           seen.pixelColor(centre).rgb() == colour.rgb();
+}
+
+// A click on the box's check box as a person gives it.
+void clickBox(Widget_Playback_CheckBox *box)
+{
+    QCheckBox *check = box->checkBox();
+    QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
+}
+
 }  // namespace relayplaybackroad
 
 class TstRelayPlaybackRoad : public QObject {
     Q_OBJECT
     InstallPaths m_paths;
-    QString m_company;
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
 
 private slots:
     void initTestCase()
     {
-        m_company = companyName();
+        m_edition.reset(new kxtest::EditionGuard);
         QString error;
         QVERIFY2(roadtest::useClientNamesAndDefaultWorld(&error), qPrintable(error));
     }
 
     void cleanupTestCase()
     {
-        companyName() = m_company;
+        m_edition.reset();
         roadtest::deleteMessageHelpers();
     }
 
     // The panel has the sub stream chosen, its button shown once a device's login allows the choice;
-    // without a login device it offers no SD card type, and the all box speaks of the boxes shown.
+    // without a login device the SD card box is shown and not counted: it may be checked or not
+    // without changing the all box, which follows the other boxes.
     void searchOptionsOfTheRelayEdition()
     {
         companyName() = relayplaybackroad::kRelayEdition;
@@ -51,8 +74,9 @@ private slots:
         roadtest::answerWizardAndLogin();
         bool opened = false;
         bool subShown = false, subChosen = false, mainChosen = true;
-        bool sdShown = true;
-        int allAtStart = -1, allWithoutNormal = -1, allAgain = -1;
+        bool sdShown = false;
+        bool sdUnchecked = false, sdCheckedAgain = false;
+        int allAtStart = -1, allWithoutSd = -1, allWithSdAgain = -1, allWithoutNormal = -1, allAgain = -1;
         roadtest::RunGuard guard(roadtest::kRunBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
         roadtest::whenReady(roadtest::mainWindowReady, [&] {
@@ -78,13 +102,21 @@ private slots:
                 subShown = panel->subStreamButton()->isVisible();
                 subChosen = panel->subStreamButton()->isChecked();
                 mainChosen = main->isChecked();
-                sdShown = panel->typeBox("m_pChkSDWidget")->isVisible();
+                Widget_Playback_CheckBox *sd = panel->typeBox("m_pChkSDWidget");
+                sdShown = QTest::qWaitFor(
+                    [sd] { return relayplaybackroad::swatchOnTheScreen(sd, QColor(158, 51, 255)); }, 10000);
                 Widget_Playback_CheckBox *all = panel->typeBox("m_pChkAllWidget");
                 allAtStart = all->checkBox()->checkState();
-                QCheckBox *normal = panel->typeBox("m_pChkNormalWidget")->checkBox();
-                QTest::mouseClick(normal, Qt::LeftButton, {}, normal->rect().center());
+                relayplaybackroad::clickBox(sd);
+                sdUnchecked = !sd->isChecked();
+                allWithoutSd = all->checkBox()->checkState();
+                relayplaybackroad::clickBox(sd);
+                sdCheckedAgain = sd->isChecked();
+                allWithSdAgain = all->checkBox()->checkState();
+                Widget_Playback_CheckBox *normal = panel->typeBox("m_pChkNormalWidget");
+                relayplaybackroad::clickBox(normal);
                 allWithoutNormal = all->checkBox()->checkState();
-                QTest::mouseClick(normal, Qt::LeftButton, {}, normal->rect().center());
+                relayplaybackroad::clickBox(normal);
                 allAgain = all->checkBox()->checkState();
                 panel->hide();
             }();
@@ -98,8 +130,12 @@ private slots:
         QVERIFY(subShown);
         QVERIFY(subChosen);
         QVERIFY(!mainChosen);
-        QVERIFY(!sdShown);
+        QVERIFY(sdShown);
         QCOMPARE(allAtStart, int(Qt::Checked));
+        QVERIFY(sdUnchecked);
+        QCOMPARE(allWithoutSd, int(Qt::Checked));
+        QVERIFY(sdCheckedAgain);
+        QCOMPARE(allWithSdAgain, int(Qt::Checked));
         QCOMPARE(allWithoutNormal, int(Qt::PartiallyChecked));
         QCOMPARE(allAgain, int(Qt::Checked));
     }
