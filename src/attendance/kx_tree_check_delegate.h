@@ -20,10 +20,6 @@ public:
 
 protected:
     void toggle(QAbstractItemModel *model, const QModelIndex &index, int state) override;
-    bool togglesOn(QEvent::Type type) const override
-    {
-        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    }
 };
 
 // The attendance page's tree: its attendance marks.

@@ -20,11 +20,6 @@ signals:
 
 protected:
     void toggle(QAbstractItemModel *model, const QModelIndex &index, int state) override;
-    // A double click toggles the box again, as a press does.
-    bool togglesOn(QEvent::Type type) const override
-    {
-        return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
-    }
 
 private:
     int m_mode;

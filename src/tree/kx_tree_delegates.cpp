@@ -96,7 +96,7 @@ bool KXTreeCheckDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (mouse->button() != Qt::LeftButton || !box.contains(mouse->pos()))
         return false;
-    if (togglesOn(event->type()))
+    if (event->type() != QEvent::MouseButtonRelease)
         toggle(model, index, mark.toInt());
     return true;
 }

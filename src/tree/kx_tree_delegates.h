@@ -22,8 +22,9 @@ protected:
 };
 
 // Check boxes drawn from one integer role of the tree model (a row's check state, or
-// kxTreeModel::kNoCheckBox for a row without a box): a left press into the box ticks or clears the
-// row (toggle), the release and a double click there are taken without a change.
+// kxTreeModel::kNoCheckBox for a row without a box), as the log tree's: a left press into the box and a
+// double click there each tick or clear the row (toggle), so a double click leaves the row as it was;
+// the release there is taken without a change.
 class KXTreeCheckDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -38,8 +39,6 @@ protected:
     // Called for a press into the box of a row in the given state: ticks a row not ticked, clears a
     // ticked one.
     virtual void toggle(QAbstractItemModel *model, const QModelIndex &index, int state);
-    // Whether a left-button event of this type inside the box toggles it (a press).
-    virtual bool togglesOn(QEvent::Type type) const { return type == QEvent::MouseButtonPress; }
     // editorEvent for trees whose rows the model may grey: only a checkable, enabled row of an enabled
     // view with a box takes the mouse, as editorEvent does; such a row takes every other event too
     // (keys on it do nothing).
@@ -51,9 +50,9 @@ private:
 };
 
 // Channel trees where channels are ticked for a later action: a channel row gets a check box bound to
-// one selection role of the tree model (mode 1: remote playback, else picture playback); a press into
-// the box ticks an unticked row and clears the others, and every mouse event on a checkable row is
-// taken.
+// one selection role of the tree model (mode 1: remote playback, else picture playback); a press or a
+// double click into the box ticks an unticked row and clears the others, and every mouse event on a
+// checkable row is taken.
 class KXPlayBackModelDelege : public KXTreeCheckDelegate {
     Q_OBJECT
 public:

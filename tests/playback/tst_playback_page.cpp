@@ -8,6 +8,7 @@
 #include "scheme_background.h"
 #include "kx_test.h"
 #include "playback_fixture.h"
+#include "widget_test_support.h"
 #include "window_pixels.h"
 
 #include "app/language_text_table.h"
@@ -35,6 +36,15 @@
 
 // The page's registration with the main window (the executable collects these lines).
 void kx_shell_page_register_1();
+
+namespace pbpagechecks {
+
+// What the mouse does on a channel's box in the page's tree.
+enum class Gesture { Click, DoubleClick, RightClick, BesideTheBox };
+
+}  // namespace pbpagechecks
+
+Q_DECLARE_METATYPE(pbpagechecks::Gesture)
 
 using namespace pbtest;
 
@@ -119,6 +129,63 @@ private slots:
         click(page->button("m_pBtnPlay"));
         QVERIFY(waitPlaying({page->panes().first()}));
         click(page->button("m_pBtnStop"));
+    }
+
+    // The channel tree's boxes take the mouse as the log tree's: a left press into a channel's box
+    // ticks an unticked or partly ticked channel and clears a ticked one, the release changes
+    // nothing, the second press of a double click flips it once more; the other button and a press
+    // beside the box change nothing.
+    void channelBoxesTakeTheMouse_data()
+    {
+        using pbpagechecks::Gesture;
+        QTest::addColumn<Gesture>("gesture");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("afterPress");
+        QTest::addColumn<int>("after");
+        QTest::newRow("click") << Gesture::Click << 0 << 2 << 2;
+        QTest::newRow("click on a ticked box") << Gesture::Click << 2 << 0 << 0;
+        QTest::newRow("click on a partly ticked box") << Gesture::Click << 1 << 0 << 0;
+        QTest::newRow("double click") << Gesture::DoubleClick << 0 << 2 << 0;
+        QTest::newRow("double click on a ticked box") << Gesture::DoubleClick << 2 << 0 << 2;
+        QTest::newRow("right button") << Gesture::RightClick << 0 << 0 << 0;
+        QTest::newRow("beside the box") << Gesture::BesideTheBox << 0 << 0 << 0;
+    }
+    void channelBoxesTakeTheMouse()
+    {
+        using pbpagechecks::Gesture;
+        QFETCH(Gesture, gesture);
+        QFETCH(int, before);
+        QFETCH(int, afterPress);
+        QFETCH(int, after);
+        KxTreeView *tree = m_page->channelTree();
+        kxChannelData *channel = record(1, 2);
+        QVERIFY(channel);
+        tree->expandAll();
+        const QModelIndex row = treeRow(tree, channel);
+        QVERIFY(row.isValid());
+        tree->scrollTo(row);
+        channel->m_nPlaybackCheck = quint16(before);
+        tree->viewport()->update();
+        const QRect box = widgettest::checkIndicatorRect(tree, row);
+        QVERIFY(!box.isEmpty());
+        QPoint at = box.center();
+        Qt::MouseButton mouseButton = Qt::LeftButton;
+        if (gesture == Gesture::RightClick)
+            mouseButton = Qt::RightButton;
+        if (gesture == Gesture::BesideTheBox)
+            at = QPoint(box.right() + 40, box.center().y());
+        QTest::mousePress(tree->viewport(), mouseButton, {}, at);
+        QCOMPARE(int(channel->m_nPlaybackCheck), afterPress);
+        QTest::mouseRelease(tree->viewport(), mouseButton, {}, at);
+        QCOMPARE(int(channel->m_nPlaybackCheck), afterPress);
+        // The second press of a double click comes as the double click, then its release.
+        if (gesture == Gesture::DoubleClick) {
+            QTest::mouseDClick(tree->viewport(), mouseButton, {}, at);
+            QTest::mouseRelease(tree->viewport(), mouseButton, {}, at);
+        }
+        QCOMPARE(int(channel->m_nPlaybackCheck), after);
+        // The box shows what the model holds.
+        QCOMPARE(row.data(kxTreeModel::PlaybackCheckRole).toInt(), after);
     }
 
     // Ticking channels marks the days with recordings; a day click fills one row per channel.
