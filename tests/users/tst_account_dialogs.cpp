@@ -1,6 +1,6 @@
-// The account dialogs as the administrator uses them on the Account Management page: what a user
-// is given there is what is stored, what the rights checks answer for him (after a switch to him
-// and after a restart), and what Modify User shows of him again.
+// The account dialogs as the administrator uses them on the Account Management page, on a channel
+// list of their own: a channel added after a user was made, and Select All with the function boxes.
+// (The road of every right alone, in the running client, is the startup account rights road.)
 #include "account_dialog_steps.h"
 #include "app_context_fixture.h"
 #include "users_fixture.h"
@@ -17,7 +17,7 @@
 #include <QSet>
 #include <QTreeWidget>
 
-namespace accountrightsroad {
+namespace accountdialogs {
 
 using namespace accountdialog;
 
@@ -88,28 +88,17 @@ struct Page {
     bool exposed = false;
 };
 
-}  // namespace accountrightsroad
+}  // namespace accountdialogs
 
 class TstAccountDialogs : public QObject {
     Q_OBJECT
     std::unique_ptr<userstest::Database> m_db;
-    accountrightsroad::Channels m_channels;
+    accountdialogs::Channels m_channels;
 
     bool loginAs(const QString &name, const QString &password, bool switchUser)
     {
         return kxAccountTableModel::instance()->login(name, password, false, false, switchUser) ==
                kxAccountTableModel::LoginResult::Ok;
-    }
-
-    // As a new start finds it: nobody logged in, a new connection to the same file, the accounts
-    // read again.
-    void restart()
-    {
-        KXCurUserRight::setCurrentUser(nullptr);
-        m_db->wrap->quitThread();
-        m_db->wrap.reset(new DataBaseWrap(m_db->path, 3600 * 1000));
-        DataBaseWrap::setInstance(m_db->wrap.get());
-        kxAccountTableModel::instance()->loadUsers();
     }
 
     // Bob was made with Add User and its defaults while the device had the lobby channel only; the
@@ -118,10 +107,10 @@ class TstAccountDialogs : public QObject {
     {
         m_channels.withDoor = false;
         {
-            accountrightsroad::Page p;
+            accountdialogs::Page p;
             QVERIFY(p.exposed);
-            QVERIFY(accountrightsroad::addUser(p.page, accountrightsroad::kBob,
-                                               accountrightsroad::kBobPassword, [](Widget_Account_Add *) {}));
+            QVERIFY(accountdialogs::addUser(p.page, accountdialogs::kBob, accountdialogs::kBobPassword,
+                                            [](Widget_Account_Add *) {}));
         }
         m_channels.withDoor = true;
         QList<qint64> admins;
@@ -131,12 +120,12 @@ class TstAccountDialogs : public QObject {
         admins << admin->ID;
         m_db->wrap->sendCallback([admins](QSqlQuery *, bool) {
             kxDataBase db;
-            KXChannelRightTable::addFullRightsForChannels(admins, {accountrightsroad::kDoor}, &db);
+            KXChannelRightTable::addFullRightsForChannels(admins, {accountdialogs::kDoor}, &db);
         });
-        const accountrightsroad::Held bob = accountrightsroad::stored(accountrightsroad::kBob);
+        const accountdialogs::Held bob = accountdialogs::stored(accountdialogs::kBob);
         QCOMPARE(bob.channels.size(), int(KXChannelRight::Count));
         for (const auto &p : bob.channels)
-            QCOMPARE(p.first, accountrightsroad::kLobby);
+            QCOMPARE(p.first, accountdialogs::kLobby);
     }
 
 private slots:
@@ -155,90 +144,11 @@ private slots:
         m_db.reset();
     }
 
-    // Each channel right alone and each feature right alone, given by Add User (on the lobby) and
-    // by Modify User (on the door, which bob had no row for): stored, checked as the user after a
-    // switch and after a restart, and shown again by Modify User, whose OK then changes nothing.
-    void eachRightAloneByBothDialogs_data()
-    {
-        QTest::addColumn<bool>("add");
-        QTest::addColumn<int>("channelRight");
-        QTest::addColumn<QString>("feature");
-        for (bool add : {true, false}) {
-            const char *road = add ? "Add User" : "Modify User";
-            for (int r = 0; r < KXChannelRight::Count; ++r)
-                QTest::addRow("%s: %s alone", road, accountrightsroad::kRightNames[r])
-                    << add << r << QString();
-            for (const auto &box : accountrightsroad::kFeatureBoxes)
-                QTest::addRow("%s: %s alone", road, qPrintable(box.first)) << add << -1 << box.first;
-        }
-    }
-    void eachRightAloneByBothDialogs()
-    {
-        using namespace accountrightsroad;
-        QFETCH(bool, add);
-        QFETCH(int, channelRight);
-        QFETCH(QString, feature);
-        const QString name = add ? QStringLiteral("carol") : kBob;
-        const QString password = add ? QStringLiteral("Carol-Pw1") : kBobPassword;
-        Held want;
-        if (channelRight >= 0)
-            want.channels.insert({add ? kLobby : kDoor, channelRight});
-        if (!feature.isEmpty())
-            want.features << feature;
-        // Record plans have no box: they go with device management.
-        if (feature == QLatin1String("device"))
-            want.features << QStringLiteral("plans");
-        Held visible = want;
-        visible.features.removeAll(QStringLiteral("plans"));
-        const auto give = [&want](Widget_Account_Add *w) {
-            tickChannelRights(w, want.channels);
-            tickFeatures(w, want.features);
-        };
-
-        if (!add)
-            makeBobBeforeTheDoor();
-        {
-            Page p;
-            QVERIFY(p.exposed);
-            if (add) {
-                QVERIFY(addUser(p.page, name, password, give));
-            } else {
-                bool saved = false;
-                QVERIFY(modifyUser(p.page, name, [&](Widget_Account_Add *w) {
-                    give(w);
-                    saved = pressOk(w);
-                }));
-                QVERIFY(saved);
-            }
-        }
-        QCOMPARE(describe(stored(name)), describe(want));
-
-        QVERIFY(loginAs(name, password, true));
-        QCOMPARE(describe(checked(m_channels)), describe(want));
-
-        restart();
-        QVERIFY(loginAs(name, password, false));
-        QCOMPARE(describe(checked(m_channels)), describe(want));
-
-        QVERIFY(loginAs(QStringLiteral("admin"), QStringLiteral("Admin-Pw1"), true));
-        Page p;
-        QVERIFY(p.exposed);
-        Held seen;
-        bool saved = false;
-        QVERIFY(modifyUser(p.page, name, [&](Widget_Account_Add *w) {
-            seen = shown(w);
-            saved = pressOk(w);
-        }));
-        QVERIFY(saved);
-        QCOMPARE(describe(seen), describe(visible));
-        QCOMPARE(describe(stored(name)), describe(want));
-    }
-
     // A channel added after the user was made is unticked under every right in Modify User, and an
     // OK that only changes his password gives him nothing on it.
     void passwordChangeGivesNoRightOnANewChannel()
     {
-        using namespace accountrightsroad;
+        using namespace accountdialogs;
         makeBobBeforeTheDoor();
         const Held before = stored(kBob);
         Page p;
@@ -282,7 +192,7 @@ private slots:
     }
     void selectAllShowsWhatIsStored()
     {
-        using namespace accountrightsroad;
+        using namespace accountdialogs;
         QFETCH(QStringList, byHand);
         QFETCH(int, selectAll);
         QFETCH(QStringList, held);
@@ -316,7 +226,7 @@ private slots:
     // A partly ticked Select All ticks every box when pressed; a fully ticked one clears them.
     void selectAllTicksAllFromPartial()
     {
-        using namespace accountrightsroad;
+        using namespace accountdialogs;
         Page p;
         QVERIFY(p.exposed);
         QStringList afterPress;
