@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDrag>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPoint>
@@ -60,6 +61,39 @@ inline void pullTabOut(QWidget *tab)
                          Qt::NoModifier);
         QCoreApplication::sendEvent(tab, &move);
     }
+}
+
+// Pulls the tab out of its bar and lets it go at the point of the target widget, as a person drags a
+// tab out: the tab's window starts Qt's own drag loop a turn later, and the moves and the release
+// come from within it, delivered to the target's window. False when no drag of the tab's window ran
+// within waitMs; the button is then let go where it was pressed.
+inline bool dragTabTo(QWidget *tab, QWidget *target, const QPoint &at, int waitMs = 5000)
+{
+    QObject *source = tab->window();
+    QWindow *window = target->window()->windowHandle();
+    bool released = false;
+    bool inLoop = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The drag is a child of the tab's window while it runs.
+        if (!source->findChild<QDrag *>())
+            return;
+        poll.stop();
+        inLoop = true;
+        QTest::mouseMove(window, inWindow(window, target, at - QPoint(8, 8)));
+        QTest::mouseMove(window, inWindow(window, target, at));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow(window, target, at));
+        released = true;
+    });
+    poll.start();
+    pullTabOut(tab);
+    (void)QTest::qWaitFor([&] { return released; }, waitMs);
+    poll.stop();
+    if (!released)
+        QTest::mouseRelease(tab, Qt::LeftButton, Qt::NoModifier, tab->rect().center());
+    QTest::qWait(50);
+    return inLoop;
 }
 
 }  // namespace mousedrag

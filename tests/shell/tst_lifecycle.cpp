@@ -21,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDrag>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -288,13 +287,12 @@ private slots:
             window.openSubWindow(0, false);
             window.openSubWindow(0, false);
             QCOMPARE(liveViewsIn(&window), 3);
-            // The current live view goes to a window of its own.
-            KXWindBase::dragRunner() = [](QDrag *) { return Qt::IgnoreAction; };
+            // The current live view goes to a window of its own: its tab let go over the page.
             TitleBar *bar = window.titleBar();
             KXTab *tab = bar->tabAt(bar->currentIndex());
-            shelltest::pullTabOut(tab);
+            QWidget *ground = window.pageStack();
+            QVERIFY(mousedrag::dragTabTo(tab, ground, ground->rect().center()));
             QVERIFY(QTest::qWaitFor([&] { return !window.detachedWindows().isEmpty(); }, 5000));
-            KXWindBase::dragRunner() = [](QDrag *drag) { return drag->exec(Qt::MoveAction); };
             KXWindBase *detached = window.detachedWindows().first();
             // The pulled-out window opens where the display's pointer is, which other test programs on
             // the same display move: place it wholly on the screen so that its restore is the same.

@@ -6,7 +6,6 @@
 #include "shell/main_window.h"
 #include "shell/title_bar.h"
 
-#include <QDrag>
 #include <QScrollBar>
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -16,7 +15,7 @@
 
 namespace {
 
-// Delivers what a person's drop on the target title bar would deliver.
+// Delivers what a drop of another program on the title bar delivers (no test can start such a drag).
 Qt::DropAction dropOn(TitleBar *bar, const QMimeData *mime, const QPoint &pos)
 {
     QDragEnterEvent enter(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
@@ -26,14 +25,6 @@ Qt::DropAction dropOn(TitleBar *bar, const QMimeData *mime, const QPoint &pos)
     QDropEvent drop(pos, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(bar, &drop);
     return drop.isAccepted() ? Qt::MoveAction : Qt::IgnoreAction;
-}
-
-// Presses the current tab of a bar and pulls it down out of the bar.
-void pullCurrentTabOut(TitleBar *bar)
-{
-    KXTab *tab = bar->tabAt(bar->currentIndex());
-    QVERIFY(tab);
-    shelltest::pullTabOut(tab);
 }
 
 }  // namespace
@@ -64,11 +55,7 @@ private slots:
         showMainWindows(m_window.get());
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    void cleanup()
-    {
-        KXWindBase::dragRunner() = [](QDrag *drag) { return drag->exec(Qt::MoveAction); };
-        m_window.reset();
-    }
+    void cleanup() { m_window.reset(); }
 
     void tabDraggedOutBecomesWindowAndComesBack()
     {
@@ -77,15 +64,11 @@ private slots:
         QVERIFY(page);
         QCOMPARE(m_window->titleBar()->tabCount(), 2);
 
-        // Dropped outside every window: a new window receives the page.
-        int drags = 0;
-        KXWindBase::dragRunner() = [&drags](QDrag *) {
-            ++drags;
-            return Qt::IgnoreAction;
-        };
-        pullCurrentTabOut(m_window->titleBar());
+        // Let go over the page, where no tab strip takes it: a new window receives the page.
+        QWidget *ground = m_window->pageStack();
+        KXTab *tab = m_window->titleBar()->tabAt(m_window->titleBar()->currentIndex());
+        QVERIFY(mousedrag::dragTabTo(tab, ground, ground->rect().center()));
         QVERIFY(QTest::qWaitFor([&] { return onlyDetachedWindow() != nullptr; }, 5000));
-        QCOMPARE(drags, 1);
         KXWindBase *detached = onlyDetachedWindow();
         QVERIFY(detached->isDetached());
         QCOMPARE(detached->currentPage(), page);
@@ -110,12 +93,10 @@ private slots:
 
         // Dropped on the main window's tab strip, right of the home tab: it comes back.
         TitleBar *mainBar = m_window->titleBar();
-        KXWindBase::dragRunner() = [mainBar](QDrag *drag) {
-            const QRect home = mainBar->tabAt(0)->geometry();
-            return dropOn(mainBar, drag->mimeData(), QPoint(home.right() + 20, home.center().y()));
-        };
+        const QRect home = mainBar->tabAt(0)->geometry();
         QPointer<KXWindBase> watched = detached;
-        pullCurrentTabOut(detached->titleBar());
+        QVERIFY(mousedrag::dragTabTo(detached->titleBar()->tabAt(detached->titleBar()->currentIndex()),
+                                     mainBar, QPoint(home.right() + 20, home.center().y())));
         QVERIFY(QTest::qWaitFor([&] { return m_window->titleBar()->tabCount() == 2; }, 5000));
         QCOMPARE(m_window->currentPage(), page);
         QCOMPARE(m_window->titleBar()->currentIndex(), 1);
@@ -125,15 +106,10 @@ private slots:
 
     void homeTabNeverLeaves()
     {
-        int drags = 0;
-        KXWindBase::dragRunner() = [&drags](QDrag *) {
-            ++drags;
-            return Qt::IgnoreAction;
-        };
-        pullCurrentTabOut(m_window->titleBar());
-        QTest::qWait(50);
-        QCOMPARE(drags, 0);
+        QWidget *ground = m_window->pageStack();
+        QVERIFY(!mousedrag::dragTabTo(m_window->titleBar()->tabAt(0), ground, ground->rect().center(), 1000));
         QCOMPARE(m_window->titleBar()->tabCount(), 1);
+        QVERIFY(m_window->detachedWindows().isEmpty());
     }
 
     void foreignDropIsIgnored()
