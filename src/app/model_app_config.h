@@ -115,14 +115,17 @@ enum class EditionFlag {
     ExtendedAlarmTypes,
     ExtendedPlayMode,
     FourPlaybackChannels,
-    PortugalCode,        // reports the language code PTG for the Brazilian file
-    NoVendorProtocolsA,  // the add-device dialog offers only the own and ONVIF protocols
-    NoVendorProtocolsB,  // the same for a second edition
-    NoDeviceModify,      // the added-device rows have no modify button
-    P2pFallback8,        // an unknown P2P identifier prefix logs in with P2P type 8
-    P2pFallback4,        // ... with P2P type 4
-    LensModes,           // the lens panel shows its mode rows; the live page asks for lens modes
-    EasyModeButton,      // the live page offers its alarm easy-mode button
+    PortugalCode,         // reports the language code PTG for the Brazilian file
+    NoVendorProtocolsA,   // the add-device dialog offers only the own and ONVIF protocols
+    NoVendorProtocolsB,   // the same for a second edition
+    NoDeviceModify,       // the added-device rows have no modify button
+    P2pFallback8,         // an unknown P2P identifier prefix logs in with P2P type 8
+    P2pFallback4,         // ... with P2P type 4
+    LensModes,            // the lens panel shows its mode rows; the live page asks for lens modes
+    EasyModeButton,       // the live page offers its alarm easy-mode button
+    HideLiveViewResume,   // the General tab hides the live view's resume switch (its Default unchecks it)
+    AutoStartOption,      // the General tab offers the start with the desktop session
+    DefaultStreamChoice,  // the General tab offers the choice of the stream live view opens
     Count
 };
 

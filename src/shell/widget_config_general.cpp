@@ -102,19 +102,37 @@ void Widget_Config_General::loadSettings(const Model_AppConfig &config)
     if (KXUser *user = Model_ServiceLocator::currentUser())
         m_autoLogin->setChecked(user->AutoLogin);
     m_liveViewStatus->setChecked(config.readBoolSetting(AppSetting::LiveViewStatus));
-    m_synchronize->setChecked(config.readBoolSetting(AppSetting::Synchronize));
-    // The editions that offer these switches are not among this program's editions.
+    // The edition that reads the channel names from the device at every login has nothing to switch.
+    if (config.editionFlag(EditionFlag::ChannelNameFromDevice)) {
+        m_synchronize->setChecked(false);
+        m_synchronize->hide();
+    } else {
+        m_synchronize->setChecked(config.readBoolSetting(AppSetting::Synchronize));
+    }
+    if (config.editionFlag(EditionFlag::HideLiveViewResume))
+        m_liveViewStatus->hide();
+    // No edition offers these three: nothing in the client reads what they store (README, "Editions").
     m_autoLive->setChecked(config.readBoolSetting(AppSetting::AutoLive));
     m_autoLive->hide();
     m_autoSwitch->setChecked(config.readBoolSetting(AppSetting::AutoSwitch));
     m_autoSwitch->hide();
     m_subStream->setChecked(config.readBoolSetting(AppSetting::SubStream));
     m_subStream->hide();
-    // Start at log-in is offered on every desktop (an XDG autostart entry).
+    // The start with the desktop session (an XDG autostart entry) in the edition that offers it.
+    m_autoStart->setVisible(config.editionFlag(EditionFlag::AutoStartOption));
     m_autoStart->setChecked(config.readBoolSetting(AppSetting::AutoStart));
-    m_streamLabel->hide();
-    m_main->hide();
-    m_sub->hide();
+    // The stream live view opens, in the edition that offers the choice; without it neither is
+    // checked and a Save stores the sub stream.
+    const bool streamChoice = config.editionFlag(EditionFlag::DefaultStreamChoice);
+    m_streamLabel->setVisible(streamChoice);
+    m_main->setVisible(streamChoice);
+    m_sub->setVisible(streamChoice);
+    if (streamChoice) {
+        if (config.readIntSetting(AppSetting::LiveDefaultStream) == 1)
+            m_sub->setChecked(true);
+        else
+            m_main->setChecked(true);
+    }
     m_relayHost->setText(config.readSettingString(AppSetting::SmtpRelayHost));
     m_relayUser->setText(config.readSettingString(AppSetting::SmtpRelayUser));
     m_relayPassword->setText(config.readSettingString(AppSetting::SmtpRelayPassword));
@@ -201,7 +219,7 @@ void Widget_Config_General::setDefaults()
     m_autoLogin->setChecked(false);
     m_autoLive->setChecked(false);
     m_synchronize->setChecked(false);
-    m_liveViewStatus->setChecked(true);
+    m_liveViewStatus->setChecked(!m_config.editionFlag(EditionFlag::HideLiveViewResume));
     m_autoSwitch->setChecked(true);
     m_sub->setChecked(true);
 }

@@ -161,6 +161,12 @@ private slots:
             << "Kestrow" << int(EditionFlag::FourPlaybackChannels) << true << 0 << 4;
         QTest::newRow("fisheye cleared")
             << "Isenwald" << int(EditionFlag::ChannelNameFromDevice) << false << 0 << 16;
+        QTest::newRow("live view resume hidden")
+            << "Isenwald" << int(EditionFlag::HideLiveViewResume) << false << 0 << 16;
+        QTest::newRow("start with the session")
+            << "Halvery" << int(EditionFlag::AutoStartOption) << true << 0 << 16;
+        QTest::newRow("stream choice")
+            << "Kestrow" << int(EditionFlag::DefaultStreamChoice) << true << 0 << 4;
     }
     void brand()
     {

@@ -1,6 +1,8 @@
 // The local settings page as the operator uses it: Save writes, a bad value writes nothing, the
-// hotkey editor and its conflicts.
+// hotkey editor and its conflicts. The page is the one of the edition that offers the start with the
+// desktop session, picked by its company name as the client picks it.
 #include "app_context_fixture.h"
+#include "edition_guard.h"
 #include "shell_test_support.h"
 
 #include "app/language_text_table.h"
@@ -26,6 +28,7 @@ class TstSettings : public QObject {
     // Owned here so the notice window goes before the application does.
     Model_MsgHelper m_notices;
     std::unique_ptr<Widget_Config> m_page;
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
     QSettings &settings() { return Model_AppConfig::settings(); }
 
     void typeDisk(const QString &text)
@@ -56,7 +59,14 @@ class TstSettings : public QObject {
     }
 
 private slots:
-    void initTestCase() { shelltest::setNames(); }
+    void initTestCase()
+    {
+        shelltest::setNames();
+        m_edition = std::make_unique<kxtest::EditionGuard>();
+        Model_AppConfig::instance().applyBrand(QStringLiteral("Halvery"), QStringLiteral("1.0.0"), false,
+                                               true);
+    }
+    void cleanupTestCase() { m_edition.reset(); }
     void init()
     {
         settings().clear();
