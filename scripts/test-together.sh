@@ -21,7 +21,7 @@ export QTEST_FUNCTION_TIMEOUT=900000
 alone=" tst_onvif tst_localplayback "
 # Executables holding tests that follow the real pointer, run beside the rest: each on a virtual X
 # server of its own, where no other program moves its pointer.
-own_display=" tst_startup tst_playbackroad tst_widgets tst_emap tst_client "
+own_display=" tst_startup tst_playbackroad tst_widgets tst_emap tst_client tst_shell "
 log_dir="$KX_BUILD_DIR/together"
 rm -rf "$log_dir"
 mkdir -p "$log_dir"
