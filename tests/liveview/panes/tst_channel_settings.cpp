@@ -78,26 +78,42 @@ class TstChannelSettings : public QObject {
         return nullptr;
     }
 
-    void rightClickPane()
+    void rightClickPane(bool keepMenu = false)
     {
         QWidget *frame = m_grid->frames().at(0);
         QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
         QTest::mouseRelease(m_grid, Qt::RightButton, {}, frame->geometry().center());
-        m_grid->contextMenu()->hide();
+        if (!keepMenu)
+            m_grid->contextMenu()->hide();
     }
 
     // Opens the dialog from the pane's menu, runs `inside` while it is up, then closes it as the
-    // operator does.
-    bool withSettingsDialog(const std::function<void(PreviewVideoSetting *)> &inside)
+    // operator does. `byMouse`: the entry is clicked in the shown menu, as a person clicks it.
+    bool withSettingsDialog(const std::function<void(PreviewVideoSetting *)> &inside, bool byMouse = false)
     {
-        rightClickPane();
+        rightClickPane(byMouse);
         QAction *entry = settingsEntry();
         if (!entry || !entry->isVisible() || !entry->isEnabled()) {
             qWarning() << "entry" << entry << (entry && entry->isVisible()) << (entry && entry->isEnabled());
             return false;
         }
+        QPushButton *button = nullptr;
+        if (byMouse) {
+            QMenu *menu = m_grid->contextMenu();
+            if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000) ||
+                !QTest::qWaitForWindowExposed(menu))
+                return false;
+            button = static_cast<KXWidgetAction *>(entry)->actionWidget()->findChild<QPushButton *>(
+                QStringLiteral("m_pBtnIcon"));
+            if (!button || !button->isVisible())
+                return false;
+        }
+        // Set only now: the waits above run the event loop. The timer goes with this call, so an
+        // entry that opened nothing leaves no wait behind.
         bool ran = false;
-        QTimer::singleShot(0, this, [&] {
+        QTimer whileOpen;
+        whileOpen.setSingleShot(true);
+        connect(&whileOpen, &QTimer::timeout, this, [&] {
             PreviewVideoSetting *dialog = nullptr;
             const bool found = QTest::qWaitFor(
                 [&] {
@@ -113,8 +129,32 @@ class TstChannelSettings : public QObject {
             if (auto *frame = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
                 frame->reject();
         });
-        entry->trigger();
+        whileOpen.start(0);
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            entry->trigger();
         return ran;
+    }
+
+    // The most coloured pixel of a line as the screen shows it: its text's ink.
+    static QColor inkOf(QWidget *line)
+    {
+        const QImage seen = kxtest::windowPixels(line);
+        int best = -1;
+        QColor ink;
+        for (int y = 0; y < seen.height(); ++y) {
+            for (int x = 0; x < seen.width(); ++x) {
+                const QColor c = seen.pixelColor(x, y);
+                const int spread =
+                    qMax(c.red(), qMax(c.green(), c.blue())) - qMin(c.red(), qMin(c.green(), c.blue()));
+                if (spread > best) {
+                    best = spread;
+                    ink = c;
+                }
+            }
+        }
+        return best > 80 ? ink : QColor();
     }
 
     static bool waitLoaded(PreviewVideoSetting *d)
@@ -464,23 +504,58 @@ private slots:
         QColor ink;
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const QImage seen = kxtest::windowPixels(d.infoLabel());
-                int best = -1;
-                for (int y = 0; y < seen.height(); ++y) {
-                    for (int x = 0; x < seen.width(); ++x) {
-                        const QColor c = seen.pixelColor(x, y);
-                        const int spread = qMax(c.red(), qMax(c.green(), c.blue())) -
-                                           qMin(c.red(), qMin(c.green(), c.blue()));
-                        if (spread > best) {
-                            best = spread;
-                            ink = c;
-                        }
-                    }
-                }
-                return best > 80 && (refused ? ink.red() > ink.green() : ink.green() > ink.red());
+                ink = inkOf(d.infoLabel());
+                return ink.isValid() && (refused ? ink.red() > ink.green() : ink.green() > ink.red());
             },
             5000));
         QVERIFY2(refused ? ink.red() > ink.green() + 60 : ink.green() > ink.red() + 60,
+                 qPrintable(ink.name()));
+    }
+
+    // A device that never answers the parameters' reads: the dialog, opened from the playing pane's menu with
+    // the mouse, says that the parameters could not be read, in the error colour on the screen.
+    void unreadParametersAreToldInTheErrorColour()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        m_grid->openChannel(yard());
+        QImage seen;
+        QVERIFY(waitForMovingVideo(pane(), &seen));
+        // No answer to the dialog's reads: the relay to the device is held while the dialog waits, and
+        // the dialog gives up on them after its wait.
+        kxDevWrap *relay = kxDevWrap::instance();
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::atomic<bool> holding{false};
+        relay->runOnRelay([released, &holding] {
+            holding = true;
+            released.wait();
+        });
+        QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 15000));
+        auto answering = qScopeGuard([&] { release.set_value(); });
+        QString told;
+        QColor ink;
+        const bool ran = withSettingsDialog(
+            [&](PreviewVideoSetting *d) {
+                // What the checks after the dialog read; a wait that ends unmet leaves them unmet.
+                (void)QTest::qWaitFor(
+                    [&] { return d->infoLabel()->text() == textById(Text::TheParametersCouldNotBeRead); },
+                    PreviewVideoSetting::kAnswerTimeoutMs + 15000);
+                told = d->infoLabel()->text();
+                answering.dismiss();
+                release.set_value();
+                (void)QTest::qWaitFor(
+                    [&] {
+                        ink = inkOf(d->infoLabel());
+                        return ink.isValid() && ink.red() > ink.green() + 60;
+                    },
+                    5000);
+                (void)QTest::qWaitFor([d] { return d->closeAllowed(); }, 30000);
+            },
+            true);
+        QVERIFY(ran);
+        QCOMPARE(told, textById(Text::TheParametersCouldNotBeRead));
+        QVERIFY2(ink.isValid() && ink.red() > ink.green() + 60 && ink.red() > ink.blue() + 60,
                  qPrintable(ink.name()));
     }
 
