@@ -2,6 +2,7 @@
 // recording without the channel's right, whoever asks it, and a clip over several windows goes to the
 // download only when every clipped channel may be downloaded.
 #include "kx_test.h"
+#include "menu_entry_look.h"
 #include "playback_fixture.h"
 #include "rights_source_fixture.h"
 
@@ -10,10 +11,13 @@
 #include "users/kx_channel_right.h"
 #include "users/kx_cur_user_right.h"
 #include "playback/widget_playback_videos.h"
+#include "widgets/kx_style_sheet.h"
 #include "widgets/kx_widget_action.h"
 
 #include <QApplication>
 #include <QDirIterator>
+#include <QMenu>
+#include <QScopeGuard>
 
 using namespace pbtest;
 
@@ -93,10 +97,25 @@ private slots:
                            {QStringLiteral("*.jpg"), QStringLiteral("*.png"), QStringLiteral("*.rf")},
                            QDir::Files, QDirIterator::Subdirectories);
         QVERIFY(!files.hasNext());
-        m_page->grid()->setCurrentPane(pane);
-        m_page->grid()->prepareMenu();
-        QVERIFY(!m_page->grid()->action(Widget_Playback_Videos::Snapshot)->isEnabled());
-        QVERIFY(!m_page->grid()->action(Widget_Playback_Videos::Record)->isEnabled());
+        // The pane's menu, opened with a right click of the mouse, shows both entries greyed on the
+        // screen beside the stop entry of the playing pane.
+        {
+            QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+            const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+            QTest::mouseClick(pane, Qt::RightButton, {}, pane->rect().center());
+            QMenu *menu = m_page->grid()->menu();
+            QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+            QVERIFY(QTest::qWaitForWindowExposed(menu));
+            KXWidgetAction *snapshot = m_page->grid()->action(Widget_Playback_Videos::Snapshot);
+            KXWidgetAction *record = m_page->grid()->action(Widget_Playback_Videos::Record);
+            KXWidgetAction *stop = m_page->grid()->action(Widget_Playback_Videos::Stop);
+            QVERIFY(!snapshot->isEnabled());
+            QVERIFY(!record->isEnabled());
+            QVERIFY(stop->isEnabled());
+            QVERIFY(kxtest::showsGreyedBeside(snapshot, stop));
+            QVERIFY(kxtest::showsGreyedBeside(record, stop));
+            menu->hide();
+        }
         click(button("m_pBtnStop"));
     }
 

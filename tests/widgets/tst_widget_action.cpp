@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "menu_entry_look.h"
 #include "window_pixels.h"
 
 #include "widgets/kx_style_sheet.h"
@@ -77,20 +78,7 @@ private slots:
         closed->setEnabled(false);
         menu.popup(QPoint(100, 100));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        // The darkest pixel of each entry's text.
-        const auto darkest = [](QWidget *w) {
-            const QImage seen = kxtest::windowPixels(w);
-            int best = 255 * 3;
-            for (int y = 0; y < seen.height(); ++y)
-                for (int x = 0; x < seen.width(); ++x) {
-                    const QRgb p = seen.pixel(x, y);
-                    best = qMin(best, qRed(p) + qGreen(p) + qBlue(p));
-                }
-            return best;
-        };
-        QLabel *openText = open->actionWidget()->textLabel();
-        QLabel *closedText = closed->actionWidget()->textLabel();
-        QVERIFY(QTest::qWaitFor([&] { return darkest(openText) < 200 && darkest(closedText) > 300; }, 5000));
+        QVERIFY(kxtest::showsGreyedBeside(closed, open));
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(closed->actionWidget(), &enter);
         QCOMPARE(closed->actionWidget()->property("hover").toBool(), false);

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "menu_entry_look.h"
 #include "pane_fixture.h"
 
 #include "device/kx_dev.h"
@@ -67,6 +68,16 @@ class TstChannelSettings : public QObject {
 
     LiveChannel *yard() { return m_world.channelsOf(m_world.device("10.9.1.50")).value(0); }
     PreviewVideo *pane() { return m_grid->frames().at(0)->pane(); }
+
+    KXWidgetAction *menuEntry(Text::Id text)
+    {
+        for (QAction *a : m_grid->contextMenu()->actions()) {
+            auto *w = dynamic_cast<KXWidgetAction *>(a);
+            if (w && w->actionWidget()->textLabel()->text() == textById(text))
+                return w;
+        }
+        return nullptr;
+    }
 
     QAction *settingsEntry()
     {
@@ -510,6 +521,26 @@ private slots:
             5000));
         QVERIFY2(refused ? ink.red() > ink.green() + 60 : ink.green() > ink.red() + 60,
                  qPrintable(ink.name()));
+    }
+
+    // A right click with the mouse on an empty pane opens the menu with the entries that need a
+    // channel greyed on the screen; the full-screen entry beside them reads dark.
+    void emptyPaneMenuGreysWhatNeedsAChannel()
+    {
+        QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
+        const auto plainStyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        QWidget *frame = m_grid->frames().at(1);
+        QTest::mouseClick(frame, Qt::RightButton, {}, frame->rect().center());
+        QMenu *menu = m_grid->contextMenu();
+        QTRY_VERIFY_WITH_TIMEOUT(menu->isVisible(), 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        KXWidgetAction *snapshot = menuEntry(Text::Snapshot);
+        KXWidgetAction *fullScreen = menuEntry(Text::FullScreen);
+        QVERIFY(snapshot && fullScreen);
+        QVERIFY(!snapshot->isEnabled());
+        QVERIFY(fullScreen->isEnabled());
+        QVERIFY(kxtest::showsGreyedBeside(snapshot, fullScreen));
+        menu->hide();
     }
 
     // A device that never answers the parameters' reads: the dialog, opened from the playing pane's menu with
