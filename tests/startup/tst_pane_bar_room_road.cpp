@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTreeView>
 
 #include <cstdlib>
 
@@ -129,6 +130,19 @@ private slots:
                 }
 
                 guard.step(QStringLiteral("the face-alarm strip over the pane"));
+                // The pointer leaves the grid for the channel tree, wherever it rested before, and the
+                // bar that may have shown goes with it.
+                VideoControlBarManager *bar = grid->controlBarManager();
+                auto *tree = page->findChild<QTreeView *>(QStringLiteral("m_pGroupTree"));
+                if (!tree) {
+                    failure = QStringLiteral("the live page has no channel tree");
+                    return;
+                }
+                QTest::mouseMove(tree->viewport(), tree->viewport()->rect().center());
+                if (!QTest::qWaitFor([bar] { return bar->bar()->isHidden(); }, 5000)) {
+                    failure = QStringLiteral("the bar stays with the pointer over the channel tree");
+                    return;
+                }
                 if (!faceButton ||
                     !QTest::qWaitFor([faceButton] { return faceButton->isVisible(); }, 10000)) {
                     failure = QStringLiteral("the live page offers no face-alarm strip");
@@ -146,7 +160,6 @@ private slots:
 
                 // The pointer rests near the pane's top left corner, which stays inside it at every
                 // size; the pane takes it in as it does when the pointer enters.
-                VideoControlBarManager *bar = grid->controlBarManager();
                 QTest::mouseMove(frame, QPoint(60, 60));
                 QEvent enter(QEvent::Enter);
                 QApplication::sendEvent(frame, &enter);
