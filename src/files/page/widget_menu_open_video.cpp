@@ -3,11 +3,13 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "app/user_watching.h"
 #include "device/dev_local_playback.h"
 #include "device/dev_registry.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
 #include "files/media_file_names.h"
+#include "widgets/dialog_base.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/kx_volume_widget.h"
 #include "widgets/model_msg_helper.h"
@@ -278,6 +280,17 @@ Widget_Menu_OpenVideo::Widget_Menu_OpenVideo(QWidget *parent)
     m_timer->setInterval(1000);
     setControlState(Stopped);
     setAcceptDrops(true);
+    // The files listed and playing are the outgoing user's: a switch of the user asks about the
+    // playing one and closes the player with its list.
+    userwatching::add(
+        this, [this] { return m_playID != 0; },
+        [this] {
+            auto *frame = qobject_cast<Dialog_Base *>(window());
+            if (frame && frame->contentWidget() == this && frame->isVisible())
+                frame->closeDialog();
+            else
+                clearAllItems();
+        });
 }
 
 Widget_Menu_OpenVideo::~Widget_Menu_OpenVideo()

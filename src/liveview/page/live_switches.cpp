@@ -7,6 +7,7 @@
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
+#include "app/user_watching.h"
 #include "device/device_iteminfo.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_dev_data_event.h"
@@ -128,6 +129,17 @@ LiveSwitches::LiveSwitches(const AppContext &context, KXVideoScreen *grid, QObje
         m_grid->setStatusOverlaysHidden(m_alarmEasyMode);
     });
     connect(m_grid, &KXVideoScreen::sendHideFinished, this, [this] { m_easyMode->setEnabled(true); });
+    // A talk is the outgoing user's: a switch of the user ends it (it is no video to ask about).
+    userwatching::add(
+        this, [] { return false; },
+        [this] {
+            DeviceIteminfo *device = m_talkDevice.data();
+            if (!device || !device->talkSession)
+                return;
+            if (kxDev *dev = device->device())
+                dev->stopTalk(device->talkSession);
+            endDeviceTalk(device);
+        });
 }
 
 LiveSwitches::~LiveSwitches()

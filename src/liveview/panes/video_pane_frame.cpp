@@ -2,6 +2,7 @@
 
 #include "app/language_text_table.h"
 #include "app/resource_path.h"
+#include "app/user_watching.h"
 #include "liveview/panes/instant_playback.h"
 #include "liveview/panes/live_channel.h"
 #include "liveview/panes/live_pane_registry.h"
@@ -144,11 +145,25 @@ void PreviewVideoFrame::resumePreview()
     }
 }
 
+bool PreviewVideoFrame::holdsChannelRight(bool playback) const
+{
+    KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights || !m_channel)
+        return false;
+    const RightsChannel c = m_channel->rightsChannel();
+    return playback ? rights->canPlayback(c) : rights->canLiveView(c);
+}
+
 void PreviewVideoFrame::startInstantPlayback()
 {
     stopRestoreTimer();
     if (!m_channel)
         return;
+    // The bar offers the button by the rights it saw when it showed; the user may have changed since.
+    if (!holdsChannelRight(true)) {
+        m_context.notices().showNotice(textById(Text::YouDoNotHaveThePlayback), NoticeKind::Warning);
+        return;
+    }
     if (m_pane->channel()) {
         // Closing reads the last picture's time, where the playback ends.
         m_pane->stopPreview();
@@ -165,9 +180,33 @@ void PreviewVideoFrame::startInstantPlayback()
     auto *playback = new simpPlayback(m_context.notices(), this);
     theInstantPlayback() = playback;
     connect(playback, &simpPlayback::restorePreviewSig, this, &PreviewVideoFrame::restorePreviewSlot);
+    // The playback is the outgoing user's: a switch of the user asks about it and ends it.
+    const QPointer<simpPlayback> watched(playback);
+    userwatching::add(
+        playback, [watched] { return watched && !watched->isHidden() && watched->isActiveFor(nullptr); },
+        [this, watched] {
+            if (watched && watched->parent() == this)
+                endInstantPlayback();
+        });
     placeInside(playback);
     playback->show();
     playback->searchAndPlay(this, m_channel, base.addMSecs(-600000), base);
+}
+
+void PreviewVideoFrame::endInstantPlayback()
+{
+    simpPlayback *playback = theInstantPlayback();
+    if (!playback || playback->parent() != this)
+        return;
+    playback->stopSearch();
+    playback->stopPlayback();
+    playback->hide();
+    playback->deleteLater();
+    // The pane forgets the channel, as the live panes of the outgoing user do.
+    m_channel = nullptr;
+    placeInside(m_pane);
+    m_pane->show();
+    emit videoStatusChanged();
 }
 
 void PreviewVideoFrame::restorePreviewSlot()
@@ -178,7 +217,13 @@ void PreviewVideoFrame::restorePreviewSlot()
         playback->stopPlayback();
         playback->hide();
     }
-    if (m_channel) {
+    if (m_channel && !holdsChannelRight(false)) {
+        // Live video again is the live view right's, checked for the user logged in now.
+        m_channel = nullptr;
+        placeInside(m_pane);
+        m_pane->show();
+        m_context.notices().showNotice(textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
+    } else if (m_channel) {
         m_pane->setChannel(m_channel);
         placeInside(m_pane);
         m_pane->show();

@@ -28,7 +28,10 @@ public:
     void setChannel(LiveChannel *channel, bool start);
     void stopPreview(bool forget);
     void resumePreview();
+    // Plays the channel's last minutes in place of the pane, when the user holds its playback right.
     void startInstantPlayback();
+    // Ends the instant playback shown in this frame and forgets the channel (a switch of the user).
+    void endInstantPlayback();
     void capture();
     void toggleRecord();
     void setSound(bool on);
@@ -64,6 +67,8 @@ private:
     void stopRestoreTimer();
     void placeInside(QWidget *w);
     bool hasChannelRight(int right) const;
+    // The playback (true) or live view (false) right of the current user on the channel.
+    bool holdsChannelRight(bool playback) const;
     PreviewVideoFrame *draggedFrame(const QDropEvent *event) const;
 
     AppContext m_context;

@@ -13,6 +13,7 @@
 #include "widgets/ss_tool_button.h"
 #include "widgets/widget_video.h"
 
+#include <QApplication>
 #include <QLabel>
 
 #include <QDropEvent>
@@ -436,6 +437,75 @@ private slots:
         QVERIFY(f->pane()->isPlaying());
         QVERIFY(waitForMovingVideo(f->pane(), &seen));
         m_grid->stopAllPreview();
+    }
+
+    // The bar under the pointer over the pane: true once it shows there.
+    bool barOver(PreviewVideoFrame *f)
+    {
+        VideoControlBarManager *bar = m_grid->controlBarManager();
+        QTest::mouseMove(f, f->rect().center());
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(f, &enter);
+        return QTest::qWaitFor([&] { return bar->currentFrame() == f && bar->bar()->isVisible(); }, 5000);
+    }
+    // An operator becomes the logged-in user with one rights row on the channel that holds the right
+    // alone.
+    static void useOperatorWith(const LiveChannel *channel, int right)
+    {
+        static kxtest::DeviceGrantsAll source(true);
+        KXCurUserRight *rights = kxtest::logInAs(&source, 1, QStringLiteral("operator"));
+        KXChannelRight row;
+        for (int r = 0; r < KXChannelRight::Count; ++r)
+            row.setFlag(r, r == right);
+        rights->setChannelRight(channel->id(), row);
+    }
+
+    // The bar offers instant playback by the rights it saw when it showed; a user who no longer holds
+    // the playback right is refused where the playback starts, and live video goes on.
+    void instantPlaybackAsksTheRightWhereItStarts()
+    {
+        LiveChannel *door = channelsOf("10.9.1.10").at(0);
+        m_grid->openChannels({door});
+        PreviewVideoFrame *f = m_grid->frames().at(0);
+        QImage seen;
+        QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        QVERIFY(barOver(f));
+        SSToolButton *button = m_grid->controlBarManager()->playbackButton();
+        QVERIFY(button->isVisible());
+        useOperatorWith(door, KXChannelRight::LiveView);
+        QTest::mouseClick(button, Qt::LeftButton);
+        useAdministrator();
+        simpPlayback *playback = PreviewVideoFrame::instantPlayback();
+        QVERIFY(!playback || !playback->isActiveFor(nullptr));
+        QVERIFY(!f->isInstantPlaybackShown(true));
+        QCOMPARE(lastNotice(), textById(Text::YouDoNotHaveThePlayback));
+        QVERIFY(f->pane()->isVisible());
+        QVERIFY(f->pane()->isPlaying());
+        m_grid->stopAllPreview();
+    }
+
+    // Return gives live video back only to a user who holds the live view right now: another one is
+    // told so and the pane is left empty.
+    void returnAsksTheLiveRightOfTheUserNow()
+    {
+        LiveChannel *door = channelsOf("10.9.1.10").at(0);
+        m_grid->openChannels({door});
+        PreviewVideoFrame *f = m_grid->frames().at(0);
+        QImage seen;
+        QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        QVERIFY(barOver(f));
+        QTest::mouseClick(m_grid->controlBarManager()->playbackButton(), Qt::LeftButton);
+        simpPlayback *playback = PreviewVideoFrame::instantPlayback();
+        QVERIFY(playback);
+        QVERIFY(QTest::qWaitFor([&] { return playback->playbackSession() != 0; }, 15000));
+        useOperatorWith(door, KXChannelRight::Playback);
+        QTest::mouseClick(playback->returnButton(), Qt::LeftButton);
+        useAdministrator();
+        QVERIFY(!playback->isActiveFor(nullptr));
+        QVERIFY(playback->isHidden());
+        QCOMPARE(lastNotice(), textById(Text::YouDoNotHavePermissionFor));
+        QVERIFY(!f->channel());
+        QVERIFY(!f->pane()->isPlaying());
     }
 
     // Return while the record search still waits for the device: the search ends with the
