@@ -100,6 +100,8 @@ bool holdsOn(ChannelRight right, const RightsChannel &channel)
     if (!rights)
         return false;
     switch (right) {
+        case ChannelRight::LiveView:
+            return rights->canLiveView(channel);
         case ChannelRight::Playback:
             return rights->canPlayback(channel);
         case ChannelRight::Capture:

@@ -29,9 +29,9 @@ bool check(Feature feature);
 // For a right the caller answered itself (a channel's right): when not held, tells and logs the
 // refusal as check() does.
 bool checkHeld(bool held, const char *rightName);
-// The rights of one channel that the roads outside the channel pages need: its recordings on the
-// device, its snapshots and its recordings on this computer.
-enum class ChannelRight { Playback, Capture, LocalPlayback };
+// The rights of one channel that the roads outside the channel pages need: its live video, its
+// recordings on the device, its snapshots and its recordings on this computer.
+enum class ChannelRight { LiveView, Playback, Capture, LocalPlayback };
 // Whether the logged-in user holds the right on the channel, by the rules of KXCurUserRight; false
 // with nobody logged in (unlike holds(), also outside a session: a recording is always someone's).
 bool holdsOn(ChannelRight right, const RightsChannel &channel);

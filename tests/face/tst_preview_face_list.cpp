@@ -8,6 +8,7 @@
 
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
+#include "app/user_watching.h"
 #include "device/kx_dev_param_wrap.h"
 #include "face/requests/face_operate_obj.h"
 #include "face/strip/preview_face_list.h"
@@ -377,6 +378,24 @@ private slots:
         QCOMPARE(resumed.count(), 1 + opened);
     }
 
+    // A face becomes a card only for a user who may watch its channel live; a switch of the user
+    // empties the strip.
+    void cardsFollowTheLiveRight()
+    {
+        facetest::logInAs(1);
+        auto restore = qScopeGuard([] { facetest::logInAs(0); });
+        deliver(matchedFace(2));
+        QCOMPARE(m_list->count(), 0);
+        facetest::logInAs(0);
+        deliver(matchedFace(2));
+        deliver(matchedFace(3, 6));
+        QCOMPARE(m_list->count(), 2);
+        userwatching::endAll();
+        QCOMPARE(m_list->count(), 0);
+        deliver(matchedFace(2));
+        QCOMPARE(m_list->count(), 1);
+    }
+
     // "Remote playback" of a card plays the recording around the alarm only for a user who may play
     // back the channel: anyone else is told, and no player opens.
     void cardPlaybackNeedsThePlaybackRight_data()
@@ -390,10 +409,11 @@ private slots:
     {
         QFETCH(int, userType);
         QFETCH(bool, opens);
-        facetest::logInAs(userType);
-        auto restore = qScopeGuard([] { facetest::logInAs(0); });
+        // The card came while the administrator was logged in; the menu is chosen by the user now.
         deliver(matchedFace(2));
         QCOMPARE(m_list->count(), 1);
+        facetest::logInAs(userType);
+        auto restore = qScopeGuard([] { facetest::logInAs(0); });
         m_notices.showMessage(QStringLiteral("none"));
         QSignalSpy resumed(m_list.get(), &PreViewFaceList::mouseMoveoutList);
         chooseWhenShown(m_list->playbackAction());

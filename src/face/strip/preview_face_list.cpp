@@ -12,6 +12,8 @@
 #include "app/user_watching.h"
 #include "device/device_iteminfo.h"
 #include "tree/kx_item_data.h"
+#include "users/kx_channel_right.h"
+#include "users/rights_guard.h"
 #include "tree/kx_tree_model.h"
 #include "widgets/dialog_base.h"
 #include "widgets/model_msg_helper.h"
@@ -56,8 +58,8 @@ PreViewFaceList::PreViewFaceList(const AppContext &context, QWidget *parent)
     connect(faces, &FaceOperateObj::previewFaceAlarm, this, &PreViewFaceList::receiveFaceAlarm);
     connect(this, &PreViewFaceList::mouseMoveinList, faces, &FaceOperateObj::PauseFaceTimer);
     connect(this, &PreViewFaceList::mouseMoveoutList, faces, &FaceOperateObj::RestartFaceTimer);
-    // The card's player window is the outgoing user's: a switch of the user closes it (its player
-    // tells whether it plays).
+    // The card's player window and the cards are the outgoing user's: a switch of the user closes the
+    // player (its player tells whether it plays) and empties the strip.
     userwatching::add(
         this, [] { return false; },
         [this] {
@@ -65,6 +67,8 @@ PreViewFaceList::PreViewFaceList(const AppContext &context, QWidget *parent)
                 m_playerFrame->close();
             else if (m_player)
                 m_player->deleteLater();
+            while (count() > 0)
+                removeRow(0);
         });
 }
 
@@ -225,6 +229,22 @@ PreViewFaceListItem *PreViewFaceList::cardAt(int row) const
     return qobject_cast<PreViewFaceListItem *>(itemWidget(item(row)));
 }
 
+bool PreViewFaceList::mayWatchChannel(DeviceIteminfo *device, int channel) const
+{
+    if (!device || channel < 0)
+        return false;
+    RightsChannel known;
+    known.deviceId = qint64(device->ID);
+    known.channelNo = channel;
+    if (kxTreeModel *tree = m_context.tree()) {
+        QList<kxChannelData *> channels;
+        tree->findDeviceChannels(quint64(device->ID), channels, channel);
+        if (!channels.isEmpty())
+            known = rightsChannelOf(channels.first());
+    }
+    return userrights::holdsOn(userrights::ChannelRight::LiveView, known);
+}
+
 void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
 {
     if (!json || deviceLoginMode())
@@ -233,7 +253,11 @@ void PreViewFaceList::receiveFaceAlarm(QJsonObject *json)
     if (!json->contains(QStringLiteral("GrpId")) && !json->contains(QStringLiteral("Id")) &&
         json->value(QStringLiteral("alarmType")).toString() == QLatin1String("FaceInfo"))
         return;
-    if (!PreViewFaceListItem::deviceOf(*json))
+    DeviceIteminfo *device = PreViewFaceListItem::deviceOf(*json);
+    if (!device)
+        return;
+    // A face seen on a channel is shown only to a user who may watch that channel.
+    if (!mayWatchChannel(device, json->value(QStringLiteral("Chn")).toInt(-1)))
         return;
     auto *card = new PreViewFaceListItem(json);
     askForGroups(card->device());

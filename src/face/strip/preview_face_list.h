@@ -78,6 +78,8 @@ private:
     // A device item that is destroyed takes its cards along.
     void dropCardsOfGoneDevices();
     void playAroundAlarm();
+    // Whether the current user holds the live view right on the device's channel.
+    bool mayWatchChannel(DeviceIteminfo *device, int channel) const;
     void notice(Text::Id text) const;
 
     QPointer<PreViewFaceListItem> m_current;
