@@ -49,6 +49,17 @@ bool deleteRows(kxDataBase &connection, const QString &table, const QList<qint64
         SqlStatement(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks), values));
 }
 
+// Deletes the users' rights rows of the channels on the connection; true when there were none.
+bool deleteChannelRights(kxDataBase &connection, const QList<qint64> &channelIds)
+{
+    if (channelIds.isEmpty())
+        return true;
+    QVariantList values;
+    const QString marks = idList(channelIds, values);
+    return connection.exec(SqlStatement(
+        QStringLiteral("DELETE FROM TChannelRight WHERE GroupChannelID IN (%1)").arg(marks), values));
+}
+
 // One device of addDevices inside its own savepoint: all of it is stored, or none of it.
 bool addOneDevice(kxDataBase &connection, PendingDevice &pending)
 {
@@ -278,6 +289,8 @@ void KXEquipmentTable::deleteDevices(const QList<qint64> &groupIds, const QList<
             if (kxDataBase *stored = kxDataBase::current())
                 stored->execQueued();
             ok = deleteRows(connection, QStringLiteral("TGroupChannel"), channelIds) && ok;
+            // The channels' rights rows go with them.
+            ok = deleteChannelRights(connection, channelIds) && ok;
             ok = deleteRows(connection, QStringLiteral("TGroup"), groupIds) && ok;
             ok = deleteRows(connection, QStringLiteral("TDevice"), deviceIds) && ok;
         }

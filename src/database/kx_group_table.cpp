@@ -26,6 +26,13 @@ SqlStatement deleteByIdSql(const QString &table, qint64 id)
     return SqlStatement(QStringLiteral("DELETE FROM %1 WHERE ID = ?").arg(table), {id});
 }
 
+// The users' rights rows of a channel go with the channel: a user keeps no right on what the
+// channel left behind (its files on this computer).
+SqlStatement deleteRightsSql(qint64 channelId)
+{
+    return SqlStatement(QStringLiteral("DELETE FROM TChannelRight WHERE GroupChannelID = ?"), {channelId});
+}
+
 // Runs one statement on the connection and answers the new row's ID, 0 when it failed.
 qint64 insertOn(kxDataBase &connection, const SqlStatement &statement)
 {
@@ -230,7 +237,14 @@ void kxgroupChTable::updateChannels(const QList<KXGroupChannelRecord> &channels,
 
 bool kxgroupChTable::deleteChannel(qint64 channelId)
 {
-    return sendStatement(deleteByIdSql(QStringLiteral("TGroupChannel"), channelId));
+    DataBaseWrap *wrap = DataBaseWrap::instance();
+    if (!wrap)
+        return false;
+    bool ok = false;
+    const QVector<SqlStatement> statements{deleteByIdSql(QStringLiteral("TGroupChannel"), channelId),
+                                           deleteRightsSql(channelId)};
+    wrap->sendCallback([&ok, statements](QSqlQuery *, bool) { ok = runInTransaction(statements); });
+    return ok;
 }
 
 void kxgroupChTable::deleteChannels(const QList<qint64> &channelIds, QObject *receiver)
@@ -238,7 +252,7 @@ void kxgroupChTable::deleteChannels(const QList<qint64> &channelIds, QObject *re
     qDebug() << "del Chn size =" << channelIds.size();
     QVector<SqlStatement> statements;
     for (qint64 id : channelIds)
-        statements << deleteByIdSql(QStringLiteral("TGroupChannel"), id);
+        statements << deleteByIdSql(QStringLiteral("TGroupChannel"), id) << deleteRightsSql(id);
     QPointer<QObject> target(receiver);
     postWork([statements, target](QSqlQuery *, bool) {
         const bool ok = runInTransaction(statements);
@@ -255,6 +269,7 @@ bool kxgroupChTable::deleteChannelsOn(const QList<qint64> &channelIds, kxDataBas
         const SqlStatement statement = deleteByIdSql(QStringLiteral("TGroupChannel"), id);
         qDebug() << "delete dev in thread :" << statement.text << id;
         ok = connection->exec(statement) && ok;
+        ok = connection->exec(deleteRightsSql(id)) && ok;
     }
     return ok;
 }

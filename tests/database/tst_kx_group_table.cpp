@@ -3,6 +3,7 @@
 
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
+#include "database/kx_equipment_table.h"
 #include "database/kx_group_table.h"
 
 #include <memory>
@@ -165,6 +166,59 @@ private slots:
         QVERIFY(channels->at(0).id > 0);
         QCOMPARE(channels->at(1).id, qint64(55));
         QVERIFY(channels->at(2).id > 0);
+    }
+
+    // Every road that deletes a channel takes the users' rights rows on it along, and leaves the rows
+    // of the other channels.
+    void aDeletedChannelTakesItsRightsRows_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("one channel") << 0;
+        QTest::newRow("a batch of channels") << 1;
+        QTest::newRow("channels on the connection") << 2;
+        QTest::newRow("a deleted device") << 3;
+    }
+    void aDeletedChannelTakesItsRightsRows()
+    {
+        QFETCH(int, road);
+        const qint64 gone = addChannel("gone", 1, 5, 0);
+        const qint64 kept = addChannel("kept", 1, 6, 0);
+        QVERIFY(gone > 0 && kept > 0);
+        for (qint64 user : {2, 3})
+            for (qint64 channel : {gone, kept})
+                QVERIFY(
+                    m_store->exec({QString("INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(%1, %2)")
+                                       .arg(user)
+                                       .arg(channel)}));
+        storetest::EventSink sink;
+        switch (road) {
+            case 0:
+                QVERIFY(kxgroupChTable().deleteChannel(gone));
+                break;
+            case 1:
+                kxgroupChTable().deleteChannels({gone}, &sink);
+                QVERIFY(sink.waitResults(1));
+                QVERIFY(sink.results.at(0).success);
+                break;
+            case 2: {
+                bool ok = false;
+                m_store->wrap->sendCallback([&ok, gone](QSqlQuery *, bool) {
+                    DataBaseTransaction transaction;
+                    ok = kxgroupChTable::deleteChannelsOn({gone}, &transaction.dataBase());
+                });
+                QVERIFY(ok);
+                break;
+            }
+            default:
+                KXEquipmentTable().deleteDevices({}, {5}, {gone}, &sink);
+                QVERIFY(sink.waitResults(1));
+                QVERIFY(sink.results.at(0).success);
+        }
+        const QString rows("SELECT COUNT(*) FROM TChannelRight WHERE GroupChannelID = %1");
+        QCOMPARE(
+            m_store->value(QString("SELECT COUNT(*) FROM TGroupChannel WHERE ID = %1").arg(gone)).toInt(), 0);
+        QCOMPARE(m_store->value(rows.arg(gone)).toInt(), 0);
+        QCOMPARE(m_store->value(rows.arg(kept)).toInt(), 2);
     }
 
     void deletesReportTheirOutcome()
