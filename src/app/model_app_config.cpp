@@ -182,7 +182,7 @@ const EditionEntry kEditions[] = {
     {"Quintar", bit(EditionFlag::GreenSchemeB) | bit(EditionFlag::FaceSnapshotCache), 1},
     {"Rosk", bit(EditionFlag::DarkRed) | bit(EditionFlag::ExtendedPlayMode), 0, -1, -1, false, false, false,
      true},
-    {"Solvane", bit(EditionFlag::AlternativeCaption)},
+    {"Solvane", bit(EditionFlag::AlternativeCaption) | bit(EditionFlag::LfRecordFiles)},
     {"Tarrow", bit(EditionFlag::LightTheme), 1},
     {"Ulvenor", bit(EditionFlag::NoVendorProtocolsA)},
     {"Varnholt", bit(EditionFlag::NoVendorProtocolsB) | bit(EditionFlag::NoDeviceModify)},

@@ -126,6 +126,7 @@ enum class EditionFlag {
     HideLiveViewResume,   // the General tab hides the live view's resume switch (its Default unchecks it)
     AutoStartOption,      // the General tab offers the start with the desktop session
     DefaultStreamChoice,  // the General tab offers the choice of the stream live view opens
+    LfRecordFiles,        // local record files of the own format are named ".lf" instead of ".rf"
     Count
 };
 

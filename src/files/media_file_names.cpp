@@ -133,10 +133,9 @@ QString captureFileName(const QDateTime &time, const MediaChannel &channel, int 
     return base + (jpg ? QStringLiteral(".jpg") : captureFileExtension());
 }
 
-bool &useLfRecordFiles()
+bool useLfRecordFiles()
 {
-    static bool lf = false;
-    return lf;
+    return Model_AppConfig::instance().editionFlag(EditionFlag::LfRecordFiles);
 }
 
 QString recordFileName(const QDateTime &time, const MediaChannel &channel, int kindCode, bool uniqueStamp)

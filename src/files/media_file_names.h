@@ -35,9 +35,9 @@ constexpr int LocalCapture = 0x2000;
 // Full path of a new snapshot: root/kind folder/yyyyMMdd/<id>_<kind>_<name>_<stamp> + extension; empty
 // when the root is not set or the folder can not be made.
 QString captureFileName(const QDateTime &time, const MediaChannel &channel, int kindCode, bool uniqueStamp);
-// The edition choice that record files of type 0 ("file/RecordType" 0) end in ".lf" instead of ".rf";
-// false unless the start-up sets it for such an edition (none of this build does).
-bool &useLfRecordFiles();
+// Whether record files of type 0 ("file/RecordType" 0) end in ".lf" instead of ".rf": the edition's
+// choice (`EditionFlag::LfRecordFiles`). The file is the same; only its name differs.
+bool useLfRecordFiles();
 // Full path of a new recording, with native separators; empty on failure.
 QString recordFileName(const QDateTime &time, const MediaChannel &channel, int kindCode, bool uniqueStamp);
 // ".jpg", ".bmp" or ".png" by "file/CaptureType".

@@ -1,4 +1,5 @@
 #include "kx_test.h"
+#include "edition_guard.h"
 
 #include "app/model_app_config.h"
 #include "app/model_service_locator.h"
@@ -124,13 +125,16 @@ private slots:
         QFETCH(QString, capture);
         QFETCH(QString, record);
         QFETCH(bool, lfEdition);
-        useLfRecordFiles() = lfEdition;
+        // The edition taken from its company name, as the client takes it at its start.
+        kxtest::EditionGuard edition;
+        Model_AppConfig::instance().applyBrand(
+            lfEdition ? QStringLiteral("Solvane") : QStringLiteral("quorvane"), QStringLiteral("1.0.0"),
+            false, true);
         Model_AppConfig::settings().setValue("file/CaptureType", captureType);
         Model_AppConfig::settings().setValue("file/RecordType", recordType);
         const MediaChannel channel{1, "c", DeviceKind(deviceKind)};
         QVERIFY(captureFileName(kTime, channel, 0x2, false).endsWith(capture));
         const QString name = recordFileName(kTime, channel, 0x5, false);
-        useLfRecordFiles() = false;
         QVERIFY2(name.endsWith(record), qPrintable(name));
     }
 

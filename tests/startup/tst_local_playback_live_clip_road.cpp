@@ -2,9 +2,12 @@
 // start-up: the device added (our own recorder, or a Hikvision recorder whose library writes the
 // clip), its first channel opened live and recorded for a few seconds, then the local playback page
 // from the home tile marks today, finds the clip for the channel and plays it (the Hikvision clip
-// through the device layer's player of its kind).
+// through the device layer's player of its kind). In the edition whose record files are named ".lf"
+// (taken from the installation's company name, as the client takes it) the clip is such a file and
+// plays alike.
 #include "device_dialog_widgets.h"
 #include "client_run.h"
+#include "edition_guard.h"
 #include "local_playback_road.h"
 #include "local_playback_steps.h"
 
@@ -88,7 +91,8 @@ QString findAndPlay(MainWindow *window, const QString &device, int kind, const Q
 
 class TstLocalPlaybackLiveClipRoad : public roadtest::RoadTest {
     Q_OBJECT
-    bool m_started = false;
+    // The editions whose first start answered the first-run wizard (each keeps its own settings).
+    QSet<QString> m_started;
 
 private slots:
     void findsAClipRecordedLive_data()
@@ -97,10 +101,17 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("extension");
         QTest::newRow("own recorder")
-            << QStringLiteral("Lobby NVR") << 0 << QStringLiteral("9000") << QStringLiteral("admin123");
+            << QStringLiteral("Lobby NVR") << 0 << QStringLiteral("9000") << QStringLiteral("admin123")
+            << QStringLiteral("quorvane") << QStringLiteral(".rf");
         QTest::newRow("Hikvision recorder")
-            << QStringLiteral("Hik DVR") << 1 << QStringLiteral("8000") << QStringLiteral("admin12345");
+            << QStringLiteral("Hik DVR") << 1 << QStringLiteral("8000") << QStringLiteral("admin12345")
+            << QStringLiteral("quorvane") << QStringLiteral(".rf");
+        QTest::newRow("own recorder, .lf edition")
+            << QStringLiteral("Lobby NVR") << 0 << QStringLiteral("9000") << QStringLiteral("admin123")
+            << QStringLiteral("Solvane") << QStringLiteral(".lf");
     }
     void findsAClipRecordedLive()
     {
@@ -108,19 +119,23 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, port);
         QFETCH(QString, password);
+        QFETCH(QString, company);
+        QFETCH(QString, extension);
+        kxtest::EditionGuard edition;
+        companyName() = company;
         QVERIFY(roadtest::prepareProcess(m_paths, true));
         // The live view the first run left would come back in its panes once that recorder logs in
         // again, over the channel this run opens: this road is about the clip, not the restored view.
         Model_AppConfig::instance().writeSetting(AppSetting::LiveViewStatus, false);
         // The first start asks for the administrator's password; a later one of the same home logs in.
-        if (m_started) {
+        if (m_started.contains(company)) {
             userstest::whenModal<Widget_UserLogin>([](Widget_UserLogin *login) {
                 roadtest::loginWith(login, QStringLiteral("admin"), roadtest::kAdminPassword);
             });
         } else {
             roadtest::answerWizardAndLogin();
         }
-        m_started = true;
+        m_started << company;
         QString failure;
         QString clip;
         roadtest::RunGuard guard(liveclipsroad::kRoadBoundMs);
@@ -143,6 +158,8 @@ private slots:
                 clip = liveclipsroad::recordLive(window, device);
                 if (clip.isEmpty())
                     failure = QStringLiteral("no clip was recorded from the live pane");
+                else if (!clip.endsWith(extension))
+                    failure = QStringLiteral("the clip %1 is not named %2").arg(clip, extension);
             }
             if (failure.isEmpty()) {
                 guard.step(QStringLiteral("the local playback page"));
