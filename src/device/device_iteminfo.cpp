@@ -373,7 +373,7 @@ void DeviceIteminfo::setStreamPasswordRefused(bool refused)
     if (streamPasswordRefused == refused)
         return;
     streamPasswordRefused = refused;
-    emit streamStatusChanged();
+    emit DeviceItemSignals::instance()->streamStatusChanged(this);
 }
 
 void DeviceIteminfo::startDevLockTimedown()

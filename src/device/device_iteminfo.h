@@ -166,6 +166,9 @@ public:
     // device's status says so while it is logged in, until a stream of it opens or it logs in again.
     bool streamPasswordRefused = false;
     int previewLimit = 0;
+    // The item's row in the roster's list as the roster last counted it; checked on each use there
+    // (DeviceRoster::rowOf), so a wrong one is only counted again.
+    int rosterRow = -1;
     bool p2pIdKnown = false;
     bool loggedIn = false;
     bool queryInfoOnLogin = false;
@@ -339,8 +342,6 @@ public slots:
 
 signals:
     void sendConnectStatus(int status, bool secondLogin, int type);
-    // streamPasswordRefused changed.
-    void streamStatusChanged();
     void webConnectstatus(int status);
     void DevLogout(qulonglong id, int channel);
     void devLoginCancel(void *device);
@@ -447,6 +448,9 @@ signals:
     void capabilitiesMade(DeviceIteminfo *item, KXDevParamWrap *capabilities);
     // The item is being destroyed (its own members are still there).
     void itemDestroyed(DeviceIteminfo *item);
+    // The item's streamPasswordRefused changed (one signal for every item: a site's roster listens
+    // to it once instead of to each of its thousands of items).
+    void streamStatusChanged(DeviceIteminfo *item);
 };
 
 // The name a channel gets before the device names it: analogue channels (numbers below analogCount)

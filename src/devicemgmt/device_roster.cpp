@@ -134,6 +134,15 @@ DeviceRoster::DeviceRoster(QObject *parent) : QObject(parent), m_busyCheck(&rela
 {
     m_loginTimer.setInterval(loginTickMs());
     connect(&m_loginTimer, &QTimer::timeout, this, &DeviceRoster::loginDevice);
+    // One connection for every item's stream status, not one per item.
+    connect(DeviceItemSignals::instance(), &DeviceItemSignals::streamStatusChanged, this,
+            [this](DeviceIteminfo *item) {
+                if (!item || m_idIndex.value(item->ID) != item)
+                    return;  // not one of this roster's items
+                const int row = rowOf(item);
+                if (row >= 0)
+                    emit deviceChanged(row);
+            });
     // The relay tells after every request it ran: a deletion that waits for a busy device goes on
     // at once instead of at the next periodic retry.
     if (kxDevWrap *relay = kxDevWrap::instance()) {
@@ -226,11 +235,6 @@ void DeviceRoster::watch(DeviceIteminfo *item)
         if (row >= 0)
             emit deviceChanged(row);
         emit devConnectStatusChange(qulonglong(item->ID));
-    });
-    connect(item, &DeviceIteminfo::streamStatusChanged, this, [this, item] {
-        const int row = rowOf(item);
-        if (row >= 0)
-            emit deviceChanged(row);
     });
 }
 
@@ -493,15 +497,17 @@ int DeviceRoster::rowOf(const DeviceIteminfo *item) const
 {
     if (!item)
         return -1;
-    // The index is made again when the list moved under it (a sort, an insertion, a removal).
-    int row = m_rows.value(item, -1);
-    if (row >= 0 && row < m_listParam.size() && m_listParam.at(row) == item)
-        return row;
-    m_rows.clear();
-    m_rows.reserve(m_listParam.size());
+    // Each item keeps its row as last counted; the rows are counted again when the list moved
+    // under them (a sort, an insertion, a removal).
+    const auto counted = [this, item] {
+        const int row = item->rosterRow;
+        return row >= 0 && row < m_listParam.size() && m_listParam.at(row) == item ? row : -1;
+    };
+    if (counted() >= 0)
+        return counted();
     for (int at = 0; at < m_listParam.size(); ++at)
-        m_rows.insert(m_listParam.at(at), at);
-    return m_rows.value(item, -1);
+        m_listParam.at(at)->rosterRow = at;
+    return counted();
 }
 
 DeviceIteminfo *DeviceRoster::deviceAt(int row) const

@@ -177,8 +177,6 @@ private:
     // The rows, in table order.
     QList<DeviceIteminfo *> m_listParam;
     QHash<qint64, DeviceIteminfo *> m_idIndex;
-    // Rows by item, for rowOf: checked on each use, made again when the list moved.
-    mutable QHash<const DeviceIteminfo *, int> m_rows;
     QMap<QString, qint64> m_nameIndex;
     QList<qint64> m_deleted;
     QList<qint64> m_postponed;

@@ -147,10 +147,11 @@ private slots:
         item->login(true);
         QVERIFY(waitState(*item, DeviceIteminfo::Success));
         QCOMPARE(item->loginStateText(), textById(Text::Online));
-        QSignalSpy changed(item.get(), &DeviceIteminfo::streamStatusChanged);
+        QSignalSpy changed(DeviceItemSignals::instance(), &DeviceItemSignals::streamStatusChanged);
         item->setStreamPasswordRefused(true);
         item->setStreamPasswordRefused(true);
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<DeviceIteminfo *>(), item.get());
         QCOMPARE(item->loginStateText(), textById(Text::TheDeviceAsksForThePassword));
         item->setStreamPasswordRefused(false);
         QCOMPARE(item->loginStateText(), textById(Text::Online));
