@@ -446,7 +446,7 @@ void KXWindBase::dragWidget(int index)
         hide();
     }
 
-    dragRunner()(drag);
+    drag->exec(Qt::MoveAction);
     runningDrags().remove(id);
     // A window that accepted the drop has adopted the page.
     if (page && !page->parentWidget())
@@ -455,14 +455,6 @@ void KXWindBase::dragWidget(int index)
         drag->deleteLater();
     if (self && self->m_detached && self->m_titleBar->tabCount() == 0)
         self->close();
-}
-
-std::function<Qt::DropAction(QDrag *)> &KXWindBase::dragRunner()
-{
-    static std::function<Qt::DropAction(QDrag *)> runner = [](QDrag *drag) {
-        return drag->exec(Qt::MoveAction);
-    };
-    return runner;
 }
 
 // Dropped outside every window: a new detached window at the cursor receives the page.

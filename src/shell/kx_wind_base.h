@@ -87,10 +87,6 @@ public:
     // does not hold it.
     bool closePage(QWidget *page);
 
-    // Runs a tab drag and answers its result; by default QDrag::exec. Tests put a runner here that
-    // delivers the drag events themselves.
-    static std::function<Qt::DropAction(QDrag *)> &dragRunner();
-
     // The window that holds the page (its top-level KXWindBase), or null.
     static KXWindBase *windowOf(QWidget *page);
 

@@ -17,7 +17,7 @@
 #include "shell/kx_wind_base.h"
 #include "shell/title_bar.h"
 
-#include <QDrag>
+#include <QStackedWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -43,14 +43,6 @@ bool screenShowsMovingPictures(QWidget *w, int timeoutMs = 15000)
     return QTest::qWaitFor([&] { return kxtest::windowPixels(w) != first; }, timeoutMs);
 }
 
-// Presses the tab and pulls it down out of its title bar, as a person starts a drag-out; the drop
-// (the window's next turn runs the drag) lands outside every window of the client.
-void pullTabOut(KXTab *tab)
-{
-    KXWindBase::dragRunner() = [](QDrag *) { return Qt::IgnoreAction; };
-    mousedrag::pullTabOut(tab);
-}
-
 // Drags the page's tab out of the main window; the window that then holds the page, or null.
 KXWindBase *detachPage(MainWindow *window, QWidget *page)
 {
@@ -63,7 +55,9 @@ KXWindBase *detachPage(MainWindow *window, QWidget *page)
     if (!tab)
         return nullptr;
     userstest::click(tab);
-    pullTabOut(tab);
+    // Let go over the page, where no tab strip takes it: a new window receives the page.
+    if (!mousedrag::dragTabTo(tab, window->pageStack(), window->pageStack()->rect().center()))
+        return nullptr;
     KXWindBase *holder = nullptr;
     (void)QTest::qWaitFor(
         [&] {
@@ -74,7 +68,6 @@ KXWindBase *detachPage(MainWindow *window, QWidget *page)
             return holder != nullptr;
         },
         10000);
-    KXWindBase::dragRunner() = [](QDrag *drag) { return drag->exec(Qt::MoveAction); };
     return holder && QTest::qWaitForWindowExposed(holder) ? holder : nullptr;
 }
 
