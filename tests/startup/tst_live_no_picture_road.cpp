@@ -18,13 +18,13 @@ QString playsMainStreamForTheSubStream(PreviewVideo *pane, const QList<int> &ask
             .arg(pane->channel()->streamChoice());
     if (pane->streamType() != 0)
         return QStringLiteral("the pane plays stream %1, not the main stream").arg(pane->streamType());
-    // The device refuses the sub stream before it serves anything; the stream it serves is the main.
+    // The device refuses the sub stream before it serves anything: what it serves is the main stream
+    // (more than once where a slow start made the pane try again).
     const QList<int> served = streamsAsked(kLoadingBay).mid(askedBefore.size());
-    if (served != QList<int>({0}))
-        return QStringLiteral(
-                   "the device served %1 streams of the channel, the last %2, not the main stream once")
+    if (served.isEmpty() || served.contains(1))
+        return QStringLiteral("the device served %1 streams of the channel, %2 of them sub streams")
             .arg(served.size())
-            .arg(served.isEmpty() ? -1 : served.last());
+            .arg(served.count(1));
     if (!moving(pane))
         return QStringLiteral("the pane shows no moving picture; it says \"%1\"")
             .arg(pane->surface()->idleText());
@@ -80,6 +80,9 @@ private slots:
         QVERIFY2(!first.fired(), qPrintable(first.report()));
         QVERIFY2(firstFailure.isEmpty(), qPrintable(firstFailure));
 
+        // What the device served before this start: the restore may open the pane as soon as the page
+        // shows.
+        const QList<int> askedBeforeRestart = streamsAsked(kLoadingBay);
         QVERIFY(startAgainAsAdmin(m_paths));
         QString failure = QStringLiteral("not reached");
         QString silentText;
@@ -92,7 +95,6 @@ private slots:
                 if (!page)
                     return QStringLiteral("no live page");
                 PreviewVideo *restored = paneAt(page, 0);
-                const QList<int> asked = streamsAsked(kLoadingBay);
                 if (!QTest::qWaitFor(
                         [&] {
                             return restored->channel() && restored->channel()->channelNo() == kLoadingBay &&
@@ -100,7 +102,7 @@ private slots:
                         },
                         60000))
                     return QStringLiteral("the pane of \"Loading bay\" was not restored");
-                const QString wrong = playsMainStreamForTheSubStream(restored, asked);
+                const QString wrong = playsMainStreamForTheSubStream(restored, askedBeforeRestart);
                 if (!wrong.isEmpty())
                     return QStringLiteral("restored after the restart: ") + wrong;
 
