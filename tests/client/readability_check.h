@@ -26,6 +26,7 @@
 #include <QStyleOption>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QTableView>
@@ -37,6 +38,8 @@
 #include <functional>
 #include <typeinfo>
 #include <vector>
+
+#include "window_pixels.h"
 
 namespace readability {
 
@@ -570,12 +573,26 @@ inline bool scrolledOut(const QWidget *w)
     return false;
 }
 
-// Checks every text widget under root on the picture of root's window; faults are named after page.
+// What the screen shows of the widget: its window's pixels as the X server holds them, once the
+// window has painted what it holds now (a player's own window in it included). A widget no window
+// shows is not on the screen: the picture Qt would paint of it stands in.
+inline QImage screenPicture(QWidget *w)
+{
+    QWidget *window = w->window();
+    if (window->isVisible() && !window->isMinimized()) {
+        (void)QTest::qWaitForWindowExposed(window, 5000);
+        w->repaint();
+    }
+    return kxtest::shownPixels(w).convertToFormat(QImage::Format_RGB32);
+}
+
+// Checks every text widget under root on what the screen shows of root's window (one read of the
+// window); faults are named after page.
 inline QList<Fault> check(QWidget *root, const QString &page)
 {
     QList<Fault> faults;
     QWidget *window = root->window();
-    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = screenPicture(window);
     const qreal ratio = picture.devicePixelRatio();
     QList<QWidget *> widgets = root->findChildren<QWidget *>();
     widgets.prepend(root);
@@ -771,8 +788,8 @@ inline QList<Fault> check(QWidget *root, const QString &page)
 }
 
 // A text a widget paints itself (a time scale's times, a bar's percentage): the area it is drawn in,
-// in the widget's own coordinates, is rendered and measured like a label's (4.5:1). An area where
-// nothing stands apart from the ground is a text nobody can see.
+// in the widget's own coordinates, is read from the screen and measured like a label's (4.5:1). An
+// area where nothing stands apart from the ground is a text nobody can see.
 inline QList<Fault> checkPainted(QWidget *w, const QString &page, const QString &what, const QRect &area)
 {
     QList<Fault> faults;
@@ -781,7 +798,9 @@ inline QList<Fault> checkPainted(QWidget *w, const QString &page, const QString 
         faults << Fault{page, describe(w), what, QStringLiteral("the painted text is not shown")};
         return faults;
     }
-    const QImage picture = w->grab(inside).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shown = screenPicture(w);
+    const qreal ratio = shown.devicePixelRatio();
+    const QImage picture = shown.copy(QRect(inside.topLeft() * ratio, inside.size() * ratio));
     const Colours colours = dominantColours(picture, picture.rect());
     const double measured = colours.valid ? contrast(colours.text, colours.background) : 1.0;
     if (measured < 4.5)

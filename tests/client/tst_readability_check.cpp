@@ -21,6 +21,11 @@
 class PaintedStrip : public QWidget {
 public:
     PaintedStrip(const QColor &ground, const QColor &ink) : m_ground(ground), m_ink(ink) {}
+    void setInk(const QColor &ink)
+    {
+        m_ink = ink;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -136,6 +141,59 @@ private slots:
         const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
         const bool found = problems.filter(QStringLiteral("contrast")).size() > 0;
         QVERIFY2(found == fault, qPrintable(problems.join(QLatin1Char('\n'))));
+    }
+
+    void readsWhatTheScreenShows_data()
+    {
+        QTest::addColumn<QString>("shownInk");
+        QTest::addColumn<QString>("paintedInk");
+        QTest::addColumn<bool>("fault");
+        QTest::newRow("pale on the screen, dark when painted") << "#d8e2e8"
+                                                               << "#1b4f7a" << true;
+        QTest::newRow("dark on the screen, pale when painted") << "#1b4f7a"
+                                                               << "#d8e2e8" << false;
+    }
+
+    // The contrast is that of the pixels the screen holds: a window that has not drawn its change
+    // yet is read as it stands, not as Qt would paint it now.
+    void readsWhatTheScreenShows()
+    {
+        QFETCH(QString, shownInk);
+        QFETCH(QString, paintedInk);
+        QFETCH(bool, fault);
+        QWidget window;
+        window.setStyleSheet(QStringLiteral("QWidget { background: #f5f7f8; }"));
+        auto *layout = new QHBoxLayout(&window);
+        auto *label = new QLabel(QStringLiteral("Information"), &window);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(shownInk));
+        layout->addWidget(label);
+        auto *strip = new PaintedStrip(QColor(245, 247, 248), QColor(shownInk));
+        strip->setMinimumSize(260, 30);
+        layout->addWidget(strip);
+        window.resize(480, 60);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const auto shows = [&](const QString &ink) {
+            const QImage seen = kxtest::windowPixels(label);
+            for (int y = 0; y < seen.height(); ++y)
+                for (int x = 0; x < seen.width(); ++x)
+                    if (seen.pixelColor(x, y).name() == ink)
+                        return true;
+            return false;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return shows(shownInk); }, 5000));
+        window.setUpdatesEnabled(false);
+        label->setStyleSheet(QStringLiteral("color: %1;").arg(paintedInk));
+        strip->setInk(QColor(paintedInk));
+        QVERIFY(!shows(paintedInk));
+        const QStringList problems = problemsOf(readability::check(&window, QStringLiteral("label")));
+        QVERIFY2(bool(problems.filter(QStringLiteral("contrast")).size()) == fault,
+                 qPrintable(problems.join(QLatin1Char('\n'))));
+        const QStringList painted = problemsOf(readability::checkPainted(
+            strip, QStringLiteral("strip"), QStringLiteral("times"), QRect(0, 11, strip->width(), 13)));
+        QVERIFY2(bool(painted.filter(QStringLiteral("contrast")).size()) == fault,
+                 qPrintable(painted.join(QLatin1Char('\n'))));
+        window.setUpdatesEnabled(true);
     }
 
     void indicatorStandsOut_data()
