@@ -63,13 +63,18 @@ class TstFisheyeWindow : public QObject {
     LiveChannel *hall() { return m_world.channelsOf(m_world.device("10.9.1.40")).value(0); }
     PreviewVideo *pane() { return m_grid->frames().at(0)->pane(); }
 
-    // Opens the fisheye window from the grid's menu and runs `inside` while it is up; the window is
-    // closed afterwards as the operator closes it.
+    // Opens the fisheye window as the operator does, with a right click on the pane and a click on
+    // the menu's "Fisheye" entry, and runs `inside` while it is up; the window is closed afterwards as
+    // the operator closes it.
     bool withFisheyeWindow(const std::function<void(FisheyeWidget *)> &inside)
     {
-        QAction *entry = fisheyeEntry();
-        if (!entry || !entry->isVisible() || !entry->isEnabled())
+        QMenu *menu = openPaneMenu();
+        auto *entry = dynamic_cast<KXWidgetAction *>(fisheyeEntry());
+        if (!menu || !entry || !entry->isVisible() || !entry->isEnabled() ||
+            menu->actionGeometry(entry).isEmpty()) {
+            closeMenu(menu);
             return false;
+        }
         bool ran = false;
         QTimer::singleShot(0, this, [&] {
             FisheyeWidget *window = nullptr;
@@ -87,7 +92,9 @@ class TstFisheyeWindow : public QObject {
             if (auto *dialog = qobject_cast<Dialog_Base *>(QApplication::activeModalWidget()))
                 dialog->reject();
         });
-        entry->trigger();
+        // The click goes to the menu's window where the entry stands: whatever the window shows
+        // there takes it.
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, menu->actionGeometry(entry).center());
         return ran;
     }
     QAction *fisheyeEntry()
@@ -99,13 +106,22 @@ class TstFisheyeWindow : public QObject {
         }
         return nullptr;
     }
-    // Right-clicks the pane, which prepares the grid's menu.
-    void rightClickPane()
+    // Right-clicks the pane: the grid shows its menu there. Null when no menu comes up.
+    QMenu *openPaneMenu()
     {
         QWidget *frame = m_grid->frames().at(0);
         QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
-        QTest::mouseRelease(m_grid, Qt::RightButton, {}, frame->geometry().center());
-        m_grid->contextMenu()->hide();
+        QTest::mouseClick(frame, Qt::RightButton, {}, frame->rect().center());
+        QMenu *menu = m_grid->contextMenu();
+        return QTest::qWaitForWindowExposed(menu) ? menu : nullptr;
+    }
+    // Closes a shown menu with Escape, as the operator leaves it.
+    static void closeMenu(QMenu *menu)
+    {
+        if (!menu || !menu->isVisible())
+            return;
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000));
     }
 
 private slots:
@@ -147,7 +163,6 @@ private slots:
     // dewarped view; closing gives the pane its stream back.
     void modeChangeDewarpsThePicture()
     {
-        rightClickPane();
         const bool ran = withFisheyeWindow([this](FisheyeWidget *window) {
             QVERIFY(window->streamId() != 0);
             QCOMPARE(window->findChild<QLabel *>("m_pLabInfo")->text(), hall()->name());
@@ -199,7 +214,6 @@ private slots:
     {
         QVERIFY(KXStyleSheet::applyApplicationStyleSheet());
         auto plainSkin = qScopeGuard([] { qApp->setStyleSheet(QString()); });
-        rightClickPane();
         QStringList unreadable;
         const bool ran = withFisheyeWindow([&](FisheyeWidget *window) {
             QImage circle;
@@ -227,7 +241,6 @@ private slots:
         cleanup();
         init();
         const auto take = [&](const char *button, const QString &name) {
-            rightClickPane();
             const bool ran = withFisheyeWindow([&](FisheyeWidget *window) {
                 QImage seen;
                 QVERIFY(waitForMovingVideo(window->videoArea(), &seen, QImage(), 15000, &screenShot));
@@ -248,7 +261,6 @@ private slots:
     void reopeningRestoresTheMode()
     {
         pane()->fisheyeState() = FisheyeModeState{1, {0, 4, 0, 0}};
-        rightClickPane();
         const bool ran = withFisheyeWindow([](FisheyeWidget *window) {
             QCOMPARE(window->lastModeAnswer(), 0);
             QVERIFY(window->modeSelector()->findChild<QAbstractButton *>("m_pBtnWall5")->isChecked());
@@ -263,7 +275,6 @@ private slots:
     // video area; a release or a wheel turn reports the last point pressed or moved to.
     void mouseActionsGoToThePlayer()
     {
-        rightClickPane();
         QList<QJsonObject> sent;
         const bool ran = withFisheyeWindow([&sent](FisheyeWidget *window) {
             QSignalSpy spy(window, &FisheyeWidget::mouseMessageSent);
@@ -301,7 +312,6 @@ private slots:
     // Sound toggles with its button; a channel that is no fisheye offers no fisheye entry.
     void soundAndEntry()
     {
-        rightClickPane();
         const bool ran = withFisheyeWindow([](FisheyeWidget *window) {
             auto *sound = window->findChild<QAbstractButton *>("m_pBtnSound");
             QTest::mouseClick(sound, Qt::LeftButton, {}, sound->rect().center());
@@ -312,8 +322,11 @@ private slots:
         QVERIFY(ran);
         m_grid->stopAllPreview();
         m_grid->openChannel(m_world.channelsOf(m_world.device("10.9.1.10")).value(0));
-        rightClickPane();
+        QMenu *menu = openPaneMenu();
+        QVERIFY(menu);
         QVERIFY(!fisheyeEntry()->isVisible());
+        QVERIFY(menu->actionGeometry(fisheyeEntry()).isEmpty());
+        closeMenu(menu);
     }
 };
 
