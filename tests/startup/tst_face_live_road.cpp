@@ -4,7 +4,7 @@
 // the grid, and the faces the recorder's recognition engine reports (a library person and a stranger)
 // become cards there; a card's menu plays the recording around its alarm in a frame of its own and
 // adds the stranger to a face group of the recorder; in full screen the strip slides in at the grid's
-// right edge. All in the edition the client ships, nothing set by hand.
+// right edge under the pointer. All in the edition the client ships, nothing set by hand.
 #include "face_alarm_road.h"
 #include "face_strip_steps.h"
 #include "named_widgets.h"
@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -73,6 +74,8 @@ private slots:
         bool cardPictureShown = false;
         bool edgeShown = false;
         QString matchedName;
+        QString editedName;
+        bool editorShown = false;
         QString matchedGroup;
         int matchedKind = -1;
         int strangerKind = -1;
@@ -163,6 +166,23 @@ private slots:
             matchedMenu = menuOfCard(list, 1);
             strangerMenu = menuOfCard(list, 0);
 
+            guard.step(QStringLiteral("editing the matched person from the card"));
+            // The card's "Edit face" opens the person's editor filled from the recorder's library; it
+            // is read as it shows and left with Cancel.
+            userstest::whenModal<FaceItemInfo>([&](FaceItemInfo *editor) {
+                QLineEdit *name = kxtest::named<QLineEdit>(editor, "m_EdtName");
+                (void)QTest::qWaitFor([name] { return !name->text().isEmpty(); }, 10000);
+                editedName = name->text();
+                for (const readability::Fault &fault :
+                     readability::check(editor->window(), QStringLiteral("Face_Person_Edit")))
+                    unreadable << fault.line();
+                userstest::click(kxtest::named<QPushButton>(editor, "m_BtnExitModify"));
+            });
+            chooseInMenuWhenShown(textById(Text::EditFace));
+            rightClickCard(list, 1);
+            editorShown = QTest::qWaitFor([&editedName] { return !editedName.isNull(); }, 20000) &&
+                          QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 10000);
+
             guard.step(QStringLiteral("playing the recording around the alarm"));
             chooseInMenuWhenShown(textById(Text::RemotePlayback));
             rightClickCard(list, 1);
@@ -226,12 +246,12 @@ private slots:
                 userstest::click(full);
                 if (!QTest::qWaitFor([grid] { return grid->isFullScreen() && grid->isVisible(); }, 10000))
                     return false;
-                // The move goes to the grid itself: the shared X server's pointer is moved by other
-                // tests running at the same time.
-                const QPoint at(grid->width() - 3, grid->height() / 2);
-                QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                                 Qt::NoModifier);
-                QApplication::sendEvent(grid, &move);
+                // The display's own pointer moved to the right edge, as a person moves the mouse
+                // there (this road has a display of its own).
+                QCursor::setPos(grid->mapToGlobal(QPoint(grid->width() / 2, grid->height() / 2)));
+                (void)QTest::qWaitFor(
+                    [grid] { return grid->rect().contains(grid->mapFromGlobal(QCursor::pos())); }, 2000);
+                QCursor::setPos(grid->mapToGlobal(QPoint(grid->width() - 3, grid->height() / 2)));
                 const bool shown = QTest::qWaitFor(
                     [strip, grid] {
                         return strip->isVisible() && strip->mapToGlobal(QPoint(strip->width(), 0)).x() ==
@@ -266,6 +286,9 @@ private slots:
                                            textById(Text::AttendanceDetails)}));
         QCOMPARE(strangerMenu, QStringList({textById(Text::RemotePlayback), textById(Text::Add),
                                             textById(Text::AttendanceDetails)}));
+        // The matched person's editor opens from its card with the library's name.
+        QVERIFY(editorShown);
+        QCOMPARE(editedName, QStringLiteral("Anna Berg"));
         QVERIFY(playerShown);
         QCOMPARE(playedBegin.toSecsSinceEpoch(), alarmStart);
         QVERIFY(videoMoved);

@@ -439,7 +439,10 @@ void KXVideoScreen::dofullOrRestoreScreen()
         raise();
         setFocus(Qt::OtherFocusReason);
         m_fullScreen = true;
+        // The application's filters see every move of the pointer, whichever widget lies under it.
+        qApp->installEventFilter(this);
     } else {
+        qApp->removeEventFilter(this);
         setWindowFlags(Qt::SubWindow);
         m_parentStack->addWidget(this);
         m_parentStack->setCurrentWidget(this);
@@ -685,11 +688,16 @@ void KXVideoScreen::AdjustFaceLayout(int Status)
 void KXVideoScreen::mouseMoveEvent(QMouseEvent *event)
 {
     QWidget::mouseMoveEvent(event);
+    slideInFaceStripAt(event->globalPos());
+}
+
+void KXVideoScreen::slideInFaceStripAt(const QPoint &globalPos)
+{
     if (!m_fullScreen || !faceAlarmDeviceOnline() || !m_context.config().faceEnabled ||
-        m_faceStrip->isFixed())
+        m_faceStrip->isFixed() || m_faceStrip->isVisible())
         return;
     const QPoint topLeft = mapToGlobal(QPoint(width() - kFaceStripTrigger, 0));
-    if (QRect(topLeft, QSize(kFaceStripTrigger, height())).contains(event->globalPos())) {
+    if (QRect(topLeft, QSize(kFaceStripTrigger, height())).contains(globalPos)) {
         placeFaceStrip();
         m_faceStrip->show();
     }

@@ -156,6 +156,11 @@ void KXVideoScreen::mouseReleaseEvent(QMouseEvent *event)
 
 bool KXVideoScreen::eventFilter(QObject *watched, QEvent *event)
 {
+    // Full screen, the pointer moved over any part of the grid's window, panes and players included:
+    // a pane takes no plain moves of the pointer, so they never reach the grid as its own.
+    if (event->type() == QEvent::MouseMove && m_fullScreen && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this)
+        slideInFaceStripAt(static_cast<QMouseEvent *>(event)->globalPos());
     auto *frame = qobject_cast<PreviewVideoFrame *>(watched);
     if (!frame)
         return QWidget::eventFilter(watched, event);
