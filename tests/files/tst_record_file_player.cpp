@@ -256,18 +256,22 @@ private slots:
         QVERIFY(player->button(QStringLiteral("fishBtn"))->isEnabled());
     }
 
-    // The fisheye button is there only in the editions with the fisheye player.
+    // The fisheye button is there only in the editions with the fisheye player: the edition is the
+    // one the company name gives at the client's start.
     void fisheyeButtonFollowsTheEdition_data()
     {
+        QTest::addColumn<QString>("company");
         QTest::addColumn<bool>("fisheye");
-        QTest::newRow("fisheye edition") << true;
-        QTest::newRow("without fisheye") << false;
+        QTest::newRow("fisheye edition") << "Tarrow" << true;
+        QTest::newRow("edition that takes it out") << "Isenwald" << false;
+        QTest::newRow("the maker's own edition") << "quorvane" << false;
     }
     void fisheyeButtonFollowsTheEdition()
     {
+        QFETCH(QString, company);
         QFETCH(bool, fisheye);
         kxtest::EditionGuard edition;
-        Model_AppConfig::instance().fisheyeEnabled = fisheye;
+        Model_AppConfig::instance().applyBrand(company, QStringLiteral("1.0.0"), false, true);
         Widget_Menu_OpenVideo player;
         player.show();
         QVERIFY(QTest::qWaitForWindowExposed(&player));
@@ -277,7 +281,8 @@ private slots:
     void fisheyeTakesTheMouseAndLeavesWithMode41()
     {
         kxtest::EditionGuard edition;
-        Model_AppConfig::instance().fisheyeEnabled = true;
+        Model_AppConfig::instance().applyBrand(QStringLiteral("Tarrow"), QStringLiteral("1.0.0"), false,
+                                               true);
         auto *player = new Widget_Menu_OpenVideo;
         Dialog_Base frame(player, QString(), nullptr, false, 0);
         frame.show();

@@ -94,20 +94,24 @@ private slots:
     }
 
     // In a fisheye edition the bar offers the fisheye window, unless the login device's model has
-    // none; smart search mode takes it out of the bar and gives it back.
+    // none; the editions without it never offer it; smart search mode takes it out of the bar and
+    // gives it back. The edition is the one the company name gives at the client's start.
     void fisheyeButtonFollowsTheDeviceModel_data()
     {
+        QTest::addColumn<QString>("company");
         QTest::addColumn<quint32>("family");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("recorder") << quint32(0x10100) << true;
-        QTest::newRow("model without fisheye") << quint32(0x02010100) << false;
+        QTest::newRow("edition without fisheye, recorder") << "Isenwald" << quint32(0x10100) << false;
+        QTest::newRow("fisheye edition, recorder") << "Tarrow" << quint32(0x10100) << true;
+        QTest::newRow("fisheye edition, model without fisheye") << "Tarrow" << quint32(0x02010100) << false;
     }
     void fisheyeButtonFollowsTheDeviceModel()
     {
+        QFETCH(QString, company);
         QFETCH(quint32, family);
         QFETCH(bool, offered);
         kxtest::EditionGuard edition;
-        Model_AppConfig::instance().fisheyeEnabled = true;
+        Model_AppConfig::instance().applyBrand(company, QStringLiteral("1.0.0"), false, true);
         QVERIFY(kxsim::WorldControl::instance().modifyDevice(
             QStringLiteral("nvr1"), [family](kxsim::Device &d) { d.modelFamily = family; }));
         m_device->logout();
@@ -117,7 +121,7 @@ private slots:
                 return m_device->loginState == DeviceIteminfo::Success && m_device->madeCapabilities();
             },
             15000));
-        QCOMPARE(m_device->madeCapabilities()->modelFlag3(), !offered);
+        QCOMPARE(m_device->madeCapabilities()->modelFlag3(), family != 0x10100);
         Widget_Playback page(kxtest::appContext(nullptr, kxTreeModel::instance()));
         page.resize(1200, 800);
         page.show();
