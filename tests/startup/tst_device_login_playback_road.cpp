@@ -2,9 +2,11 @@
 // to the shop recorder, the window offers the remote playback page beside the live, settings and web
 // pages, its stream-choice search panel stands under the calendar, a ticked channel of today is
 // searched and played (the screen shows its moving pictures; the calendar, closed to clicks meanwhile,
-// keeps its light cells and readable days), and the speed bar plays it faster.
+// keeps its light cells and readable days), and the speed bar plays it faster. The bar offers the
+// fisheye window only in an edition with fisheye functions, taken from the company name at the start.
 #include "playback/playback_support.h"
 #include "client_run.h"
+#include "edition_guard.h"
 #include "readability_check.h"
 #include "window_pixels.h"
 
@@ -94,12 +96,17 @@ QString calendarWhilePlaying(KxCalendar *calendar, const QList<readability::Colo
     return QString();
 }
 
-// The road on the playback page; what went wrong, or empty.
-QString playBackOnTheRecorder(MainWindow *window)
+// The road on the playback page, in an edition with fisheye functions or without; what went wrong,
+// or empty.
+QString playBackOnTheRecorder(MainWindow *window, bool fisheyeEdition)
 {
     auto *page = qobject_cast<Widget_Playback *>(showPage(window, QStringLiteral("Remote_PlayBack")));
     if (!page)
         return QStringLiteral("the window offers no remote playback page");
+    // The recorder's model has fisheye functions: the edition decides.
+    if (page->button("m_pBtnFisheye")->isVisible() != fisheyeEdition)
+        return fisheyeEdition ? QStringLiteral("the fisheye edition's bar offers no fisheye button")
+                              : QStringLiteral("the bar offers a fisheye button in an edition without it");
     // The device asks for a stream choice: the search panel stands under the calendar, no pop-up.
     Widget_Playback_SearchConfig *panel = page->optionPanel();
     if (!panel || !panel->isVisible() || panel->isWindow() || page->searchConfigButton()->isVisible())
@@ -191,9 +198,23 @@ private slots:
         pbpage::stopRecordingClockAt(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
     }
 
+    void recorderPlaysBackAfterDeviceLogin_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<bool>("fisheyeEdition");
+        QTest::newRow("the maker's own edition") << "quorvane" << false;
+        QTest::newRow("an edition with fisheye functions") << "Tarrow" << true;
+    }
     void recorderPlaysBackAfterDeviceLogin()
     {
+        QFETCH(QString, company);
+        QFETCH(bool, fisheyeEdition);
+        // The brand names the settings file too: later classes of this process, and the client runs
+        // they start, find theirs under the company they would have had alone.
+        kxtest::EditionGuard edition;
+        companyName() = company;
         QVERIFY(roadtest::prepareProcess(m_paths, false));
+        QCOMPARE(Model_AppConfig::instance().fisheyeEnabled, fisheyeEdition);
         RunGuard guard(devloginplaybackroad::kRoadBoundMs);
         guard.step(QStringLiteral("the login dialog's device page"));
         answerDeviceLogin(kRecorderAddress);
@@ -208,7 +229,7 @@ private slots:
                               pages << page->objectName();
                       }
                       guard.step(QStringLiteral("remote playback"));
-                      failure = playBackOnTheRecorder(window);
+                      failure = playBackOnTheRecorder(window, fisheyeEdition);
                       guard.step(QStringLiteral("quitting"));
                       quitThroughTitleBar(window);
                   });
