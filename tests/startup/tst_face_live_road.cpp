@@ -176,6 +176,7 @@ private slots:
                 for (const readability::Fault &fault :
                      readability::check(editor->window(), QStringLiteral("Face_Person_Edit")))
                     unreadable << fault.line();
+                userstest::saveShot(editor->window(), QStringLiteral("dialog-Face_Person_Edit.png"));
                 userstest::click(kxtest::named<QPushButton>(editor, "m_BtnExitModify"));
             });
             chooseInMenuWhenShown(textById(Text::EditFace));
