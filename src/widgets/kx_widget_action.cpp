@@ -3,7 +3,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVariant>
@@ -64,23 +63,6 @@ void KXWidgetActionWidget::changeEvent(QEvent *event)
     if (event->type() == QEvent::EnabledChange && !isEnabled())
         setHover(false);
     QFrame::changeEvent(event);
-}
-
-// The entry's text and the room around the button take a click too, as a menu entry does: pressed
-// and released inside it with the left button.
-void KXWidgetActionWidget::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-void KXWidgetActionWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool chosen = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->pos());
-    m_pressed = false;
-    event->accept();
-    if (chosen && isEnabled())
-        emit triggered();
 }
 
 void KXWidgetActionWidget::leaveEvent(QEvent *event)

@@ -7,7 +7,7 @@ class QLabel;
 class QPushButton;
 
 // A menu entry with a large icon button beside a text; the style sheet selects on its "hover"
-// property. A click on the button or anywhere else in the entry (its text) chooses it.
+// property.
 class KXWidgetActionWidget : public QFrame {
     Q_OBJECT
 public:
@@ -28,15 +28,12 @@ protected:
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void changeEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     bool setHover(bool hover);
 
     QPushButton *m_pBtnIcon;
     QLabel *m_pLabText;
-    bool m_pressed = false;
 };
 
 class KXWidgetAction : public QWidgetAction {

@@ -85,37 +85,6 @@ private slots:
         menu.hide();
     }
 
-    // A click on the entry's text chooses it, as a click on its button does; a disabled entry's
-    // text takes no click, and a press that leaves the entry before its release chooses nothing.
-    void clickOnTheTextChoosesTheEntry()
-    {
-        QMenu menu;
-        auto *open = new KXWidgetAction(&menu);
-        auto *closed = new KXWidgetAction(&menu);
-        for (KXWidgetAction *a : {open, closed}) {
-            a->setItemSize(QSize(240, 40));
-            a->setText(QStringLiteral("Snapshot"));
-            menu.addAction(a);
-        }
-        closed->setEnabled(false);
-        menu.popup(QPoint(100, 100));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QSignalSpy openTriggered(open, &QAction::triggered);
-        QSignalSpy closedTriggered(closed, &QAction::triggered);
-        QLabel *text = open->actionWidget()->textLabel();
-        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
-        QCOMPARE(openTriggered.count(), 1);
-        QLabel *closedText = closed->actionWidget()->textLabel();
-        QTest::mouseClick(closedText, Qt::LeftButton, Qt::NoModifier, closedText->rect().center());
-        QCOMPARE(closedTriggered.count(), 0);
-        KXWidgetActionWidget *entry = open->actionWidget();
-        QTest::mousePress(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
-        QTest::mouseRelease(entry, Qt::LeftButton, Qt::NoModifier,
-                            entry->rect().bottomRight() + QPoint(20, 20));
-        QCOMPARE(openTriggered.count(), 1);
-        menu.hide();
-    }
-
     void buttonTriggersTheAction()
     {
         QMenu menu;
