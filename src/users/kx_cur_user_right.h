@@ -60,9 +60,10 @@ public:
 
     // The channels of the installed source on which canLiveView holds.
     QList<RightsChannel> liveViewChannels() const;
+    // The administrator, whose rights no row limits.
+    bool superUser() const;
 
 private:
-    bool superUser() const;
     bool rowAndDevice(int right, int kind, const RightsChannel &channel) const;
     bool rowOnly(int right, const RightsChannel &channel) const;
     bool baseRight(bool flag) const;

@@ -112,6 +112,15 @@ bool holdsOn(ChannelRight right, const RightsChannel &channel)
     return false;
 }
 
+bool holdsOnFilesLeftBy(const RightsChannel &)
+{
+    if (deviceLoginMode() != 0)
+        return true;
+    const KXCurUserRight *rights =
+        sessionActive() ? KXCurUserRight::ensureCurrent() : KXCurUserRight::current();
+    return rights && rights->superUser();
+}
+
 bool checkHeld(bool held, const char *rightName)
 {
     if (held)

@@ -9,7 +9,9 @@
 #include "app/language_text_table.h"
 #include "device/device_iteminfo.h"
 #include "files/page/widget_menu_open_picture.h"
+#include "app/model_service_locator.h"
 #include "tree/dev_msg_distributor.h"
+#include "tree/kx_tree_model.h"
 #include "widgets/dialog_base.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -192,22 +195,29 @@ private slots:
     }
 
     // The snapshot is a picture of this computer, as the file page lists it: it opens for a user who
-    // holds the capture right on the alarm's channel now; anyone else is told, and nothing opens.
+    // holds the capture right on the alarm's channel now; anyone else is told, and nothing opens. The
+    // snapshot of a channel no longer configured is the administrator's, whatever right the user's
+    // session still held on it (his own delete of the device, say).
     void snapshotNeedsTheCaptureRight_data()
     {
         QTest::addColumn<int>("userType");
         QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<bool>("configured");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("administrator") << 0 << QList<int>() << true;
-        QTest::newRow("operator with capture") << 1 << QList<int>{KXChannelRight::Capture} << true;
+        QTest::newRow("administrator") << 0 << QList<int>() << true << true;
+        QTest::newRow("operator with capture") << 1 << QList<int>{KXChannelRight::Capture} << true << true;
         QTest::newRow("operator with live view and local playback")
-            << 1 << QList<int>{KXChannelRight::LiveView, KXChannelRight::LocalPlayBack} << false;
-        QTest::newRow("operator with no right") << 1 << QList<int>() << false;
+            << 1 << QList<int>{KXChannelRight::LiveView, KXChannelRight::LocalPlayBack} << true << false;
+        QTest::newRow("operator with no right") << 1 << QList<int>() << true << false;
+        QTest::newRow("administrator, channel gone") << 0 << QList<int>() << false << true;
+        QTest::newRow("operator with capture, channel gone")
+            << 1 << QList<int>{KXChannelRight::Capture} << false << false;
     }
     void snapshotNeedsTheCaptureRight()
     {
         QFETCH(int, userType);
         QFETCH(QList<int>, rights);
+        QFETCH(bool, configured);
         QFETCH(bool, opens);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/shot.jpg");
@@ -217,6 +227,13 @@ private slots:
         raise(0);
         alarm_modelitem *record = list()->alarms().last();
         record->RecUpdataTab(path);
+        // The client's channel tree, which knows no channel of that id.
+        kxTreeModel tree;
+        if (!configured) {
+            Model_ServiceLocator::registerService<kxTreeModel>(&tree);
+            record->channelId = 987654;
+        }
+        const auto noTree = qScopeGuard([] { Model_ServiceLocator::registerService<kxTreeModel>(nullptr); });
         KXCurUserRight *user = kxtest::logInAs(&m_devices, userType, QStringLiteral("guard"));
         KXChannelRight row;
         row.GroupChannelID = qint64(record->channelId);

@@ -201,8 +201,10 @@ bool alarm_widget::mayUseFile(const alarm_modelitem &record, userrights::Channel
     channel.id = qint64(record.channelId);
     // A channel no longer configured keeps its id only: its files are the administrator's.
     if (kxTreeModel *tree = kxTreeModel::instance()) {
-        if (kxChannelData *known = tree->channelById(record.channelId))
-            channel = rightsChannelOf(known);
+        kxChannelData *known = tree->channelById(record.channelId);
+        if (!known)
+            return userrights::holdsOnFilesLeftBy(channel);
+        channel = rightsChannelOf(known);
     }
     return userrights::holdsOn(right, channel);
 }

@@ -301,8 +301,10 @@ bool Widget_FileSearch::mayUseFile(const QString &path) const
     RightsChannel channel;
     channel.id = qint64(channelIdOfMediaFile(path));
     if (kxTreeModel *tree = m_treeModel) {
-        if (kxChannelData *known = tree->channelById(quint64(channel.id)))
-            channel = rightsChannelOf(known);
+        kxChannelData *known = tree->channelById(quint64(channel.id));
+        if (!known)
+            return userrights::holdsOnFilesLeftBy(channel);
+        channel = rightsChannelOf(known);
     }
     const auto right =
         m_mediaType != 0 ? userrights::ChannelRight::LocalPlayback : userrights::ChannelRight::Capture;
