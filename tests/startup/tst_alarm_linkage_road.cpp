@@ -266,10 +266,16 @@ private slots:
                         screen->panes().value(0)->channel() == lobby &&
                         screen->panes().value(0)->livePane()->isPlaying();
                 }
+                // The snapshot goes to the record whose alarm queued it: a second record of the channel's
+                // alarm that comes while the channel's snapshot is still being taken queues none.
                 snapshot = QTest::qWaitFor(
                     [&] {
-                        alarm_modelitem *item = alarms->recordBySerial(serial);
-                        return item && item->snapshotDone && QFileInfo(item->snapshotPath).size() > 0;
+                        for (alarm_modelitem *item : alarms->alarms()) {
+                            if (item->channelId == lobby->m_nId && item->alarmType == 0 &&
+                                item->snapshotDone && QFileInfo(item->snapshotPath).size() > 0)
+                                return true;
+                        }
+                        return false;
                     },
                     15000);
                 recording = QTest::qWaitFor(
