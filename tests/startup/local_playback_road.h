@@ -20,6 +20,20 @@
 
 namespace lpbroadsteps {
 
+// The recorder added on the device management page, opened from its home tile, and on line: what
+// went wrong, or empty.
+inline QString addRecorderFromHome(MainWindow *window, const QString &name)
+{
+    userstest::click(window->homePage()->tile(6));
+    auto *devices = roadtest::findIn<widget_device_table>(window);
+    if (!devices)
+        return QStringLiteral("no device page");
+    roadtest::addDevice(devices, name, false, QStringLiteral("192.168.1.64"));
+    if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(name); }, 30000))
+        return QStringLiteral("the recorder did not log in");
+    return QString();
+}
+
 // The device's first channel as the shared tree holds it, once the tree has its channels.
 inline kxChannelData *firstChannel(const QString &deviceName)
 {

@@ -64,32 +64,10 @@ Held wanted(const Given &given, bool stored)
 // What the checks the pages call answer for the logged-in user on the two channels.
 Held checked()
 {
-    Held held;
-    const KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights)
-        return held;
-    using Check = bool (KXCurUserRight::*)(const RightsChannel &) const;
-    const Check checks[KXChannelRight::Count] = {
-        &KXCurUserRight::canLiveView,          &KXCurUserRight::canControlPtz,
-        &KXCurUserRight::hasCaptureRight,      &KXCurUserRight::hasRecordRight,
-        &KXCurUserRight::canPlayback,          &KXCurUserRight::canDownloadRecord,
-        &KXCurUserRight::hasRemoteRecordRight, &KXCurUserRight::hasLocalPlaybackRight};
-    for (kxChannelData *channel : lobbyChannels()) {
-        const RightsChannel c = rightsChannelOf(channel);
-        for (int i = 0; i < KXChannelRight::Count; ++i) {
-            if ((rights->*checks[i])(c))
-                held.channels.insert({c.id, i});
-        }
-    }
-    using F = userrights::Feature;
-    const QList<QPair<QString, F>> features{
-        {"log", F::Log},        {"face", F::Face},       {"alarm", F::AlarmConfig}, {"emap", F::Emap},
-        {"device", F::Devices}, {"vehicle", F::Vehicle}, {"plans", F::RecordPlans}};
-    for (const auto &f : features) {
-        if (userrights::holds(f.second))
-            held.features << f.first;
-    }
-    return held;
+    QList<RightsChannel> channels;
+    for (kxChannelData *channel : lobbyChannels())
+        channels << rightsChannelOf(channel);
+    return heldOn(channels);
 }
 
 bool lobbyReady()

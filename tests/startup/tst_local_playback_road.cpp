@@ -290,15 +290,7 @@ private slots:
         roadtest::whenReady(roadtest::mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
             guard.step(QStringLiteral("adding the recorder"));
-            userstest::click(window->homePage()->tile(6));
-            auto *devices = roadtest::findIn<widget_device_table>(window);
-            if (!devices) {
-                failure = QStringLiteral("no device page");
-            } else {
-                roadtest::addDevice(devices, lpbroad::kRecorder, false, QStringLiteral("192.168.1.64"));
-                if (!QTest::qWaitFor([] { return roadtest::deviceOnline(lpbroad::kRecorder); }, 30000))
-                    failure = QStringLiteral("the recorder did not log in");
-            }
+            failure = lpbroadsteps::addRecorderFromHome(window, lpbroad::kRecorder);
             if (failure.isEmpty()) {
                 guard.step(QStringLiteral("the local playback page"));
                 failure = lpbroad::usePage(window, recordings.path(), &recording, &fisheyeMode);

@@ -107,15 +107,7 @@ private slots:
         roadtest::whenReady(roadtest::mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
             guard.step(QStringLiteral("adding the recorder"));
-            userstest::click(window->homePage()->tile(6));
-            auto *devices = roadtest::findIn<widget_device_table>(window);
-            if (!devices) {
-                failure = QStringLiteral("no device page");
-            } else {
-                roadtest::addDevice(devices, lpbseekroad::kRecorder, false, QStringLiteral("192.168.1.64"));
-                if (!QTest::qWaitFor([] { return roadtest::deviceOnline(lpbseekroad::kRecorder); }, 30000))
-                    failure = QStringLiteral("the recorder did not log in");
-            }
+            failure = lpbroadsteps::addRecorderFromHome(window, lpbseekroad::kRecorder);
             if (failure.isEmpty()) {
                 guard.step(QStringLiteral("the local playback page's time line"));
                 failure = lpbseekroad::seekBeforeTheFirstRecording(window, recordings.path());

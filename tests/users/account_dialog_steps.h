@@ -7,6 +7,8 @@
 
 #include "database/kx_user_table.h"
 #include "users/kx_channel_right.h"
+#include "users/kx_cur_user_right.h"
+#include "users/rights_guard.h"
 #include "users/widget_account_add.h"
 #include "users/widget_account_table.h"
 
@@ -33,6 +35,36 @@ struct Held {
     QSet<QPair<qint64, int>> channels;
     QStringList features;
 };
+
+// What the checks the pages call answer for the logged-in user on the channels.
+inline Held heldOn(const QList<RightsChannel> &channels)
+{
+    Held held;
+    const KXCurUserRight *rights = KXCurUserRight::current();
+    if (!rights)
+        return held;
+    using Check = bool (KXCurUserRight::*)(const RightsChannel &) const;
+    const Check checks[KXChannelRight::Count] = {
+        &KXCurUserRight::canLiveView,          &KXCurUserRight::canControlPtz,
+        &KXCurUserRight::hasCaptureRight,      &KXCurUserRight::hasRecordRight,
+        &KXCurUserRight::canPlayback,          &KXCurUserRight::canDownloadRecord,
+        &KXCurUserRight::hasRemoteRecordRight, &KXCurUserRight::hasLocalPlaybackRight};
+    for (const RightsChannel &c : channels) {
+        for (int i = 0; i < KXChannelRight::Count; ++i) {
+            if ((rights->*checks[i])(c))
+                held.channels.insert({c.id, i});
+        }
+    }
+    using F = userrights::Feature;
+    const QList<QPair<QString, F>> features{
+        {"log", F::Log},        {"face", F::Face},       {"alarm", F::AlarmConfig}, {"emap", F::Emap},
+        {"device", F::Devices}, {"vehicle", F::Vehicle}, {"plans", F::RecordPlans}};
+    for (const auto &f : features) {
+        if (userrights::holds(f.second))
+            held.features << f.first;
+    }
+    return held;
+}
 
 inline QString describe(const Held &held)
 {

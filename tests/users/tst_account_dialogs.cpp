@@ -48,31 +48,9 @@ public:
 // What the checks the pages call answer for the logged-in user.
 Held checked(const RightsChannelSource &source)
 {
-    Held held;
-    const KXCurUserRight *rights = KXCurUserRight::current();
-    if (!rights)
-        return held;
-    using Check = bool (KXCurUserRight::*)(const RightsChannel &) const;
-    const Check checks[KXChannelRight::Count] = {
-        &KXCurUserRight::canLiveView,          &KXCurUserRight::canControlPtz,
-        &KXCurUserRight::hasCaptureRight,      &KXCurUserRight::hasRecordRight,
-        &KXCurUserRight::canPlayback,          &KXCurUserRight::canDownloadRecord,
-        &KXCurUserRight::hasRemoteRecordRight, &KXCurUserRight::hasLocalPlaybackRight};
-    for (const RightsChannel &c : source.channels()) {
-        for (int i = 0; i < KXChannelRight::Count; ++i) {
-            if ((rights->*checks[i])(c))
-                held.channels.insert({c.id, i});
-        }
-    }
-    using F = userrights::Feature;
-    const QList<QPair<QString, F>> features{
-        {"log", F::Log},        {"face", F::Face},       {"alarm", F::AlarmConfig}, {"emap", F::Emap},
-        {"device", F::Devices}, {"vehicle", F::Vehicle}, {"plans", F::RecordPlans}};
+    // Outside a session the feature checks answer for nobody.
     userrights::setSessionActive(true);
-    for (const auto &f : features) {
-        if (userrights::holds(f.second))
-            held.features << f.first;
-    }
+    const Held held = heldOn(source.channels());
     userrights::setSessionActive(false);
     return held;
 }
