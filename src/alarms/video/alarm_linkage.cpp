@@ -104,6 +104,7 @@ AlarmLinkageEngine *AlarmLinkageEngine::install(const Services &services)
     AlarmLinkageEngine *engine = engineRef().data();
     if (engine) {
         engine->m_services = services;
+        engine->startDiskWork();
     } else {
         engine = new AlarmLinkageEngine(services);
         engineRef() = engine;
@@ -130,8 +131,7 @@ AlarmLinkageEngine *AlarmLinkageEngine::install(const Services &services)
 
 AlarmLinkageEngine::AlarmLinkageEngine(const Services &services) : m_services(services)
 {
-    m_jobThread = new kxDiskWorkThreadWrap(this);
-    m_jobThread->startWork(0, threadCallback(), false);
+    startDiskWork();
 
     m_popupScreen = new AlarmVideoScreen(m_services.layouts, editionFlag(EditionFlag::OrangeFrame));
     if (KXVideoScreenLayoutManager *layouts = m_services.layouts)
@@ -201,10 +201,20 @@ AlarmLinkageEngine::~AlarmLinkageEngine()
     delete m_popupDialog.data();
 }
 
+// The thread ends here, after the job it runs: a snapshot job queued later finds no thread and is
+// not run, until a later session of the process starts the thread again.
 void AlarmLinkageEngine::stopDiskWork()
 {
-    if (m_jobThread && m_jobThread->thread())
-        emit m_jobThread->stopWorkSig();
+    delete m_jobThread;
+    m_jobThread = nullptr;
+}
+
+void AlarmLinkageEngine::startDiskWork()
+{
+    if (m_jobThread)
+        return;
+    m_jobThread = new kxDiskWorkThreadWrap(this);
+    m_jobThread->startWork(0, threadCallback(), false);
 }
 
 AlarmLinkageEngine::Linkage *AlarmLinkageEngine::linkageOf(const AlarmChannel &channel)
@@ -350,7 +360,7 @@ void AlarmLinkageEngine::snapshotAction(Linkage *linkage, const AlarmChannel &ch
             queued = true;
         }
     }
-    if (queued)
+    if (queued && m_jobThread)
         m_jobThread->postWork([this] { processCaptures(); });
     qDebug() << "capture time:" << spent.elapsed() << "ch:" << channel.name;
 }

@@ -73,6 +73,9 @@ public:
     void stopDeviceLinkage(qint64 deviceId);
     // The program quits: the job thread ends after what it holds.
     void stopDiskWork();
+    // The snapshot jobs' thread, started again for a later session of the same process when the
+    // quit of an earlier one ended it.
+    void startDiskWork();
 
     AlarmVideoScreen *popupScreen() const { return m_popupScreen; }
     Dialog_Base *popupDialog() const { return m_popupDialog; }
