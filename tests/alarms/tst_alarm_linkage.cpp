@@ -1,12 +1,16 @@
 #include "kx_test.h"
+#include "pane_fixture.h"
 
 #include "alarms/kx_channel_alarm_config.h"
 #include "alarms/video/alarm_linkage.h"
 #include "app/model_app_config.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QRegularExpression>
+
 // The state the linkage engine keeps per channel: a row without actions leaves none behind, however
-// many alarms its channels raise; a row with an action keeps its channel's.
+// many alarms its channels raise; a row with an action keeps its channel's. A snapshot is taken only
+// while the snapshot thread runs.
 class TstAlarmLinkage : public QObject {
     Q_OBJECT
 
@@ -66,6 +70,56 @@ private slots:
         QVERIFY(!engine->hasPopupTimer(1));
         engine->stopChannelLinkage(1);
         QCOMPARE(engine->channelStateCount(), qMax(0, kept - 1));
+    }
+
+    // The quit of a session ends the snapshot thread; an alarm that still comes then asks for a
+    // snapshot that nobody would take: it is dropped, not kept, and the next session of the process
+    // takes the snapshots of the same channel again.
+    void snapshotDroppedWhileThreadStopped()
+    {
+        panetest::World world;
+        QVERIFY(panetest::startWorld(world, {QStringLiteral("10.9.1.20")}));
+        DeviceIteminfo *recorder = world.device(QStringLiteral("10.9.1.20"));
+        QVERIFY(recorder && recorder->device());
+        kxsim::WorldControl &sim = kxsim::WorldControl::instance();
+        AlarmLinkageEngine::Services services;
+        services.config = &Model_AppConfig::instance();
+        services.notices = Model_MsgHelper::instance();
+        services.tree = world.tree.get();
+        AlarmLinkageEngine *engine = AlarmLinkageEngine::install(services);
+        QVERIFY(engine);
+        KXChannelAlarmConfig row;
+        row.TriggerCapture = true;
+        AlarmChannel channel;
+        channel.id = quint64(recorder->ID * 1000);
+        channel.number = 0;
+        channel.name = QStringLiteral("Lobby");
+        channel.device = recorder;
+        auto raise = [&] {
+            alarm_modelitem start(nullptr, AlarmCache(), &channel);
+            start.state = 1;
+            engine->startLinkage(channel, row, &start);
+            alarm_modelitem end(nullptr, AlarmCache(), &channel);
+            end.state = 0;
+            engine->endLinkage(channel, row, &end);
+        };
+
+        sim.clearJournal();
+        engine->stopDiskWork();
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression("alarm snapshot dropped.*Lobby"));
+        raise();
+        QCOMPARE(engine->captureJobCount(), 0);
+
+        // The next session reuses the engine and starts the thread again.
+        QCOMPARE(AlarmLinkageEngine::install(services), engine);
+        raise();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !sim.journal(QStringLiteral("capture")).isEmpty() && engine->captureJobCount() == 0;
+            },
+            15000));
+        QCOMPARE(sim.journal(QStringLiteral("capture")).size(), 1);
+        delete engine;
     }
 };
 

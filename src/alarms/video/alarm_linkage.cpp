@@ -201,8 +201,8 @@ AlarmLinkageEngine::~AlarmLinkageEngine()
     delete m_popupDialog.data();
 }
 
-// The thread ends here, after the job it runs: a snapshot job queued later finds no thread and is
-// not run, until a later session of the process starts the thread again.
+// The thread ends here, after the jobs queued before: a snapshot asked for later is dropped, until a
+// later session of the process starts the thread again.
 void AlarmLinkageEngine::stopDiskWork()
 {
     delete m_jobThread;
@@ -345,6 +345,12 @@ void AlarmLinkageEngine::snapshotAction(Linkage *linkage, const AlarmChannel &ch
     kxDev *dev = channel.device ? channel.device->device() : nullptr;
     if (!dev)
         return;
+    // Only a running thread takes the job: one kept while the thread is stopped would hold the
+    // channel's place for ever, and with it the device of a session that has ended.
+    if (!m_jobThread) {
+        qInfo() << "alarm snapshot dropped, the snapshot thread has stopped; ch:" << channel.name;
+        return;
+    }
     bool queued = false;
     {
         std::lock_guard<std::mutex> lock(m_captureMutex);
@@ -360,7 +366,7 @@ void AlarmLinkageEngine::snapshotAction(Linkage *linkage, const AlarmChannel &ch
             queued = true;
         }
     }
-    if (queued && m_jobThread)
+    if (queued)
         m_jobThread->postWork([this] { processCaptures(); });
     qDebug() << "capture time:" << spent.elapsed() << "ch:" << channel.name;
 }
