@@ -112,7 +112,7 @@ bool holdsOn(ChannelRight right, const RightsChannel &channel)
     return false;
 }
 
-bool holdsOnFilesLeftBy(const RightsChannel &)
+bool holdsOnFilesLeftBy()
 {
     if (deviceLoginMode() != 0)
         return true;

@@ -35,10 +35,10 @@ enum class ChannelRight { LiveView, Playback, Capture, LocalPlayback };
 // Whether the logged-in user holds the right on the channel, by the rules of KXCurUserRight; false
 // with nobody logged in (unlike holds(), also outside a session: a recording is always someone's).
 bool holdsOn(ChannelRight right, const RightsChannel &channel);
-// The same for the files on this computer of a channel no longer configured (deleted, or its device
-// deleted): they are the administrator's, and a device-login session's, whatever rights a user held
-// on the channel while it was there.
-bool holdsOnFilesLeftBy(const RightsChannel &channel);
+// The same for the files on this computer of any channel no longer configured (deleted, or its
+// device deleted): they are the administrator's, and a device-login session's, whatever rights a user
+// held on the channel while it was there.
+bool holdsOnFilesLeftBy();
 
 // Whether the rights let the logged-in user open the feature page of an id (the main window's page
 // map); a page without a right of its own opens for everyone.

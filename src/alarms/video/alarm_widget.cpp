@@ -203,7 +203,7 @@ bool alarm_widget::mayUseFile(const alarm_modelitem &record, userrights::Channel
     if (kxTreeModel *tree = kxTreeModel::instance()) {
         kxChannelData *known = tree->channelById(record.channelId);
         if (!known)
-            return userrights::holdsOnFilesLeftBy(channel);
+            return userrights::holdsOnFilesLeftBy();
         channel = rightsChannelOf(known);
     }
     return userrights::holdsOn(right, channel);

@@ -303,7 +303,7 @@ bool Widget_FileSearch::mayUseFile(const QString &path) const
     if (kxTreeModel *tree = m_treeModel) {
         kxChannelData *known = tree->channelById(quint64(channel.id));
         if (!known)
-            return userrights::holdsOnFilesLeftBy(channel);
+            return userrights::holdsOnFilesLeftBy();
         channel = rightsChannelOf(known);
     }
     const auto right =
