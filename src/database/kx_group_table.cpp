@@ -41,16 +41,18 @@ qint64 insertOn(kxDataBase &connection, const SqlStatement &statement)
     return connection.query().lastInsertId().toLongLong();
 }
 
-// Runs each statement on the SQL thread's connection in one transaction; false when one failed.
+// Runs the statements on the SQL thread's connection in one transaction that stands or falls as a
+// whole: the first that fails rolls back what the others did, and the answer is false.
 bool runInTransaction(const QVector<SqlStatement> &statements)
 {
     DataBaseTransaction transaction;
-    if (!transaction.dataBase().isOpen())
+    if (!transaction.isBegun())
         return false;
-    bool ok = true;
-    for (const SqlStatement &statement : statements)
-        ok = transaction.dataBase().exec(statement) && ok;
-    return ok;
+    for (const SqlStatement &statement : statements) {
+        if (!transaction.exec(statement))
+            break;
+    }
+    return transaction.finish();
 }
 
 void postWork(const sqlCallback &work)

@@ -116,6 +116,9 @@ public:
     // whether all succeeded. The list belongs to the SQL thread until the event.
     void addChannels(const std::shared_ptr<QList<KXGroupChannelRecord>> &channels, QObject *receiver);
     bool updateChannel(const KXGroupChannelRecord &channel);
+    // These three stand or fall as a whole (a channel's row with its rights rows, a batch with all its
+    // rows): a failed statement leaves the database as it was, and the answer (the event's success for
+    // the batches, ops 1 and 2) is false.
     void updateChannels(const QList<KXGroupChannelRecord> &channels, QObject *receiver);
     bool deleteChannel(qint64 channelId);
     void deleteChannels(const QList<qint64> &channelIds, QObject *receiver);

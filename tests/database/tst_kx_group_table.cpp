@@ -221,6 +221,75 @@ private slots:
         QCOMPARE(m_store->value(rows.arg(kept)).toInt(), 2);
     }
 
+    // A statement of a change of several rows that the database refuses leaves none of the change:
+    // neither the channels' rows nor their users' rights rows, and the caller learns of the failure.
+    void aRefusedStatementLeavesNoHalfChange_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("one channel deleted") << 0;
+        QTest::newRow("a batch of channels deleted") << 1;
+        QTest::newRow("a batch of channels renamed") << 2;
+    }
+    void aRefusedStatementLeavesNoHalfChange()
+    {
+        QFETCH(int, road);
+        const qint64 first = addChannel("first", 1, 5, 0);
+        const qint64 second = addChannel("second", 1, 5, 1);
+        QVERIFY(first > 0 && second > 0);
+        for (qint64 channel : {first, second})
+            QVERIFY(m_store->exec(
+                {QString("INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(2, %1)").arg(channel)}));
+        // The channel's own row goes first, its rights rows after; the second channel's row is refused.
+        QVERIFY(m_store->exec(
+            {QString("CREATE TRIGGER keepSecond BEFORE DELETE ON TGroupChannel WHEN OLD.ID = %1 BEGIN "
+                     "SELECT RAISE(ABORT, 'kept'); END")
+                 .arg(second),
+             QString("CREATE TRIGGER keepSecondName BEFORE UPDATE OF Name ON TGroupChannel WHEN OLD.ID = %1 "
+                     "BEGIN SELECT RAISE(ABORT, 'kept'); END")
+                 .arg(second)}));
+        storetest::EventSink sink;
+        switch (road) {
+            case 0:
+                QVERIFY(!kxgroupChTable().deleteChannel(second));
+                break;
+            case 1:
+                kxgroupChTable().deleteChannels({first, second}, &sink);
+                QVERIFY(sink.waitResults(1));
+                QCOMPARE(sink.results.at(0).op, 2);
+                QCOMPARE(sink.results.at(0).success, false);
+                break;
+            default: {
+                QList<KXGroupChannelRecord> renamed;
+                for (qint64 id : {first, second}) {
+                    KXGroupChannelRecord channel;
+                    channel.id = id;
+                    channel.name = QString("renamed %1").arg(id);
+                    channel.groupId = 1;
+                    channel.deviceId = 5;
+                    channel.no = id == first ? 0 : 1;
+                    channel.streamType = 1;
+                    channel.reserve2 = 7;
+                    renamed << channel;
+                }
+                kxgroupChTable().updateChannels(renamed, &sink);
+                QVERIFY(sink.waitResults(1));
+                QCOMPARE(sink.results.at(0).op, 1);
+                QCOMPARE(sink.results.at(0).success, false);
+            }
+        }
+        QCOMPARE(m_store
+                     ->value("SELECT group_concat(Name, ',') FROM (SELECT Name FROM TGroupChannel "
+                             "WHERE DeviceID = 5 ORDER BY ID)")
+                     .toString(),
+                 QString("first,second"));
+        QCOMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 2").toInt(), 2);
+        // The transaction was ended, not left open: the next change of the tables goes through.
+        QVERIFY(kxgroupChTable().deleteChannel(first));
+        QCOMPARE(
+            m_store->value(QString("SELECT COUNT(*) FROM TGroupChannel WHERE ID = %1").arg(first)).toInt(),
+            0);
+    }
+
     void deletesReportTheirOutcome()
     {
         storetest::EventSink sink;
