@@ -117,6 +117,18 @@ class TstDeviceGroups : public QObject {
         QVERIFY(ran);
     }
 
+    // Two of the recorder's four channels, checked one by one in the import dialog's source tree.
+    static void checkFirstTwo(widget_channel_add *dialog)
+    {
+        QAbstractItemModel *source = devicedialog::find<QTreeView>(dialog, "SourceTree")->model();
+        for (int row : {0, 1}) {
+            const QModelIndex device = rowNamed(source, QStringLiteral("Shop DVR"));
+            QVERIFY(device.isValid());
+            clickCheckIndicator(devicedialog::find<QTreeView>(dialog, "SourceTree"),
+                                source->index(row, 0, device));
+        }
+    }
+
 private slots:
     void initTestCase()
     {
@@ -240,23 +252,13 @@ private slots:
         const qint64 entrance = stored("SELECT ID FROM TGroup WHERE Name = 'Entrance'");
         QVERIFY(entrance > 1);
 
-        // Two of the recorder's four channels, checked one by one in the source tree.
-        const auto checkTwo = [](widget_channel_add *dialog) {
-            QAbstractItemModel *source = devicedialog::find<QTreeView>(dialog, "SourceTree")->model();
-            for (int row : {0, 1}) {
-                const QModelIndex device = rowNamed(source, QStringLiteral("Shop DVR"));
-                QVERIFY(device.isValid());
-                clickCheckIndicator(devicedialog::find<QTreeView>(dialog, "SourceTree"),
-                                    source->index(row, 0, device));
-            }
-        };
         // The new group has the look of an empty group until its channels come in, online.
         const auto groupIcon = [&] {
             const QModelIndex row = m_tree->indexOf(m_tree->groupById(quint64(entrance)));
             return qvariant_cast<QIcon>(row.data(Qt::DecorationRole)).cacheKey();
         };
         QCOMPARE(groupIcon(), treeicons::groupStateIcon(1).cacheKey());
-        importInto(QStringLiteral("Entrance"), checkTwo, true);
+        importInto(QStringLiteral("Entrance"), &TstDeviceGroups::checkFirstTwo, true);
         const QString inEntrance =
             QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1").arg(entrance);
         QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 2; }, 15000));
@@ -271,7 +273,7 @@ private slots:
                            .arg(entrance)) == 2;
         }));
         // The same channels again: nothing new is stored.
-        importInto(QStringLiteral("Entrance"), checkTwo);
+        importInto(QStringLiteral("Entrance"), &TstDeviceGroups::checkFirstTwo);
         QCOMPARE(stored(inEntrance), 2);
 
         // The group lists its channels; the edit button renames one (a name in use is refused).
@@ -370,6 +372,46 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 0; }, 15000));
         QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 15000));
         QVERIFY(channels()->deletedChannelIds().size() == 1);
+    }
+
+    // A delete the database refuses: the person is told, and the channel stays, in the table and in
+    // the database, with its users' rights on it.
+    void aRefusedDeleteKeepsTheChannelAndSaysSo()
+    {
+        addGroup(QStringLiteral("Entrance"), m_tree->topGroup()->name());
+        const qint64 entrance = stored("SELECT ID FROM TGroup WHERE Name = 'Entrance'");
+        QVERIFY(entrance > 1);
+        importInto(QStringLiteral("Entrance"), &TstDeviceGroups::checkFirstTwo);
+        const QString inEntrance =
+            QString("SELECT COUNT(*) FROM TGroupChannel WHERE GroupID = %1").arg(entrance);
+        const QString rightsInEntrance =
+            QString(
+                "SELECT COUNT(*) FROM TChannelRight WHERE GroupChannelID IN (SELECT ID FROM "
+                "TGroupChannel WHERE GroupID = %1)")
+                .arg(entrance);
+        QVERIFY(QTest::qWaitFor([&] { return stored(inEntrance) == 2 && stored(rightsInEntrance) == 2; }));
+        QVERIFY(sqltest::execOnOwnConnection(
+            m_devices->db.path, {"CREATE TRIGGER keepChannels BEFORE DELETE ON TGroupChannel BEGIN SELECT "
+                                 "RAISE(ABORT, 'kept'); END"}));
+
+        clickRow(devicedialog::find<kxDevTreeView>(groups(), "m_pTreeView"), QStringLiteral("Entrance"));
+        QCOMPARE(channels()->rowCount(), 2);
+        QTableView *table = devicedialog::find<CheckBoxTableView>(groups(), "m_chTableView");
+        clickCheckIndicator(table, table->model()->index(0, kxDevTableModel::kCheckColumn));
+        userstest::whenModal<Widget_ConfirmBox>(
+            [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
+        userstest::click(devicedialog::find<QPushButton>(groups(), "delbtn"));
+        Model_MsgHelper &notices = *Model_MsgHelper::instance();
+        QVERIFY(QTest::qWaitFor([&] {
+            return notices.popup() && notices.popup()->isVisible() &&
+                   notices.popup()->textLabel()->text() == textById(Text::TheChannelsCouldNotBeDeleted);
+        }));
+        QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
+        QVERIFY(QTest::qWaitFor([&] { return !m_page->waitingDialog(); }, 15000));
+        QCOMPARE(channels()->rowCount(), 2);
+        QVERIFY(channels()->deletedChannelIds().isEmpty());
+        QCOMPARE(stored(inEntrance), 2);
+        QCOMPARE(stored(rightsInEntrance), 2);
     }
 };
 
