@@ -1,6 +1,6 @@
 // The steps the rights roads share on the file management and remote playback pages (the playback
-// sound road ticks its channel with them too): a channel chosen in their trees, a tab of files
-// searched, and the recordings the time line draws.
+// sound road ticks its channel with them too): a clip recorded for the file list, a channel chosen in
+// their trees, a tab of files searched, and the recordings the time line draws.
 #pragma once
 
 #include "alarm_linkage_steps.h"
@@ -15,12 +15,43 @@
 #include "tree/kx_tree_view.h"
 #include "widgets/kx_date_time_edit.h"
 
+#include <QFileInfo>
 #include <QTabWidget>
 
 namespace rightsroadsteps {
 
 using linkageroad::rowOf;
 using switchuser::hideNotice;
+
+// A clip of the device's first channel recorded on the live page: the channel opened from the tree,
+// the pane's recording on until its file holds more than 100 kB, then off, and the pane's live video
+// stopped from the grid's menu. Empty when all went so, else the step that did not; page: the live
+// page.
+inline QString recordFirstChannelClip(MainWindow *window, const QString &deviceName,
+                                      KXPreview **page = nullptr)
+{
+    KXPreview *live = roadtest::showLivePage(window);
+    if (page)
+        *page = live;
+    if (!live || !roadtest::openFirstChannel(live, deviceName))
+        return QStringLiteral("the first channel did not open on the live page");
+    PreviewVideoFrame *frame = live->grid()->selectedFrame();
+    if (!QTest::qWaitFor([&] { return frame->pane()->isFirstFrameShown(); }, 30000))
+        return QStringLiteral("the first channel showed no picture");
+    frame->pane()->toggleLocalRecord();
+    (void)QTest::qWaitFor(
+        [&] {
+            const QString file = frame->pane()->recordFilePath();
+            return !file.isEmpty() && QFileInfo(file).size() > 100000;
+        },
+        30000);
+    frame->pane()->toggleLocalRecord();
+    QAction *stop = roadtest::gridMenuEntry(live->grid(), frame, Text::Stop);
+    if (!stop)
+        return QStringLiteral("the grid's menu has no Stop");
+    stop->trigger();
+    return QString();
+}
 
 // Clicks the channel's row in the file page's tree until both tabs have taken it.
 inline bool chooseFileChannel(Widget_FileManagement *page, kxChannelData *channel)

@@ -63,21 +63,8 @@ private slots:
                 QVERIFY2(made.isEmpty(), qPrintable(made));
 
                 guard.step(QStringLiteral("a clip of the first channel"));
-                KXPreview *live = showLivePage(window);
-                QVERIFY(live && openFirstChannel(live, switchuser::kLobby));
-                PreviewVideoFrame *frame = live->grid()->selectedFrame();
-                QVERIFY(QTest::qWaitFor([&] { return frame->pane()->isFirstFrameShown(); }, 30000));
-                frame->pane()->toggleLocalRecord();
-                (void)QTest::qWaitFor(
-                    [&] {
-                        const QString file = frame->pane()->recordFilePath();
-                        return !file.isEmpty() && QFileInfo(file).size() > 100000;
-                    },
-                    30000);
-                frame->pane()->toggleLocalRecord();
-                QAction *stop = gridMenuEntry(live->grid(), frame, Text::Stop);
-                QVERIFY(stop);
-                stop->trigger();
+                const QString clip = recordFirstChannelClip(window, switchuser::kLobby);
+                QVERIFY2(clip.isEmpty(), qPrintable(clip));
 
                 guard.step(QStringLiteral("the viewer's file list before"));
                 (void)switchuser::switchThroughTitleBar(window, switchuser::kViewer,

@@ -166,22 +166,9 @@ private slots:
                 QCOMPARE(Model_ServiceLocator::currentUser()->Name, QStringLiteral("admin"));
 
                 guard.step(QStringLiteral("a clip of the first channel"));
-                live = showLivePage(window);
-                QVERIFY(openFirstChannel(live, switchuser::kLobby));
-                frame = live->grid()->selectedFrame();
-                QVERIFY(QTest::qWaitFor([&] { return frame->pane()->isFirstFrameShown(); }, 30000));
-                frame->pane()->toggleLocalRecord();
-                (void)QTest::qWaitFor(
-                    [&] {
-                        const QString file = frame->pane()->recordFilePath();
-                        return !file.isEmpty() && QFileInfo(file).size() > 100000;
-                    },
-                    30000);
-                frame->pane()->toggleLocalRecord();
                 // The live video stops, so that only the player and the talk are left going.
-                QAction *stop = gridMenuEntry(live->grid(), frame, Text::Stop);
-                QVERIFY(stop);
-                stop->trigger();
+                const QString clip = recordFirstChannelClip(window, switchuser::kLobby, &live);
+                QVERIFY2(clip.isEmpty(), qPrintable(clip));
                 QVERIFY(QTest::qWaitFor([first] { return first->m_nPreviewStatus != 2; }, 10000));
 
                 guard.step(QStringLiteral("the talk from the device menu"));
