@@ -56,6 +56,14 @@ class TstVideoGrid : public QObject {
         }
         return nullptr;
     }
+    // The door camera opened in the first pane, once its video moves; null when it does not move.
+    PreviewVideoFrame *openDoorCamera()
+    {
+        m_grid->openChannels({channelsOf("10.9.1.10").at(0)});
+        PreviewVideoFrame *f = m_grid->frames().at(0);
+        QImage seen;
+        return waitForMovingVideo(f->pane(), &seen) ? f : nullptr;
+    }
 
 private slots:
     void initTestCase()
@@ -414,11 +422,9 @@ private slots:
     // The last minutes of the channel play back inside the pane; the return button gives live video back.
     void instantPlaybackShowsTheLastMinutes()
     {
-        LiveChannel *door = channelsOf("10.9.1.10").at(0);
-        m_grid->openChannels({door});
-        PreviewVideoFrame *f = m_grid->frames().at(0);
+        PreviewVideoFrame *f = openDoorCamera();
+        QVERIFY(f);
         QImage seen;
-        QVERIFY(waitForMovingVideo(f->pane(), &seen));
         f->startInstantPlayback();
         simpPlayback *playback = PreviewVideoFrame::instantPlayback();
         QVERIFY(playback);
@@ -465,10 +471,8 @@ private slots:
     void instantPlaybackAsksTheRightWhereItStarts()
     {
         LiveChannel *door = channelsOf("10.9.1.10").at(0);
-        m_grid->openChannels({door});
-        PreviewVideoFrame *f = m_grid->frames().at(0);
-        QImage seen;
-        QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        PreviewVideoFrame *f = openDoorCamera();
+        QVERIFY(f);
         QVERIFY(barOver(f));
         SSToolButton *button = m_grid->controlBarManager()->playbackButton();
         QVERIFY(button->isVisible());
@@ -489,10 +493,8 @@ private slots:
     void returnAsksTheLiveRightOfTheUserNow()
     {
         LiveChannel *door = channelsOf("10.9.1.10").at(0);
-        m_grid->openChannels({door});
-        PreviewVideoFrame *f = m_grid->frames().at(0);
-        QImage seen;
-        QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        PreviewVideoFrame *f = openDoorCamera();
+        QVERIFY(f);
         QVERIFY(barOver(f));
         QTest::mouseClick(m_grid->controlBarManager()->playbackButton(), Qt::LeftButton);
         simpPlayback *playback = PreviewVideoFrame::instantPlayback();
@@ -512,11 +514,8 @@ private slots:
     // playback, so its late results never start the hidden pane's playback.
     void returnDuringTheSearchEndsIt()
     {
-        LiveChannel *door = channelsOf("10.9.1.10").at(0);
-        m_grid->openChannels({door});
-        PreviewVideoFrame *f = m_grid->frames().at(0);
-        QImage seen;
-        QVERIFY(waitForMovingVideo(f->pane(), &seen));
+        PreviewVideoFrame *f = openDoorCamera();
+        QVERIFY(f);
         kxsim::WorldControl &wc = kxsim::WorldControl::instance();
         wc.holdAnswers(kxsim::Call::RecordSearch, 1);
         f->startInstantPlayback();
