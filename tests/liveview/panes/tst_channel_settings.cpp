@@ -34,6 +34,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <memory>
 
 using namespace panetest;
 
@@ -57,6 +58,49 @@ int byteAt(const QByteArray &data, int offset)
 }
 
 }  // namespace
+
+// Outside the anonymous namespace: the lambdas of the test class capture it.
+namespace channelsettingstest {
+
+// The relay to the devices kept busy until release() or the end of the scope: what a dialog asks
+// meanwhile gets no answer, as from a device whose session went while it waited.
+class RelayHold {
+public:
+    RelayHold()
+    {
+        std::shared_future<void> released = m_release.get_future().share();
+        std::shared_ptr<std::atomic<bool>> holding = m_holding;
+        kxDevWrap::instance()->runOnRelay([released, holding] {
+            *holding = true;
+            released.wait();
+        });
+    }
+    ~RelayHold() { release(); }
+    RelayHold(const RelayHold &) = delete;
+    RelayHold &operator=(const RelayHold &) = delete;
+
+    // True once the relay is held.
+    bool held() const
+    {
+        return QTest::qWaitFor([this] { return m_holding->load(); }, 15000);
+    }
+    void release()
+    {
+        if (m_released)
+            return;
+        m_released = true;
+        m_release.set_value();
+    }
+
+private:
+    std::promise<void> m_release;
+    std::shared_ptr<std::atomic<bool>> m_holding = std::make_shared<std::atomic<bool>>(false);
+    bool m_released = false;
+};
+
+}  // namespace channelsettingstest
+
+using channelsettingstest::RelayHold;
 
 class TstChannelSettings : public QObject {
     Q_OBJECT
@@ -171,6 +215,23 @@ class TstChannelSettings : public QObject {
     static bool waitLoaded(PreviewVideoSetting *d)
     {
         return QTest::qWaitFor([d] { return d->closeAllowed() && d->osdGroup()->isEnabled(); }, 15000);
+    }
+
+    // The yard camera's settings opened from its playing pane's menu, on the picture tab once the
+    // parameters are read; false when the pane shows no moving video or the dialog did not open.
+    bool withPictureTab(const std::function<void(PreviewVideoSetting *)> &inside)
+    {
+        m_grid->openChannel(yard());
+        QImage seen;
+        if (!waitForMovingVideo(pane(), &seen)) {
+            qWarning() << "the yard camera's video does not move";
+            return false;
+        }
+        return withSettingsDialog([&](PreviewVideoSetting *d) {
+            QVERIFY(waitLoaded(d));
+            d->tabs()->setCurrentIndex(0);
+            inside(d);
+        });
     }
 
 private slots:
@@ -350,12 +411,7 @@ private slots:
     // The device's OSD frame is 704 x 576 and the picture half of it: places go there and back.
     void osdPlacesMapToThePicture()
     {
-        m_grid->openChannel(yard());
-        QImage seen;
-        QVERIFY(waitForMovingVideo(pane(), &seen));
-        const bool ran = withSettingsDialog([&](PreviewVideoSetting *d) {
-            QVERIFY(waitLoaded(d));
-            d->tabs()->setCurrentIndex(0);
+        const bool ran = withPictureTab([&](PreviewVideoSetting *d) {
             PreviewPicStream *p = d->picture();
             QCOMPARE(p->size(), QSize(352, 288));
             // Drag the name label 40 to the right and 30 down.
@@ -394,12 +450,7 @@ private slots:
         // The grid's menu takes its texts when it is made.
         cleanup();
         init();
-        m_grid->openChannel(yard());
-        QImage seen;
-        QVERIFY(waitForMovingVideo(pane(), &seen));
-        const bool ran = withSettingsDialog([&](PreviewVideoSetting *d) {
-            QVERIFY(waitLoaded(d));
-            d->tabs()->setCurrentIndex(0);
+        const bool ran = withPictureTab([&](PreviewVideoSetting *d) {
             QImage picture;
             QVERIFY(waitForMovingVideo(d->picture(), &picture));
             QVERIFY(d->window()->grab().save(QDir(folder).filePath("channel-settings.png")));
@@ -432,22 +483,15 @@ private slots:
     {
         DeviceIteminfo *item = m_world.device("10.9.1.50");
         QVERIFY(item && item->device());
-        kxDevWrap *relay = kxDevWrap::instance();
         // Hold the relay while the dialog asks, then withdraw the session's waiting requests.
-        std::promise<void> release;
-        std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> holding{false};
-        relay->runOnRelay([released, &holding] {
-            holding = true;
-            released.wait();
-        });
-        QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 15000));
+        RelayHold hold;
+        QVERIFY(hold.held());
         PreviewVideoSetting d(panetest::context());
         d.setAnswerTimeoutMs(1500);
         d.setChannel(yard());
         QVERIFY(!d.closeAllowed());
-        relay->removeSession(item->device()->sdkSession());
-        release.set_value();
+        kxDevWrap::instance()->removeSession(item->device()->sdkSession());
+        hold.release();
         QVERIFY(QTest::qWaitFor([&] { return d.closeAllowed(); }, 15000));
         QCOMPARE(d.infoLabel()->text(), textById(Text::TheParametersCouldNotBeRead));
         QVERIFY(!d.osdGroup()->isEnabled());
@@ -554,16 +598,8 @@ private slots:
         QVERIFY(waitForMovingVideo(pane(), &seen));
         // No answer to the dialog's reads: the relay to the device is held while the dialog waits, and
         // the dialog gives up on them after its wait.
-        kxDevWrap *relay = kxDevWrap::instance();
-        std::promise<void> release;
-        std::shared_future<void> released = release.get_future().share();
-        std::atomic<bool> holding{false};
-        relay->runOnRelay([released, &holding] {
-            holding = true;
-            released.wait();
-        });
-        QVERIFY(QTest::qWaitFor([&] { return holding.load(); }, 15000));
-        auto answering = qScopeGuard([&] { release.set_value(); });
+        RelayHold hold;
+        QVERIFY(hold.held());
         QString told;
         QColor ink;
         const bool ran = withSettingsDialog(
@@ -573,8 +609,7 @@ private slots:
                     [&] { return d->infoLabel()->text() == textById(Text::TheParametersCouldNotBeRead); },
                     PreviewVideoSetting::kAnswerTimeoutMs + 15000);
                 told = d->infoLabel()->text();
-                answering.dismiss();
-                release.set_value();
+                hold.release();
                 (void)QTest::qWaitFor(
                     [&] {
                         ink = inkOf(d->infoLabel());
