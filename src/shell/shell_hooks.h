@@ -2,13 +2,23 @@
 // slot that the owning area fills at start-up. An empty slot means the shell's own fallback.
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class LockStrip;
 class QWidget;
-class QString;
 
 namespace kxshell {
+
+// What the local settings' File tab follows of the device a device-login session logged in to.
+struct LoginDeviceModel {
+    bool ipc = false;
+    // The model class of fewer record kinds, which reports no video exception.
+    bool modelFlag3 = false;
+    // The "ProductName" of its login result.
+    QString productName;
+};
 
 struct ShellHooks {
     // Runs the switch-user login dialog (title bar's switch-user entry).
@@ -28,6 +38,9 @@ struct ShellHooks {
     // Whether the logged-in user may change the alarm settings (the alarm panel's alarm sound and
     // pop-up video switches); tells him when not. Left empty, he may.
     std::function<bool()> checkAlarmSettingsRight;
+    // The model of the device the device-login session logged in to; left empty (or in account
+    // mode, before a login), an ordinary recorder's.
+    std::function<LoginDeviceModel()> loginDeviceModel;
 };
 
 ShellHooks &hooks();
@@ -45,6 +58,11 @@ inline bool localSettingsAllowed()
 inline bool alarmSettingsAllowed()
 {
     return !hooks().checkAlarmSettingsRight || hooks().checkAlarmSettingsRight();
+}
+
+inline LoginDeviceModel loginDeviceModel()
+{
+    return hooks().loginDeviceModel ? hooks().loginDeviceModel() : LoginDeviceModel{};
 }
 
 // Set by a log-out: the program starts itself again after it has closed.

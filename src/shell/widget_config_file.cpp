@@ -4,6 +4,7 @@
 #include "app/model_app_config.h"
 #include "app/resource_path.h"
 #include "shell/language_rows.h"
+#include "shell/shell_hooks.h"
 #include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 #include "widgets/sound_output.h"
@@ -118,6 +119,7 @@ QGroupBox *Widget_Config_File::buildSoundGroup(const Model_AppConfig &config)
 {
     auto *soundGroup = new QGroupBox(textById(Text::AlarmSound), this);
     auto *soundGrid = new QGridLayout(soundGroup);
+    m_soundGrid = soundGrid;
     const QString defaultSound = config.defaultValue(AppSetting::SoundAlarmInput).toString();
     const auto stored = [&](AppSetting s) {
         const QString v = config.readSettingString(s);
@@ -132,17 +134,57 @@ QGroupBox *Widget_Config_File::buildSoundGroup(const Model_AppConfig &config)
     m_soundPerson = addSoundRow(soundGrid, Text::PersonDetection, Text::SelectThePersonDetectionSound,
                                 stored(AppSetting::SoundPersonDetection));
     // The person row belongs to one device model's login only.
-    for (int c = 0; c < 3; ++c)
-        soundGrid->itemAtPosition(3, c)->widget()->hide();
+    setSoundRowVisible(m_soundPerson, false);
     return soundGroup;
+}
+
+void Widget_Config_File::setSoundRowVisible(KxFileComboBox *list, bool visible)
+{
+    QGridLayout *grid = m_soundGrid;
+    int row = -1;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(list), &row, &column, &rowSpan, &columnSpan);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        if (QLayoutItem *item = grid->itemAtPosition(row, c))
+            item->widget()->setVisible(visible);
+    }
+}
+
+// The record kinds of the edition and the session. An edition whose own record files are LF files
+// offers its kinds to a device-login session only, by the model of the device logged in to (the
+// model class of fewer kinds and the T607K3 record no AVI); the alarm sounds offered follow the
+// alarms that model reports. In account mode such an edition offers none: Save stores LF (0).
+void Widget_Config_File::fillRecordTypes(bool deviceLogin)
+{
+    if (!m_config.editionFlag(EditionFlag::LfRecordFiles)) {
+        m_recordType->addItem(QStringLiteral("rf"), 0);
+        m_recordType->addItem(QStringLiteral("AVI"), 1);
+        m_recordType->addItem(QStringLiteral("mp4"), 2);
+        return;
+    }
+    if (!deviceLogin)
+        return;
+    const kxshell::LoginDeviceModel device = kxshell::loginDeviceModel();
+    const bool personModel = device.productName == QLatin1String("T607K3");
+    m_recordType->addItem(QStringLiteral("LF"), 0);
+    if (!device.modelFlag3 && !personModel)
+        m_recordType->addItem(QStringLiteral("AVI"), 1);
+    m_recordType->addItem(QStringLiteral("mp4"), 2);
+    if (device.ipc || device.modelFlag3)
+        setSoundRowVisible(m_soundVideo, false);
+    if (personModel) {
+        setSoundRowVisible(m_soundAlarm, false);
+        setSoundRowVisible(m_soundVideo, false);
+        setSoundRowVisible(m_soundPerson, true);
+    }
 }
 
 void Widget_Config_File::loadSettings(const Model_AppConfig &config, bool deviceLogin)
 {
     m_capture->hide();
-    m_recordType->addItem(QStringLiteral("rf"), 0);
-    m_recordType->addItem(QStringLiteral("AVI"), 1);
-    m_recordType->addItem(QStringLiteral("mp4"), 2);
+    fillRecordTypes(deviceLogin);
     m_capture->addItem(QStringLiteral("JPG"), 0);
     m_capture->addItem(QStringLiteral("BMP"), 1);
     m_capture->addItem(QStringLiteral("PNG"), 2);

@@ -11,6 +11,7 @@ class Model_MsgHelper;
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -49,6 +50,10 @@ public:
     QComboBox *captureList() const { return m_capture; }
     KxFileComboBox *pictureList() const { return m_picture; }
     KxFileComboBox *videoList() const { return m_video; }
+    KxFileComboBox *soundAlarmList() const { return m_soundAlarm; }
+    KxFileComboBox *soundVideoList() const { return m_soundVideo; }
+    KxFileComboBox *soundMotionList() const { return m_soundMotion; }
+    KxFileComboBox *soundPersonList() const { return m_soundPerson; }
 
 private slots:
     void doComboBoxTextChanged();
@@ -65,6 +70,9 @@ private:
     QGroupBox *buildSoundGroup(const Model_AppConfig &config);
     // The stored choices into the controls; the language list only in device-login mode.
     void loadSettings(const Model_AppConfig &config, bool deviceLogin);
+    void fillRecordTypes(bool deviceLogin);
+    // Shows or hides a sound row: its label, list and preview button.
+    void setSoundRowVisible(KxFileComboBox *list, bool visible);
     KxFileComboBox *addSoundRow(QLayout *grid, Text::Id labelText, Text::Id captionText,
                                 const QString &stored);
     void fillSizes(int recordType);
@@ -80,6 +88,7 @@ private:
     QLineEdit *m_disk;
     KxFileComboBox *m_picture;
     KxFileComboBox *m_video;
+    QGridLayout *m_soundGrid = nullptr;
     KxFileComboBox *m_soundAlarm = nullptr;
     KxFileComboBox *m_soundVideo = nullptr;
     KxFileComboBox *m_soundMotion = nullptr;

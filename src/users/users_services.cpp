@@ -27,6 +27,8 @@
 #include "sim_web_server.h"
 #include "world_control.h"
 #include "device/device_iteminfo.h"
+#include "device/kx_dev_param_wrap.h"
+#include "users/device_login_items.h"
 #include "device/device_web_endpoint.h"
 
 #include <memory>
@@ -197,6 +199,17 @@ void installShellHooks()
     h.checkLocalSettingsRight = [] { return userrights::check(userrights::Feature::LocalSettings); };
     // The alarm sound and pop-up video are the alarms' linkage: the alarm configuration right.
     h.checkAlarmSettingsRight = [] { return userrights::check(userrights::Feature::AlarmConfig); };
+    // The File tab's record kinds and alarm sounds follow the model of the device logged in to.
+    h.loginDeviceModel = [] {
+        kxshell::LoginDeviceModel model;
+        const DeviceIteminfo *item = deviceLoginMode() != 0 ? devicelogin::loginDeviceItem() : nullptr;
+        if (const KXDevParamWrap *caps = item ? item->madeCapabilities() : nullptr) {
+            model.ipc = caps->isIPC();
+            model.modelFlag3 = caps->modelFlag3();
+            model.productName = caps->productName();
+        }
+        return model;
+    };
     // A switched user finds the home tiles and the open pages of his own rights.
     if (kxAccountTableModel *accounts = kxAccountTableModel::instance()) {
         QObject::connect(accounts, &kxAccountTableModel::curUserChangeSingal, accounts, [] {

@@ -223,6 +223,21 @@ inline QString importList(widget_device_table *page, const QString &path)
     return finished.isEmpty() ? QString() : finished.first().first().toString();
 }
 
+// The window's page of that object name, brought to the front with a click on its title bar tab;
+// null when the window has no such page or it does not show.
+inline QWidget *showPageOfTab(MainWindow *window, const QString &name)
+{
+    QWidget *page = window->findPage(name);
+    if (!page)
+        return nullptr;
+    TitleBar *bar = window->titleBar();
+    for (int i = 0; i < bar->tabCount(); ++i) {
+        if (bar->tabData(i).value<QObject *>() == page)
+            userstest::click(bar->tabAt(i));
+    }
+    return QTest::qWaitFor([page] { return page->isVisible(); }, 10000) ? page : nullptr;
+}
+
 // The live page of the window, brought to the front with a click on its tab.
 inline KXPreview *showLivePage(MainWindow *window)
 {

@@ -27,21 +27,6 @@ constexpr int kRoadBoundMs = 200000;
 // The shop recorder: a DVR whose device login asks for a stream choice when searching.
 const QString kRecorderAddress = QStringLiteral("192.168.1.70");
 
-// The window's page of that object name, brought to the front with a click on its tab; null when the
-// window has no such page.
-QWidget *showPage(MainWindow *window, const QString &name)
-{
-    QWidget *page = window->findPage(name);
-    if (!page)
-        return nullptr;
-    TitleBar *bar = window->titleBar();
-    for (int i = 0; i < bar->tabCount(); ++i) {
-        if (bar->tabData(i).value<QObject *>() == page)
-            userstest::click(bar->tabAt(i));
-    }
-    return QTest::qWaitFor([page] { return page->isVisible(); }, 10000) ? page : nullptr;
-}
-
 // Whether the screen shows more than one colour in the pane and its picture changes.
 bool screenShowsMovingPictures(Widget_Playback_Video *pane)
 {
@@ -100,7 +85,8 @@ QString calendarWhilePlaying(KxCalendar *calendar, const QList<readability::Colo
 // or empty.
 QString playBackOnTheRecorder(MainWindow *window, bool fisheyeEdition)
 {
-    auto *page = qobject_cast<Widget_Playback *>(showPage(window, QStringLiteral("Remote_PlayBack")));
+    auto *page =
+        qobject_cast<Widget_Playback *>(roadtest::showPageOfTab(window, QStringLiteral("Remote_PlayBack")));
     if (!page)
         return QStringLiteral("the window offers no remote playback page");
     // The recorder's model has fisheye functions: the edition decides.
