@@ -2,7 +2,11 @@
 // client: each channel right alone on a recorder's channel and each function right alone, given by
 // Add User and by Modify User (after an Add User that gave nothing), is what the database holds,
 // what the rights checks answer for the user after a switch to him through the title bar and at a
-// start of his own, and what Modify User shows of him again, whose OK then changes nothing.
+// start of his own, and what Modify User shows of him again, whose OK then changes nothing. A user
+// given a function right alone also takes the roads of his right at both: his home tiles, the page
+// of his right opened from its tile with a change on it stored, and a change of another function
+// right refused.
+#include "function_rights_roads.h"
 #include "switch_user_steps.h"
 
 #include "users/kx_cur_user_right.h"
@@ -78,6 +82,20 @@ bool lobbyReady()
 void registerPages()
 {
     kx_shell_page_register_9();
+    functionroads::registerPages();
+}
+
+// The roads of a function right's user (none for a channel right's); `run` names what he makes in
+// this run.
+QStringList functionRoads(MainWindow *window, const Given &given, const QString &database, const QString &run)
+{
+    if (given.feature.isEmpty())
+        return {};
+    // Both recorders logged in first: what their logins store is not taken for a refused change's.
+    if (!functionroads::faceRecorderReady())
+        return {given.user + QStringLiteral(": the AI recorder did not come on line")};
+    return functionroads::functionRightRoads(window, given.user, given.feature, database,
+                                             lobbyChannels().value(0), given.user + run);
 }
 
 }  // namespace accountrightsroad
@@ -93,11 +111,13 @@ private slots:
     // (each well inside the time a test function may take): the users made with the dialogs and read
     // back; then a switch through the title bar to each, whose checks answer what he was given; then,
     // back as the administrator, Modify User of each shows what he was given and its OK changes
-    // nothing.
+    // nothing. A function right's user takes the roads of his right after his switch (the AI
+    // recorder, whose face library the face right changes, added after the users were made).
     void channelRightsGivenAndSwitchedTo() { givenAndSwitchedTo(true); }
     void functionRightsGivenAndSwitchedTo() { givenAndSwitchedTo(false); }
 
-    // Each user logging in at a start of his own: the checks answer what he was given. A quarter of
+    // Each user logging in at a start of his own: the checks answer what he was given, and a function
+    // right's user takes the roads of his right. A quarter of
     // the users to a test function, so that each stays well inside the time a test function may take.
     void firstQuarterAtAStart_data() { userRows(0); }
     void firstQuarterAtAStart() { checkedAtAStart(); }
@@ -154,6 +174,14 @@ private:
                     failures << made;
             }
 
+            if (!channelRights && !deviceNamed(functionroads::kFaceRecorder)) {
+                guard.step(QStringLiteral("adding the AI recorder"));
+                if (!addDeviceFromHome(window, functionroads::kFaceRecorder, QStringLiteral("192.168.1.80")))
+                    return QStringLiteral("the device management page did not open for the AI recorder");
+                if (!functionroads::faceRecorderReady())
+                    return QStringLiteral("the AI recorder did not come on line");
+            }
+
             for (const Given &given : users) {
                 guard.step(QStringLiteral("switching to ") + given.user);
                 (void)switchuser::switchThroughTitleBar(window, given.user, kPassword);
@@ -165,6 +193,8 @@ private:
                 const QString held = describe(checked());
                 if (held != describe(wanted(given, true)))
                     failures << given.user + QStringLiteral(" after a switch holds ") + held;
+                guard.step(given.user + QStringLiteral(": the roads of his right after the switch"));
+                failures << functionRoads(window, given, m_paths.userDatabase, QStringLiteral("switch"));
             }
 
             guard.step(QStringLiteral("Modify User of each, as the administrator"));
@@ -224,7 +254,8 @@ private:
             [given](Widget_UserLogin *login) { loginWith(login, given.user, kPassword); });
         QString held = QStringLiteral("the main window did not come");
         QString want;
-        RunGuard guard(kRunBoundMs);
+        QStringList failures;
+        RunGuard guard(given.feature.isEmpty() ? kRunBoundMs : kRunBoundMs * 2);
         whenReady(mainWindowReady, [&] {
             MainWindow *window = MainWindow::firstMainWindow();
             guard.step(given.user + QStringLiteral(": the recorder online"));
@@ -236,6 +267,8 @@ private:
             } else {
                 held = describe(checked());
                 want = describe(wanted(given, true));
+                guard.step(given.user + QStringLiteral(": the roads of his right"));
+                failures = functionRoads(window, given, m_paths.userDatabase, QStringLiteral("start"));
             }
             guard.step(QStringLiteral("quitting"));
             quitThroughTitleBar(window);
@@ -244,6 +277,7 @@ private:
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QCOMPARE(result, 0);
         QCOMPARE(held, want);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "client_run.h"
 #include "device_table_widgets.h"
 #include "emap_drop.h"
+#include "function_rights_roads.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "attendance/kx_repeat_visitors_detail.h"
@@ -84,46 +85,8 @@ bool addLogOnlyUser()
     return KXUserTable().insertUser(&user);
 }
 
-// Every row of a table as its committed text, read on a connection of its own.
-QString tableText(const QString &path, const QString &table)
-{
-    const QString name = QUuid::createUuid().toString();
-    QString text;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT * FROM ") + table)) {
-                while (query.next()) {
-                    for (int i = 0; i < query.record().count(); ++i)
-                        text += query.value(i).toString() + QLatin1Char('|');
-                    text += QLatin1Char('\n');
-                }
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return table + QLatin1Char(':') + text;
-}
-
-// What a refused change must leave as it was: the stored devices, groups, channels, alarm settings,
-// e-maps, record plans, accounts and rights, and the settings.
-QString storedState(const QString &database)
-{
-    if (DataBaseWrap *worker = DataBaseWrap::instance())
-        worker->runBatchNow();
-    QString state;
-    for (const char *table :
-         {"TDevice", "TGroup", "TGroupChannel", "TTreeGroup", "TTreeChannel", "TChannelAlarmConfig", "TEmap",
-          "TEmapObject", "TLocalRecordStrategy", "TLocalRecordSchedule", "TUser", "TChannelRight"})
-        state += tableText(database, QString::fromLatin1(table));
-    QSettings &settings = Model_AppConfig::settings();
-    for (const QString &key : settings.allKeys())
-        state += key + QLatin1Char('=') + settings.value(key).toString() + QLatin1Char('\n');
-    return state;
-}
+using functionroads::shownTiles;
+using functionroads::storedState;
 
 // Answers every modal dialog that opens (none should) with -1 and keeps the names of their bodies.
 class ModalWatch {
@@ -172,17 +135,7 @@ int worldChanges()
 
 // The home tiles a user with the log right alone sees: attendance and repeat visitors are for
 // everyone, the face library needs the face right.
-const QList<int> kLogOnlyTiles = {0, 1, 2, 3, 4, 8, 9, 10, 11, 16, 17};
-
-QList<int> shownTiles(KXHomepage *home)
-{
-    QList<int> shown;
-    for (int id = 0; id < kxshell::kPageCount; ++id) {
-        if (home->tile(id) && !home->tile(id)->isHidden())
-            shown << id;
-    }
-    return shown;
-}
+const QList<int> kLogOnlyTiles = functionroads::tilesFor({QStringLiteral("log")});
 
 QStringList openPageNames()
 {

@@ -1,0 +1,457 @@
+// The roads of the function rights as a person takes them in the running client: the home tiles a
+// user's function rights give, what a refused change must leave as it was (the stored tables and
+// settings) and the refusal notice, and for a user holding one function right alone the page of
+// that right opened from its tile with one change on it stored, and a change of another function
+// right refused with the notice and nothing stored.
+#pragma once
+
+#include "alarm_linkage_steps.h"
+#include "client_run.h"
+#include "device_dialog_widgets.h"
+
+#include "alarms/config/widget_alarm_config.h"
+#include "alarms/kx_channel_alarm.h"
+#include "app/language_text_table.h"
+#include "app/model_app_config.h"
+#include "devicemgmt/kx_equipment_management.h"
+#include "devicemgmt/widget_device_group.h"
+#include "devicemgmt/widget_group_add.h"
+#include "emap/page/kx_add_emap_widget.h"
+#include "emap/page/kx_emap_page.h"
+#include "liveview/tools/cruise_task_widget.h"
+#include "face/library/face_device_models.h"
+#include "face/library/kx_face_config.h"
+#include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/library/kx_face_config_model.h"
+#include "face/requests/face_operate_obj.h"
+#include "localrecord/settings/local_record_pages.h"
+#include "localrecord/settings/record_strategy_editor.h"
+#include "shell/kx_homepage.h"
+#include "shell/page_registry.h"
+#include "tree/kx_dev_tree_view.h"
+#include "widgets/model_msg_helper.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTabWidget>
+#include <QTableView>
+#include <QUuid>
+
+void kx_shell_page_register_3();
+void kx_shell_page_register_7();
+void kx_shell_page_register_10();
+void kx_shell_page_register_13();
+void kx_shell_page_register_14();
+void kx_shell_page_register_18();
+
+namespace functionroads {
+
+// The recorder whose face library the face right changes, and its name in the simulated world.
+const QString kFaceRecorder = QStringLiteral("Reception AI NVR");
+const QString kWorldFaceRecorder = QStringLiteral("nvr-ai");
+
+// The feature pages the roads of the function rights open (the session adds live view and device
+// management).
+inline void registerPages()
+{
+    kx_shell_page_register_3();
+    kx_shell_page_register_7();
+    kx_shell_page_register_10();
+    kx_shell_page_register_13();
+    kx_shell_page_register_14();
+    kx_shell_page_register_18();
+}
+
+// The home tiles of a user holding these function rights ("log", "face", "alarm", "emap",
+// "device", "vehicle"): live view, playback, local playback, files, tours, his account, local
+// recording, local settings, attendance and repeat visitors are everyone's; the AI search and
+// intelligent search are not in this edition.
+inline QList<int> tilesFor(const QStringList &features)
+{
+    QList<int> tiles{0, 1, 2, 4, 8, 9, 10, 11, 16, 17};
+    const QList<QPair<QString, QList<int>>> byRight{{"log", {3}},   {"face", {5, 18}}, {"device", {6}},
+                                                    {"alarm", {7}}, {"emap", {13}},    {"vehicle", {14}}};
+    for (const auto &right : byRight) {
+        if (features.contains(right.first))
+            tiles << right.second;
+    }
+    std::sort(tiles.begin(), tiles.end());
+    return tiles;
+}
+
+inline QList<int> shownTiles(KXHomepage *home)
+{
+    QList<int> shown;
+    for (int id = 0; id < kxshell::kPageCount; ++id) {
+        if (home->tile(id) && !home->tile(id)->isHidden())
+            shown << id;
+    }
+    return shown;
+}
+
+// Every row of a table as its committed text, read on a connection of its own.
+inline QString tableText(const QString &path, const QString &table)
+{
+    const QString name = QUuid::createUuid().toString();
+    QString text;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT * FROM ") + table)) {
+                while (query.next()) {
+                    for (int i = 0; i < query.record().count(); ++i)
+                        text += query.value(i).toString() + QLatin1Char('|');
+                    text += QLatin1Char('\n');
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return table + QLatin1Char(':') + text;
+}
+
+// What a refused change must leave as it was: the stored devices, groups, channels, alarm settings,
+// e-maps, record plans, accounts and rights, and the settings.
+inline QString storedState(const QString &database)
+{
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        worker->runBatchNow();
+    QString state;
+    for (const char *table :
+         {"TDevice", "TGroup", "TGroupChannel", "TTreeGroup", "TTreeChannel", "TChannelAlarmConfig", "TEmap",
+          "TEmapObject", "TLocalRecordStrategy", "TLocalRecordSchedule", "TUser", "TChannelRight"})
+        state += tableText(database, QString::fromLatin1(table));
+    QSettings &settings = Model_AppConfig::settings();
+    for (const QString &key : settings.allKeys())
+        state += key + QLatin1Char('=') + settings.value(key).toString() + QLatin1Char('\n');
+    return state;
+}
+
+// A table as its committed text once the database's worker has written what it holds.
+inline QString storedTable(const QString &database, const QString &table)
+{
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        worker->runBatchNow();
+    return tableText(database, table);
+}
+
+inline void clearNotice()
+{
+    if (Widget_Popup *popup = Model_MsgHelper::instance() ? Model_MsgHelper::instance()->popup() : nullptr) {
+        popup->setContent(QString(), 0);
+        popup->hide();
+    }
+}
+
+// The refusal of a change the user has no right to: the notice shown as an error.
+inline bool refusalShown()
+{
+    Widget_Popup *popup = Model_MsgHelper::instance() ? Model_MsgHelper::instance()->popup() : nullptr;
+    return popup && popup->isVisible() && popup->contentText() == textById(Text::YourAccountHasNoRightTo) &&
+           popup->noticeKind() == NoticeKind::Error;
+}
+
+// The feature page of that object name opened from its home tile, or null.
+inline QWidget *pageFromTile(MainWindow *window, int tile, const QString &objectName)
+{
+    roadtest::clickHomeTile(window, tile);
+    QWidget *page = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            page = window->findPage(objectName);
+            return page && page->isVisible();
+        },
+        10000);
+    return page && page->isVisible() ? page : nullptr;
+}
+
+// The strategy tab of the local recording page, opened from its home tile, or null.
+inline localrecordscheduleWidget *recordPlans(MainWindow *window)
+{
+    auto *page =
+        qobject_cast<kxLocalRecordSchedule *>(pageFromTile(window, 10, QStringLiteral("Local_Record")));
+    if (!page)
+        return nullptr;
+    QTabWidget *tabs = page->tabs();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+    localrecordscheduleWidget *plans = page->strategies();
+    return QTest::qWaitFor([plans] { return plans->isVisible(); }, 5000) ? plans : nullptr;
+}
+
+// The first line of the stored state that differs, as it was and as it is.
+inline QString firstDifference(const QString &before, const QString &after)
+{
+    const QStringList was = before.split(QLatin1Char('\n'));
+    const QStringList is = after.split(QLatin1Char('\n'));
+    for (int i = 0; i < qMax(was.size(), is.size()); ++i) {
+        if (was.value(i) != is.value(i))
+            return QStringLiteral("\"%1\" is now \"%2\"").arg(was.value(i), is.value(i));
+    }
+    return QString();
+}
+
+// A change the user may not make, made as a person makes it: refused with the notice as an error,
+// and nothing stored changed. What went wrong, or empty.
+inline QString refusedRoad(const QString &database, const QString &change, const std::function<void()> &make)
+{
+    const QString before = storedState(database);
+    clearNotice();
+    make();
+    QCoreApplication::processEvents();
+    QString failure;
+    if (!refusalShown())
+        failure = change + QStringLiteral(": no refusal notice shown as an error");
+    else if (const QString after = storedState(database); after != before)
+        failure = change + QStringLiteral(": something stored changed: ") + firstDifference(before, after);
+    clearNotice();
+    return failure;
+}
+
+// The AI recorder logged in with its channels in the tree and its face session open (its face
+// requests answer then); whether it came.
+inline bool faceRecorderReady()
+{
+    return QTest::qWaitFor(
+        [] {
+            DeviceIteminfo *d = roadtest::deviceNamed(kFaceRecorder);
+            return d && d->loggedIn && d->SupportFaceOP && d->faceParamSession != 0 &&
+                   !roadtest::channelsOf(kFaceRecorder).isEmpty();
+        },
+        60000);
+}
+
+// The face right: the AI recorder chosen on the face library page, its first person's name changed
+// in the edit dialog of his row and saved; the recorder's library holds the new name.
+inline QString changeAFace(MainWindow *window, const QString &newName)
+{
+    if (!faceRecorderReady())
+        return QStringLiteral("the AI recorder did not open its face session");
+    auto *page = qobject_cast<KXFaceConfig *>(pageFromTile(window, 18, QStringLiteral("Face_Config")));
+    if (!page)
+        return QStringLiteral("the face library did not open from its tile");
+    QListWidget *list = page->deviceList();
+    QListWidgetItem *recorder = nullptr;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QList<QListWidgetItem *> found = list->findItems(kFaceRecorder, Qt::MatchContains);
+            recorder = found.value(0);
+            return recorder != nullptr;
+        },
+        15000);
+    if (!recorder)
+        return QStringLiteral("the face library does not list the AI recorder");
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(recorder).center());
+    QTableView *faces = page->faceView();
+    if (!QTest::qWaitFor(
+            [&] { return !page->isWaiting() && page->faceDevice() && faces->model()->rowCount() > 0; },
+            30000))
+        return QStringLiteral("the AI recorder's faces did not come");
+    const qint64 id = FaceOperateObj::idValue(page->faceModel()->face(0).value(QStringLiteral("Id")));
+    QString status;
+    bool opened = false;
+    userstest::whenModal<KXFaceConfigAddFaceDialog>([&](KXFaceConfigAddFaceDialog *dialog) {
+        opened = true;
+        QLineEdit *name = dialog->field(QStringLiteral("Name"));
+        name->clear();
+        QTest::keyClicks(name, newName);
+        userstest::click(dialog->saveButton());
+        KXApplyToDeviceModel *rows = page->applyModel();
+        const qint64 device = page->faceDevice()->ID;
+        (void)QTest::qWaitFor(
+            [&] {
+                status = rows->row(rows->rowOfDevice(device)).status;
+                return status == QLatin1String("Editing complete") && !dialog->isWaiting();
+            },
+            30000);
+        if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+            frame->reject();
+    });
+    faces->scrollToTop();
+    const QRect cell = faces->visualRect(faces->model()->index(0, KXFaceConfigModel::OperationColumn));
+    QTest::mouseClick(faces->viewport(), Qt::LeftButton, {},
+                      KXFaceConfigDelegate::buttonRect(cell, 0).center());
+    if (!opened)
+        return QStringLiteral("the face's edit dialog did not open");
+    if (status != QLatin1String("Editing complete"))
+        return QStringLiteral("the face's edit ended as \"%1\"").arg(status);
+    QString held;
+    kxsim::WorldControl::instance().withDevice(kWorldFaceRecorder, [&](const kxsim::Device &d) {
+        if (const kxsim::FacePerson *person = d.faces.person(id))
+            held = person->fields.value(QStringLiteral("Name")).toString();
+    });
+    return held == newName ? QString() : QStringLiteral("the recorder holds the face's name as ") + held;
+}
+
+// The alarm configuration right: on the alarm configuration page the capture linkage of the
+// recorder's first channel switched over and saved; the stored setting follows.
+inline QString changeALinkage(MainWindow *window, const QString &database, kxChannelData *channel)
+{
+    auto *page = qobject_cast<Widget_AlarmConfig *>(pageFromTile(window, 7, QStringLiteral("Alarm_Config")));
+    if (!page)
+        return QStringLiteral("the alarm configuration page did not open from its tile");
+    const QModelIndex row = linkageroad::rowOf(page->treeView(), channel);
+    if (!row.isValid())
+        return QStringLiteral("the alarm configuration page does not list the channel");
+    QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                      page->treeView()->visualRect(row).center());
+    if (!QTest::qWaitFor([&] { return page->saveButton()->isEnabled(); }, 10000))
+        return QStringLiteral("the alarm configuration's Save stayed disabled");
+    const KXChannelAlarmConfig *motion = kxChannelAlarm::config(channel->m_nId, 0);
+    const bool wanted = !(motion && motion->TriggerCapture);
+    const QString before = storedTable(database, QStringLiteral("TChannelAlarmConfig"));
+    userstest::click(page->switchAt(0, Widget_AlarmConfig::Capture));
+    userstest::click(page->saveButton());
+    if (!QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000))
+        return QStringLiteral("the alarm configuration's save did not end");
+    motion = kxChannelAlarm::config(channel->m_nId, 0);
+    if (!motion || motion->TriggerCapture != wanted || motion->modified)
+        return QStringLiteral("the capture linkage was not saved");
+    if (!QTest::qWaitFor(
+            [&] { return storedTable(database, QStringLiteral("TChannelAlarmConfig")) != before; }, 10000))
+        return QStringLiteral("the saved linkage is not stored");
+    return QString();
+}
+
+// The e-map right: a map of a floor plan added on the e-map page with its add tile; it is stored.
+inline QString addAMap(MainWindow *window, const QString &database, const QString &name)
+{
+    auto *page = qobject_cast<KXEmapPage *>(pageFromTile(window, 13, QStringLiteral("Emap_Config")));
+    if (!page)
+        return QStringLiteral("the e-map page did not open from its tile");
+    const QString plan = QDir(QFileInfo(database).absolutePath()).filePath(name + QStringLiteral(".png"));
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(QColor(0xee, 0xec, 0xe4));
+    if (!image.save(plan))
+        return QStringLiteral("the floor plan was not written");
+    bool asked = false;
+    userstest::whenModal<KXAddEmapWidget>([&](KXAddEmapWidget *dialog) {
+        asked = true;
+        dialog->setChosenFiles({plan});
+        userstest::typeInto(dialog->nameEdit(), name);
+        userstest::click(dialog->okButton());
+    });
+    userstest::click(page->mapList()->addTile());
+    if (!asked)
+        return QStringLiteral("the add tile did not ask for the map");
+    if (!QTest::qWaitFor([&] { return storedTable(database, QStringLiteral("TEmap")).contains(name); },
+                         10000))
+        return QStringLiteral("the added map is not stored");
+    return QString();
+}
+
+// The device right: a group added on the device management page's groups tab under the top
+// group; it is stored.
+inline QString addAGroup(MainWindow *window, const QString &database, const QString &name)
+{
+    auto *page =
+        qobject_cast<KXEquipmentmanagement *>(pageFromTile(window, 6, QStringLiteral("Device_Management")));
+    if (!page)
+        page = roadtest::findIn<KXEquipmentmanagement>(window);
+    if (!page || !page->isVisible())
+        return QStringLiteral("the device management page did not open from its tile");
+    QTabWidget *tabs = page->tabWidget();
+    const int tab = tabs->indexOf(page->groupsPage());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    widget_device_group *groups = page->groupsPage();
+    if (!QTest::qWaitFor([groups] { return groups->isVisible(); }, 5000))
+        return QStringLiteral("the groups tab did not show");
+    auto *tree = devicedialog::find<kxDevTreeView>(groups, "m_pTreeView");
+    const QModelIndex top = tree->model()->index(0, 0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(top).center());
+    bool asked = false;
+    userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
+        asked = true;
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
+    });
+    userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup"));
+    if (!asked)
+        return QStringLiteral("the group's dialog did not open");
+    if (!QTest::qWaitFor([&] { return storedTable(database, QStringLiteral("TGroup")).contains(name); },
+                         10000))
+        return QStringLiteral("the added group is not stored");
+    return QString();
+}
+
+// The record plans (with the device right): on the local recording page's strategy tab a plan
+// added and saved; it is stored.
+inline QString saveARecordPlan(MainWindow *window, const QString &database)
+{
+    localrecordscheduleWidget *plans = recordPlans(window);
+    if (!plans)
+        return QStringLiteral("the local recording page's strategies did not open from its tile");
+    const QString before = storedTable(database, QStringLiteral("TLocalRecordStrategy"));
+    userstest::click(plans->addButton());
+    userstest::click(plans->saveButton());
+    if (!QTest::qWaitFor(
+            [&] { return storedTable(database, QStringLiteral("TLocalRecordStrategy")) != before; }, 10000))
+        return QStringLiteral("the record plan was not stored");
+    return QString();
+}
+
+// The roads of a user holding the function right `feature` alone: his home tiles; the page of his
+// right opened from its tile and one change on it made and stored (`tag` names what he makes, one
+// name a run); a change of another function right refused with the notice, nothing stored. Each
+// thing that went wrong, named after the user.
+inline QStringList functionRightRoads(MainWindow *window, const QString &user, const QString &feature,
+                                      const QString &database, kxChannelData *channel, const QString &tag)
+{
+    QStringList failures;
+    const auto fail = [&](const QString &failure) {
+        if (!failure.isEmpty())
+            failures << user + QStringLiteral(": ") + failure;
+    };
+    userstest::click(window->titleBar()->tabAt(0));
+    const QList<int> tiles = shownTiles(window->homePage());
+    if (tiles != tilesFor({feature})) {
+        QStringList shown;
+        for (int tile : tiles)
+            shown << QString::number(tile);
+        fail(QStringLiteral("the home page shows the tiles ") + shown.join(QLatin1Char(',')));
+    }
+
+    if (feature == QLatin1String("log")) {
+        if (!pageFromTile(window, 3, QStringLiteral("Local_Log")))
+            fail(QStringLiteral("the log page did not open from its tile"));
+    } else if (feature == QLatin1String("face")) {
+        fail(changeAFace(window, tag));
+    } else if (feature == QLatin1String("alarm")) {
+        fail(changeALinkage(window, database, channel));
+    } else if (feature == QLatin1String("emap")) {
+        fail(addAMap(window, database, tag));
+    } else if (feature == QLatin1String("device")) {
+        fail(addAGroup(window, database, tag));
+        fail(saveARecordPlan(window, database));
+    } else if (feature == QLatin1String("vehicle")) {
+        if (!pageFromTile(window, 14, QStringLiteral("Car_ID")))
+            fail(QStringLiteral("the human and vehicle page did not open from its tile"));
+    }
+
+    // The alarm panel's sound switch needs the alarm configuration right, a record plan the device
+    // right.
+    if (feature != QLatin1String("alarm")) {
+        Widget_StatusBar *bar = window->statusBar();
+        fail(refusedRoad(database, QStringLiteral("the alarm panel's sound switch"),
+                         [bar] { userstest::click(bar->soundButton()); }));
+        if (bar->soundButton()->isChecked() != bar->soundOn())
+            fail(QStringLiteral("the alarm sound switch shows a state that was not stored"));
+    }
+    if (feature != QLatin1String("device")) {
+        localrecordscheduleWidget *plans = recordPlans(window);
+        if (!plans)
+            fail(QStringLiteral("the local recording page's strategies did not open from its tile"));
+        else
+            fail(refusedRoad(database, QStringLiteral("a record plan added"),
+                             [plans] { userstest::click(plans->addButton()); }));
+    }
+    userstest::click(window->titleBar()->tabAt(0));
+    return failures;
+}
+
+}  // namespace functionroads
