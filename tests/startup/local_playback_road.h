@@ -1,10 +1,12 @@
-// The steps of the road tests on the local playback page: a recorder's first channel in the shared
-// tree, a minute of its recording written today, the page opened from the home page's tile with that
-// channel ticked and today's recordings searched.
+// The steps of the road tests on the local playback page: the run of the client that registers the
+// page, a recorder's first channel in the shared tree, a minute of its recording written today, the
+// page opened from the home page's tile with that channel ticked and today's recordings searched.
 #pragma once
 
 #include "client_run.h"
 #include "files_fixture.h"
+#include "local_playback_steps.h"
+#include "road_run_steps.h"
 
 #include "localplayback/local_playback_page.h"
 #include "localplayback/local_playback_video.h"
@@ -17,8 +19,19 @@
 #include <QSortFilterProxyModel>
 
 #include <algorithm>
+#include <functional>
+
+void kx_shell_page_register_2();
 
 namespace lpbroadsteps {
+
+// One run of the client with the local playback page registered (runAnsweredRoad: the test has
+// answered the start's questions).
+inline roadtest::RoadRun runPageRoad(int boundMs,
+                                     const std::function<QString(MainWindow *, roadtest::RunGuard &)> &road)
+{
+    return roadtest::runAnsweredRoad(boundMs, road, [] { kx_shell_page_register_2(); });
+}
 
 // The recorder added on the device management page, opened from its home tile, and on line: what
 // went wrong, or empty.
@@ -32,6 +45,23 @@ inline QString addRecorderFromHome(MainWindow *window, const QString &name)
     if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(name); }, 30000))
         return QStringLiteral("the recorder did not log in");
     return QString();
+}
+
+// One run of the client through the wizard and the login for a road on the local playback page: the
+// recorder added from the home page until it is on line, then `onPage` under the guard's step `step`
+// (what went wrong, or empty), and the quit through the title bar.
+inline roadtest::RoadRun runWithRecorder(int boundMs, const QString &recorder, const QString &step,
+                                         const std::function<QString(MainWindow *)> &onPage)
+{
+    roadtest::answerWizardAndLogin();
+    return runPageRoad(boundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+        guard.step(QStringLiteral("adding the recorder"));
+        const QString failure = addRecorderFromHome(window, recorder);
+        if (!failure.isEmpty())
+            return failure;
+        guard.step(step);
+        return onPage(window);
+    });
 }
 
 // The device's first channel as the shared tree holds it, once the tree has its channels.
@@ -99,6 +129,34 @@ inline Widget_LocalPlayback *searchChannelToday(MainWindow *window, kxChannelDat
     userstest::click(page->searchButton());
     if (!found.wait(20000) || found.first().at(0).toInt() != 1) {
         *failure = QStringLiteral("the search did not find the channel's recording");
+        return nullptr;
+    }
+    return page;
+}
+
+// The recorder's first channel, once the tree holds it (a moment after the login), with a minute of
+// its recording from 00:05 today (recordToday, tag), searched on the page and played in the first
+// pane until its played time moves on. The page, or null with what went wrong in failure.
+inline Widget_LocalPlayback *playRecordingToday(MainWindow *window, const QString &recorder,
+                                                const QString &folder, const QString &tag, QString *failure)
+{
+    kxChannelData *channel = nullptr;
+    if (!QTest::qWaitFor([&] { return (channel = firstChannel(recorder)) != nullptr; }, 30000)) {
+        *failure = QStringLiteral("the recorder's channels are not in the tree");
+        return nullptr;
+    }
+    if (!recordToday(folder, qint64(channel->m_nId), tag)) {
+        *failure = QStringLiteral("the recording could not be written");
+        return nullptr;
+    }
+    Widget_LocalPlayback *page = searchChannelToday(window, channel, failure);
+    if (!page)
+        return nullptr;
+    Widget_LocalPlayback_Video *pane = page->pane(0);
+    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
+    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
+    if (!lpbsteps::playsOn(pane)) {
+        *failure = QStringLiteral("the pane did not play");
         return nullptr;
     }
     return page;

@@ -29,13 +29,11 @@ struct RoadRun {
     QString failure;     // what the road said went wrong, or empty
 };
 
-// Answers the wizard and the login, takes `road` once the main window is ready, then quits through the
-// title bar; `road` names its own steps on the guard and returns what went wrong, or empty. The client
-// registers the feature pages `featurePages` registers, by default those of runClient.
-inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, RunGuard &)> &road,
-                       const std::function<void()> &featurePages = {})
+// runRoad for a start whose questions the test has answered itself (a later start of the same
+// installation asks for the login alone).
+inline RoadRun runAnsweredRoad(int boundMs, const std::function<QString(MainWindow *, RunGuard &)> &road,
+                               const std::function<void()> &featurePages = {})
 {
-    answerWizardAndLogin();
     RoadRun run;
     RunGuard guard(boundMs);
     guard.step(QStringLiteral("start: wizard, login and main window"));
@@ -49,6 +47,16 @@ inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, Ru
     run.stuck = guard.fired();
     run.stuckAt = guard.report();
     return run;
+}
+
+// Answers the wizard and the login, takes `road` once the main window is ready, then quits through the
+// title bar; `road` names its own steps on the guard and returns what went wrong, or empty. The client
+// registers the feature pages `featurePages` registers, by default those of runClient.
+inline RoadRun runRoad(int boundMs, const std::function<QString(MainWindow *, RunGuard &)> &road,
+                       const std::function<void()> &featurePages = {})
+{
+    answerWizardAndLogin();
+    return runAnsweredRoad(boundMs, road, featurePages);
 }
 
 // Adds the simulated ONVIF camera on 127.0.0.1 at `port` from the device page and waits until it has

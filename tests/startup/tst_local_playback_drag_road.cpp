@@ -19,8 +19,6 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-void kx_shell_page_register_2();
-
 namespace lpbdrag {
 
 constexpr int kRoadBoundMs = 240000;
@@ -226,27 +224,14 @@ private slots:
         QVERIFY(!Model_AppConfig::instance().fisheyeEnabled);
         QTemporaryDir recordings;
         QVERIFY(recordings.isValid());
-        roadtest::answerWizardAndLogin();
         lpbdrag::Seen seen;
-        roadtest::RunGuard guard(lpbdrag::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("adding the recorder"));
-            if (!roadtest::addDeviceFromHome(window, lpbdrag::kRecorder, QStringLiteral("192.168.1.64")) ||
-                !QTest::qWaitFor([] { return roadtest::deviceOnline(lpbdrag::kRecorder); }, 30000)) {
-                seen.failure = QStringLiteral("the recorder did not log in");
-            } else {
-                guard.step(QStringLiteral("the local playback page"));
-                lpbdrag::usePage(window, recordings.path(), &seen);
-            }
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runSessionWith([] { kx_shell_page_register_2(); });
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(seen.failure.isEmpty(), qPrintable(seen.failure));
+        const roadtest::RoadRun run =
+            lpbroadsteps::runWithRecorder(lpbdrag::kRoadBoundMs, lpbdrag::kRecorder,
+                                          QStringLiteral("the local playback page"), [&](MainWindow *window) {
+                                              lpbdrag::usePage(window, recordings.path(), &seen);
+                                              return seen.failure;
+                                          });
+        KX_VERIFY_ROAD_RUN(run);
         QVERIFY(!seen.fisheyeButtonShown);
         QVERIFY(!seen.playerFisheyeShown);
         QCOMPARE(seen.noDayNotice, textById(Text::TheSelectedDayHasNoRecordings));

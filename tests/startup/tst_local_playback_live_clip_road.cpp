@@ -21,8 +21,6 @@
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 
-void kx_shell_page_register_2();
-
 namespace liveclipsroad {
 
 constexpr int kRoadBoundMs = 240000;
@@ -136,42 +134,27 @@ private slots:
             roadtest::answerWizardAndLogin();
         }
         m_started << company;
-        QString failure;
-        QString clip;
-        roadtest::RunGuard guard(liveclipsroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("adding the recorder"));
-            userstest::click(window->homePage()->tile(6));
-            auto *devices = roadtest::findIn<widget_device_table>(window);
-            if (!devices) {
-                failure = QStringLiteral("no device page");
-            } else {
+        const roadtest::RoadRun run = lpbroadsteps::runPageRoad(
+            liveclipsroad::kRoadBoundMs, [&](MainWindow *window, roadtest::RunGuard &guard) {
+                guard.step(QStringLiteral("adding the recorder"));
+                userstest::click(window->homePage()->tile(6));
+                auto *devices = roadtest::findIn<widget_device_table>(window);
+                if (!devices)
+                    return QStringLiteral("no device page");
                 liveclipsroad::addDevice(devices, device, kind, QStringLiteral("192.168.1.64"), port,
                                          password);
                 if (!QTest::qWaitFor([&] { return roadtest::deviceOnline(device); }, 30000))
-                    failure = QStringLiteral("the recorder did not log in");
-            }
-            if (failure.isEmpty()) {
+                    return QStringLiteral("the recorder did not log in");
                 guard.step(QStringLiteral("recording from a live pane"));
-                clip = liveclipsroad::recordLive(window, device);
+                const QString clip = liveclipsroad::recordLive(window, device);
                 if (clip.isEmpty())
-                    failure = QStringLiteral("no clip was recorded from the live pane");
-                else if (!clip.endsWith(extension))
-                    failure = QStringLiteral("the clip %1 is not named %2").arg(clip, extension);
-            }
-            if (failure.isEmpty()) {
+                    return QStringLiteral("no clip was recorded from the live pane");
+                if (!clip.endsWith(extension))
+                    return QStringLiteral("the clip %1 is not named %2").arg(clip, extension);
                 guard.step(QStringLiteral("the local playback page"));
-                failure = liveclipsroad::findAndPlay(window, device, kind, clip);
-            }
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runSessionWith([] { kx_shell_page_register_2(); });
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+                return liveclipsroad::findAndPlay(window, device, kind, clip);
+            });
+        KX_VERIFY_ROAD_RUN(run);
     }
 };
 

@@ -26,8 +26,6 @@
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 
-void kx_shell_page_register_2();
-
 namespace lpbroad {
 
 constexpr int kRoadBoundMs = 240000;
@@ -45,21 +43,13 @@ using lpbsteps::playsOn;
 // The steps on the page; what went wrong, or empty.
 QString usePage(MainWindow *window, const QString &folder, QString *recording, int *fisheyeMode)
 {
-    kxChannelData *channel = nullptr;
-    // The recorder's channels reach the tree a moment after its login.
-    if (!QTest::qWaitFor([&] { return (channel = firstChannel()) != nullptr; }, 30000))
-        return QStringLiteral("the recorder's channels are not in the tree");
-    if (!lpbroadsteps::recordToday(folder, qint64(channel->m_nId), QStringLiteral("road")))
-        return QStringLiteral("the recording could not be written");
     QString failure;
-    Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
+    Widget_LocalPlayback *page =
+        lpbroadsteps::playRecordingToday(window, kRecorder, folder, QStringLiteral("road"), &failure);
     if (!page)
         return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
-    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
-    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
-    if (!playsOn(pane))
-        return QStringLiteral("the pane did not play");
+    kxChannelData *channel = firstChannel();
     // The pane's title bar: its name, the played second of the recording, and the current pane's
     // orange border beside a black one.
     if (pane->windowLabel()->text() != textById(Text::Window) + QStringLiteral(" 1") ||
@@ -255,21 +245,10 @@ QString usePage(MainWindow *window, const QString &folder, QString *recording, i
 
 }  // namespace lpbroad
 
-class TstLocalPlaybackRoad : public QObject {
+class TstLocalPlaybackRoad : public roadtest::RoadTest {
     Q_OBJECT
-    InstallPaths m_paths;
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
-    }
-
-    void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
-
     void playsARecordingAndItsFisheyeWindow()
     {
         // The brand names the settings file too: later classes of this process, and the client
@@ -280,28 +259,15 @@ private slots:
         QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
         QTemporaryDir recordings;
         QVERIFY(recordings.isValid());
-        roadtest::answerWizardAndLogin();
 
-        QString failure;
         QString recording;
         int fisheyeMode = 0;
-        roadtest::RunGuard guard(lpbroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("adding the recorder"));
-            failure = lpbroadsteps::addRecorderFromHome(window, lpbroad::kRecorder);
-            if (failure.isEmpty()) {
-                guard.step(QStringLiteral("the local playback page"));
-                failure = lpbroad::usePage(window, recordings.path(), &recording, &fisheyeMode);
-            }
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runSessionWith([] { kx_shell_page_register_2(); });
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run = lpbroadsteps::runWithRecorder(
+            lpbroad::kRoadBoundMs, lpbroad::kRecorder, QStringLiteral("the local playback page"),
+            [&](MainWindow *window) {
+                return lpbroad::usePage(window, recordings.path(), &recording, &fisheyeMode);
+            });
+        KX_VERIFY_ROAD_RUN(run);
         QVERIFY(fisheyeMode != 0);
         QVERIFY(QFileInfo(recording).size() > 0);
         QFile::remove(recording);

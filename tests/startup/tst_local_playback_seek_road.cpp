@@ -18,8 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-void kx_shell_page_register_2();
-
 namespace lpbseekroad {
 
 constexpr int kRoadBoundMs = 240000;
@@ -35,21 +33,13 @@ bool pictureMoves(QWidget *surface)
 // The steps on the page; what went wrong, or empty.
 QString seekBeforeTheFirstRecording(MainWindow *window, const QString &folder)
 {
-    kxChannelData *channel = nullptr;
-    if (!QTest::qWaitFor([&] { return (channel = lpbroadsteps::firstChannel(kRecorder)) != nullptr; }, 30000))
-        return QStringLiteral("the recorder's channels are not in the tree");
     // A minute from 00:05 today: the day's first recording.
-    if (!lpbroadsteps::recordToday(folder, qint64(channel->m_nId), QStringLiteral("seek")))
-        return QStringLiteral("the recording could not be written");
     QString failure;
-    Widget_LocalPlayback *page = lpbroadsteps::searchChannelToday(window, channel, &failure);
+    Widget_LocalPlayback *page =
+        lpbroadsteps::playRecordingToday(window, kRecorder, folder, QStringLiteral("seek"), &failure);
     if (!page)
         return failure;
     Widget_LocalPlayback_Video *pane = page->pane(0);
-    QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));
-    userstest::click(page->button(QStringLiteral("m_pBtnPlay")));
-    if (!lpbsteps::playsOn(pane))
-        return QStringLiteral("the pane did not play");
     // Played on past the recording's first seconds, so that a move back to its start shows.
     const QDate today = QDate::currentDate();
     const QDateTime begin(today, QTime(0, 5));
@@ -80,45 +70,21 @@ QString seekBeforeTheFirstRecording(MainWindow *window, const QString &folder)
 
 }  // namespace lpbseekroad
 
-class TstLocalPlaybackSeekRoad : public QObject {
+class TstLocalPlaybackSeekRoad : public roadtest::RoadTest {
     Q_OBJECT
-    InstallPaths m_paths;
 
 private slots:
-    void initTestCase()
-    {
-        QString error;
-        QVERIFY2(kxsim::WorldControl::instance().loadFile(
-                     kxtest::sourceDir() + QStringLiteral("/resources/world/default_world.json"), &error),
-                 qPrintable(error));
-    }
-
-    void cleanupTestCase() { roadtest::deleteMessageHelpers(); }
-
     void aClickBeforeTheFirstRecordingPlaysFromIt()
     {
         QVERIFY(roadtest::prepareProcess(m_paths, true));
         QTemporaryDir recordings;
         QVERIFY(recordings.isValid());
-        roadtest::answerWizardAndLogin();
-        QString failure;
-        roadtest::RunGuard guard(lpbseekroad::kRoadBoundMs);
-        guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
-            guard.step(QStringLiteral("adding the recorder"));
-            failure = lpbroadsteps::addRecorderFromHome(window, lpbseekroad::kRecorder);
-            if (failure.isEmpty()) {
-                guard.step(QStringLiteral("the local playback page's time line"));
-                failure = lpbseekroad::seekBeforeTheFirstRecording(window, recordings.path());
-            }
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
-        });
-        const int result = roadtest::runSessionWith([] { kx_shell_page_register_2(); });
-        QVERIFY2(!guard.fired(), qPrintable(guard.report()));
-        QCOMPARE(result, 0);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const roadtest::RoadRun run = lpbroadsteps::runWithRecorder(
+            lpbseekroad::kRoadBoundMs, lpbseekroad::kRecorder,
+            QStringLiteral("the local playback page's time line"), [&](MainWindow *window) {
+                return lpbseekroad::seekBeforeTheFirstRecording(window, recordings.path());
+            });
+        KX_VERIFY_ROAD_RUN(run);
     }
 };
 
