@@ -8,6 +8,7 @@
 #include "client_run.h"
 #include "edition_guard.h"
 #include "road_guard.h"
+#include "whole_client_run.h"
 
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
@@ -120,8 +121,7 @@ private slots:
         QString failure = QStringLiteral("not reached");
         roadtest::RunGuard guard(editionsettingsroad::kRunBoundMs);
         guard.step(QStringLiteral("start: wizard, login and main window"));
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
+        const int result = roadpages::runWholeClient(guard, [&](MainWindow *window) {
             failure = [&]() -> QString {
                 guard.step(QStringLiteral("the General tab"));
                 auto *settings = roadtest::openFromHome<Widget_Config>(window, 11);
@@ -133,12 +133,8 @@ private slots:
                 guard.step(QStringLiteral("the main stream chosen, a channel opened live"));
                 return editionsettingsroad::chooseMainAndOpenLive(window, settings);
             }();
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = kxRegisterFeaturePages;
-        QCOMPARE(kxstartup::runSession(session), 0);
+        QCOMPARE(result, 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(seen, shown);

@@ -5,6 +5,7 @@
 #include "client_run.h"
 #include "devicemgmt_fixture.h"
 #include "road_guard.h"
+#include "whole_client_run.h"
 #include "users_fixture.h"
 #include "web_page_steps.h"
 
@@ -80,8 +81,7 @@ private slots:
         QString webProblem = QStringLiteral("not reached");
         QByteArray testBlock;
         RunGuard guard(kRunBoundMs);
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
+        const int first = roadpages::runWholeClient(guard, [&](MainWindow *window) {
             [&] {
                 guard.step(QStringLiteral("the relay account on the General tab"));
                 auto *settings = roadtest::openFromHome<Widget_Config>(window, 11);
@@ -143,12 +143,8 @@ private slots:
                     120000);
                 devtest::clickRowButton(*table, 0, 1);
             }();
-            guard.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup session;
-        session.registerPages = kxRegisterFeaturePages;
-        QCOMPARE(kxstartup::runSession(session), 0);
+        QCOMPARE(first, 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
 
         // On the screen the password is dots only.
@@ -169,16 +165,11 @@ private slots:
         // After a restart the General tab shows the account again, the password as dots.
         QVERIFY(roadtest::startAgainAsAdmin(m_paths));
         RunGuard again(kRunBoundMs);
-        roadtest::whenReady(roadtest::mainWindowReady, [&] {
-            MainWindow *window = MainWindow::firstMainWindow();
+        const int second = roadpages::runWholeClient(again, [&](MainWindow *window) {
             if (auto *settings = roadtest::openFromHome<Widget_Config>(window, 11))
                 shown = relayroad::shownAccount(settings->generalTab());
-            again.step(QStringLiteral("quitting"));
-            roadtest::quitThroughTitleBar(window);
         });
-        kxstartup::SessionSetup second;
-        second.registerPages = kxRegisterFeaturePages;
-        QCOMPARE(kxstartup::runSession(second), 0);
+        QCOMPARE(second, 0);
         QVERIFY2(!again.fired(), qPrintable(again.report()));
         QCOMPARE(shown.size(), 4);
         QCOMPARE(shown.at(0), kHost);
