@@ -1,7 +1,7 @@
 // Keeps the process-wide edition (its flags, company name and fisheye offer) and the company name a
 // client run applies as its brand, and puts them back when it goes, for a test class that applies a brand
-// or starts the client in another edition: a later class of the same executable starts from the edition
-// it would have had alone.
+// (applyBrand) or starts the client in another edition: a later class of the same executable starts from
+// the edition it would have had alone.
 #pragma once
 
 #include "app/model_app_config.h"
@@ -33,6 +33,17 @@ public:
     }
     EditionGuard(const EditionGuard &) = delete;
     EditionGuard &operator=(const EditionGuard &) = delete;
+
+    // The edition of the installation's company name, taken as the client's start takes it: the brand
+    // named, and the edition (its flags, its fisheye offer) applied for that name. The version and the
+    // installation's alarm sound stay as they are.
+    void applyBrand(const QString &company)
+    {
+        Model_AppConfig &config = Model_AppConfig::instance();
+        companyName() = company;
+        config.applyBrand(company, config.installVersion, config.readBoolSetting(AppSetting::AlarmSound),
+                          config.completeVersion);
+    }
 
 private:
     QString m_brand;

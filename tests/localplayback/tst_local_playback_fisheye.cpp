@@ -4,6 +4,7 @@
 // window's own buttons give the pane sound, record what it plays with the page's notices, and walk
 // the faster and slower ladders that start again after their last step.
 #include "kx_test.h"
+#include "edition_guard.h"
 #include "local_playback_fixture.h"
 #include "local_playback_steps.h"
 #include "window_pixels.h"
@@ -27,8 +28,12 @@
 #include <QSignalSpy>
 #include <QToolButton>
 
+#include <memory>
+
 class tst_local_playback_fisheye : public QObject {
     Q_OBJECT
+    // The edition of the installation, taken by its company name: one that offers the fisheye window.
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
     std::unique_ptr<storetest::TempStore> m_store;
     std::unique_ptr<panetest::World> m_world;
     std::unique_ptr<Widget_LocalPlayback> m_page;
@@ -60,7 +65,9 @@ private slots:
     {
         m_notices.clear();
         Widget_LocalPlayback::noticeHook() = [this](const QString &text) { m_notices << text; };
-        Model_AppConfig::instance().fisheyeEnabled = true;
+        m_edition = std::make_unique<kxtest::EditionGuard>();
+        m_edition->applyBrand(QStringLiteral("Halvery"));
+        QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
         QVERIFY(lpbtest::startRecorderWorld(m_store, m_world));
         QVERIFY(
             lpbtest::recordFile(m_store->dir.path(), 1000, QDateTime(QDate::currentDate(), QTime(0, 5)), 60));
@@ -73,7 +80,7 @@ private slots:
         m_page.reset();
         m_world.reset();
         m_store.reset();
-        Model_AppConfig::instance().fisheyeEnabled = false;
+        m_edition.reset();
         Widget_LocalPlayback::noticeHook() = nullptr;
     }
 

@@ -1,6 +1,7 @@
 // Panes of Hikvision and Dahua channels: their files play through the device layer's local playback
 // of the channel's kind, file after file, are placed at once by the times the index holds, and stay
 // out of a synchronous group with a notice that names them.
+#include "edition_guard.h"
 #include "local_playback_fixture.h"
 
 #include "app/model_app_config.h"
@@ -87,11 +88,7 @@ class tst_local_playback_kinds : public QObject, private PageFixture {
 
 private slots:
     void init() { QVERIFY(startVendorWorld()); }
-    void cleanup()
-    {
-        endPageWorld();
-        Model_AppConfig::instance().fisheyeEnabled = false;
-    }
+    void cleanup() { endPageWorld(); }
 
     // A status still queued when its playback stopped names that playback: it does not act on the one
     // the pane plays by then.
@@ -140,7 +137,10 @@ private slots:
     void fisheyeWindowIsRefused()
     {
         QFETCH(int, kind);
-        Model_AppConfig::instance().fisheyeEnabled = true;
+        // An edition that offers the fisheye window; the page is made for the test in it.
+        kxtest::EditionGuard edition;
+        edition.applyBrand(QStringLiteral("Halvery"));
+        QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
         Widget_LocalPlayback_Video *pane = playingPane(kind);
         QVERIFY(pane);
         QTest::mouseClick(pane, Qt::LeftButton, {}, QPoint(20, 20));

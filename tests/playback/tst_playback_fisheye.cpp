@@ -2,6 +2,7 @@
 // switched while it plays; the full-screen use that searches a span by itself; and the viewer that
 // confirms an area capture.
 #include "kx_test.h"
+#include "edition_guard.h"
 #include "playback_fixture.h"
 #include "window_pixels.h"
 
@@ -20,10 +21,14 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <memory>
+
 using namespace pbtest;
 
 class tst_playback_fisheye : public QObject, public PageFixture {
     Q_OBJECT
+    // The edition of the installation, taken by its company name: one that offers the fisheye window.
+    std::unique_ptr<kxtest::EditionGuard> m_edition;
 
     // The pane's shown played time moves on.
     static bool playsOn(Widget_Playback_Video *pane)
@@ -42,14 +47,16 @@ class tst_playback_fisheye : public QObject, public PageFixture {
 private slots:
     void init()
     {
-        Model_AppConfig::instance().fisheyeEnabled = true;
+        m_edition = std::make_unique<kxtest::EditionGuard>();
+        m_edition->applyBrand(QStringLiteral("Halvery"));
+        QVERIFY(Model_AppConfig::instance().fisheyeEnabled);
         QVERIFY(start({recorder()}));
     }
 
     void cleanup()
     {
         stop();
-        Model_AppConfig::instance().fisheyeEnabled = false;
+        m_edition.reset();
     }
 
     void fromThePageAndBack()
