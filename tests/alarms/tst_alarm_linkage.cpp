@@ -14,6 +14,18 @@
 class TstAlarmLinkage : public QObject {
     Q_OBJECT
 
+    // An alarm of the channel raised and ended, each with a record of its own.
+    static void raiseAndEnd(AlarmLinkageEngine *engine, const AlarmChannel &channel,
+                            const KXChannelAlarmConfig &row)
+    {
+        alarm_modelitem start(nullptr, AlarmCache(), &channel);
+        start.state = 1;
+        engine->startLinkage(channel, row, &start);
+        alarm_modelitem end(nullptr, AlarmCache(), &channel);
+        end.state = 0;
+        engine->endLinkage(channel, row, &end);
+    }
+
 private slots:
     void cleanup() { delete AlarmLinkageEngine::instance(); }
 
@@ -57,12 +69,7 @@ private slots:
                 channel.id = id;
                 channel.number = int(id) - 1;
                 channel.name = QStringLiteral("Camera %1").arg(id);
-                alarm_modelitem start(nullptr, AlarmCache(), &channel);
-                start.state = 1;
-                engine->startLinkage(channel, row, &start);
-                alarm_modelitem end(nullptr, AlarmCache(), &channel);
-                end.state = 0;
-                engine->endLinkage(channel, row, &end);
+                raiseAndEnd(engine, channel, row);
             }
         }
         QCOMPARE(engine->channelStateCount(), kept);
@@ -95,24 +102,16 @@ private slots:
         channel.number = 0;
         channel.name = QStringLiteral("Lobby");
         channel.device = recorder;
-        auto raise = [&] {
-            alarm_modelitem start(nullptr, AlarmCache(), &channel);
-            start.state = 1;
-            engine->startLinkage(channel, row, &start);
-            alarm_modelitem end(nullptr, AlarmCache(), &channel);
-            end.state = 0;
-            engine->endLinkage(channel, row, &end);
-        };
 
         sim.clearJournal();
         engine->stopDiskWork();
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression("alarm snapshot dropped.*Lobby"));
-        raise();
+        raiseAndEnd(engine, channel, row);
         QCOMPARE(engine->captureJobCount(), 0);
 
         // The next session reuses the engine and starts the thread again.
         QCOMPARE(AlarmLinkageEngine::install(services), engine);
-        raise();
+        raiseAndEnd(engine, channel, row);
         QVERIFY(QTest::qWaitFor(
             [&] {
                 return !sim.journal(QStringLiteral("capture")).isEmpty() && engine->captureJobCount() == 0;

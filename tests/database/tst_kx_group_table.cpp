@@ -31,6 +31,13 @@ class TstKxGroupTable : public QObject {
         channel.reserve2 = 7;
         return kxgroupChTable().addChannel(channel) ? channel.id : -1;
     }
+    // A rights row of the user on the channel.
+    bool grantRight(qint64 user, qint64 channel)
+    {
+        return m_store->exec({QString("INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(%1, %2)")
+                                  .arg(user)
+                                  .arg(channel)});
+    }
 
 private slots:
     void init()
@@ -186,10 +193,7 @@ private slots:
         QVERIFY(gone > 0 && kept > 0);
         for (qint64 user : {2, 3})
             for (qint64 channel : {gone, kept})
-                QVERIFY(
-                    m_store->exec({QString("INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(%1, %2)")
-                                       .arg(user)
-                                       .arg(channel)}));
+                QVERIFY(grantRight(user, channel));
         storetest::EventSink sink;
         switch (road) {
             case 0:
@@ -237,8 +241,7 @@ private slots:
         const qint64 second = addChannel("second", 1, 5, 1);
         QVERIFY(first > 0 && second > 0);
         for (qint64 channel : {first, second})
-            QVERIFY(m_store->exec(
-                {QString("INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(2, %1)").arg(channel)}));
+            QVERIFY(grantRight(2, channel));
         // The channel's own row goes first, its rights rows after; the second channel's row is refused.
         QVERIFY(m_store->exec(
             {QString("CREATE TRIGGER keepSecond BEFORE DELETE ON TGroupChannel WHEN OLD.ID = %1 BEGIN "
