@@ -295,6 +295,10 @@ void kxGroupData::copyFrom(const kxGroupData *other)
     m_nIconState = 0;
 }
 
+// A site's start-up holds one channel item for each of its hundreds of thousands of channels: 168
+// bytes take a 176-byte block of the allocator, 8 bytes more a 192-byte one.
+static_assert(sizeof(void *) != 8 || sizeof(kxChannelData) <= 168, "a channel item grew past 168 bytes");
+
 kxChannelData::kxChannelData(QObject *parent) : kxItemData(parent)
 {
     m_nType = Channel;

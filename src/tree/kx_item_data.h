@@ -86,13 +86,14 @@ public:
     void setItemType(int type) { m_nType = type; }
     void setName(const QString &name) { m_strName = name; }
     int devTableRowCheckState() const { return m_nTableCheckState; }
-    void setDevTableRowCheckState(int state) { m_nTableCheckState = qint16(state); }
+    void setDevTableRowCheckState(int state) { m_nTableCheckState = qint8(state); }
     // The tree model this item belongs to, or null while no model has taken it.
     kxTreeModel *treeModel() const;
     void setTreeModel(kxTreeModel *model);
 
     // The fields are ordered to leave no gaps: a site has hundreds of thousands of items. Check states
-    // (0 unchecked, 1 partly, 2 checked) are kept in 16 bits.
+    // (0 unchecked, 1 partly, 2 checked) are kept in 8 bits; the two bytes they leave at the end take
+    // a channel's first fields (see kxChannelData).
     int m_nType = TopGroup;
 
 private:
@@ -112,20 +113,20 @@ public:
     QString m_strDevName;
     QList<kxItemData *> m_children;
     int m_nRecordPlanId = -1;
-    quint16 m_nPlaybackCheck = 0;
-    quint16 m_nLocalPlaybackCheck = 0;
-    quint16 m_nPicturePlaybackCheck = 0;
-    quint16 m_nAttendanceCheck = 0;
-    quint16 m_nRepeatVisitorCheck = 0;
-    quint16 m_nHeatMapCheck = 0;
-    quint16 m_nFaceStatisticsCheck = 0;
-    qint16 m_nTableCheckState = 0;
-    qint16 m_nFaceSearchCheck = 0;
-    qint16 m_nObjectSearchCheck = 0;
-    qint16 m_nLogSearchCheck = 0;
-    qint16 m_nRightsCheck = 0;
-    qint16 m_nAlarmCopyCheck = 0;
-    qint16 m_nRecordPlanCheck = 0;
+    quint8 m_nPlaybackCheck = 0;
+    quint8 m_nLocalPlaybackCheck = 0;
+    quint8 m_nPicturePlaybackCheck = 0;
+    quint8 m_nAttendanceCheck = 0;
+    quint8 m_nRepeatVisitorCheck = 0;
+    quint8 m_nHeatMapCheck = 0;
+    quint8 m_nFaceStatisticsCheck = 0;
+    qint8 m_nTableCheckState = 0;
+    qint8 m_nFaceSearchCheck = 0;
+    qint8 m_nObjectSearchCheck = 0;
+    qint8 m_nLogSearchCheck = 0;
+    qint8 m_nRightsCheck = 0;
+    qint8 m_nAlarmCopyCheck = 0;
+    qint8 m_nRecordPlanCheck = 0;
 
 signals:
     void infoUpdated();
@@ -211,19 +212,21 @@ public:
     void stopRecordSearch(devBase *device, int which);
     bool statusTimerActive() const;
 
+    // The flags first: they fill the bytes the item's fields leave free at its end, so that a channel
+    // item is 168 bytes (a site's start-up holds hundreds of thousands).
+    bool m_bOnline = false;
+    bool m_bOnEmap = false;
+    bool m_bSnapNode = false;
+    bool m_bRecordStart = false;
+    int m_nPreviewStatus = Offline;
+    int m_nChStatus = 0;
+    int m_nRecordCheck = 0;
+    int m_nDome = 0;
     quint64 m_nGroupId = 0;
     quint64 m_nDevId = 0;
     qint64 m_nChNo = 0;
     qint64 m_nStreamType = 0;
     QList<int> m_alarmTypes;
-    int m_nPreviewStatus = Offline;
-    int m_nChStatus = 0;
-    int m_nRecordCheck = 0;
-    int m_nDome = 0;
-    bool m_bOnline = false;
-    bool m_bOnEmap = false;
-    bool m_bSnapNode = false;
-    bool m_bRecordStart = false;
 
 signals:
     void videoState(bool lost);

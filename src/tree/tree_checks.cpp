@@ -71,7 +71,7 @@ int TreeChecks::checkState(const kxItemData *item, int role)
 
 void TreeChecks::setCheckState(kxItemData *item, int role, int value)
 {
-    const quint16 low = quint16(value & 0xFFFF);
+    const quint8 low = quint8(value & 0xFF);
     switch (role) {
         case kxTreeModel::PlaybackCheckRole:
         case kxTreeModel::PlaybackCheckQuietRole:
