@@ -654,7 +654,7 @@ bool widget_device_table::exportDeviceListTo(const QString &path, const QString 
     if (kxTreeModel *tree = m_context.tree()) {
         for (const kxGroupData *group : tree->allGroups())
             list.groups << DeviceListGroup{group->name(), qint64(group->m_nId), qint64(group->m_nParentId)};
-        const QMap<quint64, kxChannelData *> channels = tree->channelMap();
+        const ChannelIndex &channels = tree->channelMap();
         for (const kxChannelData *channel : channels) {
             DeviceListChannel entry;
             entry.id = qint64(channel->m_nId);

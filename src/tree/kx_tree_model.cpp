@@ -340,6 +340,8 @@ void kxTreeModel::onChannelsLoaded()
     // Each block of rows is freed once its items are made: a site's rows and items are not all held at
     // once.
     const std::shared_ptr<GroupChannelRecordMap> rows = std::move(m_loadedChannels);
+    // The index takes the rows in ID order: room for all of them at once, none left over.
+    m_channelMap.reserve(m_channelMap.size() + rows->size());
     rows->consume([this](const KXGroupChannelRecord &row) {
         kxChannelData *old = m_channelMap.value(quint64(row.id));
         takeChannel(quint64(row.id));
@@ -350,6 +352,7 @@ void kxTreeModel::onChannelsLoaded()
     // The lists by device grew a channel at a time: they keep no room they will not use.
     for (QVector<kxChannelData *> &list : m_channelsByDevice)
         list.squeeze();
+    m_channelMap.squeeze();
 }
 
 kxGroupData *kxTreeModel::topGroup() const
@@ -385,11 +388,16 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
 {
     // Channels are found by group through one array sorted by group (in channel-ID order within a
     // group), not by scanning the map for every group: one block instead of a list per group.
-    const QMap<quint64, kxChannelData *> &source = fromStaging ? m_stagedChannels : m_channelMap;
     QVector<kxChannelData *> byGroup;
-    byGroup.reserve(source.size());
-    for (kxChannelData *channel : source)
-        byGroup << channel;
+    if (fromStaging) {
+        byGroup.reserve(m_stagedChannels.size());
+        for (kxChannelData *channel : qAsConst(m_stagedChannels))
+            byGroup << channel;
+    } else {
+        byGroup.reserve(m_channelMap.size());
+        for (kxChannelData *channel : m_channelMap)
+            byGroup << channel;
+    }
     const auto groupOrder = [](const kxChannelData *a, const kxChannelData *b) {
         return a->m_nGroupId != b->m_nGroupId ? a->m_nGroupId < b->m_nGroupId : a->m_nId < b->m_nId;
     };
@@ -620,9 +628,8 @@ void kxTreeModel::emitChanged(kxItemData *item)
 
 void kxTreeModel::putChannel(kxChannelData *channel)
 {
-    const auto present = m_channelMap.constFind(channel->m_nId);
-    if (present != m_channelMap.cend()) {
-        if (present.value() == channel)
+    if (const kxChannelData *present = m_channelMap.value(channel->m_nId)) {
+        if (present == channel)
             return;
         takeChannel(channel->m_nId);
     }
@@ -635,13 +642,10 @@ void kxTreeModel::putChannel(kxChannelData *channel)
 
 void kxTreeModel::takeChannel(quint64 id, const kxChannelData *only)
 {
-    auto it = m_channelMap.find(id);
-    if (it == m_channelMap.end() || (only && it.value() != only))
+    const kxChannelData *present = m_channelMap.value(id);
+    if (!present || (only && present != only))
         return;
-    kxChannelData *channel = it.value();
-    m_channelMap.erase(it);
-    if (!channel)
-        return;
+    kxChannelData *channel = m_channelMap.take(id);
     auto device = m_channelsByDevice.find(channel->m_nDevId);
     if (device == m_channelsByDevice.end())
         return;

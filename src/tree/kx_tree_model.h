@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/kx_group_table.h"
+#include "tree/channel_index.h"
 #include "tree/tree_checks.h"
 #include "tree/tree_editing.h"
 
@@ -125,7 +126,8 @@ public:
     // ---- lookups ----------------------------------------------------------------------------------
     kxChannelData *channelById(quint64 id) const { return m_channelMap.value(id); }
     kxGroupData *groupById(quint64 id) const { return m_groupMap.value(id); }
-    QMap<quint64, kxChannelData *> channelMap() const { return m_channelMap; }
+    // Every channel of the tree in ID order (the index itself: copy what a walk would change).
+    const ChannelIndex &channelMap() const { return m_channelMap; }
     QList<kxGroupData *> allGroups() const { return m_groupMap.values(); }
     // A device's channels in channel-ID order, through the index by device (no walk of the tree).
     QList<kxChannelData *> channelsOfDevice(quint64 deviceId) const;
@@ -319,7 +321,7 @@ private:
     QModelIndex m_hoverIndex;
     int m_lineMetrics[4] = {20, 20, 3, 2};
     QMap<quint64, kxGroupData *> m_groupMap;
-    QMap<quint64, kxChannelData *> m_channelMap;
+    ChannelIndex m_channelMap;
     // The channels of m_channelMap by device ID, each list in channel-ID order.
     QHash<quint64, QVector<kxChannelData *>> m_channelsByDevice;
     QMap<quint64, kxGroupData *> m_addTreeDevices;

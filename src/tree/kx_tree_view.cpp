@@ -163,7 +163,8 @@ void KxTreeView::addChildChannels(QObject *recvObj)
             present << static_cast<kxChannelData *>(child);
     }
     releasePending();
-    const QMap<quint64, kxChannelData *> channels = model->channelMap();
+    // A copy: the checks change as the walk goes.
+    const QList<kxChannelData *> channels = model->channelMap().values();
     qDebug() << "chNums = " << channels.size();
     for (kxChannelData *channel : channels) {
         const bool inGroup = std::any_of(present.cbegin(), present.cend(), [channel](const kxChannelData *c) {

@@ -237,7 +237,7 @@ void LocalRecOperatModel::loadChannels(const kxTreeModel *tree)
 {
     if (!tree)
         return;
-    const QMap<quint64, kxChannelData *> channels = tree->channelMap();
+    const ChannelIndex &channels = tree->channelMap();
     for (kxChannelData *channel : channels) {
         if (isLocalRecordChannel(channel))
             setStatus(channel, KXLocalRecordOperator::Added);
@@ -497,7 +497,7 @@ void LocalRecShowModel::loadChannels(const kxTreeModel *tree)
 {
     beginResetModel();
     if (tree) {
-        const QMap<quint64, kxChannelData *> channels = tree->channelMap();
+        const ChannelIndex &channels = tree->channelMap();
         for (kxChannelData *channel : channels) {
             if (isLocalRecordChannel(channel))
                 addChannel(channel);
