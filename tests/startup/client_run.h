@@ -19,6 +19,8 @@
 #include "devicemgmt/device_roster.h"
 #include "devicemgmt/widget_device_add.h"
 #include "devicemgmt/widget_device_table.h"
+#include "devicemgmt/widget_device_group.h"
+#include "devicemgmt/widget_group_add.h"
 #include "devicemgmt/widget_list_passphrase.h"
 #include "liveview/page/kx_preview.h"
 #include "liveview/page/saved_view_tree.h"
@@ -241,15 +243,21 @@ inline QWidget *showPageOfTab(MainWindow *window, const QString &name)
 // The live page of the window, brought to the front with a click on its tab.
 inline KXPreview *showLivePage(MainWindow *window)
 {
-    auto *page = qobject_cast<KXPreview *>(window->findPage(QStringLiteral("Mainview")));
-    if (!page)
-        return nullptr;
-    TitleBar *bar = window->titleBar();
-    for (int i = 0; i < bar->tabCount(); ++i) {
-        if (bar->tabData(i).value<QObject *>() == page)
-            userstest::click(bar->tabAt(i));
-    }
-    return QTest::qWaitFor([page] { return page->isVisible(); }, 10000) ? page : nullptr;
+    return qobject_cast<KXPreview *>(showPageOfTab(window, QStringLiteral("Mainview")));
+}
+
+// The groups tab's Add Group button pressed and its dialog answered with the name, as a person
+// adds a group under the tree's current row; false when no dialog asked.
+inline bool addGroupThroughDialog(widget_device_group *groups, const QString &name)
+{
+    bool asked = false;
+    userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
+        asked = true;
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
+        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
+    });
+    userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup"));
+    return asked;
 }
 
 inline DeviceIteminfo *deviceNamed(const QString &name)

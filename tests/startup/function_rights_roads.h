@@ -364,14 +364,7 @@ inline QString addAGroup(MainWindow *window, const QString &database, const QStr
     auto *tree = devicedialog::find<kxDevTreeView>(groups, "m_pTreeView");
     const QModelIndex top = tree->model()->index(0, 0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(top).center());
-    bool asked = false;
-    userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
-        asked = true;
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
-        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
-    });
-    userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup"));
-    if (!asked)
+    if (!roadtest::addGroupThroughDialog(groups, name))
         return QStringLiteral("the group's dialog did not open");
     if (!QTest::qWaitFor([&] { return storedTable(database, QStringLiteral("TGroup")).contains(name); },
                          10000))

@@ -110,6 +110,25 @@ bool fileTabOnScreen(Widget_Config_File *tab)
     return shownAsDrawn(tab->recordTypeList()) && shownAsDrawn(tab->soundMotionList());
 }
 
+// The File tab shown with a click, the record kinds and alarm sound rows read as a person sees
+// them, and the screen seen to show the tab; what failed, empty when all held.
+QString readFileTab(Widget_Config *settings, Widget_Config_File **shownTab, QStringList *kinds,
+                    QStringList *sounds)
+{
+    Widget_Config_File *tab = showFileTab(settings);
+    *shownTab = tab;
+    if (!tab)
+        return QStringLiteral("the File tab did not show");
+    QString open;
+    *kinds = kindsShown(tab->recordTypeList(), &open);
+    if (!open.isEmpty())
+        return open;
+    *sounds = soundRowsShown(tab);
+    if (!fileTabOnScreen(tab))
+        return QStringLiteral("the screen does not show the File tab");
+    return QString();
+}
+
 // The stored record kind as the settings file on the disk holds it, or -1 without one.
 int storedRecordKind()
 {
@@ -158,16 +177,12 @@ private slots:
                 auto *settings = openFromHome<Widget_Config>(window, 11);
                 if (!settings)
                     return QStringLiteral("the local settings did not open");
-                Widget_Config_File *tab = lffiletabroad::showFileTab(settings);
-                if (!tab)
-                    return QStringLiteral("the File tab did not show");
-                QString open;
-                shown = lffiletabroad::kindsShown(tab->recordTypeList(), &open);
-                if (!open.isEmpty())
-                    return open;
+                Widget_Config_File *tab = nullptr;
+                QStringList sounds;
+                const QString read = lffiletabroad::readFileTab(settings, &tab, &shown, &sounds);
+                if (!read.isEmpty())
+                    return read;
                 current = tab->recordTypeList()->currentIndex();
-                if (!lffiletabroad::fileTabOnScreen(tab))
-                    return QStringLiteral("the screen does not show the File tab");
                 if (company == QLatin1String("Solvane"))
                     userstest::saveShot(window, QStringLiteral("page-System_Config-1-lf-account.png"));
                 guard.step(QStringLiteral("Save"));
@@ -229,31 +244,28 @@ private slots:
         QString failure = QStringLiteral("the main window did not show");
         QStringList shown;
         QStringList soundsShown;
-        whenReady([] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
-                  [&] {
-                      MainWindow *window = MainWindow::firstMainWindow();
-                      failure = [&]() -> QString {
-                          guard.step(QStringLiteral("the File tab"));
-                          auto *settings = qobject_cast<Widget_Config *>(
-                              showPageOfTab(window, QStringLiteral("System_Config")));
-                          if (!settings)
-                              return QStringLiteral("the window offers no local settings");
-                          Widget_Config_File *tab = lffiletabroad::showFileTab(settings);
-                          if (!tab)
-                              return QStringLiteral("the File tab did not show");
-                          QString open;
-                          shown = lffiletabroad::kindsShown(tab->recordTypeList(), &open);
-                          soundsShown = lffiletabroad::soundRowsShown(tab);
-                          if (!lffiletabroad::fileTabOnScreen(tab))
-                              return QStringLiteral("the screen does not show the File tab");
-                          if (company == QLatin1String("Solvane") && address == QLatin1String("192.168.1.76"))
-                              userstest::saveShot(window,
-                                                  QStringLiteral("page-System_Config-1-lf-device-login.png"));
-                          return open;
-                      }();
-                      guard.step(QStringLiteral("quitting"));
-                      quitThroughTitleBar(window);
-                  });
+        whenReady(
+            [] { return MainWindow::firstMainWindow() && MainWindow::firstMainWindow()->isVisible(); },
+            [&] {
+                MainWindow *window = MainWindow::firstMainWindow();
+                failure = [&]() -> QString {
+                    guard.step(QStringLiteral("the File tab"));
+                    auto *settings =
+                        qobject_cast<Widget_Config *>(showPageOfTab(window, QStringLiteral("System_Config")));
+                    if (!settings)
+                        return QStringLiteral("the window offers no local settings");
+                    Widget_Config_File *tab = nullptr;
+                    const QString read = lffiletabroad::readFileTab(settings, &tab, &shown, &soundsShown);
+                    if (!read.isEmpty())
+                        return read;
+                    if (company == QLatin1String("Solvane") && address == QLatin1String("192.168.1.76"))
+                        userstest::saveShot(window,
+                                            QStringLiteral("page-System_Config-1-lf-device-login.png"));
+                    return QString();
+                }();
+                guard.step(QStringLiteral("quitting"));
+                quitThroughTitleBar(window);
+            });
         QCOMPARE(runClient(), 0);
         QVERIFY2(!guard.fired(), qPrintable(guard.report()));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -184,14 +184,8 @@ bool addGroup(widget_device_group *groups, kxDevTreeView *view, const QString &n
     };
     if (!top.isValid() || !QTest::qWaitFor(chosen, 10000))
         return false;
-    bool asked = false;
-    userstest::whenModal<Widget_Group_Add>([&](Widget_Group_Add *dialog) {
-        asked = true;
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinedit"), name);
-        userstest::click(devicedialog::find<QPushButton>(dialog, "m_btnAdd"));
-    });
-    userstest::click(devicedialog::find<QPushButton>(groups, "m_pAddGroup"));
-    return asked && QTest::qWaitFor([&] { return rowNamed(view->model(), name).isValid(); }, 10000);
+    return roadtest::addGroupThroughDialog(groups, name) &&
+           QTest::qWaitFor([&] { return rowNamed(view->model(), name).isValid(); }, 10000);
 }
 
 // The cell of the device table's name column showing that name.
