@@ -444,6 +444,14 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
         }
     }
     m_childGroupsByParent.clear();
+    // The attached channels go into the index in ID order, each after the last: in the order of the
+    // groups' names each would be put in the middle of the index and move all after it.
+    std::sort(m_channelsToIndex.begin(), m_channelsToIndex.end(),
+              [](const kxChannelData *a, const kxChannelData *b) { return a->m_nId < b->m_nId; });
+    for (kxChannelData *channel : qAsConst(m_channelsToIndex))
+        putChannel(channel);
+    m_channelsToIndex.clear();
+    m_channelsToIndex.squeeze();
     m_attaching = false;
     m_attachedInTree.clear();
 }
@@ -459,7 +467,7 @@ void kxTreeModel::attachChannels(kxGroupData *group, ChannelSpan first, ChannelS
             continue;
         insertItem(group, channel);
         if (fromStaging)
-            putChannel(channel);
+            m_channelsToIndex << channel;
     }
 }
 

@@ -317,6 +317,8 @@ private:
     // groups is then announced without a walk up the chain for every group.
     bool m_attaching = false;
     QSet<const kxItemData *> m_attachedInTree;
+    // The channels an attach of staged rows has placed, put into the index once all are placed.
+    QVector<kxChannelData *> m_channelsToIndex;
     QModelIndex m_dropTarget;
     QModelIndex m_hoverIndex;
     int m_lineMetrics[4] = {20, 20, 3, 2};
