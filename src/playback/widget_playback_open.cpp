@@ -30,7 +30,7 @@ void Widget_Playback::setTreeCheck(kxChannelData *channel, int state)
     if (!channel)
         return;
     if (m_ui.deviceLoginMode) {
-        channel->m_nPlaybackCheck = quint16(state);
+        channel->m_nPlaybackCheck = quint8(state);
         const int row = m_ui.loginChannels.indexOf(channel);
         if (row >= 0 && row < m_ui.channelBoxes.size())
             m_ui.channelBoxes.at(row)->setChecked(state == Qt::Checked);
@@ -243,6 +243,6 @@ void Widget_Playback::onLoginChannelBoxClicked(QCheckBox *box)
     kxChannelData *channel = m_ui.loginChannels.value(row);
     if (!channel)
         return;
-    channel->m_nPlaybackCheck = quint16(box->isChecked() ? Qt::Checked : Qt::Unchecked);
+    channel->m_nPlaybackCheck = quint8(box->isChecked() ? Qt::Checked : Qt::Unchecked);
     searchRecFilesByMonth(channel);
 }

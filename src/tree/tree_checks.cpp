@@ -206,7 +206,7 @@ bool TreeChecks::setData(const QModelIndex &index, const QVariant &value, int ro
         case kxTreeModel::PicturePlaybackCheckRole:
             return setPicturePlaybackCheck(item, v);
         case kxTreeModel::HeatMapCheckRole:
-            item->m_nHeatMapCheck = quint16(v);
+            item->m_nHeatMapCheck = quint8(v);
             if (auto *channel = qobject_cast<kxChannelData *>(item))
                 emit m_tree.updataHeatMap(channel, v != 0);
             m_tree.emitChanged(item);
@@ -242,7 +242,7 @@ bool TreeChecks::setPlaybackCheck(kxItemData *item, int value, int role)
             return false;
         }
     }
-    item->m_nPlaybackCheck = quint16(value);
+    item->m_nPlaybackCheck = quint8(value);
     if (channel) {
         if (value == Qt::Checked) {
             if (!m_tree.m_playbackSelection.contains(channel))
@@ -275,7 +275,7 @@ bool TreeChecks::setLocalPlaybackCheck(kxItemData *item, int value)
             emit m_tree.localPbMonthSearchReq(channel, false);
         }
     }
-    item->m_nLocalPlaybackCheck = quint16(value);
+    item->m_nLocalPlaybackCheck = quint8(value);
     m_tree.emitChanged(item);
     return true;
 }
@@ -286,7 +286,7 @@ bool TreeChecks::setPicturePlaybackCheck(kxItemData *item, int value)
     DeviceIteminfo *device = deviceOfChannel(channel);
     if (!device)
         return false;
-    item->m_nPicturePlaybackCheck = quint16(value);
+    item->m_nPicturePlaybackCheck = quint8(value);
     for (kxChannelData *other : qAsConst(m_tree.m_channelMap)) {
         if (other == channel)
             continue;

@@ -164,7 +164,7 @@ private slots:
         const QModelIndex row = treeRow(tree, channel);
         QVERIFY(row.isValid());
         tree->scrollTo(row);
-        channel->m_nPlaybackCheck = quint16(before);
+        channel->m_nPlaybackCheck = quint8(before);
         tree->viewport()->update();
         const QRect box = widgettest::checkIndicatorRect(tree, row);
         QVERIFY(!box.isEmpty());
