@@ -8,6 +8,7 @@
 #include "alarm_linkage_steps.h"
 #include "client_run.h"
 #include "device_dialog_widgets.h"
+#include "device_table_widgets.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "alarms/kx_channel_alarm.h"
@@ -29,12 +30,14 @@
 #include "shell/kx_homepage.h"
 #include "shell/page_registry.h"
 #include "tree/kx_dev_tree_view.h"
+#include "webconfig/kx_web_page.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QImage>
 #include <QListWidget>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSpinBox>
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
@@ -372,19 +375,100 @@ inline QString addAGroup(MainWindow *window, const QString &database, const QStr
     return QString();
 }
 
+// The device right's configuration road: on the device management page's device list the settings
+// button of the AI recorder's row clicked with the mouse; the recorder's remote configuration opens
+// (closed again with Escape once it shows).
+inline QString openDeviceSettings(MainWindow *window)
+{
+    auto *page = qobject_cast<KXEquipmentmanagement *>(window->findPage(QStringLiteral("Device_Management")));
+    if (!page || !page->isVisible())
+        page = qobject_cast<KXEquipmentmanagement *>(
+            pageFromTile(window, 6, QStringLiteral("Device_Management")));
+    if (!page)
+        return QStringLiteral("the device management page did not open from its tile");
+    QTabWidget *tabs = page->tabWidget();
+    const int tab = tabs->indexOf(page->addedDevicesPage());
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    QTableView *table = devicetable::tableView(page->addedDevicesPage());
+    if (!QTest::qWaitFor([table] { return table->isVisible(); }, 5000))
+        return QStringLiteral("the device list did not show");
+    const int row = devicetable::rowShowing(table, kFaceRecorder);
+    if (row < 0)
+        return QStringLiteral("the device list does not show the AI recorder");
+    clearNotice();
+    bool opened = false;
+    userstest::whenModal<kxWebPage>(
+        [&](kxWebPage *web) {
+            opened = web->isVisible();
+            QTest::keyClick(web->window(), Qt::Key_Escape);
+        },
+        60000);
+    devicetable::clickRowButton(table, row, 1);
+    if (!QTest::qWaitFor([&] { return opened || refusalShown(); }, 60000) || !opened)
+        return refusalShown() ? QStringLiteral("the recorder's settings button was refused")
+                              : QStringLiteral("the recorder's remote configuration did not open");
+    if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000))
+        return QStringLiteral("the recorder's remote configuration did not close");
+    return QString();
+}
+
+// The file length of the record plan of that name as stored, or -1, read on a connection of its own.
+inline int storedSwitchTime(const QString &database, const QString &plan)
+{
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        worker->runBatchNow();
+    const QString name = QUuid::createUuid().toString();
+    int minutes = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("SELECT switchFileTime FROM TLocalRecordStrategy WHERE Name = ?"));
+            query.addBindValue(plan);
+            if (query.exec() && query.next())
+                minutes = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return minutes;
+}
+
 // The record plans (with the device right): on the local recording page's strategy tab a plan
-// added and saved; it is stored.
+// added, its file length typed in and saved; the stored plan holds the typed length and no refusal
+// was shown. Adding a plan stores it already: only the typed length shows that Save stored.
 inline QString saveARecordPlan(MainWindow *window, const QString &database)
 {
     localrecordscheduleWidget *plans = recordPlans(window);
     if (!plans)
         return QStringLiteral("the local recording page's strategies did not open from its tile");
-    const QString before = storedTable(database, QStringLiteral("TLocalRecordStrategy"));
+    clearNotice();
     userstest::click(plans->addButton());
+    QListWidgetItem *added = plans->strategyList()->currentItem();
+    if (!added || refusalShown())
+        return QStringLiteral("the record plan was not added");
+    const QString plan = added->text();
+    if (!QTest::qWaitFor([&] { return storedSwitchTime(database, plan) >= 0; }, 10000))
+        return QStringLiteral("the added record plan is not stored");
+    QSpinBox *length = plans->switchTime();
+    const int typed = length->value() == 37 ? 38 : 37;
+    if (storedSwitchTime(database, plan) == typed)
+        return QStringLiteral("the added record plan already holds the file length to be typed");
+    length->setFocus();
+    length->selectAll();
+    QTest::keyClicks(length, QString::number(typed));
+    if (length->value() != typed)
+        return QStringLiteral("the file length typed reads %1").arg(length->value());
     userstest::click(plans->saveButton());
-    if (!QTest::qWaitFor(
-            [&] { return storedTable(database, QStringLiteral("TLocalRecordStrategy")) != before; }, 10000))
-        return QStringLiteral("the record plan was not stored");
+    QCoreApplication::processEvents();
+    if (refusalShown())
+        return QStringLiteral("the record plan's Save was refused");
+    if (!QTest::qWaitFor([&] { return storedSwitchTime(database, plan) == typed; }, 10000))
+        return QStringLiteral("the saved record plan holds the file length %1, not the typed %2")
+            .arg(storedSwitchTime(database, plan))
+            .arg(typed);
+    clearNotice();
     return QString();
 }
 
@@ -420,6 +504,7 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
         fail(addAMap(window, database, tag));
     } else if (feature == QLatin1String("device")) {
         fail(addAGroup(window, database, tag));
+        fail(openDeviceSettings(window));
         fail(saveARecordPlan(window, database));
     } else if (feature == QLatin1String("vehicle")) {
         if (!pageFromTile(window, 14, QStringLiteral("Car_ID")))
@@ -436,6 +521,10 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
             fail(QStringLiteral("the alarm sound switch shows a state that was not stored"));
     }
     if (feature != QLatin1String("device")) {
+        // The devices' settings buttons are on the device management page alone: it is closed at a
+        // switch to him and its tile hidden, so no road of his reaches them.
+        if (window->findPage(QStringLiteral("Device_Management")))
+            fail(QStringLiteral("the device management page, with the devices' settings buttons, is open"));
         localrecordscheduleWidget *plans = recordPlans(window);
         if (!plans)
             fail(QStringLiteral("the local recording page's strategies did not open from its tile"));
