@@ -27,7 +27,7 @@ moments=(
 # and these of other areas.
 areas="attendance|playback|playbackroad|localplayback|localrecord|logs|face|files|vendors|sdkwrapper_playback|kxnet|sim|alarms"
 roads="attendance_road|face_search_road|file_management_road|local_playback_road|local_playback_seek_road"
-roads+="|local_record_road"
+roads+="|face_strip_rights_road|local_record_road"
 roads+="|playback_sound_road|repeat_visitors_road|restart_channels_road"
 tests="^($areas)\.|^startup\.tst_($roads)\$|^widgets\.tst_(calendar|date_time_edit)\$"
 tests+="|^(users\.tst_small_pages|shell\.tst_window_parts|device\.tst_device_urgent_alarms)\$"

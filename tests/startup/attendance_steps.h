@@ -81,8 +81,9 @@ inline KXAttendance *searchedLastWeek(MainWindow *window, DeviceIteminfo *device
 }
 
 // The first person of the table clicked, and on his day time line his first appearance of the week
-// that ends with lastDay; whether there was one to click.
-inline bool clickFirstAppearance(KXAttendance *page, const QDate &lastDay)
+// that ends with lastDay, on `channel` when one is given (the channel number on the device: which
+// camera saw him on a day changes with the day); whether there was one to click.
+inline bool clickFirstAppearance(KXAttendance *page, const QDate &lastDay, int channel = -1)
 {
     QTableView *table = page->tableView();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
@@ -93,13 +94,14 @@ inline bool clickFirstAppearance(KXAttendance *page, const QDate &lastDay)
     KXAttendanceTimeLine *line = chart->timeLine();
     for (int back = 0; back < 7; ++back) {
         const QDate day = lastDay.addDays(-back);
-        const QList<KXAttendanceObj::HumanType> list = line->records(day);
-        if (list.isEmpty())
-            continue;
-        const QRect bar = line->markRect(day, list.first());
-        chart->scrollArea()->ensureVisible(0, bar.center().y());
-        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(bar.left() - 1, bar.top() + 5));
-        return true;
+        for (const KXAttendanceObj::HumanType &record : line->records(day)) {
+            if (channel >= 0 && record.channel != channel)
+                continue;
+            const QRect bar = line->markRect(day, record);
+            chart->scrollArea()->ensureVisible(0, bar.center().y());
+            QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(bar.left() - 1, bar.top() + 5));
+            return true;
+        }
     }
     return false;
 }

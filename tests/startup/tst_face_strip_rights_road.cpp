@@ -109,9 +109,9 @@ bool faceSearchHit(MainWindow *window, QString *notice, bool large)
 }
 
 // The attendance page's search of the recorder's last week and the first appearance of its first
-// person clicked; whether the page's small player then plays it where the screen shows it moving.
-// With `large`, its full-screen button then decides, whether the record window plays it moving (it
-// is closed again).
+// person on the user's channel clicked; whether the page's small player then plays it where the
+// screen shows it moving. With `large`, its full-screen button then decides, whether the record
+// window plays it moving (it is closed again).
 bool attendancePlayback(MainWindow *window, QString *notice, bool large)
 {
     KXAttendance *page =
@@ -120,7 +120,9 @@ bool attendancePlayback(MainWindow *window, QString *notice, bool large)
         return false;
     hideNotice();
     KXFacePlaybackWidget *player = page->player();
-    if (!attendancesteps::clickFirstAppearance(page, QDate::currentDate().addDays(-1))) {
+    kxChannelData *channel = firstFaceChannel();
+    if (!channel || !attendancesteps::clickFirstAppearance(page, QDate::currentDate().addDays(-1),
+                                                           int(channel->m_nChNo))) {
         *notice = QStringLiteral("no appearance");
         return false;
     }
