@@ -360,6 +360,12 @@ kxGroupData *kxTreeModel::topGroup() const
     return qobject_cast<kxGroupData *>(m_root->child(0));
 }
 
+bool kxTreeModel::isPlacedGroup(quint64 id) const
+{
+    const kxGroupData *group = m_groupMap.value(id);
+    return group && isAncestorOrSelf(m_root, group);
+}
+
 void kxTreeModel::rebuildTree()
 {
     auto it = m_groupMap.lowerBound(1);
@@ -431,6 +437,22 @@ void kxTreeModel::attachGroups(QMap<quint64, kxGroupData *> &map, bool fromStagi
     for (kxGroupData *group : qAsConst(topLevel)) {
         const auto channels = channelsOf(group->m_nId);
         attachChannels(group, channels.first, channels.second, fromStaging);
+    }
+    // Imported groups whose parent is a stored group other than the top group go in below it, by
+    // name as under the top group. (At a rebuild every group is in the map: a parent outside it is
+    // none.)
+    if (fromStaging) {
+        for (auto it = m_childGroupsByParent.cbegin(); it != m_childGroupsByParent.cend(); ++it) {
+            if (it.key() == 1 || map.contains(it.key()) || !isPlacedGroup(it.key()))
+                continue;
+            const QList<kxGroupData *> &children = it.value();
+            insertSortedItems(m_groupMap.value(it.key()),
+                              QList<kxItemData *>(children.cbegin(), children.cend()));
+            for (kxGroupData *child : children) {
+                const auto channels = channelsOf(child->m_nId);
+                attachChannels(child, channels.first, channels.second, fromStaging);
+            }
+        }
     }
     for (quint64 key : qAsConst(keys)) {
         kxGroupData *group = map.value(key);

@@ -118,6 +118,8 @@ public:
     void setRightsEditMode(bool disabled);
     kxGroupData *rootItem() const { return m_root; }
     kxGroupData *topGroup() const;
+    // The group of that ID is in the tree (the top group or below it).
+    bool isPlacedGroup(quint64 id) const;
     void refreshItem(kxItemData *item);
     // Announces the rows of the items shown, one range per parent (and the parent group, whose look
     // follows its channels).

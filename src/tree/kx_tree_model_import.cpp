@@ -13,6 +13,7 @@
 #include "users/kx_channel_right.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPointer>
 #include <QDebug>
 #include <QSqlError>
@@ -32,6 +33,9 @@ struct ImportState {
     QMap<qint64, QPair<qint64, qint64>> idMap;
     // Old device ID -> new device ID, for channels that sit in another group than their device's.
     QMap<qint64, qint64> deviceIds;
+    // The stored groups (the top group among them) that staged groups name as their parent: the new
+    // groups go in below them, those whose row is still there when the job runs.
+    QVector<qint64> storedParents;
 };
 
 namespace {
@@ -94,9 +98,15 @@ private:
     QString m_prepared;
 };
 
-// Stores the groups below the root, each once, parents before their children (depth first, in list
-// order among siblings). An explicit stack and an index by parent: a chain of tens of thousands of
-// nested groups costs one step per group and no deep recursion on the SQL thread.
+bool groupIsStored(qint64 id, kxDataBase *connection)
+{
+    return connection->exec(SqlStatement(QStringLiteral("SELECT 1 FROM TGroup WHERE ID = ?"), {id})) &&
+           connection->query().next();
+}
+
+// Stores the groups below the stored parents, each once, parents before their children (depth
+// first, in list order among siblings). An explicit stack and an index by parent: a chain of tens of
+// thousands of nested groups costs one step per group and no deep recursion on the SQL thread.
 void storeGroups(ImportState &state, kxDataBase *connection)
 {
     RowInserter inserter(connection);
@@ -109,7 +119,11 @@ void storeGroups(ImportState &state, kxDataBase *connection)
         qint64 newParent;
     };
     std::vector<Level> stack;
-    stack.push_back({byParent.value(1), 0, 1});
+    // The last pushed is stored first: the stored parents are taken in the order they were named.
+    for (auto parent = state.storedParents.crbegin(); parent != state.storedParents.crend(); ++parent) {
+        if (*parent == 1 || groupIsStored(*parent, connection))
+            stack.push_back({byParent.value(*parent), 0, *parent});
+    }
     while (!stack.empty()) {
         Level &level = stack.back();
         if (level.next >= level.children.size()) {
@@ -216,12 +230,20 @@ void kxTreeModel::commitStagedImport()
     if (m_import)
         return;
     auto state = std::make_shared<ImportState>();
+    QSet<quint64> parents;
     for (kxGroupData *group : qAsConst(m_stagedGroups)) {
         KXGroupRecord record;
         record.id = qint64(group->m_nId);
         record.name = group->name();
         record.parentId = qint64(group->m_nParentId);
         state->groups << record;
+        // A parent among the staged groups is a link of the file; any other one must be a group of
+        // the tree.
+        if (!m_stagedGroups.contains(group->m_nParentId) && !parents.contains(group->m_nParentId) &&
+            isPlacedGroup(group->m_nParentId)) {
+            parents.insert(group->m_nParentId);
+            state->storedParents << qint64(group->m_nParentId);
+        }
     }
     for (DeviceIteminfo *device : qAsConst(m_stagedDevices))
         state->devices << deviceRecordOf(device);

@@ -619,6 +619,75 @@ private slots:
         QCOMPARE(childNames(*m_model, findRow(*m_model, "Imported")), QString("imp0|imp1"));
     }
 
+    // An imported group may name a stored group other than the top group as its parent: it is stored
+    // and shown below that group, with its own imported groups and its channels, which the index
+    // finds. A parent that is neither stored nor imported keeps its group out.
+    void importedGroupsGoBelowTheirStoredParents()
+    {
+        loadSample();
+        QVERIFY(m_store->exec({"UPDATE sqlite_sequence SET seq = 9 WHERE name = 'TGroup'"}));
+        QAbstractItemModelTester tester(m_model.get(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // File ID, name, parent: 2 and 3 are the stored Lobby and Yard, 500 is imported, 99 is nothing.
+        const QList<GroupRow> groups{
+            {500, "Annex", 2}, {501, "Shed", 3}, {502, "Inner", 500}, {503, "Lost", 99}};
+        for (const GroupRow &row : groups) {
+            auto *group = new kxGroupData;
+            group->m_nId = quint64(row.id);
+            group->m_nParentId = quint64(row.parent);
+            group->setName(row.name);
+            m_model->stageImportGroup(group);
+        }
+        for (qint64 groupId : {500, 502, 503}) {
+            auto *device = new DeviceIteminfo(false);
+            device->ID = 70 + groupId;
+            device->Name = QString("Dev%1").arg(groupId);
+            device->GroupID = groupId;
+            m_model->stageImportDevice(device);
+            auto *channel = new kxChannelData;
+            channel->m_nId = quint64(900 + groupId);
+            channel->m_nGroupId = quint64(groupId);
+            channel->m_nChNo = 0;
+            channel->setName(QString("C%1").arg(groupId));
+            m_model->stageImportChannel(channel);
+        }
+        QSignalSpy done(m_model.get(), &kxTreeModel::importDBEnd);
+        m_model->commitStagedImport();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(m_store
+                     ->value("SELECT group_concat(Row, ',') FROM (SELECT Name || '<' || (SELECT Name FROM "
+                             "TGroup p WHERE p.ID = g.parentID) AS Row FROM TGroup g WHERE ID > 9 ORDER "
+                             "BY Name)")
+                     .toString(),
+                 QString("Annex<Lobby,Inner<Annex,Shed<Yard"));
+        QCOMPARE(m_store->value("SELECT group_concat(Name) FROM (SELECT Name FROM TDevice ORDER BY Name)")
+                     .toString(),
+                 QString("Dev500,Dev502"));
+        const QModelIndex lobby = findRow(*m_model, "Lobby");
+        QCOMPARE(childNames(*m_model, lobby), QString("Annex|Yard|L1|L2"));
+        const QModelIndex annex = findRow(*m_model, "Annex");
+        QCOMPARE(childNames(*m_model, annex), QString("Inner|C500"));
+        QCOMPARE(childNames(*m_model, findRow(*m_model, "Inner")), QString("C502"));
+        QCOMPARE(childNames(*m_model, findRow(*m_model, "Yard")), QString("Shed|Y1"));
+        QVERIFY(!findRow(*m_model, "Lost").isValid());
+        QVERIFY(!findRow(*m_model, "C503").isValid());
+        // The index holds the stored channels under their new IDs, each in its group.
+        const QString stored =
+            m_store->value("SELECT group_concat(ID || ':' || Name) FROM TGroupChannel WHERE ID > 31")
+                .toString();
+        const QStringList rows = stored.split(',');
+        QCOMPARE(rows.size(), 2);
+        for (const QString &row : rows) {
+            kxChannelData *channel = m_model->channelById(row.section(':', 0, 0).toULongLong());
+            QVERIFY2(channel, qPrintable(row));
+            QCOMPARE(channel->name(), row.section(':', 1));
+            QVERIFY(channel->parentItem());
+            QCOMPARE(channel->parentItem()->m_nId, channel->m_nGroupId);
+        }
+        QVERIFY(!m_model->groupById(503));
+        QTRY_COMPARE(m_hooks->imported, (QStringList{"Dev500", "Dev502"}));
+    }
+
     // Imported groups under the top group take the places they would take one by one (by name, after
     // groups of an equal name), and the views see one insertion per run of them between two groups,
     // not one per group.
