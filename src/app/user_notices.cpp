@@ -115,6 +115,7 @@ NoticeKind kindOf(Text::Id textId)
         Text::TheMapCouldNotBeSaved,
         Text::TheMobileStreamCouldNotBe,
         Text::TheMonthSearchCouldNotBe,
+        Text::TheNewChannelNamesOf1,
         Text::TheObjectCouldNotBeSaved,
         Text::TheOperationFailed,
         Text::ThePersonCouldNotBeAdded,

@@ -1,6 +1,7 @@
 #include "tree/tree_device_link.h"
 
 #include "alarms/kx_channel_alarm_config.h"
+#include "app/language_text_table.h"
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
 #include "database/kx_group_table.h"
@@ -12,6 +13,7 @@
 #include "tree/kx_tree_model.h"
 #include "tree/tree_services.h"
 #include "users/kx_channel_right.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QSqlQuery>
 
@@ -97,6 +99,52 @@ private:
     QPointer<DeviceIteminfo> m_device;
     QList<kxChannelData *> m_channels;
     std::shared_ptr<QList<KXGroupChannelRecord>> m_records;
+};
+
+// Waits for the answer of one batch of channel names a device reported. When the store refuses the
+// batch, none of it was written: the channels that still show the refused names take the stored ones
+// back, and the person is told.
+class PendingRename : public QObject {
+public:
+    struct Rename {
+        quint64 channelId;
+        QString stored;
+        QString reported;
+    };
+
+    PendingRename(TreeDeviceLink *link, kxTreeModel *model, const QString &deviceName,
+                  const QVector<Rename> &renames, const QList<KXGroupChannelRecord> &records)
+        : QObject(link), m_model(model), m_deviceName(deviceName), m_renames(renames)
+    {
+        kxgroupChTable().updateChannels(records, this);
+    }
+
+protected:
+    void customEvent(QEvent *event) override
+    {
+        auto *answer = dynamic_cast<QDataBaseEvent *>(event);
+        if (!answer || answer->op != QDataBaseEvent::Update)
+            return;
+        if (!answer->success && m_model) {
+            for (const Rename &rename : qAsConst(m_renames)) {
+                kxChannelData *channel = m_model->channelById(rename.channelId);
+                // A later rename (or a removal) took the channel on: that one decides.
+                if (!channel || channel->name() != rename.reported)
+                    continue;
+                channel->setName(rename.stored);
+                m_model->refreshItem(channel);
+            }
+            if (Model_MsgHelper *notices = m_model->notices())
+                notices->showNotice(textById(Text::TheNewChannelNamesOf1).arg(m_deviceName),
+                                    NoticeKind::Error);
+        }
+        deleteLater();
+    }
+
+private:
+    QPointer<kxTreeModel> m_model;
+    QString m_deviceName;
+    QVector<Rename> m_renames;
 };
 
 }  // namespace
@@ -200,6 +248,7 @@ void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
     m_model->pruneDeviceChannels(kept, quint64(device->ID), device->ChannelNum);
     m_model->fitAddChannelTree(device);
     QList<KXGroupChannelRecord> renamed;
+    QVector<PendingRename::Rename> renames;
     QList<kxChannelData *> added;
     for (DevChannelInfo &info : device->channels) {
         if (info.number < 0 || info.number >= device->ChannelNum)
@@ -227,13 +276,14 @@ void TreeDeviceLink::syncChannels(DeviceIteminfo *device)
         for (kxChannelData *channel : same) {
             if (info.name.isEmpty() || channel->name() == info.name)
                 continue;
+            renames << PendingRename::Rename{channel->m_nId, channel->name(), info.name};
             channel->setName(info.name);
             m_model->refreshItem(channel);
             renamed << channelRecord(channel);
         }
     }
     if (!renamed.isEmpty())
-        kxgroupChTable().updateChannels(renamed, nullptr);
+        new PendingRename(this, m_model, device->Name, renames, renamed);
     if (!added.isEmpty())
         new PendingChannels(this, m_model, device, added);
 }

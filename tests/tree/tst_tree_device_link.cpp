@@ -4,6 +4,7 @@
 #include "app/model_service_locator.h"
 #include "tree/dev_msg_distributor.h"
 #include "tree/tree_device_link.h"
+#include "widgets/model_msg_helper.h"
 
 #include <QDir>
 
@@ -62,6 +63,46 @@ private slots:
         QCOMPARE(m_store->value("SELECT Name FROM TGroupChannel WHERE ID = 21").toString(), base + "1_Dev7");
         QTRY_COMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 1").toInt(), 2);
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TChannelRight WHERE UserID = 2").toInt(), 0);
+    }
+
+    // The names a device reports are stored in one batch. When the store refuses it, the tree shows
+    // the stored name again and the person is told; when the store takes it, nobody is.
+    void refusedRenamesLeaveTheStoredNames_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("stored") << false;
+        QTest::newRow("refused") << true;
+    }
+    void refusedRenamesLeaveTheStoredNames()
+    {
+        QFETCH(bool, refused);
+        if (refused)
+            QVERIFY(
+                m_store->exec({"CREATE TRIGGER RefuseRename BEFORE UPDATE ON TGroupChannel BEGIN SELECT "
+                               "RAISE(ABORT, 'refused'); END"}));
+        Model_MsgHelper notices;
+        m_model->setNotices(&notices);
+        DeviceIteminfo *device = m_hooks->addDevice(7, "Dev7", 2);
+        TreeDeviceLink link(m_model.get());
+        link.attach(device);
+        device->rebuildChannels(1, 1);
+        const QString reported = storetest::t(1161) + "1_Dev7";
+        QCOMPARE(device->channels.list().value(0).name, reported);
+        QCOMPARE(m_model->channelById(21)->name(), reported);
+        const QString stored = refused ? QStringLiteral("old") : reported;
+        m_store->flush();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(m_store->value("SELECT Name FROM TGroupChannel WHERE ID = 21").toString(), stored);
+        QTRY_COMPARE(m_model->channelById(21)->name(), stored);
+        QCOMPARE(childNames(*m_model, findRow(*m_model, "Dev7")), stored);
+        if (refused) {
+            QTRY_VERIFY(notices.popup() && notices.popup()->isVisible());
+            QCOMPARE(notices.popup()->contentText(), storetest::t(9977));
+            QCOMPARE(notices.popup()->noticeKind(), NoticeKind::Error);
+        } else {
+            QVERIFY(!notices.popup() || !notices.popup()->isVisible());
+        }
+        m_model->setNotices(nullptr);
     }
 
     // A login with the same channel numbering keeps the stored name ("old", a rename or a device's
