@@ -28,36 +28,29 @@ bool storedCredential(const QString &plain, QString &stored)
     return !stored.isEmpty();
 }
 
-QString idList(const QList<qint64> &ids, QVariantList &values)
+// Deletes the rows whose column holds one of the IDs, a slice of IDs per statement, on the connection;
+// true when every slice was deleted (and when there was nothing to delete). A slice that fails does not
+// stop the others: what can go, goes, as with the caller's other tables.
+bool deleteWhereIn(kxDataBase &connection, const QString &table, const QString &column,
+                   const QList<qint64> &ids)
 {
-    QStringList marks;
-    for (qint64 id : ids) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    return marks.join(',');
+    return forEachIdSlice(ids, [&](const QString &marks, const QVariantList &values) {
+        return connection.exec(SqlStatement(
+            QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(table, column, marks), values));
+    });
 }
 
 // Deletes rows of a table by ID on the connection; true when there was nothing to delete.
 bool deleteRows(kxDataBase &connection, const QString &table, const QList<qint64> &ids)
 {
-    if (ids.isEmpty())
-        return true;
-    QVariantList values;
-    const QString marks = idList(ids, values);
-    return connection.exec(
-        SqlStatement(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks), values));
+    return deleteWhereIn(connection, table, QStringLiteral("ID"), ids);
 }
 
 // Deletes the users' rights rows of the channels on the connection; true when there were none.
 bool deleteChannelRights(kxDataBase &connection, const QList<qint64> &channelIds)
 {
-    if (channelIds.isEmpty())
-        return true;
-    QVariantList values;
-    const QString marks = idList(channelIds, values);
-    return connection.exec(SqlStatement(
-        QStringLiteral("DELETE FROM TChannelRight WHERE GroupChannelID IN (%1)").arg(marks), values));
+    return deleteWhereIn(connection, QStringLiteral("TChannelRight"), QStringLiteral("GroupChannelID"),
+                         channelIds);
 }
 
 // One device of addDevices inside its own savepoint: all of it is stored, or none of it.

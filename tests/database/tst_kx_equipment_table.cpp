@@ -291,6 +291,66 @@ private slots:
         QCOMPARE(m_store->value("SELECT COUNT(*) FROM TGroup WHERE ID <> 1").toInt(), 0);
     }
 
+    // A delete of a site's devices names more rows than SQLite binds values to one statement (999 in
+    // older releases, 32766 in newer ones): every row named goes, the others stay, and success is
+    // reported.
+    void deleteOfManyRowsGoesBeyondTheValueLimit_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("limit");  // bound values per statement; 0: the library's own
+        QTest::newRow("older limit") << 1500 << 999;
+        QTest::newRow("newer limit") << 33000 << 0;
+    }
+    void deleteOfManyRowsGoesBeyondTheValueLimit()
+    {
+        QFETCH(int, count);
+        QFETCH(int, limit);
+        const QString rows =
+            QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
+                .arg(count);
+        QVERIFY(
+            m_store->exec({rows + "INSERT INTO TGroup(ID, Name) SELECT 10 + i, 'g' FROM n",
+                           rows + "INSERT INTO TDevice(ID, Name) SELECT 10 + i, 'd' FROM n",
+                           rows + "INSERT INTO TGroupChannel(ID, Name) SELECT 10 + i, 'c' FROM n",
+                           rows + "INSERT INTO TChannelRight(UserID, GroupChannelID) SELECT 1, 10 + i FROM n",
+                           "INSERT INTO TGroup(ID, Name) VALUES(5, 'kept')",
+                           "INSERT INTO TDevice(ID, Name) VALUES(5, 'kept')",
+                           "INSERT INTO TGroupChannel(ID, Name) VALUES(5, 'kept')",
+                           "INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(1, 5)"}));
+        const auto setLimit = [](int values) {
+            DataBaseWrap::instance()->sendCallback([values](QSqlQuery *, bool) {
+                kxDataBase *db = kxDataBase::current();
+                if (sqlite3 *connection = db ? db->sqliteConnection() : nullptr)
+                    sqlite3_limit(connection, SQLITE_LIMIT_VARIABLE_NUMBER, values);
+            });
+        };
+        int before = 0;
+        if (limit > 0) {
+            DataBaseWrap::instance()->sendCallback([&before](QSqlQuery *, bool) {
+                kxDataBase *db = kxDataBase::current();
+                if (sqlite3 *connection = db ? db->sqliteConnection() : nullptr)
+                    before = sqlite3_limit(connection, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
+            });
+            QVERIFY(before > 0);
+            setLimit(limit);
+        }
+        QList<qint64> ids;
+        for (int i = 1; i <= count; ++i)
+            ids << 10 + i;
+        storetest::EventSink sink;
+        KXEquipmentTable().deleteDevices(ids, ids, ids, &sink);
+        QVERIFY(sink.waitResults());
+        if (limit > 0)
+            setLimit(before);
+        QCOMPARE(sink.results.first().op, 2);
+        QVERIFY(sink.results.first().success);
+        for (const char *table : {"TGroup WHERE ID <> 1", "TDevice", "TGroupChannel"})
+            QCOMPARE(m_store->value(QString("SELECT group_concat(Name) FROM ") + table).toString(),
+                     QString("kept"));
+        QCOMPARE(m_store->value("SELECT group_concat(GroupChannelID) FROM TChannelRight").toString(),
+                 QString("5"));
+    }
+
     void deleteOneRunsQueuedStatementsFirst()
     {
         const qint64 id = storeOne(device("One"));
