@@ -163,8 +163,8 @@ void KxTreeView::addChildChannels(QObject *recvObj)
             present << static_cast<kxChannelData *>(child);
     }
     releasePending();
-    // A copy: the checks change as the walk goes.
-    const QList<kxChannelData *> channels = model->channelMap().values();
+    // The walk reads the index in place: clearing a channel's tick changes the channel, not the index.
+    const ChannelIndex &channels = model->channelMap();
     qDebug() << "chNums = " << channels.size();
     for (kxChannelData *channel : channels) {
         const bool inGroup = std::any_of(present.cbegin(), present.cend(), [channel](const kxChannelData *c) {

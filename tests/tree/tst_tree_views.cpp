@@ -135,6 +135,44 @@ private slots:
         QTRY_VERIFY(view->header()->sectionSize(0) > view->fontMetrics().horizontalAdvance(QString(50, 'W')));
     }
 
+    // The channel add dialog's add: every ticked channel that the chosen group does not hold yet
+    // (by device and channel number) gets a new row there, named after its number and device, and
+    // every tick is cleared, the ticks of channels the group holds too.
+    void tickedChannelsAreAddedToTheChosenGroup()
+    {
+        maxPlaybackChannels() = 16;
+        KxTreeView view;
+        view.setModel(m_proxy.get());
+        view.setProxyModel(m_proxy.get());
+        for (quint64 id : {21, 31})
+            QVERIFY(m_model->setData(m_model->indexOf(m_model->channelById(id)), int(Qt::Checked),
+                                     kxTreeModel::PlaybackCheckRole));
+        m_model->channelById(21)->m_strDevName = QStringLiteral("Dev7");
+        view.setCurrentIndex(proxyRow("Yard"));
+        storetest::EventSink sink;
+        QSignalSpy waiting(&view, &KxTreeView::StartWaitForDialg);
+        view.addChildChannels(&sink);
+        QCOMPARE(waiting.size(), 1);
+        QVERIFY(sink.waitResults());
+        QVERIFY(sink.results.first().success);
+        const QList<kxChannelData *> added = view.pendingChannels();
+        QCOMPARE(added.size(), 1);
+        QCOMPARE(added.first()->m_nDevId, quint64(7));
+        QCOMPARE(added.first()->m_nChNo, qint64(0));
+        QCOMPARE(added.first()->m_nGroupId, quint64(3));
+        QCOMPARE(added.first()->name(), storetest::t(1162) + "1_Dev7");
+        QVERIFY(added.first()->m_nId > 31);
+        QCOMPARE(m_store
+                     ->value(QString("SELECT GroupID || ':' || DeviceID || ':' || NO || ':' || Name FROM "
+                                     "TGroupChannel WHERE ID = %1")
+                                 .arg(added.first()->m_nId))
+                     .toString(),
+                 QString("3:7:0:%1").arg(added.first()->name()));
+        for (quint64 id : {21, 22, 31})
+            QCOMPARE(int(m_model->channelById(id)->m_nPlaybackCheck), 0);
+        QVERIFY(m_model->playbackSelection().isEmpty());
+    }
+
     void channelDragCarriesIds()
     {
         KxTreeView view;
