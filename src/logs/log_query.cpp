@@ -14,12 +14,15 @@
 
 namespace {
 
-QString placeholders(int count)
+// The IDs as one JSON array, bound as one value and read back by json_each: a search over a site's
+// channels names more IDs than SQLite binds values to one statement (999 before 3.32, 32766 since).
+QString jsonIdArray(const QList<qint64> &ids)
 {
-    QStringList marks;
-    for (int i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(',');
+    QStringList numbers;
+    numbers.reserve(ids.size());
+    for (qint64 id : ids)
+        numbers << QString::number(id);
+    return QLatin1Char('[') + numbers.join(QLatin1Char(',')) + QLatin1Char(']');
 }
 
 }  // namespace
@@ -59,14 +62,15 @@ SqlStatement LogConditions::statement(const QString &select) const
 ChannelFilter::ChannelFilter(const QList<LogChannel> &channels)
 {
     std::set<qint64> groups;
+    QList<qint64> channelIds;
     for (const LogChannel &channel : channels) {
-        channelValues << channel.id;
+        channelIds << channel.id;
         groups.insert(channel.groupId);
     }
-    for (qint64 group : groups)
-        groupValues << group;
-    channelPart = QStringLiteral("GroupChannelID IN(%1)").arg(placeholders(channelValues.size()));
-    groupPart = QStringLiteral("GroupID IN(%1)").arg(placeholders(groupValues.size()));
+    channelValues << jsonIdArray(channelIds);
+    groupValues << jsonIdArray(QList<qint64>(groups.cbegin(), groups.cend()));
+    channelPart = QStringLiteral("GroupChannelID IN (SELECT value FROM json_each(?))");
+    groupPart = QStringLiteral("GroupID IN (SELECT value FROM json_each(?))");
 }
 
 QString LogNameCache::name(const QString &table, qint64 id)

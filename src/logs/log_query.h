@@ -42,8 +42,9 @@ private:
     QVariantList m_values;
 };
 
-// The channel filter of the alarm and operation searches: "GroupChannelID IN(...)" with the channel
-// IDs in list order, and "GroupID IN(...)" with the distinct group IDs ascending.
+// The channel filter of the alarm and operation searches: the rows of the chosen channels, and the
+// rows of their groups (distinct, ascending). Each list is one bound value, a JSON array that the
+// statement reads with json_each, however many channels a site's search names.
 struct ChannelFilter {
     QString channelPart;
     QVariantList channelValues;

@@ -372,21 +372,30 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("type");
         QTest::addColumn<QStringList>("comments");
+        // Further chosen channels (each of a group of its own) that no row names: a site's search
+        // binds more values than SQLite takes in one statement (999 in older releases, 32766 now).
+        QTest::addColumn<int>("padding");
         QTest::newRow("operation: all types, channels or groups")
-            << 1 << 13 << QStringList{"ch9", "ch5", "group7", "group3", "group7r"};
-        QTest::newRow("operation: channels only") << 1 << 3 << QStringList{"ch9", "ch5"};
-        QTest::newRow("operation: remote setting by group") << 1 << 4 << QStringList{"group7r"};
-        QTest::newRow("operation: device rows ignore channels") << 1 << 1 << QStringList{"group7", "other"};
+            << 1 << 13 << QStringList{"ch9", "ch5", "group7", "group3", "group7r"} << 0;
+        QTest::newRow("operation: channels only") << 1 << 3 << QStringList{"ch9", "ch5"} << 0;
+        QTest::newRow("operation: remote setting by group") << 1 << 4 << QStringList{"group7r"} << 0;
+        QTest::newRow("operation: device rows ignore channels")
+            << 1 << 1 << QStringList{"group7", "other"} << 0;
         QTest::newRow("alarm: all types")
-            << 0 << 20 << QStringList{"ch9", "ch5", "group7", "group3", "group7r"};
-        QTest::newRow("alarm: device alarm by group") << 0 << 16 << QStringList{"group3"};
-        QTest::newRow("alarm: channel type") << 0 << 3 << QStringList{"ch9", "ch5"};
+            << 0 << 20 << QStringList{"ch9", "ch5", "group7", "group3", "group7r"} << 0;
+        QTest::newRow("alarm: device alarm by group") << 0 << 16 << QStringList{"group3"} << 0;
+        QTest::newRow("alarm: channel type") << 0 << 3 << QStringList{"ch9", "ch5"} << 0;
+        QTest::newRow("operation: all types of a site's channels")
+            << 1 << 13 << QStringList{"ch9", "ch5", "group7", "group3", "group7r"} << 33000;
+        QTest::newRow("alarm: all types of a site's channels")
+            << 0 << 20 << QStringList{"ch9", "ch5", "group7", "group3", "group7r"} << 33000;
     }
     void channelFilters()
     {
         QFETCH(int, kind);
         QFETCH(int, type);
         QFETCH(QStringList, comments);
+        QFETCH(int, padding);
         const QString table = kind == 1 ? "TOperationLog" : "TAlarmLog";
         auto row = [&](int group, int channel, int logType, const QString &comment, int day) {
             return QStringLiteral(
@@ -405,7 +414,9 @@ private slots:
                                row(3, -1, kind == 1 ? 2 : 16, "group3", 8), row(7, -1, 4, "group7r", 7),
                                row(8, 12, channelType, "otherch", 6),
                                row(8, -1, kind == 1 ? 1 : 17, "other", 5)}));
-        const QList<LogChannel> channels{{5, 7, 1, ""}, {9, 3, 2, ""}, {11, 7, 1, ""}};
+        QList<LogChannel> channels{{5, 7, 1, ""}, {9, 3, 2, ""}, {11, 7, 1, ""}};
+        for (int i = 0; i < padding; ++i)
+            channels << LogChannel{1000 + i, 100000 + i, 3, ""};
         LogSink sink;
         if (kind == 1)
             KXOperationLogTable().queryLogs(nullptr, channels, type, kBegin, kEnd, &sink, m_admin.get());
