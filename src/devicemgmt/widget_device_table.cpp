@@ -336,9 +336,9 @@ void widget_device_table::ModifyInfo(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_roster || !m_roster->deviceAt(row))
+    DeviceIteminfo *item = deviceOfRow(row);
+    if (!item)
         return;
-    DeviceIteminfo *item = m_model->deviceAt(row);
     item->stopDevLockTimedown();
     // The dialog edits the item in place; these are the values to go back to when they are not stored.
     const KXDeviceRecord before = deviceRecord(*item);
@@ -418,9 +418,9 @@ void widget_device_table::deleteInfo(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_roster || !m_roster->deviceAt(row))
+    QPointer<DeviceIteminfo> item = deviceOfRow(row);
+    if (!item)
         return;
-    QPointer<DeviceIteminfo> item = m_model->deviceAt(row);
     const bool inUse = item->isInUse();
     if (!confirm(inUse ? Text::TheDeviceIsInUseDelete : Text::DeleteTheSelectedDeviceS) || !item)
         return;
@@ -509,19 +509,26 @@ int &widget_device_table::deleteRetryLimitMs()
     return limit;
 }
 
+// The device of the row the person pressed, as the table shows it (rows follow the table's sort),
+// or null: each row button checks and acts on this one device.
+DeviceIteminfo *widget_device_table::deviceOfRow(int row) const
+{
+    return m_roster && m_model ? m_model->deviceAt(row) : nullptr;
+}
+
 void widget_device_table::RemoteSetting(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_roster || !m_roster->deviceAt(row))
+    DeviceIteminfo *item = deviceOfRow(row);
+    if (!item)
         return;
     LogDevice device;
-    device.id = m_model->deviceAt(row)->ID;
-    device.groupId = m_model->deviceAt(row)->GroupID;
-    device.name = m_model->deviceAt(row)->Name;
+    device.id = item->ID;
+    device.groupId = item->GroupID;
+    device.name = item->Name;
     m_context.log().logRemoteSetting(device);
     // ONVIF cameras have no configuration web page of their own: they get the native dialog.
-    DeviceIteminfo *item = m_model->deviceAt(row);
     if (item->FactoryType == DeviceKind::Onvif)
         openRemoteParameterSetting(item, m_context.notices());
     else
@@ -530,10 +537,11 @@ void widget_device_table::RemoteSetting(int row)
 
 void widget_device_table::getP2PID(int row)
 {
-    if (!m_roster || !m_roster->deviceAt(row))
+    DeviceIteminfo *item = deviceOfRow(row);
+    if (!item)
         return;
     auto *body = new Widget_QBarcode;
-    body->setText(m_model->deviceAt(row)->P2PID);
+    body->setText(item->P2PID);
     Dialog_Base frame(body, textById(Text::P2PIDQRCode));
     frame.setWindowModality(Qt::ApplicationModal);
     frame.show();
@@ -544,9 +552,9 @@ void widget_device_table::upgradeDevSlot(int row)
 {
     if (!userrights::check(userrights::Feature::Devices))
         return;
-    if (!m_roster || !m_roster->deviceAt(row))
+    DeviceIteminfo *item = deviceOfRow(row);
+    if (!item)
         return;
-    DeviceIteminfo *item = m_model->deviceAt(row);
     if (!item->runPendingUpgrade())
         item->startFtpUpgrade();
 }

@@ -90,6 +90,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    DeviceIteminfo *deviceOfRow(int row) const;
     struct Staged {
         QPointer<DeviceIteminfo> item;
     };

@@ -535,6 +535,48 @@ private slots:
         QCOMPARE(KXEquipmentDelegate::statusText(index), textById(Text::Connecting));
     }
 
+    // The settings button of a row opens the configuration of the device that row shows, whatever
+    // order the person sorted the table in.
+    void settingsButtonOpensTheDeviceOfItsRow_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("by name") << int(KXEquipmentModel::NameColumn) << 0;
+        QTest::newRow("by address") << int(KXEquipmentModel::AddressColumn) << 1;
+        QTest::newRow("by address, descending") << int(KXEquipmentModel::AddressColumn) << 2;
+    }
+    void settingsButtonOpensTheDeviceOfItsRow()
+    {
+        QFETCH(int, column);
+        QFETCH(int, clicks);
+        QVERIFY(m_devices->load({"'Alpha', '10.0.0.3', 9000, 1, '', '', ''",
+                                 "'Bravo', '10.0.0.1', 9000, 1, '', '', ''",
+                                 "'Charlie', '10.0.0.2', 9000, 1, '', '', ''"}));
+        for (DeviceIteminfo *item : roster().devices())
+            item->loggedIn = true;
+        QHeaderView *header = devicetable::header(m_page.get());
+        for (int i = 0; i < clicks; ++i) {
+            const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            header->height() / 2);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        }
+        QStringList shown;
+        QTableView *table = devicetable::tableView(m_page.get());
+        for (int row = 0; row < model().rowCount(); ++row)
+            shown << model().index(row, KXEquipmentModel::NameColumn).data().toString();
+        const QStringList byAddress{"Bravo", "Charlie", "Alpha"};
+        const QStringList wantedOrder = clicks == 0   ? QStringList{"Alpha", "Bravo", "Charlie"}
+                                        : clicks == 1 ? byAddress
+                                                      : QStringList{"Alpha", "Charlie", "Bravo"};
+        QCOMPARE(shown, wantedOrder);
+        QStringList opened;
+        roster().setWebConfigOpener([&opened](DeviceIteminfo *item) { opened << item->Name; });
+        for (int row = 0; row < model().rowCount(); ++row)
+            devicetable::clickRowButton(table, row, 1);
+        roster().setWebConfigOpener(nullptr);
+        QCOMPARE(opened, shown);
+    }
+
     void qrCodeGrowsWithTheIdentifier_data()
     {
         QTest::addColumn<QString>("id");
