@@ -211,6 +211,11 @@ bool kxWebPage::deviceUsable() const
     return m_item && m_item->loginState == DeviceIteminfo::Success && m_item->device();
 }
 
+DeviceIteminfo *kxWebPage::device() const
+{
+    return m_item;
+}
+
 void kxWebPage::setDevice(DeviceIteminfo *item)
 {
     if (!item || item == m_item)

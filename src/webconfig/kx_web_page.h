@@ -40,6 +40,8 @@ public:
     ~kxWebPage() override;
 
     void setDevice(DeviceIteminfo *item);
+    // The device whose configuration the page shows, or null.
+    DeviceIteminfo *device() const;
     // Opens the entry page once and waits (in a waiting dialog) for the login answer or the
     // login time-out. kind: the device kind whose library the relay's status and command requests
     // go through (the bound device's own).

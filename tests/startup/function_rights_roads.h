@@ -9,6 +9,7 @@
 #include "client_run.h"
 #include "device_dialog_widgets.h"
 #include "device_table_widgets.h"
+#include "web_page_steps.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "alarms/kx_channel_alarm.h"
@@ -25,16 +26,25 @@
 #include "face/library/kx_face_config_add_face_dialog.h"
 #include "face/library/kx_face_config_model.h"
 #include "face/requests/face_operate_obj.h"
+#include "liveview/page/kx_preview.h"
+#include "liveview/panes/preview_video_setting.h"
+#include "liveview/panes/video_grid.h"
+#include "liveview/panes/video_pane_frame.h"
 #include "localrecord/settings/local_record_pages.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "shell/kx_homepage.h"
 #include "shell/page_registry.h"
 #include "tree/kx_dev_tree_view.h"
 #include "webconfig/kx_web_page.h"
+#include "widgets/kx_widget_action.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QImage>
+#include <QGroupBox>
 #include <QListWidget>
+#include <QMenu>
+#include <QSlider>
+#include <QTabBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSpinBox>
@@ -375,9 +385,75 @@ inline QString addAGroup(MainWindow *window, const QString &database, const QStr
     return QString();
 }
 
+// The sensitivity of the first channel's face detection on the web page open, or -1 when the page
+// does not show it.
+inline int shownFaceSensitivity(kxWebPage *web)
+{
+    return webpagesteps::runJs(web, QStringLiteral("(function () { var e = document.getElementById("
+                                                   "'f_Sensitive'); return e ? Number(e.value) : -1; })()"))
+        .toInt();
+}
+
+// How many times the world's AI recorder was given its face detection settings (page 706).
+inline int faceDetectionSets()
+{
+    int sets = 0;
+    for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal(QStringLiteral("param set")))
+        if (e.device == kWorldFaceRecorder && e.detail.value(QStringLiteral("page")).toInt() == 706)
+            ++sets;
+    return sets;
+}
+
+// On the remote configuration (the device's web page) open and logged in: the face detection page
+// chosen in its menu, its sensitivity typed anew and saved, then the page read again from the
+// device with its Refresh button. What went wrong, or empty.
+inline QString saveFaceSensitivity(kxWebPage *web)
+{
+    using webpagesteps::runJs;
+    using webpagesteps::waitJs;
+    if (!QTest::qWaitFor([web] { return web->isPageLoaded() && web->isWebLoggedIn(); }, 60000) ||
+        !waitJs(web, QStringLiteral("!!(window.KXApp && KXApp.loggedIn)")))
+        return QStringLiteral("the recorder's web page did not log in");
+    const QString shownName = runJs(web, QStringLiteral("KX.device.DeviceName")).toString();
+    if (shownName != kFaceRecorder)
+        return QStringLiteral("the remote configuration shows the device ") + shownName;
+    const QString ready = QStringLiteral(
+        "KXApp.current && KXApp.current.id === 'face' &&"
+        " !!document.getElementById('f_Sensitive') &&"
+        " !!document.getElementById('btnSave')");
+    runJs(web, QStringLiteral("document.querySelector('#nav a[data-page=\"face\"]').click(); true"));
+    if (!waitJs(web, ready))
+        return QStringLiteral("the recorder's face detection page did not open from its menu");
+    const int was = shownFaceSensitivity(web);
+    const int typed = was == 70 ? 71 : 70;
+    const int setsBefore = faceDetectionSets();
+    runJs(web, QStringLiteral("(function () { var e = document.getElementById('f_Sensitive'); e.focus();"
+                              " e.value = '%1'; e.dispatchEvent(new Event('input'));"
+                              " e.dispatchEvent(new Event('change')); return true; })()")
+                   .arg(typed));
+    runJs(web, QStringLiteral("document.getElementById('btnSave').click(); true"));
+    if (!waitJs(web, QStringLiteral("document.getElementById('saveMsg').textContent === 'Saved.'"))) {
+        return QStringLiteral("the face detection's save says \"%1\"")
+            .arg(runJs(web, QStringLiteral("document.getElementById('saveMsg').textContent")).toString());
+    }
+    if (faceDetectionSets() != setsBefore + 1)
+        return QStringLiteral("the recorder was not given its face detection settings once");
+    // Read again from the recorder: the page shows what it holds now.
+    runJs(web, QStringLiteral("document.getElementById('f_Sensitive').value = ''; "
+                              "document.getElementById('btnRefresh').click(); true"));
+    if (!waitJs(web, ready + QStringLiteral(" && document.getElementById('f_Sensitive').value !== ''")))
+        return QStringLiteral("the face detection page did not come back from the recorder");
+    const int held = shownFaceSensitivity(web);
+    return held == typed ? QString()
+                         : QStringLiteral("the recorder holds the sensitivity %1, not the typed %2")
+                               .arg(held)
+                               .arg(typed);
+}
+
 // The device right's configuration road: on the device management page's device list the settings
-// button of the AI recorder's row clicked with the mouse; the recorder's remote configuration opens
-// (closed again with Escape once it shows).
+// button of the AI recorder's row clicked with the mouse; the remote configuration that opens is the
+// recorder's (its web page), and a face detection setting changed and saved on it is what the
+// recorder holds afterwards (closed again with Escape).
 inline QString openDeviceSettings(MainWindow *window)
 {
     auto *page = qobject_cast<KXEquipmentmanagement *>(window->findPage(QStringLiteral("Device_Management")));
@@ -397,19 +473,155 @@ inline QString openDeviceSettings(MainWindow *window)
         return QStringLiteral("the device list does not show the AI recorder");
     clearNotice();
     bool opened = false;
+    QString failure;
     userstest::whenModal<kxWebPage>(
         [&](kxWebPage *web) {
             opened = web->isVisible();
+            if (web->device() != roadtest::deviceNamed(kFaceRecorder))
+                failure = QStringLiteral("the remote configuration opened is not the AI recorder's but ") +
+                          (web->device() ? web->device()->Name : QStringLiteral("no device's"));
+            else
+                failure = saveFaceSensitivity(web);
             QTest::keyClick(web->window(), Qt::Key_Escape);
         },
-        60000);
+        120000);
     devicetable::clickRowButton(table, row, 1);
     if (!QTest::qWaitFor([&] { return opened || refusalShown(); }, 60000) || !opened)
         return refusalShown() ? QStringLiteral("the recorder's settings button was refused")
                               : QStringLiteral("the recorder's remote configuration did not open");
     if (!QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 15000))
         return QStringLiteral("the recorder's remote configuration did not close");
-    return QString();
+    return failure;
+}
+
+// The live page's "Image settings" entry of the grid's menu, or null.
+inline KXWidgetAction *imageSettingsEntry(KXVideoScreen *grid)
+{
+    for (QAction *a : grid->contextMenu()->actions()) {
+        auto *entry = dynamic_cast<KXWidgetAction *>(a);
+        if (entry && entry->actionWidget()->textLabel()->text() == textById(Text::ImageSettings))
+            return entry;
+    }
+    return nullptr;
+}
+
+// The first pane of the live page chosen and its menu opened with the right button, as a person
+// does; the grid, or null when the live page did not show.
+inline KXVideoScreen *paneMenuShown(MainWindow *window)
+{
+    KXPreview *live = roadtest::showLivePage(window);
+    if (!live)
+        return nullptr;
+    KXVideoScreen *grid = live->grid();
+    QWidget *frame = grid->frames().at(0);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    QTest::mouseRelease(grid, Qt::RightButton, {}, frame->geometry().center());
+    QMenu *menu = grid->contextMenu();
+    return QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000) ? grid : nullptr;
+}
+
+// Out of reach for a user who watches nothing: the first pane of the live page holds no channel, and
+// its menu offers "Image settings" disabled. What went wrong, or empty.
+inline QString imageSettingsOutOfReach(MainWindow *window)
+{
+    KXVideoScreen *grid = paneMenuShown(window);
+    if (!grid)
+        return QStringLiteral("the first pane's menu did not show");
+    QString failure;
+    KXWidgetAction *entry = imageSettingsEntry(grid);
+    if (grid->frames().at(0)->channel())
+        failure = QStringLiteral("the first pane holds a channel");
+    else if (!entry || !entry->isVisible())
+        failure = QStringLiteral("the pane's menu has no image settings entry");
+    else if (entry->isEnabled())
+        failure = QStringLiteral("the empty pane's menu offers the image settings");
+    grid->contextMenu()->hide();
+    return failure;
+}
+
+// How many times the world's device was given a picture's colours (page 508).
+inline int colourSets(const QString &worldDevice)
+{
+    int sets = 0;
+    for (const kxsim::JournalEntry &e : kxsim::WorldControl::instance().journal(QStringLiteral("param set")))
+        if (e.device == worldDevice && e.detail.value(QStringLiteral("page")).toInt() == 508)
+            ++sets;
+    return sets;
+}
+
+// The image settings of the channel in the live page's first pane, opened from the entry of the
+// pane's menu clicked with the mouse: `inside` runs once the settings were read from the device, then
+// the dialog is closed. What went wrong, or empty.
+inline QString withImageSettings(MainWindow *window,
+                                 const std::function<QString(PreviewVideoSetting *)> &inside)
+{
+    KXVideoScreen *grid = paneMenuShown(window);
+    if (!grid)
+        return QStringLiteral("the first pane's menu did not show");
+    KXWidgetAction *entry = imageSettingsEntry(grid);
+    if (!entry || !entry->isVisible() || !entry->isEnabled()) {
+        grid->contextMenu()->hide();
+        return QStringLiteral("the pane's menu offers no image settings");
+    }
+    auto *button = entry->actionWidget()->findChild<QPushButton *>(QStringLiteral("m_pBtnIcon"));
+    if (!button || !QTest::qWaitFor([button] { return button->isVisible(); }, 5000)) {
+        grid->contextMenu()->hide();
+        return QStringLiteral("the image settings entry shows no button");
+    }
+    QString failure = QStringLiteral("the image settings did not open");
+    userstest::whenModal<PreviewVideoSetting>([&](PreviewVideoSetting *dialog) {
+        if (!QTest::qWaitFor([dialog] { return dialog->closeAllowed() && dialog->imageGroup()->isEnabled(); },
+                             30000))
+            failure = QStringLiteral("the image settings were not read from the device");
+        else
+            failure = inside(dialog);
+        if (!QTest::qWaitFor([dialog] { return dialog->closeAllowed(); }, 20000) && failure.isEmpty())
+            failure = QStringLiteral("the image settings stayed busy");
+        if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+            frame->reject();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return failure;
+}
+
+// The image settings of the channel in the live page's first pane, from the pane's menu: the
+// brightness slider moved with the mouse goes to the device (`worldDevice` of the simulated world),
+// and the dialog opened again reads it back from the device. What went wrong, or empty.
+inline QString changeBrightness(MainWindow *window, const QString &worldDevice)
+{
+    int wanted = -1;
+    QString failure = withImageSettings(window, [&](PreviewVideoSetting *dialog) {
+        QTabBar *tabs = dialog->tabs()->tabBar();
+        QTest::mouseClick(
+            tabs, Qt::LeftButton, {},
+            tabs->tabRect(dialog->tabs()->indexOf(dialog->imageGroup()->parentWidget())).center());
+        if (!dialog->brightnessSlider()->isVisible())
+            return QStringLiteral("the image tab did not show");
+        QSlider *brightness = dialog->brightnessSlider();
+        const int was = brightness->value();
+        const int setsBefore = colourSets(worldDevice);
+        const bool up = was < (brightness->minimum() + brightness->maximum()) / 2;
+        QTest::mouseClick(brightness, Qt::LeftButton, {},
+                          QPoint(up ? brightness->width() - 4 : 4, brightness->height() / 2));
+        wanted = brightness->value();
+        if (wanted == was)
+            return QStringLiteral("the brightness slider did not move");
+        if (!QTest::qWaitFor([&] { return colourSets(worldDevice) > setsBefore; }, 15000))
+            return QStringLiteral("the moved brightness did not reach the device");
+        return QString();
+    });
+    if (!failure.isEmpty())
+        return failure;
+    int shown = -1;
+    failure = withImageSettings(window, [&](PreviewVideoSetting *dialog) {
+        shown = dialog->brightnessSlider()->value();
+        return QString();
+    });
+    if (!failure.isEmpty())
+        return QStringLiteral("opened again: ") + failure;
+    return shown == wanted
+               ? QString()
+               : QStringLiteral("the device holds the brightness %1, not the %2 set").arg(shown).arg(wanted);
 }
 
 // The file length of the record plan of that name as stored, or -1, read on a connection of its own.
@@ -506,6 +718,8 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
         fail(addAGroup(window, database, tag));
         fail(openDeviceSettings(window));
         fail(saveARecordPlan(window, database));
+        // The image settings are a playing channel's: he may watch none.
+        fail(imageSettingsOutOfReach(window));
     } else if (feature == QLatin1String("vehicle")) {
         if (!pageFromTile(window, 14, QStringLiteral("Car_ID")))
             fail(QStringLiteral("the human and vehicle page did not open from its tile"));
@@ -525,6 +739,8 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
         // switch to him and its tile hidden, so no road of his reaches them.
         if (window->findPage(QStringLiteral("Device_Management")))
             fail(QStringLiteral("the device management page, with the devices' settings buttons, is open"));
+        // Nor the image settings: he may watch no channel, so his panes stay empty.
+        fail(imageSettingsOutOfReach(window));
         localrecordscheduleWidget *plans = recordPlans(window);
         if (!plans)
             fail(QStringLiteral("the local recording page's strategies did not open from its tile"));

@@ -107,6 +107,13 @@ class TstAccountRightsRoad : public RoadTest {
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        RoadTest::initTestCase();
+        // The device user changes the AI recorder's settings on its web page.
+        kxtest::useSoftwareWebEngine();
+    }
+
     // An administrator's start for the channel rights' users and one for the function rights' users
     // (each well inside the time a test function may take): the users made with the dialogs and read
     // back; then a switch through the title bar to each, whose checks answer what he was given; then,

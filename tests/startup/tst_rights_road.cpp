@@ -196,6 +196,9 @@ private slots:
         bool ownBoxesLocked = false;
         QColor heldTick;
         QColor missingTick;
+        QString adminImageChange = QStringLiteral("not reached");
+        QString clerkImageSettings = QStringLiteral("not reached");
+        bool devicePageRefused = false;
         RunGuard guard(kRunBoundMs * 2);
         guard.step(QStringLiteral("administrator: a device and the pages"));
         whenReady(mainWindowReady, [&] {
@@ -235,6 +238,10 @@ private slots:
             QVERIFY(live);
             live->grid()->openChannel(
                 LiveChannel::of(recordedChannel, deviceNamed(QStringLiteral("Lobby NVR"))));
+            // The administrator, who holds device management, changes the channel's brightness in
+            // the image settings of the pane's menu; the recorder holds it.
+            guard.step(QStringLiteral("administrator: the image settings of the pane's menu"));
+            adminImageChange = functionroads::changeBrightness(window, QStringLiteral("nvr-lobby"));
             adminTiles =
                 shownTiles(window->homePage()).contains(6) && shownTiles(window->homePage()).contains(13);
             for (int tile : {13, 7, 3, 18})
@@ -294,6 +301,17 @@ private slots:
             window->openSubWindow(18);
             faceLibraryRefused = !window->findPage(QStringLiteral("Face_Config")) &&
                                  noticeShown(Text::ThisPageNeedsARightThat);
+            // The devices' settings buttons (the remote configuration and the device's web page)
+            // are on the device management page alone: closed at the switch, its tile hidden, and
+            // it does not open for him.
+            clearNotice();
+            window->openSubWindow(6);
+            devicePageRefused = !window->findPage(QStringLiteral("Device_Management")) &&
+                                noticeShown(Text::ThisPageNeedsARightThat);
+            clearNotice();
+            // The image settings are a playing channel's: his panes are empty (the administrator's
+            // video ended at the switch), the pane menu's entry disabled.
+            clerkImageSettings = functionroads::imageSettingsOutOfReach(window);
 
             // The pages' change functions, called as the clerk: pages he cannot open are built here,
             // as a stale page or a caller past the buttons would hold them.
@@ -312,6 +330,7 @@ private slots:
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, context, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, context, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
+            // An ONVIF camera's native configuration dialog, reached from the device list alone.
             kxRemoteParameterSetting remote(context.notices());
             remote.setDevice(lobby);
             kxRemoteParameterSettingMaintain maintenance;
@@ -347,7 +366,9 @@ private slots:
             // The whole picture in view, as the fit button shows it.
             QTest::mouseClick(canvas.movePanel()->button("m_pButtonFull"), Qt::LeftButton);
             QVERIFY(!canvas.mapRect().isEmpty());
-            // The image settings of the recorder's channel and its configuration page, as open.
+            // The image settings of the recorder's channel and its configuration page, as a stale
+            // dialog would hold them: no road of his opens them (the pane menu's entry is disabled on
+            // his empty panes, and the device management page is closed to him).
             LiveChannel *liveChannel = LiveChannel::of(recordedChannel, lobby);
             PreviewVideoSetting imageSettings(kxtest::appContext());
             imageSettings.setChannel(liveChannel);
@@ -401,7 +422,9 @@ private slots:
                 {"LAN search network change", [&] { lanSearch->ModifyOnlineDevRespone(&found); }},
                 {"device modify", [&] { table->ModifyInfo(0); }},
                 {"device delete", [&] { table->deleteInfo(0); }},
-                // The row's settings button: the device's configuration page does not open.
+                // The row's settings button: the device's configuration page does not open. No road
+                // of his reaches the button (the page is closed to him, above): called as a stale page
+                // would.
                 {"device settings", [&] { table->RemoteSetting(0); }},
                 {"checked devices delete", [&] { table->deleteSelectedInfo(); }},
                 {"device list import", [&] { table->importDeviceListFile(deviceList); }},
@@ -624,6 +647,10 @@ private slots:
                  "the log page he may have was closed");
         QVERIFY2(mapRefused, "the e-map page opened for a user without the e-map right");
         QVERIFY2(faceLibraryRefused, "the face library opened for a user without the face right");
+        QVERIFY2(adminImageChange.isEmpty(),
+                 qPrintable(QStringLiteral("administrator: ") + adminImageChange));
+        QVERIFY2(devicePageRefused, "the device management page opened for a user without the device right");
+        QVERIFY2(clerkImageSettings.isEmpty(), qPrintable(QStringLiteral("clerk: ") + clerkImageSettings));
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         QVERIFY2(ownBoxesLocked, "the clerk may change the rights boxes of his own account");
         QVERIFY2(heldTick.isValid() && heldTick != missingTick,
@@ -712,6 +739,10 @@ private slots:
                 tree->channelsOfDevice(quint64(lobby->ID)).isEmpty()) {
                 failures << QStringLiteral("the recorder did not come back online with its channels");
             } else {
+                // At his own start too his panes are empty and the pane menu's entry disabled; the
+                // dialog he cannot open is made here, as a stale one would be held.
+                if (const QString reach = functionroads::imageSettingsOutOfReach(window); !reach.isEmpty())
+                    failures << QStringLiteral("the image settings of the pane's menu: ") + reach;
                 kxChannelData *channel = tree->channelsOfDevice(quint64(lobby->ID)).first();
                 const QString storedName = channel->name();
                 PreviewVideoSetting imageSettings(kxtest::appContext());
