@@ -237,10 +237,10 @@ void kxTreeModel::commitStagedImport()
         record.name = group->name();
         record.parentId = qint64(group->m_nParentId);
         state->groups << record;
-        // A parent among the staged groups is a link of the file; any other one must be a group of
-        // the tree.
+        // A parent among the staged groups is a link of the file; any other one must be the top
+        // group or a group of the tree.
         if (!m_stagedGroups.contains(group->m_nParentId) && !parents.contains(group->m_nParentId) &&
-            isPlacedGroup(group->m_nParentId)) {
+            (group->m_nParentId == 1 || isPlacedGroup(group->m_nParentId))) {
             parents.insert(group->m_nParentId);
             state->storedParents << qint64(group->m_nParentId);
         }
