@@ -22,7 +22,7 @@
 //     "online", "lan", "remoteLogin", "longPasswords", "reversePlayback", "detailedSearch", "smartSearch",
 //     "getAlarmChannels", "intelligent", "fastPlaybackKind", "maxUsers", "maxPreviews", "talkMode",
 //     "ptzVersion", "uiType", "alarmOutputs", "upgrade": "http" | "ftp", "latestFirmware", "firmwareNote",
-//     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params",
+//     "accounts": [{"user", "password", "admin", "enabled", "loginAllowed", "params", "talk",
 //                   "preview" | "playback" | "backup" | "ptz": "all" | [channel, ...]}],
 //     "channelCount": n (default channels when "channels" is absent),
 //     "channels": [{"name", "online", "ptz", "fisheye", "audio", "audioCodec": "g711a" | "g711u" | "aac",
@@ -347,6 +347,7 @@ Account simParseAccount(const QJsonObject &a)
     acc.enabled = a.value("enabled").toBool(true);
     acc.loginAllowed = a.value("loginAllowed").toBool(true);
     acc.params = a.value("params").toBool(true);
+    acc.talk = a.value("talk").toBool(true);
     acc.preview = simParseRights(a.value("preview"));
     acc.playback = simParseRights(a.value("playback"));
     acc.backup = simParseRights(a.value("backup"));

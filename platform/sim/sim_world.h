@@ -59,6 +59,7 @@ struct Account {
     bool enabled = true;
     bool loginAllowed = true;  // false: the device answers "user no right"
     bool params = true;        // may read and write parameters
+    bool talk = true;          // the audio right: may talk with the device
     ChannelRights preview = ChannelRights::all();
     ChannelRights playback = ChannelRights::all();
     ChannelRights backup = ChannelRights::all();

@@ -158,7 +158,8 @@ inline void loginAsAdmin()
 // Adds a device on the device management page as a person does (the add dialog's fields, then Add);
 // a shot name saves the filled dialog under that name.
 inline void addDevice(widget_device_table *page, const QString &name, bool byId, const QString &address,
-                      const QString &shotName = QString())
+                      const QString &shotName = QString(), const QString &user = QStringLiteral("admin"),
+                      const QString &password = QStringLiteral("admin123"))
 {
     userstest::whenModal<Widget_Device_Add>([&](Widget_Device_Add *dialog) {
         userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pDeviceName"), name);
@@ -168,9 +169,8 @@ inline void addDevice(widget_device_table *page, const QString &name, bool byId,
         }
         userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pIpAddress"), address);
         userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pPort"), QStringLiteral("9000"));
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), QStringLiteral("admin"));
-        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"),
-                            QStringLiteral("admin123"));
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_pUserName"), user);
+        userstest::typeInto(devicedialog::find<QLineEdit>(dialog, "m_plinepassword"), password);
         if (!shotName.isEmpty())
             userstest::saveShot(dialog->window(), shotName);
         userstest::click(devicedialog::find<QPushButton>(dialog, "m_pAddDevice"));

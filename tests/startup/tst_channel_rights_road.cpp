@@ -2,8 +2,10 @@
 // a channel right: the administrator records a clip and saves pictures of a recorder's first channel,
 // then users are made who hold one channel right alone on it, and each, after a switch through the
 // title bar and at the next start, takes every road. A road of his right works; every other road
-// refuses with a warning that says why.
+// refuses with a warning that says why. The live view user also talks: to the recorder, whose
+// device account holds the audio right, and not to a camera added with an account without it.
 #include "channel_rights_roads.h"
+#include "talk_rights_steps.h"
 
 void kx_shell_page_register_1();
 void kx_shell_page_register_2();
@@ -51,6 +53,7 @@ private slots:
     {
         QVERIFY(prepareProcess(m_paths, true));
         QStringList met;
+        QStringList talked;
         QString channelName;
         const roadtest::RoadRun run = switchuser::runWithLobby(
             kRunBoundMs * 4, &registerPages, [&](MainWindow *window, roadtest::RunGuard &guard) {
@@ -66,12 +69,24 @@ private slots:
                 pane->capturePicture();
                 QVERIFY(!recordFromPane(pane, 3000).isEmpty());
 
+                // The camera the live view user watches but may not talk to.
+                guard.step(QStringLiteral("the gate camera added with its viewer account"));
+                const QString gateAdded = talkrights::addGateWithoutTalk(window);
+                QVERIFY2(gateAdded.isEmpty(), qPrintable(gateAdded));
+                const qint64 gate = qint64(channelOf(talkrights::kGate, 0)->m_nId);
+                kxChannelData *withSound = channelOf(switchuser::kLobby, talkrights::kParking);
+                QVERIFY(withSound);
+                const qint64 parking = qint64(withSound->m_nId);
+
                 // Every second user is given his right by Modify User.
                 guard.step(QStringLiteral("the users made on the account page"));
                 for (int i = 0; i < allRights().size(); ++i) {
                     const QList<int> rights = allRights().at(i);
+                    QList<qint64> channels{qint64(first->m_nId)};
+                    if (rights == QList<int>{KXChannelRight::LiveView})
+                        channels << parking << gate;
                     const QString made = switchuser::addUserWithChannelRights(
-                        window, userOf(rights), kPassword, {qint64(first->m_nId)}, rights, false, false,
+                        window, userOf(rights), kPassword, channels, rights, false, false,
                         i % 2 ? switchuser::GivenBy::ModifyUser : switchuser::GivenBy::AddUser);
                     QVERIFY2(made.isEmpty(), qPrintable(made));
                 }
@@ -85,6 +100,10 @@ private slots:
                     (void)switchuser::switchThroughTitleBar(window, userOf(rights), kPassword);
                     QCOMPARE(Model_ServiceLocator::currentUser()->Name, userOf(rights));
                     met << takeRoads(pageRoads(), window, rights, first, guard);
+                    if (rights == QList<int>{KXChannelRight::LiveView}) {
+                        guard.step(userOf(rights) + QStringLiteral(": talk"));
+                        talked << talkrights::talkRoads(window, userOf(rights));
+                    }
                 }
             });
         QVERIFY2(!run.stuck, qPrintable(run.stuckAt));
@@ -93,6 +112,7 @@ private slots:
         for (const QString &line : qAsConst(met))
             qInfo("met: %s", qPrintable(line));
         QCOMPARE(met, expectedFor(pageRoads(), allRights(), channelName));
+        QVERIFY2(talked.isEmpty(), qPrintable(talked.join(QLatin1Char('\n'))));
     }
 
     // The users of the test before whose right a road uses, and one whose right none uses, each
@@ -100,6 +120,7 @@ private slots:
     void eachRightAloneAfterARestart()
     {
         QStringList met;
+        QStringList talked;
         QString channelName;
         for (const QList<int> &rights : kRestartRights) {
             QVERIFY(prepareProcess(m_paths, true));
@@ -120,6 +141,12 @@ private slots:
                     Model_ServiceLocator::currentUser()->Name == user) {
                     channelName = first->name();
                     met << takeRoads(pageRoads(), window, rights, first, guard);
+                    if (rights == QList<int>{KXChannelRight::LiveView}) {
+                        guard.step(user + QStringLiteral(": talk"));
+                        talked << (QTest::qWaitFor([] { return deviceOnline(talkrights::kGate); }, 30000)
+                                       ? talkrights::talkRoads(window, user)
+                                       : QStringList{user + QStringLiteral(": the gate camera not on line")});
+                    }
                 } else {
                     met << user + QStringLiteral(": not logged in with the recorder online");
                 }
@@ -133,6 +160,7 @@ private slots:
         for (const QString &line : qAsConst(met))
             qInfo("met: %s", qPrintable(line));
         QCOMPARE(met, expectedFor(pageRoads(), kRestartRights, channelName));
+        QVERIFY2(talked.isEmpty(), qPrintable(talked.join(QLatin1Char('\n'))));
     }
 };
 

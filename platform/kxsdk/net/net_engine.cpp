@@ -1543,6 +1543,10 @@ std::shared_ptr<Object> startTalk(const std::shared_ptr<Connection> &c, const KX
         return nullptr;
     if (WorldControl::instance().takeFailure(kxsim::Call::Talk) != WorldControl::kNoFailure)
         return nullptr;
+    // An account without the audio right is refused, as the device's own rights say.
+    const kxsim::Account account = c->account();
+    if (!account.admin && !account.talk)
+        return nullptr;
     auto job = std::make_shared<Talk>(c, p);
     job->start();
     c->addChild(job);

@@ -155,7 +155,9 @@ QByteArray deviceInfoRecord(const Device &d, const kxsim::Account *a)
     putU32(b, o::kDeviceId, 1);
     const kxsim::Account none;
     const kxsim::Account &acc = a ? *a : none;
-    putU32(b, o::kUserSetRight, acc.admin ? 0xFFFFFFFFU : 0x0000FFFFU);
+    // Bit 9 of the account's rights is its audio right (talk).
+    const uint32_t talkRight = acc.talk ? 0U : 1U << 9;
+    putU32(b, o::kUserSetRight, acc.admin ? 0xFFFFFFFFU : 0x0000FFFFU & ~talkRight);
     netPutRights(b, o::kPreviewChannel, o::kPreviewChannelEx, acc.preview, n);
     netPutRights(b, o::kPlayBackChannel, o::kPlayBackChannelEx, acc.playback, n);
     netPutRights(b, o::kBackupChannel, o::kBackupChannelEx, acc.backup, n);

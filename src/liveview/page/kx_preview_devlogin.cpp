@@ -69,8 +69,9 @@ void KXPreview::applySessionMode()
     }
     if (!ptzShown || (caps && caps->modelFlag3()) || (relay && exempt))
         m_pBtnPTZ->hide();
-    // A device that offers talk gets the page's device-talk button.
-    if (caps && caps->dualtalkShowTag())
+    // A device that offers talk gets the page's device-talk button, when the account logged in with
+    // holds the audio right.
+    if (caps && caps->dualtalkShowTag() && caps->userSetRightBit9())
         m_switches->talkButton()->show();
     const int channels = device->ChannelNum > 0 ? device->ChannelNum : device->channels.size();
     m_layoutMenu->limitLayouts(channels == 8 ? 9 : channels);

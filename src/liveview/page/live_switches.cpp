@@ -281,6 +281,11 @@ void LiveSwitches::toggleDeviceTalk(DeviceIteminfo *device)
     }
     int mode = -1;
     KXDevParamWrap *caps = device->capabilities();
+    // The device account the client logs in with decides: without its audio right no talk starts.
+    if (caps && !caps->userSetRightBit9()) {
+        liveNotice(m_context.notices(), Text::YouDoNotHavePermissionFor);
+        return;
+    }
     QJsonObject request{{"talk mode", caps ? caps->talkModeName(-1, &mode) : QString()},
                         {"sample rate", 8000}};
     if (device->isIPC())

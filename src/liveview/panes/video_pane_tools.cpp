@@ -55,6 +55,11 @@ void PreviewVideo::toggleTalk()
     }
     int mode = -1;
     KXDevParamWrap *caps = m_deviceItem ? m_deviceItem->capabilities() : nullptr;
+    // The device account's audio right decides, where the talk starts as where it is offered.
+    if (caps && !caps->userSetRightBit9()) {
+        m_context.notices().showNotice(textById(Text::YouDoNotHavePermissionFor), NoticeKind::Warning);
+        return;
+    }
     const QString modeName = caps ? caps->talkModeName(m_channelNo, &mode) : QString();
     QJsonObject request{{"talk mode", modeName}, {"sample rate", 8000}};
     if (mode == 1 || mode == 2 || mode == 4)
