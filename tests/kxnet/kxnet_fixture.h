@@ -28,6 +28,7 @@ inline QByteArray smallWorld()
        {"user": "admin", "password": "pw", "admin": true},
        {"user": "guest", "password": "g", "preview": [0], "playback": [0], "backup": [], "ptz": [], "params": false},
        {"user": "off", "password": "o", "enabled": false},
+       {"user": "mute", "password": "pw", "talk": false},
        {"user": "banned", "password": "b", "loginAllowed": false}],
      "channels": [
        {"name": "Front", "ptz": true, "main": {"width": 320, "height": 240, "fps": 10},

@@ -229,6 +229,43 @@ private slots:
         QCOMPARE(j[0].detail["bytes from client"].toInt(), 320);
     }
 
+    void talkFollowsTheAccountsAudioRight_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("administrator") << "admin" << true;
+        QTest::newRow("account of few rights") << "guest" << true;
+        QTest::newRow("account without the audio right") << "mute" << false;
+    }
+    // The device tells each account's audio right (bit 9 of its rights) in the login information and
+    // keeps to it: an account without it is refused a talk, and the device hears nothing.
+    void talkFollowsTheAccountsAudioRight()
+    {
+        QFETCH(QString, user);
+        QFETCH(bool, allowed);
+        SessionLog session;
+        KXNetHandle c = loginAs(&session, user);
+        QVERIFY(c);
+        KXNetDeviceInfo info;
+        QCOMPARE(KXNetGetDevInfo(c, &info), 1);
+        const uint32_t rights =
+            u32At(QByteArray(reinterpret_cast<const char *>(info.data), 1232), kxnet_devinfo::kUserSetRight);
+        QCOMPARE(bool(rights & (1u << 9)), allowed);
+        Texts t;
+        KXNetTalkParam p;
+        std::memset(&p, 0, sizeof p);
+        p.audioCallback = &Texts::onAudio;
+        p.context = &t;
+        KXNetHandle h = KXNetStartDualtalk(c, &p);
+        QCOMPARE(h != nullptr, allowed);
+        const char block[160] = {};
+        if (h)
+            QCOMPARE(KXNetSendDualtalkData(h, block, sizeof block), 1);
+        KXNetStopDualtalk(&h);
+        QCOMPARE(WorldControl::instance().journal("talk").size(), allowed ? 1 : 0);
+        KXNetConnectionStop(&c);
+    }
+
     void talkDeviceHearsTheClient_data()
     {
         QTest::addColumn<int>("codec");
