@@ -23,16 +23,17 @@ inline void preparePageSettings(const QTemporaryDir &files)
     useAdministrator();
 }
 
-// Device-login mode, logged in to the world's device at `address` with its `channels` channels
-// online; null when that fails. The device reports its channels a few times after the login, and a
-// page shown meanwhile would open them all: this returns once the reports have stopped.
-inline DeviceIteminfo *loginToWorldDevice(const QString &address, int channels)
+// Device-login mode, logged in to the world's device at `address` as its account `user` with its
+// `channels` channels online; null when that fails. The device reports its channels a few times after the
+// login, and a page shown meanwhile would open them all: this returns once the reports have stopped.
+inline DeviceIteminfo *loginToWorldDevice(const QString &address, int channels,
+                                          const QString &user = QStringLiteral("admin"))
 {
     if (!kxsim::WorldControl::instance().loadJson(worldJson()))
         return nullptr;
     kxsim::WorldControl::instance().clearFailures();
     deviceLoginMode() = 1;
-    devicelogin::setLoginDeviceParams(address, 9000, "admin", "s3cret-Pw!");
+    devicelogin::setLoginDeviceParams(address, 9000, user, "s3cret-Pw!");
     DeviceIteminfo *d = devicelogin::loginDeviceItem();
     if (!d)
         return nullptr;

@@ -37,7 +37,8 @@ inline QByteArray worldJson()
   "connectTimeoutMs": 200,
   "devices": [
     {"id": "cam1", "type": "ipc", "address": "10.9.2.10", "port": 9000, "name": "Dome",
-     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"}],
+     "accounts": [{"user": "admin", "password": "s3cret-Pw!", "admin": true, "ptz": "all"},
+                  {"user": "viewer", "password": "s3cret-Pw!", "talk": false}],
      "channels": [{"name": "Dome", "ptz": true, "audio": true, "floodLight": true, "buzzer": true,
                    "main": {"width": 320, "height": 240, "fps": 10}, "sub": {"width": 160, "height": 120, "fps": 10}}]},
     {"id": "nvr1", "type": "nvr", "address": "10.9.2.20", "port": 9000, "name": "Recorder",

@@ -328,6 +328,46 @@ private slots:
         QCOMPARE(talk->spritePath(), off);
     }
 
+    // Where a talk starts the device account's audio right is asked again (no person reaches these
+    // while the entries are hidden): with the camera logged in as its account without that right, the
+    // tree's device talk and the pane's talk are refused with the permission notice and the camera
+    // hears nothing.
+    void talkStartsAskTheAccountsAudioRight()
+    {
+        DeviceIteminfo *camera = m_hooks->findDevice(1);
+        const auto logInAs = [camera](const QString &user) {
+            camera->logout();
+            camera->User = user;
+            camera->login(true);
+            return QTest::qWaitFor(
+                [camera] {
+                    return camera->loginState == DeviceIteminfo::Success &&
+                           camera->channelConnectState(0) == 2;
+                },
+                15000);
+        };
+        // The administrator's session again for the tests after, whatever this one met.
+        struct Restore {
+            std::function<bool(const QString &)> logIn;
+            ~Restore() { (void)logIn(QStringLiteral("admin")); }
+        } restore{logInAs};
+        QVERIFY(logInAs(QStringLiteral("viewer")));
+        QVERIFY(!camera->capabilities()->userSetRightBit9());
+        openAndSelect(kCameraChannel);
+        PreviewVideo *pane = frame(0)->pane();
+        pane->toggleTalk();
+        QCOMPARE(lastNotice(), textById(Text::YouDoNotHavePermissionFor));
+        QVERIFY(!pane->isTalkOn());
+        m_page->groupTree()->setCurrentIndex(treetest::findRow(*m_page->groupTree()->model(), "Dome"));
+        Model_MsgHelper::instance()->popup()->setContent(QString(), 0);
+        talkAction()->trigger();
+        QCOMPARE(lastNotice(), textById(Text::YouDoNotHavePermissionFor));
+        QCOMPARE(camera->talkSession, quint64(0));
+        QVERIFY(!deviceTalkActive());
+        QVERIFY(kxsim::WorldControl::instance().journal("talk").isEmpty());
+        m_page.reset();
+    }
+
     // A talk the page started ends with the page.
     void talkEndsWithPage()
     {

@@ -80,6 +80,25 @@ private slots:
         QVERIFY(QTest::qWaitFor([] { return !kxsim::WorldControl::instance().journal("talk").isEmpty(); },
                                 10000));
     }
+
+    // Logged in with a camera account without the audio right, the page offers no device talk.
+    void talkButtonNeedsTheAccountsAudioRight()
+    {
+        logoutWorldDevice(m_device);
+        m_device = loginToWorldDevice("10.9.2.10", 1, QStringLiteral("viewer"));
+        QVERIFY(m_device);
+        {
+            KXPreview page(panetest::context(), panetest::layouts());
+            page.resize(1280, 800);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            QVERIFY(page.findChild<QPushButton *>("m_pBtnPTZ")->isVisible());
+            QVERIFY(!page.findChild<QToolButton *>("m_pBtnDevTalk")->isVisible());
+        }
+        logoutWorldDevice(m_device);
+        m_device = loginToWorldDevice("10.9.2.10", 1);
+        QVERIFY(m_device);
+    }
 };
 
 KX_TEST(TstLiveDeviceLoginCamera)
