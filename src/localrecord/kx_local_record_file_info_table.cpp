@@ -3,6 +3,7 @@
 #include "database/data_base_transaction.h"
 #include "database/data_base_wrap.h"
 #include "database/sql_send.h"
+#include "database/sql_values.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_local_pb_data_event.h"
 #include "files/media_file_names.h"
@@ -228,14 +229,12 @@ bool KXLocalRecordFileInfoTable::deleteRows(const QString &table, const QList<qi
 {
     if (!isDayTable(table) || ids.isEmpty() || !tableExists(table))
         return false;
-    QStringList marks;
-    QVariantList values;
-    for (qint64 id : ids) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    return sendStatement(
-        SqlStatement(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks.join(',')), values));
+    // A day's files of a large site name more rows than SQLite binds values to one statement: a
+    // slice of them a statement. What one slice fails to delete stays listed and is reported.
+    return forEachIdSlice(ids, [&table](const QString &marks, const QVariantList &values) {
+        return sendStatement(
+            SqlStatement(QStringLiteral("DELETE FROM %1 WHERE ID IN (%2)").arg(table, marks), values));
+    });
 }
 
 bool KXLocalRecordFileInfoTable::dropTable(const QString &table)

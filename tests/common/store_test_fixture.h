@@ -6,6 +6,7 @@
 
 #include "app/language_text_table.h"
 #include "database/data_base_wrap.h"
+#include "database/kx_data_base.h"
 #include "device/events/kx_result_event.h"
 #include "device/events/q_data_base_event.h"
 
@@ -14,6 +15,8 @@
 #include <QFile>
 #include <QList>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <memory>
 
@@ -67,6 +70,18 @@ public:
     }
     bool exec(const QStringList &statements) { return sqltest::execOnOwnConnection(path, statements); }
     QVariant value(const QString &select) { return sqltest::committedValue(path, select); }
+    // Sets how many values the worker's connection binds to one statement (as older SQLite releases
+    // allow 999); returns the limit it had, 0 when there was no connection. Negative: only reads it.
+    int setBoundValueLimit(int values)
+    {
+        int before = 0;
+        wrap->sendCallback([values, &before](QSqlQuery *, bool) {
+            kxDataBase *db = kxDataBase::current();
+            if (sqlite3 *connection = db ? db->sqliteConnection() : nullptr)
+                before = sqlite3_limit(connection, SQLITE_LIMIT_VARIABLE_NUMBER, values);
+        });
+        return before;
+    }
 
     QTemporaryDir dir;
     QString path;

@@ -317,22 +317,10 @@ private slots:
                            "INSERT INTO TDevice(ID, Name) VALUES(5, 'kept')",
                            "INSERT INTO TGroupChannel(ID, Name) VALUES(5, 'kept')",
                            "INSERT INTO TChannelRight(UserID, GroupChannelID) VALUES(1, 5)"}));
-        const auto setLimit = [](int values) {
-            DataBaseWrap::instance()->sendCallback([values](QSqlQuery *, bool) {
-                kxDataBase *db = kxDataBase::current();
-                if (sqlite3 *connection = db ? db->sqliteConnection() : nullptr)
-                    sqlite3_limit(connection, SQLITE_LIMIT_VARIABLE_NUMBER, values);
-            });
-        };
         int before = 0;
         if (limit > 0) {
-            DataBaseWrap::instance()->sendCallback([&before](QSqlQuery *, bool) {
-                kxDataBase *db = kxDataBase::current();
-                if (sqlite3 *connection = db ? db->sqliteConnection() : nullptr)
-                    before = sqlite3_limit(connection, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
-            });
+            before = m_store->setBoundValueLimit(limit);
             QVERIFY(before > 0);
-            setLimit(limit);
         }
         QList<qint64> ids;
         for (int i = 1; i <= count; ++i)
@@ -341,7 +329,7 @@ private slots:
         KXEquipmentTable().deleteDevices(ids, ids, ids, &sink);
         QVERIFY(sink.waitResults());
         if (limit > 0)
-            setLimit(before);
+            m_store->setBoundValueLimit(before);
         QCOMPARE(sink.results.first().op, 2);
         QVERIFY(sink.results.first().success);
         for (const char *table : {"TGroup WHERE ID <> 1", "TDevice", "TGroupChannel"})

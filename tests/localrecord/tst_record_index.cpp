@@ -246,6 +246,27 @@ private slots:
         qDeleteAll(rows);
     }
 
+    // The cleaner's delete of a whole day at a large site names more files than SQLite binds values
+    // to one statement (999 in older releases): every file named goes, the others stay.
+    void deleteOfADayBeyondTheValueLimit()
+    {
+        const QString table = "TLocalRecordFileInfo_20200101";
+        const qint64 kept = insertRow(makeFile("20200101", "kept.rf", 1), 1);
+        QVERIFY(m_store->exec({QString("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                       "WHERE i < 1500) INSERT INTO %1(ID, ChannelId, filePath) "
+                                       "SELECT 100 + i, 1, 'f' || i FROM n")
+                                   .arg(table)}));
+        QList<qint64> ids;
+        for (int i = 1; i <= 1500; ++i)
+            ids << 100 + i;
+        const int before = m_store->setBoundValueLimit(999);
+        QVERIFY(before > 0);
+        const bool deleted = KXLocalRecordFileInfoTable().deleteRows(table, ids);
+        m_store->setBoundValueLimit(before);
+        QVERIFY(deleted);
+        QCOMPARE(m_store->value(QString("SELECT group_concat(ID) FROM %1").arg(table)).toLongLong(), kept);
+    }
+
     // The newest day has three incomplete big files of our own format (two readable), a complete
     // row, a small file, a Hikvision file and a row whose file is gone; an older day has an
     // incomplete row too.
