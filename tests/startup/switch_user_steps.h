@@ -14,6 +14,10 @@
 #include "widgets/model_msg_helper.h"
 #include "widgets/widget_confirm_box.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
 #include <memory>
 
 namespace switchuser {
@@ -160,6 +164,38 @@ inline bool addLiveOnlyViewer(const QList<qint64> &channels, bool emap, bool fac
                                       face);
 }
 
+// The title bar's user button clicked with the mouse, and in the menu it shows the entry "Switch
+// user" clicked where it is drawn; whether the menu showed with the entry to click. What the switch
+// then opens runs inside the click.
+inline bool chooseSwitchUser(MainWindow *window)
+{
+    TitleBar *bar = window->titleBar();
+    SSToolButton *button = bar->userButton();
+    if (!button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QMenu *menu = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                return menu && menu->isVisible();
+            },
+            5000) ||
+        !QTest::qWaitForWindowExposed(menu))
+        return false;
+    QAction *entry = nullptr;
+    for (QAction *action : menu->actions()) {
+        if (action->isVisible() && action->isEnabled() && action->text() == textById(Text::SwitchUser))
+            entry = action;
+    }
+    if (!entry || menu->actionGeometry(entry).isEmpty()) {
+        QTest::keyClick(menu, Qt::Key_Escape);
+        return false;
+    }
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
+    return true;
+}
+
 // Switches the user through the title bar's menu entry from the home page, answering yes when the
 // switch asks; whether it asked.
 inline bool switchThroughTitleBar(MainWindow *window, const QString &name, const QString &password)
@@ -178,14 +214,17 @@ inline bool switchThroughTitleBar(MainWindow *window, const QString &name, const
         });
         roadtest::loginWith(login, name, password);
     });
-    window->titleBar()->switchUserAction()->trigger();
-    (void)QTest::qWaitFor(
-        [&] {
-            const KXUser *user = Model_ServiceLocator::currentUser();
-            return user && user->Name == name;
-        },
-        20000);
+    const bool chosen = chooseSwitchUser(window);
+    if (chosen)
+        (void)QTest::qWaitFor(
+            [&] {
+                const KXUser *user = Model_ServiceLocator::currentUser();
+                return user && user->Name == name;
+            },
+            20000);
     *switching = false;
+    if (!chosen)
+        QTest::qFail("the title bar's menu did not offer the switch of user", __FILE__, __LINE__);
     return *asked;
 }
 

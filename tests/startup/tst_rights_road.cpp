@@ -4,6 +4,7 @@
 #include "device_table_widgets.h"
 #include "emap_drop.h"
 #include "function_rights_roads.h"
+#include "switch_user_steps.h"
 
 #include "alarms/config/widget_alarm_config.h"
 #include "attendance/kx_repeat_visitors_detail.h"
@@ -260,7 +261,7 @@ private slots:
                     [](Widget_ConfirmBox *box) { userstest::click(box->yesButton()); });
                 loginWith(login, kClerk, kClerkPassword);
             });
-            window->titleBar()->switchUserAction()->trigger();
+            QVERIFY(switchuser::chooseSwitchUser(window));
             QVERIFY(QTest::qWaitFor(
                 [] {
                     const KXUser *user = Model_ServiceLocator::currentUser();
