@@ -11,6 +11,7 @@
 #include "device_table_widgets.h"
 #include "web_page_steps.h"
 
+#include "alarms/config/kx_copy_alarm_config.h"
 #include "alarms/config/widget_alarm_config.h"
 #include "alarms/kx_channel_alarm.h"
 #include "app/language_text_table.h"
@@ -35,6 +36,7 @@
 #include "shell/kx_homepage.h"
 #include "shell/page_registry.h"
 #include "tree/kx_dev_tree_view.h"
+#include "tree/kx_tree_view.h"
 #include "webconfig/kx_web_page.h"
 #include "widgets/kx_widget_action.h"
 #include "widgets/model_msg_helper.h"
@@ -51,6 +53,7 @@
 #include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
 #include <QUuid>
 
 void kx_shell_page_register_3();
@@ -329,6 +332,154 @@ inline QString changeALinkage(MainWindow *window, const QString &database, kxCha
             [&] { return storedTable(database, QStringLiteral("TChannelAlarmConfig")) != before; }, 10000))
         return QStringLiteral("the saved linkage is not stored");
     return QString();
+}
+
+// A channel's alarm settings as stored: the capture, record, pop-up and sound linkage of its
+// motion and intelligent alarms and the intelligent kinds, read on a connection of its own; empty
+// when they are not stored.
+inline QString storedAlarmSettings(const QString &database, quint64 channel)
+{
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        worker->runBatchNow();
+    const QString name = QUuid::createUuid().toString();
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral(
+                "SELECT AlarmType, TriggerCapture, TriggerRecord, TriggerPopup, TriggerSound, IntelligentBit "
+                "FROM TChannelAlarmConfig WHERE ChannelID = ? AND AlarmType IN (?, ?) ORDER BY AlarmType"));
+            query.addBindValue(qint64(channel));
+            query.addBindValue(int(KXChannelAlarmConfig::Motion));
+            query.addBindValue(int(KXChannelAlarmConfig::Intelligent));
+            if (query.exec()) {
+                while (query.next()) {
+                    QStringList values;
+                    for (int i = 0; i < 6; ++i)
+                        values << query.value(i).toString();
+                    rows << values.join(QLatin1Char(','));
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows.join(QLatin1Char(';'));
+}
+
+// Another channel of the channel's device: the one of the lowest number, or null.
+inline kxChannelData *siblingChannel(kxChannelData *channel)
+{
+    kxChannelData *sibling = nullptr;
+    for (kxChannelData *other : kxTreeModel::instance()->channelMap()) {
+        if (other != channel && other->m_nDevId == channel->m_nDevId &&
+            (!sibling || other->m_nChNo < sibling->m_nChNo))
+            sibling = other;
+    }
+    return sibling;
+}
+
+// The alarm configuration right's copy: on the alarm configuration page, with the channel chosen
+// in its tree, Copy; in the copy dialog another channel of the recorder ticked and OK. That channel
+// then holds the chosen channel's settings as stored, and no refusal was shown.
+inline QString copyAlarmSettings(MainWindow *window, const QString &database, kxChannelData *channel)
+{
+    auto *page = qobject_cast<Widget_AlarmConfig *>(window->findPage(QStringLiteral("Alarm_Config")));
+    if (!page || !page->isVisible())
+        page = qobject_cast<Widget_AlarmConfig *>(pageFromTile(window, 7, QStringLiteral("Alarm_Config")));
+    if (!page)
+        return QStringLiteral("the alarm configuration page did not open from its tile");
+    kxChannelData *target = siblingChannel(channel);
+    if (!target)
+        return QStringLiteral("the recorder has no second channel to copy the alarm settings to");
+    if (page->currentChannel() != channel) {
+        const QModelIndex row = linkageroad::rowOf(page->treeView(), channel);
+        QTest::mouseClick(page->treeView()->viewport(), Qt::LeftButton, {},
+                          page->treeView()->visualRect(row).center());
+        if (!QTest::qWaitFor([&] { return page->currentChannel() == channel; }, 10000))
+            return QStringLiteral("the channel could not be chosen on the alarm configuration page");
+    }
+    const QString wanted = storedAlarmSettings(database, channel->m_nId);
+    if (wanted.isEmpty())
+        return QStringLiteral("the chosen channel's alarm settings are not stored");
+    if (storedAlarmSettings(database, target->m_nId) == wanted)
+        return QStringLiteral("the second channel holds the first one's alarm settings before the copy");
+    clearNotice();
+    bool asked = false;
+    bool ticked = false;
+    userstest::whenModal<KXCopyAlarmConfig>([&](KXCopyAlarmConfig *dialog) {
+        asked = true;
+        const QModelIndex row = linkageroad::rowOf(dialog->treeView(), target);
+        if (row.isValid()) {
+            widgettest::clickCheckIndicator(dialog->treeView(), row);
+            ticked = kxTreeModel::checkState(target, kxTreeModel::AlarmCopyCheckRole) == 2;
+        }
+        userstest::click(ticked ? dialog->yesButton() : dialog->cancelButton());
+    });
+    userstest::click(page->copyButton());
+    if (!asked)
+        return refusalShown() ? QStringLiteral("the alarm settings' copy was refused")
+                              : QStringLiteral("the alarm settings' copy dialog did not open");
+    if (!ticked)
+        return QStringLiteral("the second channel could not be ticked in the copy dialog");
+    if (!QTest::qWaitFor([&] { return !page->waitingDialog(); }, 15000))
+        return QStringLiteral("the alarm settings' copy did not end");
+    if (refusalShown())
+        return QStringLiteral("the alarm settings' copy was refused");
+    if (!QTest::qWaitFor([&] { return storedAlarmSettings(database, target->m_nId) == wanted; }, 10000))
+        return QStringLiteral("the second channel holds the alarm settings %1 after the copy, not %2")
+            .arg(storedAlarmSettings(database, target->m_nId), wanted);
+    return QString();
+}
+
+// A setting of the alarm panel's switches as the settings file holds it.
+inline bool storedSwitch(AppSetting setting)
+{
+    QSettings stored(Model_AppConfig::settings().fileName(), QSettings::IniFormat);
+    return stored.value(Model_AppConfig::instance().keyText(setting), false).toBool();
+}
+
+// One of the alarm panel's switches clicked twice with the mouse: each click stored, no refusal
+// shown, and the switch showing the stored state after it (pressed, and its caption naming it); the
+// second click leaves the state it had. What went wrong, or empty.
+inline QString switchTwice(QToolButton *button, AppSetting setting, const QString &name)
+{
+    if (!button->isVisible())
+        return name + QStringLiteral(" is not shown");
+    const bool was = storedSwitch(setting);
+    for (bool wanted : {!was, was}) {
+        clearNotice();
+        userstest::click(button);
+        QCoreApplication::processEvents();
+        if (refusalShown())
+            return name + QStringLiteral(" was refused");
+        if (!QTest::qWaitFor([&] { return storedSwitch(setting) == wanted; }, 10000))
+            return name + QStringLiteral(" was not stored %1").arg(wanted ? "on" : "off");
+        if (button->isChecked() != wanted ||
+            !button->text().endsWith(textById(wanted ? Text::On : Text::Off)))
+            return name + QStringLiteral(" shows \"%1\" (%2), stored %3")
+                              .arg(button->text(), button->isChecked() ? "pressed" : "not pressed",
+                                   wanted ? "on" : "off");
+    }
+    return QString();
+}
+
+// The alarm configuration right's switches on the alarm panel, its sound and its pop-up video,
+// each switched over and back. Each thing that went wrong.
+inline QStringList switchAlarmPanel(MainWindow *window)
+{
+    Widget_StatusBar *bar = window->statusBar();
+    QStringList failures;
+    for (const QString &failure : {switchTwice(bar->soundButton(), AppSetting::AlarmSound,
+                                               QStringLiteral("the alarm panel's sound switch")),
+                                   switchTwice(bar->popupButton(), AppSetting::AlarmPopup,
+                                               QStringLiteral("the alarm panel's pop-up video switch"))}) {
+        if (!failure.isEmpty())
+            failures << failure;
+    }
+    return failures;
 }
 
 // The e-map right: a map of a floor plan added on the e-map page with its add tile; it is stored.
@@ -712,6 +863,9 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
         fail(changeAFace(window, tag));
     } else if (feature == QLatin1String("alarm")) {
         fail(changeALinkage(window, database, channel));
+        fail(copyAlarmSettings(window, database, channel));
+        for (const QString &failure : switchAlarmPanel(window))
+            fail(failure);
     } else if (feature == QLatin1String("emap")) {
         fail(addAMap(window, database, tag));
     } else if (feature == QLatin1String("device")) {
@@ -725,14 +879,19 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
             fail(QStringLiteral("the human and vehicle page did not open from its tile"));
     }
 
-    // The alarm panel's sound switch needs the alarm configuration right, a record plan the device
-    // right.
+    // The alarm panel's sound and pop-up video switches need the alarm configuration right, a record
+    // plan the device right.
     if (feature != QLatin1String("alarm")) {
         Widget_StatusBar *bar = window->statusBar();
         fail(refusedRoad(database, QStringLiteral("the alarm panel's sound switch"),
                          [bar] { userstest::click(bar->soundButton()); }));
-        if (bar->soundButton()->isChecked() != bar->soundOn())
-            fail(QStringLiteral("the alarm sound switch shows a state that was not stored"));
+        if (!bar->popupButton()->isVisible())
+            fail(QStringLiteral("the alarm panel's pop-up video switch is not shown"));
+        fail(refusedRoad(database, QStringLiteral("the alarm panel's pop-up video switch"),
+                         [bar] { userstest::click(bar->popupButton()); }));
+        if (bar->soundButton()->isChecked() != bar->soundOn() ||
+            bar->popupButton()->isChecked() != bar->popupOn())
+            fail(QStringLiteral("an alarm panel switch shows a state that was not stored"));
     }
     if (feature != QLatin1String("device")) {
         // The devices' settings buttons are on the device management page alone: it is closed at a

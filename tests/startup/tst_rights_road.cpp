@@ -498,7 +498,7 @@ private slots:
                      imageSettings.syncNameButton()->click();
                  }},
                 {"alarm sound switch", [&] { userstest::click(window->statusBar()->soundButton()); }},
-                {"alarm pop-up video switch", [&] { window->statusBar()->popupButton()->click(); }},
+                {"alarm pop-up video switch", [&] { userstest::click(window->statusBar()->popupButton()); }},
                 {"web page direct query set",
                  [&] {
                      webPage.remoteTest(QJsonObject{
@@ -596,7 +596,10 @@ private slots:
             // Nothing the refused start asked for: the channel stays stopped.
             if (recordedChannel->m_bRecordStart)
                 failures << QStringLiteral("local recording started for the clerk");
-            // The alarm panel's switches show the stored state again.
+            // The alarm panel's switches are there to click and show the stored state again.
+            if (!window->statusBar()->soundButton()->isVisible() ||
+                !window->statusBar()->popupButton()->isVisible())
+                failures << QStringLiteral("an alarm switch is not shown");
             if (window->statusBar()->soundButton()->isChecked() != window->statusBar()->soundOn() ||
                 window->statusBar()->popupButton()->isChecked() != window->statusBar()->popupOn())
                 failures << QStringLiteral("an alarm switch shows a state that was not stored");
@@ -726,8 +729,11 @@ private slots:
 
             guard.step(QStringLiteral("second start: the alarm panel's switches"));
             Widget_StatusBar *bar = window->statusBar();
+            if (!bar->soundButton()->isVisible() || !bar->popupButton()->isVisible())
+                failures << QStringLiteral("an alarm switch is not shown");
             refused(QStringLiteral("alarm sound switch"), [&] { userstest::click(bar->soundButton()); });
-            refused(QStringLiteral("alarm pop-up video switch"), [&] { bar->popupButton()->click(); });
+            refused(QStringLiteral("alarm pop-up video switch"),
+                    [&] { userstest::click(bar->popupButton()); });
             if (bar->soundButton()->isChecked() != bar->soundOn() ||
                 bar->popupButton()->isChecked() != bar->popupOn())
                 failures << QStringLiteral("an alarm switch shows a state that was not stored");
