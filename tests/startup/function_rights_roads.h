@@ -14,19 +14,28 @@
 #include "alarms/config/kx_copy_alarm_config.h"
 #include "alarms/config/widget_alarm_config.h"
 #include "alarms/kx_channel_alarm.h"
+#include "attendance/kx_repeat_visitors.h"
+#include "attendance/kx_repeat_visitors_detail.h"
 #include "app/language_text_table.h"
 #include "app/model_app_config.h"
 #include "devicemgmt/kx_equipment_management.h"
 #include "devicemgmt/widget_device_group.h"
 #include "devicemgmt/widget_group_add.h"
 #include "emap/page/kx_add_emap_widget.h"
+#include "face/library/kx_face_dev_btn.h"
 #include "emap/page/kx_emap_page.h"
 #include "liveview/tools/cruise_task_widget.h"
 #include "face/library/face_device_models.h"
 #include "face/library/kx_face_config.h"
 #include "face/library/kx_face_config_add_face_dialog.h"
+#include "face/library/kx_face_config_backup_data_base_dialog.h"
+#include "face/library/kx_face_config_device_dialog.h"
 #include "face/library/kx_face_config_model.h"
 #include "face/requests/face_operate_obj.h"
+#include "face/widgets/add_option_dialog.h"
+#include "face/widgets/face_pic_cards.h"
+#include "face/widgets/face_widget_util.h"
+#include "face/widgets/sel_dev_face_pic_dialog.h"
 #include "liveview/page/kx_preview.h"
 #include "liveview/panes/preview_video_setting.h"
 #include "liveview/panes/video_grid.h"
@@ -38,9 +47,11 @@
 #include "tree/kx_dev_tree_view.h"
 #include "tree/kx_tree_view.h"
 #include "webconfig/kx_web_page.h"
+#include "widgets/kx_file_dialog.h"
 #include "widgets/kx_widget_action.h"
 #include "widgets/model_msg_helper.h"
 
+#include <QDateTimeEdit>
 #include <QImage>
 #include <QGroupBox>
 #include <QListWidget>
@@ -61,6 +72,7 @@ void kx_shell_page_register_7();
 void kx_shell_page_register_10();
 void kx_shell_page_register_13();
 void kx_shell_page_register_14();
+void kx_shell_page_register_17();
 void kx_shell_page_register_18();
 
 namespace functionroads {
@@ -78,6 +90,7 @@ inline void registerPages()
     kx_shell_page_register_10();
     kx_shell_page_register_13();
     kx_shell_page_register_14();
+    kx_shell_page_register_17();
     kx_shell_page_register_18();
 }
 
@@ -242,15 +255,19 @@ inline bool faceRecorderReady()
         60000);
 }
 
-// The face right: the AI recorder chosen on the face library page, its first person's name changed
-// in the edit dialog of his row and saved; the recorder's library holds the new name.
-inline QString changeAFace(MainWindow *window, const QString &newName)
+// The face library page opened from its tile and the AI recorder chosen in its device list, his
+// faces shown; null with `failure` said.
+inline KXFaceConfig *faceLibraryOfRecorder(MainWindow *window, QString *failure)
 {
+    const auto failed = [failure](const char *why) {
+        *failure = QString::fromLatin1(why);
+        return nullptr;
+    };
     if (!faceRecorderReady())
-        return QStringLiteral("the AI recorder did not open its face session");
+        return failed("the AI recorder did not open its face session");
     auto *page = qobject_cast<KXFaceConfig *>(pageFromTile(window, 18, QStringLiteral("Face_Config")));
     if (!page)
-        return QStringLiteral("the face library did not open from its tile");
+        return failed("the face library did not open from its tile");
     QListWidget *list = page->deviceList();
     QListWidgetItem *recorder = nullptr;
     (void)QTest::qWaitFor(
@@ -261,13 +278,216 @@ inline QString changeAFace(MainWindow *window, const QString &newName)
         },
         15000);
     if (!recorder)
-        return QStringLiteral("the face library does not list the AI recorder");
+        return failed("the face library does not list the AI recorder");
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(recorder).center());
-    QTableView *faces = page->faceView();
     if (!QTest::qWaitFor(
-            [&] { return !page->isWaiting() && page->faceDevice() && faces->model()->rowCount() > 0; },
+            [&] { return !page->isWaiting() && page->faceDevice() && page->faceModel()->rowCount() > 0; },
             30000))
-        return QStringLiteral("the AI recorder's faces did not come");
+        return failed("the AI recorder's faces did not come");
+    return page;
+}
+
+// The persons of the recorder's library of that name: their ids and head pictures.
+inline QMap<qint64, QByteArray> recorderPersonsNamed(const QString &name)
+{
+    QMap<qint64, QByteArray> found;
+    kxsim::WorldControl::instance().withDevice(kWorldFaceRecorder, [&](const kxsim::Device &d) {
+        for (const kxsim::FacePerson &p : d.faces.persons)
+            if (p.fields.value(QStringLiteral("Name")).toString() == name)
+                found.insert(p.id, p.picture);
+    });
+    return found;
+}
+
+// The face right on the face library page: a person added with the Add button's dialog, his head
+// picture picked among the faces the recorder snapped (the dialog's own picture source), saved; the
+// recorder holds him with that picture. Then his row found on the last page and deleted with its
+// delete button, through the devices dialog with the recorder ticked; the recorder holds him no more.
+inline QString addAndDeleteAFace(MainWindow *window, const QString &name)
+{
+    QString failure;
+    KXFaceConfig *page = faceLibraryOfRecorder(window, &failure);
+    if (!page)
+        return failure;
+    const int total = page->faceTotal();
+    QString picked;
+    QString status;
+    userstest::whenModal<KXFaceConfigAddFaceDialog>([&](KXFaceConfigAddFaceDialog *dialog) {
+        QTest::keyClicks(dialog->field(QStringLiteral("Name")), name);
+        QTest::keyClicks(dialog->field(QStringLiteral("Age")), QStringLiteral("41"));
+        userstest::whenModal<AddOptionDialog>([&](AddOptionDialog *chooser) {
+            userstest::whenModal<SelDevFacePicDialog>([&](SelDevFacePicDialog *picker) {
+                (void)QTest::qWaitFor(
+                    [&] { return !picker->isWaiting() && picker->resultGrid()->cardCount() > 0; }, 30000);
+                if (picker->resultGrid()->cardCount() <= 0)
+                    return;
+                QTest::mouseClick(picker->resultGrid()->card(0)->checkBox(), Qt::LeftButton);
+                picked = facewidgets::pictureOf(picker->resultGrid()->card(0)->record());
+                userstest::click(picker->findChild<QPushButton *>(QStringLiteral("m_pBtnOK")));
+            });
+            userstest::click(chooser->capturedButton());
+        });
+        userstest::click(dialog->changeHeadButton());
+        userstest::click(dialog->saveButton());
+        KXApplyToDeviceModel *rows = page->applyModel();
+        const qint64 device = page->faceDevice()->ID;
+        (void)QTest::qWaitFor(
+            [&] {
+                status = rows->row(rows->rowOfDevice(device)).status;
+                return status == QLatin1String("Adding complete") && !dialog->isWaiting();
+            },
+            30000);
+        if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+            frame->reject();
+    });
+    userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnAdd")));
+    if (picked.isEmpty())
+        return QStringLiteral("the add dialog's picture source showed no snapped face");
+    if (status != QLatin1String("Adding complete"))
+        return QStringLiteral("the face's add ended as \"%1\"").arg(status);
+    const QMap<qint64, QByteArray> added = recorderPersonsNamed(name);
+    if (added.size() != 1 || added.first() != QByteArray::fromBase64(picked.toLatin1()))
+        return QStringLiteral("the recorder does not hold the added person with the picked picture");
+
+    if (!QTest::qWaitFor([&] { return !page->isWaiting() && page->faceTotal() == total + 1; }, 30000))
+        return QStringLiteral("the face library does not count the added person");
+    userstest::click(page->findChild<QToolButton *>(QStringLiteral("m_pBtnLast")));
+    KXFaceConfigModel *model = page->faceModel();
+    int row = -1;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (int r = 0; r < model->rowCount() && row < 0 && !page->isWaiting(); ++r)
+                if (model->face(r).value(QStringLiteral("Name")).toString() == name)
+                    row = r;
+            return row >= 0;
+        },
+        30000);
+    if (row < 0)
+        return QStringLiteral("the added person is not on the face library's last page");
+    status.clear();
+    bool opened = false;
+    userstest::whenModal<KXFaceConfigDeviceDialog>([&](KXFaceConfigDeviceDialog *dialog) {
+        opened = true;
+        KXApplyToDeviceModel *rows = page->applyModel();
+        const int recorderRow = rows->rowOfDevice(page->faceDevice()->ID);
+        if (!rows->checkedRows().contains(recorderRow))
+            return;
+        userstest::click(dialog->okButton());
+        (void)QTest::qWaitFor(
+            [&] {
+                status = rows->row(recorderRow).status;
+                return status == QLatin1String("Delete complete") && !dialog->isWaiting();
+            },
+            30000);
+        if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+            frame->reject();
+    });
+    QTableView *faces = page->faceView();
+    faces->scrollTo(model->index(row, KXFaceConfigModel::OperationColumn));
+    const QRect cell = faces->visualRect(model->index(row, KXFaceConfigModel::OperationColumn));
+    QTest::mouseClick(faces->viewport(), Qt::LeftButton, {},
+                      KXFaceConfigDelegate::buttonRect(cell, 1).center());
+    if (!opened)
+        return QStringLiteral("the delete button of the person's row opened no devices dialog");
+    if (status != QLatin1String("Delete complete"))
+        return QStringLiteral(
+                   "the devices dialog did not offer the recorder ticked, or its delete ended as \"%1\"")
+            .arg(status);
+    if (!recorderPersonsNamed(name).isEmpty())
+        return QStringLiteral("the recorder still holds the deleted person");
+    return QString();
+}
+
+// The names the recorder's library holds, by person id.
+inline QMap<qint64, QString> recorderLibrary()
+{
+    QMap<qint64, QString> names;
+    kxsim::WorldControl::instance().withDevice(kWorldFaceRecorder, [&](const kxsim::Device &d) {
+        for (const kxsim::FacePerson &p : d.faces.persons)
+            names.insert(p.id, p.fields.value(QStringLiteral("Name")).toString());
+    });
+    return names;
+}
+
+// On the face library's data tab, one of the AI recorder's row buttons (0 import, 1 backup) pressed
+// and the database file chosen in the backup dialog's file dialog; whether the dialog ended with
+// its notice.
+inline bool faceDatabaseTransfer(MainWindow *window, int button, const QString &file, Text::Id done)
+{
+    QString failure;
+    KXFaceConfig *page = faceLibraryOfRecorder(window, &failure);
+    if (!page)
+        return false;
+    userstest::click(page->findChild<KXFaceDevBtn *>(QStringLiteral("m_pBtnDataPage")));
+    QTableView *view = page->dataView();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }, 5000))
+        return false;
+    int row = -1;
+    for (int r = 0; r < page->dataModel()->rowCount() && row < 0; ++r)
+        if (page->dataModel()->row(r).deviceId == roadtest::deviceNamed(kFaceRecorder)->ID)
+            row = r;
+    if (row < 0)
+        return false;
+    clearNotice();
+    userstest::whenModal<KXFaceConfigBackupDataBaseDialog>(
+        [&](KXFaceConfigBackupDataBaseDialog *dialog) {
+            KXFileDialog::answerHook() = [file](QFileDialog *d) {
+                d->selectFile(file);
+                static_cast<QDialog *>(d)->accept();
+            };
+            userstest::click(dialog->selectButton());
+            KXFileDialog::answerHook() = nullptr;
+        },
+        30000);
+    const QRect cell =
+        view->visualRect(page->dataModel()->index(row, KXFaceConfigDateBaseModel::OperationColumn));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      KXFaceConfigDelegate::buttonRect(cell, button).center());
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+            return popup && popup->isVisible() && popup->contentText() == textById(done) &&
+                   !QApplication::activeModalWidget();
+        },
+        60000);
+    clearNotice();
+    userstest::click(page->findChild<KXFaceDevBtn *>(QStringLiteral("m_pBtnFacePage")));
+    return ended;
+}
+
+// The face right: the AI recorder's face database backed up to a file with its Backup button on the
+// face library's data tab, `change` made to the library, then the file imported with the row's
+// Import button: the recorder's library is the backed-up one again.
+inline QString backUpAndImport(MainWindow *window, const QString &folder,
+                               const std::function<QString()> &change)
+{
+    const QString file =
+        QDir(folder).filePath(QStringLiteral("faces-%1.db").arg(QDateTime::currentMSecsSinceEpoch()));
+    const QMap<qint64, QString> before = recorderLibrary();
+    if (!faceDatabaseTransfer(window, 1, file, Text::TheFaceDatabaseWasBackedUp) || !QFileInfo(file).size())
+        return QStringLiteral("the recorder's face database was not backed up from its row on the data tab");
+    if (const QString failed = change(); !failed.isEmpty())
+        return failed;
+    if (recorderLibrary() == before)
+        return QStringLiteral("the change before the import changed nothing on the recorder");
+    if (!faceDatabaseTransfer(window, 0, file, Text::TheFaceDatabaseWasImported))
+        return QStringLiteral(
+            "the face database file was not imported from the recorder's row on the data tab");
+    QFile::remove(file);
+    return recorderLibrary() == before
+               ? QString()
+               : QStringLiteral("the imported database is not what the recorder holds");
+}
+
+// The face right: the AI recorder chosen on the face library page, its first person's name changed
+// in the edit dialog of his row and saved; the recorder's library holds the new name.
+inline QString changeAFace(MainWindow *window, const QString &newName)
+{
+    QString failure;
+    KXFaceConfig *page = faceLibraryOfRecorder(window, &failure);
+    if (!page)
+        return failure;
+    QTableView *faces = page->faceView();
     const qint64 id = FaceOperateObj::idValue(page->faceModel()->face(0).value(QStringLiteral("Id")));
     QString status;
     bool opened = false;
@@ -835,6 +1055,146 @@ inline QString saveARecordPlan(MainWindow *window, const QString &database)
     return QString();
 }
 
+// The name the AI recorder's library holds for the person (empty when it holds no such person).
+inline QString recorderPersonName(qint64 id)
+{
+    QString held;
+    kxsim::WorldControl::instance().withDevice(kWorldFaceRecorder, [&](const kxsim::Device &d) {
+        if (const kxsim::FacePerson *person = d.faces.person(id))
+            held = person->fields.value(QStringLiteral("Name")).toString();
+    });
+    return held;
+}
+
+// The repeat visitors window (everyone's tile) opened from its home tile, the AI recorder's channels
+// ticked, half an hour of the day before searched (set in the window's date fields: a week would be
+// thousands of the recorder's snapshots, a filter pass each) and the details of a library person's
+// card opened by its info mark; `onDetails` runs on them with the person's library id. That id, or
+// 0 with `failure` said.
+inline qint64 repeatVisitorDetails(
+    MainWindow *window, const std::function<void(KXRepeatVisitorsDetailInfomation *, qint64)> &onDetails,
+    QString *failure)
+{
+    const auto failed = [failure](const char *why) {
+        *failure = QString::fromLatin1(why);
+        return qint64(0);
+    };
+    if (!faceRecorderReady())
+        return failed("the AI recorder did not open its face session");
+    auto *page = roadtest::openFromHome<KXRepeatVisitors>(window, 17);
+    if (!page)
+        return failed("the repeat visitors window did not open from its tile");
+    DeviceIteminfo *device = roadtest::deviceNamed(kFaceRecorder);
+    const QModelIndex row = roadtest::deviceRowIn(page->treeView(), device);
+    if (!row.isValid())
+        return failed("the repeat visitors window's tree does not list the AI recorder");
+    (void)roadtest::tickUntil(page->treeView(), row, [&] { return page->selectedDevice() == device; });
+    if (page->selectedDevice() != device)
+        return failed("the AI recorder was not chosen in the repeat visitors window");
+    // The recorder holds two faces a minute for the day up to its start, two in twenty of them a
+    // library person's.
+    const QDateTime now = QDateTime::currentDateTime();
+    page->startEdit()->setDateTime(now.addSecs(-150 * 60));
+    page->endEdit()->setDateTime(now.addSecs(-120 * 60));
+    userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnSearch")));
+    // Every filter pass is a request and its answer: an event loop, not a polling wait, runs them.
+    if (!kxtest::runUntil([&] { return !page->isSearching(); }, 60000))
+        return failed("the repeat visitors search did not end");
+    int personCard = -1;
+    qint64 id = 0;
+    for (int i = 0; i < page->grid()->count() && personCard < 0; ++i) {
+        const RepeatVisitorRecord *r = page->search()->record(page->cardUuid(i));
+        if (r && !r->isStranger()) {
+            personCard = i;
+            id = r->faceId;
+        }
+    }
+    if (personCard < 0)
+        return failed("no person among the repeat visitors");
+    bool opened = false;
+    userstest::whenModal<KXRepeatVisitorsDetailInfomation>([&](KXRepeatVisitorsDetailInfomation *detail) {
+        opened = true;
+        onDetails(detail, id);
+        detail->closeDialogSlot();
+    });
+    QListWidget *grid = page->grid();
+    const QRect card = grid->visualItemRect(grid->item(personCard));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, card.center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, KXRepeatVisitors::infoMarkRect(card).center());
+    if (!QTest::qWaitFor([&] { return opened && !QApplication::activeModalWidget(); }, 30000))
+        return failed("the person's details did not open from his card");
+    return id;
+}
+
+// The person's name changed on the Edit page of his repeat visitor details and saved: what the
+// notice said (empty: none) once it came or the wait ended.
+inline QString saveRepeatVisitorName(KXRepeatVisitorsDetailInfomation *detail, const QString &name,
+                                     bool *refused)
+{
+    QTest::mouseClick(detail->editTab(), Qt::LeftButton);
+    userstest::typeInto(detail->editName(), name);
+    clearNotice();
+    userstest::click(detail->saveButton());
+    *refused = refusalShown();
+    if (*refused)
+        return textById(Text::YourAccountHasNoRightTo);
+    QString said;
+    (void)QTest::qWaitFor(
+        [&] {
+            Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+            said = popup && popup->isVisible() ? popup->contentText() : QString();
+            return !said.isEmpty() && detail->saveButton()->isEnabled();
+        },
+        30000);
+    return said;
+}
+
+// A user without the face right: the repeat visitor's Save of a changed name refused with the
+// notice, and the recorder holds the name as it was.
+inline QString repeatVisitorSaveRefused(MainWindow *window)
+{
+    QString failure;
+    QString before;
+    bool refused = false;
+    const qint64 id = repeatVisitorDetails(
+        window,
+        [&](KXRepeatVisitorsDetailInfomation *detail, qint64 person) {
+            before = recorderPersonName(person);
+            (void)saveRepeatVisitorName(detail, before + QStringLiteral("x"), &refused);
+        },
+        &failure);
+    clearNotice();
+    if (!id)
+        return failure;
+    if (!refused)
+        return QStringLiteral("the repeat visitor's Save: no refusal notice shown as an error");
+    if (recorderPersonName(id) != before)
+        return QStringLiteral("the repeat visitor's Save changed his name on the recorder");
+    return QString();
+}
+
+// The face right: the repeat visitor's Save of a changed name stored on the recorder.
+inline QString repeatVisitorRenamed(MainWindow *window, const QString &name)
+{
+    QString failure;
+    QString said;
+    bool refused = false;
+    const qint64 id = repeatVisitorDetails(
+        window,
+        [&](KXRepeatVisitorsDetailInfomation *detail, qint64) {
+            said = saveRepeatVisitorName(detail, name, &refused);
+        },
+        &failure);
+    clearNotice();
+    if (!id)
+        return failure;
+    if (said != textById(Text::Saved_1281))
+        return QStringLiteral("the repeat visitor's Save said \"%1\"").arg(said);
+    const QString held = recorderPersonName(id);
+    return held == name ? QString()
+                        : QStringLiteral("the recorder holds the repeat visitor's name as ") + held;
+}
+
 // The roads of a user holding the function right `feature` alone: his home tiles; the page of his
 // right opened from its tile and one change on it made and stored (`tag` names what he makes, one
 // name a run); a change of another function right refused with the notice, nothing stored. Each
@@ -859,8 +1219,12 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
     if (feature == QLatin1String("log")) {
         if (!pageFromTile(window, 3, QStringLiteral("Local_Log")))
             fail(QStringLiteral("the log page did not open from its tile"));
+        fail(repeatVisitorSaveRefused(window));
     } else if (feature == QLatin1String("face")) {
         fail(changeAFace(window, tag));
+        fail(addAndDeleteAFace(window, tag + QStringLiteral("new")));
+        fail(backUpAndImport(window, QFileInfo(database).absolutePath(),
+                             [&] { return repeatVisitorRenamed(window, tag + QStringLiteral("seen")); }));
     } else if (feature == QLatin1String("alarm")) {
         fail(changeALinkage(window, database, channel));
         fail(copyAlarmSettings(window, database, channel));

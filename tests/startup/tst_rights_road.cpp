@@ -7,7 +7,6 @@
 #include "switch_user_steps.h"
 
 #include "alarms/config/widget_alarm_config.h"
-#include "attendance/kx_repeat_visitors_detail.h"
 #include "database/kx_user_table.h"
 #include "devicemgmt/dev_info.h"
 #include "devicemgmt/widget_channel_add.h"
@@ -349,7 +348,6 @@ private slots:
             kxPicSelwidget pictures;
             const QString facePicture = files.filePath(QStringLiteral("face.jpg"));
             QImage(120, 160, QImage::Format_RGB32).save(facePicture);
-            KXRepeatVisitorsDetailInfomation visitor(*Model_MsgHelper::instance());
             // The e-map channel tree beside the map's canvas in one window: the camera is dragged from
             // the tree to the map with the mouse.
             QWidget mapWindow;
@@ -546,10 +544,6 @@ private slots:
                 {"face picture choose", [&] { QMetaObject::invokeMethod(&pictures, "onAddClicked"); }},
                 {"face picture add", [&] { pictures.addPictures({facePicture}); }},
                 {"face picture delete", [&] { pictures.deletePicture(0); }},
-                {"repeat visitor save",
-                 [&] {
-                     userstest::click(visitor.findChild<QPushButton *>(QStringLiteral("m_pBtnSaveEditPage")));
-                 }},
                 {"local settings save", [&] { userstest::click(settingsPage->saveButton()); }},
                 {"record plan add", [&] { userstest::click(plans->addButton()); }},
                 {"record plan save", [&] { userstest::click(plans->saveButton()); }},
