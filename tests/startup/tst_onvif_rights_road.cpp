@@ -8,6 +8,7 @@
 #include "device_table_widgets.h"
 #include "picture_panel_steps.h"
 #include "readability_check.h"
+#include "switch_user_steps.h"
 #include "remote_parameter_widgets.h"
 #include "road_pages.h"
 
@@ -83,7 +84,8 @@ bool switchTo(MainWindow *window, const QString &name, const QString &password)
 {
     userstest::whenModal<Widget_UserLogin>(
         [name, password](Widget_UserLogin *login) { roadtest::loginWith(login, name, password); });
-    window->titleBar()->switchUserAction()->trigger();
+    if (!switchuser::chooseSwitchUser(window))
+        return false;
     return QTest::qWaitFor(
         [name] {
             const KXUser *user = Model_ServiceLocator::currentUser();

@@ -99,7 +99,7 @@ private slots:
                 });
                 loginWith(login, kViewer, kViewerPassword);
             });
-            window->titleBar()->switchUserAction()->trigger();
+            (void)switchuser::chooseSwitchUser(window);
             (void)QTest::qWaitFor(
                 [] {
                     const KXUser *user = Model_ServiceLocator::currentUser();

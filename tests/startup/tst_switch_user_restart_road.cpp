@@ -47,7 +47,7 @@ void switchTo(MainWindow *window, const QString &name, const QString &password, 
         }
         roadtest::loginWith(login, name, password);
     });
-    window->titleBar()->switchUserAction()->trigger();
+    (void)switchuser::chooseSwitchUser(window);
     (void)QTest::qWaitFor(
         [=] {
             const KXUser *user = Model_ServiceLocator::currentUser();
