@@ -54,6 +54,7 @@
 #include <QDateTimeEdit>
 #include <QImage>
 #include <QGroupBox>
+#include <QAbstractProxyModel>
 #include <QListWidget>
 #include <QMenu>
 #include <QSlider>
@@ -65,6 +66,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 #include <QUuid>
 
 void kx_shell_page_register_3();
@@ -993,6 +995,93 @@ inline QString changeBrightness(MainWindow *window, const QString &worldDevice)
     return shown == wanted
                ? QString()
                : QStringLiteral("the device holds the brightness %1, not the %2 set").arg(shown).arg(wanted);
+}
+
+// The channel double-clicked in the live page's tree (the closed rows above it opened with a double
+// click) until the selected pane shows its picture; whether it did.
+inline bool watchInAPane(MainWindow *window, kxChannelData *channel)
+{
+    KXPreview *live = roadtest::showLivePage(window);
+    auto *view = live ? live->findChild<QTreeView *>(QStringLiteral("m_pGroupTree")) : nullptr;
+    auto *proxy = view ? qobject_cast<QAbstractProxyModel *>(view->model()) : nullptr;
+    kxTreeModel *tree = kxTreeModel::instance();
+    if (!proxy || !tree || !channel)
+        return false;
+    const QModelIndex row = proxy->mapFromSource(tree->indexOf(channel));
+    if (!row.isValid())
+        return false;
+    QList<QModelIndex> above;
+    for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+        above.prepend(up);
+    for (const QModelIndex &parent : qAsConst(above)) {
+        if (!QTest::qWaitFor(
+                [&] {
+                    if (!view->isExpanded(parent))
+                        roadtest::doubleClick(view->viewport(), view->visualRect(parent).center());
+                    return view->isExpanded(parent);
+                },
+                10000))
+            return false;
+    }
+    const auto shown = [&] {
+        PreviewVideoFrame *selected = live->grid()->selectedFrame();
+        LiveChannel *on = selected ? selected->pane()->channel() : nullptr;
+        return on && on->id() == qint64(channel->m_nId) && selected->pane()->isFirstFrameShown();
+    };
+    // A row still opening takes no clicks: clicked again until the pane shows it.
+    return QTest::qWaitFor(
+        [&] {
+            if (!shown() && view->visualRect(row).isValid())
+                roadtest::doubleClick(view->viewport(), view->visualRect(row).center());
+            return QTest::qWaitFor(shown, 1000);
+        },
+        30000);
+}
+
+// A user who may watch the channel but holds no device right: the channel watched in the first pane
+// from the tree, its image settings opened from the pane's menu (they show the device's values), and
+// the brightness slider moved with the mouse is refused with the error notice, the slider shows the
+// device's value again, the device (`worldDevice`) is given nothing and nothing stored changes. What
+// went wrong, or empty.
+inline QString imageChangeRefused(MainWindow *window, const QString &database, kxChannelData *channel,
+                                  const QString &worldDevice)
+{
+    if (!watchInAPane(window, channel))
+        return QStringLiteral("the channel he may watch did not play in a pane from the tree");
+    // The first pane is the selected one the tree filled.
+    KXPreview *live = roadtest::showLivePage(window);
+    if (live->grid()->selectedFrame() != live->grid()->frames().at(0))
+        return QStringLiteral("the channel did not go to the first pane");
+    return withImageSettings(window, [&](PreviewVideoSetting *dialog) -> QString {
+        QTabBar *tabs = dialog->tabs()->tabBar();
+        QTest::mouseClick(
+            tabs, Qt::LeftButton, {},
+            tabs->tabRect(dialog->tabs()->indexOf(dialog->imageGroup()->parentWidget())).center());
+        QSlider *brightness = dialog->brightnessSlider();
+        if (!brightness->isVisible())
+            return QStringLiteral("the image tab did not show");
+        const int was = brightness->value();
+        const int setsBefore = colourSets(worldDevice);
+        const QString before = storedState(database);
+        clearNotice();
+        const bool up = was < (brightness->minimum() + brightness->maximum()) / 2;
+        QTest::mouseClick(brightness, Qt::LeftButton, {},
+                          QPoint(up ? brightness->width() - 4 : 4, brightness->height() / 2));
+        if (brightness->value() == was)
+            return QStringLiteral("the brightness slider did not move");
+        QString failure;
+        if (!QTest::qWaitFor(&refusalShown, 10000))
+            failure = QStringLiteral("the moved brightness was not refused with the error notice");
+        else if (!QTest::qWaitFor([&] { return brightness->value() == was; }, 15000))
+            failure =
+                QStringLiteral("the slider shows %1, not the device's %2").arg(brightness->value()).arg(was);
+        else if (colourSets(worldDevice) != setsBefore)
+            failure = QStringLiteral("the device was given the picture's colours");
+        else if (const QString after = storedState(database); after != before)
+            failure = QStringLiteral("something stored changed: ") + firstDifference(before, after);
+        clearNotice();
+        return failure;
+    });
 }
 
 // The file length of the record plan of that name as stored, or -1, read on a connection of its own.

@@ -85,10 +85,16 @@ void registerPages()
     functionroads::registerPages();
 }
 
-// The roads of a function right's user (none for a channel right's); `run` names what he makes in
-// this run.
+// The roads of a function right's user, and for the live right's the image settings he may not
+// change; `run` names what he makes in this run.
 QStringList functionRoads(MainWindow *window, const Given &given, const QString &database, const QString &run)
 {
+    // The live right alone reaches the image settings of the pane's menu: refused there.
+    if (given.channelRight == KXChannelRight::LiveView)
+        if (const QString refused = functionroads::imageChangeRefused(
+                window, database, lobbyChannels().value(given.add ? 0 : 1), QStringLiteral("nvr-lobby"));
+            !refused.isEmpty())
+            return {given.user + QStringLiteral(": image settings: ") + refused};
     if (given.feature.isEmpty())
         return {};
     // Both recorders logged in first: what their logins store is not taken for a refused change's.
