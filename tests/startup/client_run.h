@@ -25,6 +25,8 @@
 #include "liveview/page/kx_preview.h"
 #include "liveview/page/saved_view_tree.h"
 #include "liveview/panes/live_channel.h"
+#include "liveview/panes/preview_tree.h"
+#include "liveview/panes/video_control_bar.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane.h"
 #include "liveview/panes/video_pane_frame.h"
@@ -64,6 +66,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
@@ -548,6 +551,33 @@ inline QModelIndex deviceRowIn(QTreeView *view, DeviceIteminfo *device, int time
         },
         timeoutMs);
     return row;
+}
+
+// A right click on the device's row of the live tree as the window system gives it; the menu that
+// pops up, or null.
+inline QMenu *openDeviceMenu(PreviewTree *tree, DeviceIteminfo *device)
+{
+    const QModelIndex row = deviceRowIn(tree, device);
+    if (!row.isValid())
+        return nullptr;
+    tree->scrollTo(row);
+    const QPoint at = tree->visualRect(row).center();
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(tree->viewport(), &menu);
+    QMenu *shown = tree->deviceMenu();
+    return QTest::qWaitFor([shown] { return shown->isVisible(); }, 5000) ? shown : nullptr;
+}
+
+// Shows the pane's bar as the mouse entering the pane does; false when it does not come.
+inline bool barOverPane(KXPreview *page, PreviewVideoFrame *frame)
+{
+    VideoControlBarManager *bar = page->grid()->controlBarManager();
+    QTest::mouseMove(frame, frame->rect().center());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(frame, &enter);
+    return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
 }
 
 // Clicks the check box of a row until chosen() holds (a view still settling takes no clicks).

@@ -9,10 +9,6 @@
 #include "client_run.h"
 #include "switch_user_steps.h"
 
-#include "liveview/panes/preview_tree.h"
-#include "liveview/panes/video_control_bar.h"
-
-#include <QApplication>
 #include <QMenu>
 
 namespace talkrights {
@@ -50,23 +46,6 @@ inline QString addGateWithoutTalk(MainWindow *window)
     return QString();
 }
 
-// A right click on the device's row of the live tree as the window system gives it; the menu that
-// pops up, or null.
-inline QMenu *openDeviceMenu(PreviewTree *tree, DeviceIteminfo *device)
-{
-    const QModelIndex row = roadtest::deviceRowIn(tree, device);
-    if (!row.isValid())
-        return nullptr;
-    tree->scrollTo(row);
-    const QPoint at = tree->visualRect(row).center();
-    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(tree->viewport(), &menu);
-    QMenu *shown = tree->deviceMenu();
-    return QTest::qWaitFor([shown] { return shown->isVisible(); }, 5000) ? shown : nullptr;
-}
-
 // The menu's talk entry a person sees (either text), or null.
 inline QAction *talkEntryOf(QMenu *menu)
 {
@@ -80,7 +59,7 @@ inline QAction *talkEntryOf(QMenu *menu)
 // The device menu's talk entry chosen with the keys; what went wrong, or empty.
 inline QString chooseDeviceTalk(PreviewTree *tree, DeviceIteminfo *device, Text::Id text)
 {
-    QMenu *menu = openDeviceMenu(tree, device);
+    QMenu *menu = roadtest::openDeviceMenu(tree, device);
     if (!menu)
         return QStringLiteral("the device's menu did not open");
     QAction *entry = talkEntryOf(menu);
@@ -91,16 +70,6 @@ inline QString chooseDeviceTalk(PreviewTree *tree, DeviceIteminfo *device, Text:
     menu->setActiveAction(entry);
     QTest::keyClick(menu, Qt::Key_Return);
     return QString();
-}
-
-// Shows the pane's bar as the mouse entering the pane does; false when it does not come.
-inline bool barOverPane(KXPreview *page, PreviewVideoFrame *frame)
-{
-    VideoControlBarManager *bar = page->grid()->controlBarManager();
-    QTest::mouseMove(frame, frame->rect().center());
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(frame, &enter);
-    return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
 }
 
 // The channel double-clicked in the live tree until the selected pane shows its picture; that pane,
@@ -164,7 +133,7 @@ inline QStringList talkRoads(MainWindow *window, const QString &user)
     const int paneTalks = talksOf(kLobbyId);
     if (!frame) {
         fail(QStringLiteral("the recorder's channel with sound did not open in a pane"));
-    } else if (!barOverPane(live, frame) || !bar->talkButton()->isVisible() ||
+    } else if (!roadtest::barOverPane(live, frame) || !bar->talkButton()->isVisible() ||
                !bar->talkButton()->isEnabled()) {
         fail(QStringLiteral("the bar of the recorder's pane offers no talk"));
     } else {
@@ -173,7 +142,7 @@ inline QStringList talkRoads(MainWindow *window, const QString &user)
         if (!QTest::qWaitFor([pane] { return pane->isTalkOn(); }, 10000)) {
             fail(QStringLiteral("the pane's talk did not start, ") + switchuser::noticeNow());
         } else {
-            if (barOverPane(live, frame))
+            if (roadtest::barOverPane(live, frame))
                 userstest::click(bar->talkButton());
             if (!QTest::qWaitFor([pane] { return !pane->isTalkOn(); }, 10000))
                 fail(QStringLiteral("the pane's talk did not end"));
@@ -190,7 +159,7 @@ inline QStringList talkRoads(MainWindow *window, const QString &user)
         fail(QStringLiteral("the gate camera did not open in a pane"));
         return failures;
     }
-    if (!barOverPane(live, frame))
+    if (!roadtest::barOverPane(live, frame))
         fail(QStringLiteral("no control bar over the gate camera's pane"));
     else if (bar->talkButton()->isVisible())
         fail(QStringLiteral("the gate camera's pane bar offers talk"));
@@ -200,7 +169,7 @@ inline QStringList talkRoads(MainWindow *window, const QString &user)
         fail(QStringLiteral("the pane's menu has no talk entry at all"));
     else if (paneTalk->isVisible())
         fail(QStringLiteral("the gate camera's pane menu offers talk"));
-    QMenu *menu = openDeviceMenu(tree, gate);
+    QMenu *menu = roadtest::openDeviceMenu(tree, gate);
     if (!menu) {
         fail(QStringLiteral("the gate camera's menu did not open"));
     } else {

@@ -35,7 +35,7 @@ QString talkOnLivePage(MainWindow *window, bool allowed)
         if (button->isVisible())
             offered << QStringLiteral("the page's device-talk button");
         VideoControlBarManager *bar = live->grid()->controlBarManager();
-        if (!talkrights::barOverPane(live, frame))
+        if (!roadtest::barOverPane(live, frame))
             return QStringLiteral("no control bar over the pane");
         if (bar->talkButton()->isVisible())
             offered << QStringLiteral("the pane's bar");

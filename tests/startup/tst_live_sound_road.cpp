@@ -19,16 +19,6 @@ const QString kCamera = QStringLiteral("Gate camera");
 constexpr int kCameraTone = 500;  // the camera's first channel
 constexpr int kMicrophoneTone = 700;
 
-// Shows the pane's bar as the mouse entering the pane does; false when it does not come.
-bool barOverPane(KXPreview *page, PreviewVideoFrame *frame)
-{
-    VideoControlBarManager *bar = page->grid()->controlBarManager();
-    QTest::mouseMove(frame, frame->rect().center());
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(frame, &enter);
-    return QTest::qWaitFor([&] { return bar->currentFrame() == frame && bar->bar()->isVisible(); }, 5000);
-}
-
 // The steps in the running client; what went wrong, or empty.
 QString hearAndTalk(MainWindow *window, roadtest::RunGuard &guard, const kxtest::PrivatePulse &pulse)
 {
@@ -47,7 +37,7 @@ QString hearAndTalk(MainWindow *window, roadtest::RunGuard &guard, const kxtest:
     guard.step(QStringLiteral("talk from the pane's bar"));
     PreviewVideoFrame *frame = page->grid()->frames().at(0);
     VideoControlBarManager *bar = page->grid()->controlBarManager();
-    if (!barOverPane(page, frame))
+    if (!roadtest::barOverPane(page, frame))
         return QStringLiteral("no control bar over the pane");
     if (!bar->talkButton()->isVisible() || !bar->talkButton()->isEnabled())
         return QStringLiteral("the bar offers no talk with the camera");
@@ -57,7 +47,7 @@ QString hearAndTalk(MainWindow *window, roadtest::RunGuard &guard, const kxtest:
         return QStringLiteral("the talk did not start");
     // Two seconds of talk, then the bar's button again ends it.
     QTest::qWait(2000);
-    if (!barOverPane(page, frame))
+    if (!roadtest::barOverPane(page, frame))
         return QStringLiteral("no control bar over the pane to end the talk");
     userstest::click(bar->talkButton());
     if (!QTest::qWaitFor([pane] { return !pane->isTalkOn(); }, 5000))

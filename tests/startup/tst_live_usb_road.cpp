@@ -19,23 +19,6 @@ const QString kRecorder = QStringLiteral("Lobby NVR");
 const QString kRecorderId = QStringLiteral("nvr-lobby");
 const QString kCamera = QStringLiteral("Gate camera");
 
-// A right click on the device's row of the live tree as the window system gives it; the menu that
-// pops up, or null.
-QMenu *openDeviceMenu(PreviewTree *tree, DeviceIteminfo *device)
-{
-    const QModelIndex row = roadtest::deviceRowIn(tree, device);
-    if (!row.isValid())
-        return nullptr;
-    tree->scrollTo(row);
-    const QPoint at = tree->visualRect(row).center();
-    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
-    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, tree->viewport()->mapToGlobal(at));
-    QCoreApplication::sendEvent(tree->viewport(), &menu);
-    QMenu *shown = tree->deviceMenu();
-    return QTest::qWaitFor([shown] { return shown->isVisible(); }, 5000) ? shown : nullptr;
-}
-
 // The menu's USB switch once the device answered (shown and enabled with a text), or null.
 QAction *usbSwitchOf(QMenu *menu, const QString &text)
 {
@@ -72,7 +55,7 @@ QString switchUsbOff(MainWindow *window, QStringList *cameraEntries)
         return QStringLiteral("no live page, or the devices are not there");
     PreviewTree *tree = live->groupTree();
 
-    QMenu *menu = openDeviceMenu(tree, recorder);
+    QMenu *menu = roadtest::openDeviceMenu(tree, recorder);
     if (!menu)
         return QStringLiteral("the recorder's menu did not open");
     QAction *off = usbSwitchOf(menu, textById(Text::TurnOffUSB));
@@ -97,7 +80,7 @@ QString switchUsbOff(MainWindow *window, QStringList *cameraEntries)
         return QStringLiteral("the recorder's USB function is %1, not switched off").arg(reportedUsbState());
 
     // The next menu starts from what the recorder reports now.
-    menu = openDeviceMenu(tree, recorder);
+    menu = roadtest::openDeviceMenu(tree, recorder);
     if (!menu)
         return QStringLiteral("the recorder's menu did not open again");
     if (!usbSwitchOf(menu, textById(Text::TurnOnUSB)))
@@ -105,7 +88,7 @@ QString switchUsbOff(MainWindow *window, QStringList *cameraEntries)
     QTest::keyClick(menu, Qt::Key_Escape);
 
     // The camera reports no USB state: its menu has no USB entries.
-    menu = openDeviceMenu(tree, camera);
+    menu = roadtest::openDeviceMenu(tree, camera);
     if (!menu)
         return QStringLiteral("the camera's menu did not open");
     for (QAction *a : menu->actions()) {
