@@ -301,6 +301,25 @@ inline QMap<qint64, QByteArray> recorderPersonsNamed(const QString &name)
     return found;
 }
 
+// The face dialog's Save clicked; the recorder's row of the page's devices list waited for until
+// it reads `done` and the dialog waits no more, then the dialog closed; what the row read last.
+inline QString saveFaceDialog(KXFaceConfig *page, KXFaceConfigAddFaceDialog *dialog, const QString &done)
+{
+    userstest::click(dialog->saveButton());
+    KXApplyToDeviceModel *rows = page->applyModel();
+    const qint64 device = page->faceDevice()->ID;
+    QString status;
+    (void)QTest::qWaitFor(
+        [&] {
+            status = rows->row(rows->rowOfDevice(device)).status;
+            return status == done && !dialog->isWaiting();
+        },
+        30000);
+    if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
+        frame->reject();
+    return status;
+}
+
 // The face right on the face library page: a person added with the Add button's dialog, his head
 // picture picked among the faces the recorder snapped (the dialog's own picture source), saved; the
 // recorder holds him with that picture. Then his row found on the last page and deleted with its
@@ -330,17 +349,7 @@ inline QString addAndDeleteAFace(MainWindow *window, const QString &name)
             userstest::click(chooser->capturedButton());
         });
         userstest::click(dialog->changeHeadButton());
-        userstest::click(dialog->saveButton());
-        KXApplyToDeviceModel *rows = page->applyModel();
-        const qint64 device = page->faceDevice()->ID;
-        (void)QTest::qWaitFor(
-            [&] {
-                status = rows->row(rows->rowOfDevice(device)).status;
-                return status == QLatin1String("Adding complete") && !dialog->isWaiting();
-            },
-            30000);
-        if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
-            frame->reject();
+        status = saveFaceDialog(page, dialog, QStringLiteral("Adding complete"));
     });
     userstest::click(page->findChild<QPushButton *>(QStringLiteral("m_pBtnAdd")));
     if (picked.isEmpty())
@@ -498,17 +507,7 @@ inline QString changeAFace(MainWindow *window, const QString &newName)
         QLineEdit *name = dialog->field(QStringLiteral("Name"));
         name->clear();
         QTest::keyClicks(name, newName);
-        userstest::click(dialog->saveButton());
-        KXApplyToDeviceModel *rows = page->applyModel();
-        const qint64 device = page->faceDevice()->ID;
-        (void)QTest::qWaitFor(
-            [&] {
-                status = rows->row(rows->rowOfDevice(device)).status;
-                return status == QLatin1String("Editing complete") && !dialog->isWaiting();
-            },
-            30000);
-        if (auto *frame = qobject_cast<QDialog *>(dialog->window()))
-            frame->reject();
+        status = saveFaceDialog(page, dialog, QStringLiteral("Editing complete"));
     });
     faces->scrollToTop();
     const QRect cell = faces->visualRect(faces->model()->index(0, KXFaceConfigModel::OperationColumn));
