@@ -40,6 +40,7 @@
 #include "liveview/panes/preview_video_setting.h"
 #include "liveview/panes/video_grid.h"
 #include "liveview/panes/video_pane_frame.h"
+#include "localrecord/recording/local_rec_models.h"
 #include "localrecord/settings/local_record_pages.h"
 #include "localrecord/settings/record_strategy_editor.h"
 #include "shell/kx_homepage.h"
@@ -49,9 +50,11 @@
 #include "webconfig/kx_web_page.h"
 #include "widgets/kx_file_dialog.h"
 #include "widgets/kx_widget_action.h"
+#include "widgets/kxxp_combo_box.h"
 #include "widgets/model_msg_helper.h"
 
 #include <QDateTimeEdit>
+#include <QFileDialog>
 #include <QImage>
 #include <QGroupBox>
 #include <QAbstractProxyModel>
@@ -1106,22 +1109,59 @@ inline int storedSwitchTime(const QString &database, const QString &plan)
     return minutes;
 }
 
+// The names of the stored record plans, read on a connection of its own.
+inline QStringList storedPlanNames(const QString &database)
+{
+    if (DataBaseWrap *worker = DataBaseWrap::instance())
+        worker->runBatchNow();
+    const QString name = QUuid::createUuid().toString();
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT Name FROM TLocalRecordStrategy")))
+                while (query.next())
+                    names << query.value(0).toString();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return names;
+}
+
 // The record plans (with the device right): on the local recording page's strategy tab a plan
-// added, its file length typed in and saved; the stored plan holds the typed length and no refusal
-// was shown. Adding a plan stores it already: only the typed length shows that Save stored.
+// added, its file length typed in and saved; Add made one new plan (the list and the stored plans
+// one longer, under a name no plan had), and that plan is stored with the typed length, no refusal
+// shown. Adding a plan stores it already: only the typed length shows that Save stored.
 inline QString saveARecordPlan(MainWindow *window, const QString &database)
 {
     localrecordscheduleWidget *plans = recordPlans(window);
     if (!plans)
         return QStringLiteral("the local recording page's strategies did not open from its tile");
+    QListWidget *list = plans->strategyList();
+    QStringList listed;
+    for (int row = 0; row < list->count(); ++row)
+        listed << list->item(row)->text();
+    const QStringList storedBefore = storedPlanNames(database);
     clearNotice();
     userstest::click(plans->addButton());
-    QListWidgetItem *added = plans->strategyList()->currentItem();
+    QListWidgetItem *added = list->currentItem();
     if (!added || refusalShown())
         return QStringLiteral("the record plan was not added");
     const QString plan = added->text();
-    if (!QTest::qWaitFor([&] { return storedSwitchTime(database, plan) >= 0; }, 10000))
-        return QStringLiteral("the added record plan is not stored");
+    if (list->count() != listed.size() + 1 || listed.contains(plan) || storedBefore.contains(plan))
+        return QStringLiteral("Add made no new plan: %1 plans listed, %2 before, the current one \"%3\"")
+            .arg(list->count())
+            .arg(listed.size())
+            .arg(plan);
+    if (!QTest::qWaitFor([&] { return storedPlanNames(database).size() == storedBefore.size() + 1; }, 10000))
+        return QStringLiteral("%1 record plans are stored after Add, %2 before")
+            .arg(storedPlanNames(database).size())
+            .arg(storedBefore.size());
+    if (storedPlanNames(database).count(plan) != 1)
+        return QStringLiteral("the added record plan is not stored once under its name");
     QSpinBox *length = plans->switchTime();
     const int typed = length->value() == 37 ? 38 : 37;
     if (storedSwitchTime(database, plan) == typed)
@@ -1139,6 +1179,9 @@ inline QString saveARecordPlan(MainWindow *window, const QString &database)
         return QStringLiteral("the saved record plan holds the file length %1, not the typed %2")
             .arg(storedSwitchTime(database, plan))
             .arg(typed);
+    if (list->currentItem() != added || list->count() != listed.size() + 1 ||
+        storedPlanNames(database).size() != storedBefore.size() + 1)
+        return QStringLiteral("the Save of the new plan changed which plans there are");
     clearNotice();
     return QString();
 }
@@ -1283,6 +1326,196 @@ inline QString repeatVisitorRenamed(MainWindow *window, const QString &name)
                         : QStringLiteral("the recorder holds the repeat visitor's name as ") + held;
 }
 
+// The recording control tab of the local recording page (record disks, retention, the recording
+// channels, start and stop), opened from its home tile, or null.
+inline kxLocalRecManger *recordControl(MainWindow *window)
+{
+    auto *page =
+        qobject_cast<kxLocalRecordSchedule *>(pageFromTile(window, 10, QStringLiteral("Local_Record")));
+    if (!page)
+        return nullptr;
+    QTabWidget *tabs = page->tabs();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
+    kxLocalRecManger *control = page->control();
+    return QTest::qWaitFor([control] { return control->isVisible(); }, 5000) ? control : nullptr;
+}
+
+// The user settings as the file holds them, read apart from the client's own settings object.
+inline QVariant settingInFile(const QString &key)
+{
+    QSettings &settings = Model_AppConfig::settings();
+    settings.sync();
+    return QSettings(settings.fileName(), settings.format()).value(key);
+}
+
+// The record disks as the settings file holds them: each entry's folder and status.
+inline QList<QPair<QString, int>> recordDisksInFile()
+{
+    QSettings &own = Model_AppConfig::settings();
+    own.sync();
+    QSettings file(own.fileName(), own.format());
+    QList<QPair<QString, int>> disks;
+    const int count = file.beginReadArray(QStringLiteral("LocalRecordSaveMng"));
+    for (int i = 0; i < count; ++i) {
+        file.setArrayIndex(i);
+        disks << qMakePair(file.value(QStringLiteral("Filepath")).toString(),
+                           file.value(QStringLiteral("status")).toInt());
+    }
+    file.endArray();
+    return disks;
+}
+
+// The retention choice on the recording control tab moved with the arrow keys to `wanted`; whether
+// it shows it.
+inline bool chooseRetention(KXXPComboBox *combo, int wanted)
+{
+    combo->setFocus();
+    const int at = combo->findData(wanted);
+    for (int step = 0; at >= 0 && combo->currentIndex() != at && step < combo->count(); ++step)
+        QTest::keyClick(combo, combo->currentIndex() < at ? Qt::Key_Down : Qt::Key_Up);
+    return at >= 0 && combo->currentIndex() == at;
+}
+
+// Another retention choice than the stored one: never deleting, or overwriting the oldest.
+inline int otherRetention()
+{
+    return settingInFile(QStringLiteral("localRecord/overwriteIndex")).toInt() == 0 ? -1 : 0;
+}
+
+// The two record folders of the client's data folder the device right's road takes in turn: the
+// first is the current disk of a first start.
+inline QStringList dataRecordFolders()
+{
+    const QString data = QDir::fromNativeSeparators(Model_AppConfig::dataFolder());
+    return {data + QStringLiteral("/localRecordFile/"), data + QStringLiteral("/localRecordFileB/")};
+}
+
+// The record disk row of the data folder's file system, or -1.
+inline int dataFolderDiskRow(QTableView *table)
+{
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        if (dataRecordFolders().contains(table->model()->index(row, 2).data().toString()))
+            return row;
+    }
+    return -1;
+}
+
+// The edit button of a record disk row clicked with the mouse, the folder dialog it opens answered
+// with `folder`; whether the dialog asked.
+inline bool chooseRecordFolder(QTableView *table, int row, const QString &folder)
+{
+    bool asked = false;
+    KXFileDialog::answerHook() = [&asked, folder](QFileDialog *dialog) {
+        asked = true;
+        // The folder picked in its parent, as a person clicks it in the list.
+        const QString picked = QDir::cleanPath(folder);
+        dialog->setDirectory(QFileInfo(picked).absolutePath());
+        dialog->selectFile(picked);
+        static_cast<QDialog *>(dialog)->accept();
+        // A dialog that would not take the folder is closed: the road then finds the row unchanged.
+        if (dialog->isVisible())
+            static_cast<QDialog *>(dialog)->reject();
+    };
+    table->scrollTo(table->model()->index(row, 3));
+    const QRect cell = table->visualRect(table->model()->index(row, 3));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, kxlocaldiskdelegate::buttonRect(cell).center());
+    KXFileDialog::answerHook() = nullptr;
+    return asked;
+}
+
+// The record disks (with the device right): on the recording control tab another retention chosen
+// with the keys, the data folder's disk given the other of two folders of it through its edit
+// button and the folder dialog, and Save; the settings file holds both, the saved notice shown.
+inline QString saveRecordDisks(MainWindow *window)
+{
+    kxLocalRecManger *control = recordControl(window);
+    if (!control)
+        return QStringLiteral("the local recording page's control did not open from its tile");
+    QTableView *table = control->diskTable();
+    const int row = dataFolderDiskRow(table);
+    if (row < 0)
+        return QStringLiteral("the record disks do not list the data folder's disk");
+    const QStringList folders = dataRecordFolders();
+    const QString folder =
+        folders.at(table->model()->index(row, 2).data().toString() == folders.at(0) ? 1 : 0);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the record folder could not be made");
+    const int retention = otherRetention();
+    clearNotice();
+    if (!chooseRetention(control->retentionCombo(), retention))
+        return QStringLiteral("the retention choice did not move with the keys");
+    if (!chooseRecordFolder(table, row, folder))
+        return refusalShown() ? QStringLiteral("the record path change was refused")
+                              : QStringLiteral("the disk's edit button did not ask for a folder");
+    if (table->model()->index(row, 2).data().toString() != folder)
+        return QStringLiteral("the disk row shows the folder ") +
+               table->model()->index(row, 2).data().toString();
+    // The disk stays ticked: the current one.
+    if (table->model()->index(row, 0).data(Qt::CheckStateRole).toInt() != Qt::Checked)
+        roadtest::clickCheckBox(table, table->model()->index(row, 0));
+    userstest::click(control->saveButton());
+    QCoreApplication::processEvents();
+    if (refusalShown())
+        return QStringLiteral("the record disks' Save was refused");
+    Widget_Popup *popup = Model_MsgHelper::instance()->popup();
+    if (!popup || !popup->isVisible() || popup->contentText() != textById(Text::TheRecordDisksAreSaved))
+        return QStringLiteral("the record disks' Save did not say they are saved");
+    if (settingInFile(QStringLiteral("localRecord/overwriteIndex")).toInt() != retention)
+        return QStringLiteral("the stored retention is %1, not the chosen %2")
+            .arg(settingInFile(QStringLiteral("localRecord/overwriteIndex")).toInt())
+            .arg(retention);
+    if (!recordDisksInFile().contains(qMakePair(folder, 2)))
+        return QStringLiteral("the chosen folder is not stored as the current record disk");
+    clearNotice();
+    return QString();
+}
+
+// The record disks of a user without the device right, on the recording control tab opened from
+// its tile: another retention chosen and Save, and the data folder's disk's edit button, refused
+// with the notice and nothing stored; the folder dialog never asks. What went wrong, each.
+inline QStringList recordDisksRefused(MainWindow *window, const QString &database)
+{
+    kxLocalRecManger *control = recordControl(window);
+    if (!control)
+        return {QStringLiteral("the local recording page's control did not open from its tile")};
+    QStringList failures;
+    const auto fail = [&](const QString &failure) {
+        if (!failure.isEmpty())
+            failures << failure;
+    };
+    fail(refusedRoad(database, QStringLiteral("the record disks' Save"), [control] {
+        chooseRetention(control->retentionCombo(), otherRetention());
+        userstest::click(control->saveButton());
+    }));
+    QTableView *table = control->diskTable();
+    const int row = dataFolderDiskRow(table);
+    if (row < 0)
+        return failures << QStringLiteral("the record disks do not list the data folder's disk");
+    const QString shown = table->model()->index(row, 2).data().toString();
+    bool asked = false;
+    const QString other =
+        QDir::fromNativeSeparators(Model_AppConfig::dataFolder()) + QStringLiteral("/refused/");
+    fail(refusedRoad(database, QStringLiteral("the record path change"),
+                     [&] { asked = chooseRecordFolder(table, row, other); }));
+    if (asked)
+        fail(QStringLiteral("the folder dialog asked for the record path"));
+    if (table->model()->index(row, 2).data().toString() != shown)
+        fail(QStringLiteral("the disk row shows the folder ") +
+             table->model()->index(row, 2).data().toString());
+    return failures;
+}
+
+// The main window's local recording key (start or stop of every channel of the recording table)
+// pressed, as the hotkey settings have it.
+inline void pressLocalRecordKey(MainWindow *window)
+{
+    const int index = window->context().config().readIntSetting(AppSetting::HotkeyLocalRecord);
+    if (index >= 0 && index < 12)
+        QTest::keyClick(window, Qt::Key(Qt::Key_F1 + index));
+    else if (index >= 12)
+        QTest::keyClick(window, Qt::Key(Qt::Key_A + index - 12), Qt::ControlModifier);
+}
+
 // The roads of a user holding the function right `feature` alone: his home tiles; the page of his
 // right opened from its tile and one change on it made and stored (`tag` names what he makes, one
 // name a run); a change of another function right refused with the notice, nothing stored. Each
@@ -1324,6 +1557,7 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
         fail(addAGroup(window, database, tag));
         fail(openDeviceSettings(window));
         fail(saveARecordPlan(window, database));
+        fail(saveRecordDisks(window));
         // The image settings are a playing channel's: he may watch none.
         fail(imageSettingsOutOfReach(window));
     } else if (feature == QLatin1String("vehicle")) {
@@ -1358,6 +1592,8 @@ inline QStringList functionRightRoads(MainWindow *window, const QString &user, c
         else
             fail(refusedRoad(database, QStringLiteral("a record plan added"),
                              [plans] { userstest::click(plans->addButton()); }));
+        for (const QString &failure : recordDisksRefused(window, database))
+            fail(failure);
     }
     userstest::click(window->titleBar()->tabAt(0));
     return failures;

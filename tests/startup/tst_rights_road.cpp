@@ -321,12 +321,6 @@ private slots:
             std::unique_ptr<QWidget> alarms(kxshell::createPage(7, context, nullptr));
             std::unique_ptr<QWidget> maps(kxshell::createPage(13, context, nullptr));
             std::unique_ptr<QWidget> faces(kxshell::createPage(18, context, nullptr));
-            // The local recording page's own factory first asks for a record disk: its parts alone.
-            std::unique_ptr<QWidget> records(new QWidget);
-            const LocalRecording recording = LocalRecording::shared();
-            new localrecordscheduleWidget(context, recording, records.get());
-            new kxLocalRecManger(context, recording, records.get());
-            std::unique_ptr<kxLocalRecordSchedule> recordPage(new kxLocalRecordSchedule(context, recording));
             std::unique_ptr<QWidget> accounts(kxshell::createPage(9, context, nullptr));
             std::unique_ptr<QWidget> settings(kxshell::createPage(11, context, nullptr));
             DeviceIteminfo *lobby = deviceNamed(QStringLiteral("Lobby NVR"));
@@ -380,13 +374,14 @@ private slots:
             auto *lanSearch = findIn<Widget_Device_Online>(devices.get());
             auto *alarmPage = qobject_cast<Widget_AlarmConfig *>(alarms.get());
             auto *mapTiles = findIn<KXSelMapWidget>(maps.get());
-            auto *plans = findIn<localrecordscheduleWidget>(records.get());
-            auto *disks = findIn<kxLocalRecManger>(records.get());
+            // The local recording page, open to him, from its tile: its first opening lists the
+            // default plan it makes when there is none.
+            QVERIFY(functionroads::recordControl(window));
             auto *settingsPage = qobject_cast<Widget_Config *>(settings.get());
             auto *accountPage = qobject_cast<Widget_Account_Table *>(accounts.get());
             if (!accountPage)
                 accountPage = findIn<Widget_Account_Table>(accounts.get());
-            QVERIFY(table && groups && lanSearch && alarmPage && mapTiles && faces && plans && disks);
+            QVERIFY(table && groups && lanSearch && alarmPage && mapTiles && faces);
             QVERIFY(accountPage && settingsPage);
             // The clerk's account list holds himself alone; the administrator's record as a stale
             // dialog would hand it in, renamed.
@@ -396,8 +391,8 @@ private slots:
             DEV_INFO_S found;
             found.ip = QStringLiteral("192.168.1.80");
             found.userName = QStringLiteral("admin");
-            for (QWidget *page : {devices.get(), alarms.get(), maps.get(), faces.get(), records.get(),
-                                  accounts.get(), settings.get()})
+            for (QWidget *page :
+                 {devices.get(), alarms.get(), maps.get(), faces.get(), accounts.get(), settings.get()})
                 page->show();
 
             const auto staleChannelInFirstPane = [&](KXPreview *live) {
@@ -545,14 +540,54 @@ private slots:
                 {"face picture add", [&] { pictures.addPictures({facePicture}); }},
                 {"face picture delete", [&] { pictures.deletePicture(0); }},
                 {"local settings save", [&] { userstest::click(settingsPage->saveButton()); }},
-                {"record plan add", [&] { userstest::click(plans->addButton()); }},
-                {"record plan save", [&] { userstest::click(plans->saveButton()); }},
-                {"record plan delete", [&] { QMetaObject::invokeMethod(plans, "delStraTegy"); }},
-                {"record disks save", [&] { userstest::click(disks->saveButton()); }},
-                {"record path change", [&] { disks->ModifyVideoPath(0); }},
-                {"local recording start", [&] { userstest::click(disks->startButton()); }},
-                {"local recording stop", [&] { userstest::click(disks->stopButton()); }},
-                {"local recording key", [&] { recordPage->toggleRecordAll(); }},
+                // The local recording page is open to him: its tabs opened from tile 10.
+                {"record plan add",
+                 [&] {
+                     if (localrecordscheduleWidget *plans = functionroads::recordPlans(window))
+                         userstest::click(plans->addButton());
+                 }},
+                {"record plan save",
+                 [&] {
+                     if (localrecordscheduleWidget *plans = functionroads::recordPlans(window))
+                         userstest::click(plans->saveButton());
+                 }},
+                {"record plan delete",
+                 [&] {
+                     if (localrecordscheduleWidget *plans = functionroads::recordPlans(window))
+                         userstest::click(plans->deleteButton());
+                 }},
+                {"record disks save",
+                 [&] {
+                     if (kxLocalRecManger *control = functionroads::recordControl(window)) {
+                         functionroads::chooseRetention(control->retentionCombo(),
+                                                        functionroads::otherRetention());
+                         userstest::click(control->saveButton());
+                     }
+                 }},
+                {"record path change",
+                 [&] {
+                     // The folder dialog would be answered with a folder beside the disk's.
+                     if (kxLocalRecManger *control = functionroads::recordControl(window)) {
+                         const int row = functionroads::dataFolderDiskRow(control->diskTable());
+                         if (row >= 0 &&
+                             functionroads::chooseRecordFolder(control->diskTable(), row,
+                                                               files.filePath(QStringLiteral("other"))))
+                             failures
+                                 << QStringLiteral("the folder dialog asked the clerk for a record path");
+                     }
+                 }},
+                // The administrator's ticked channel is still in the table; the clerk may not record it.
+                {"local recording start",
+                 [&] {
+                     if (kxLocalRecManger *control = functionroads::recordControl(window))
+                         userstest::click(control->startButton());
+                 }},
+                {"local recording stop",
+                 [&] {
+                     if (kxLocalRecManger *control = functionroads::recordControl(window))
+                         userstest::click(control->stopButton());
+                 }},
+                {"local recording key", [&] { functionroads::pressLocalRecordKey(window); }},
                 {"remote configuration save", [&] { remote.onSaveClicked(); }},
                 {"device reboot", [&] { remote.setParam(QStringLiteral("Reboot")); }},
                 {"maintenance restore", [&] { maintenance.onRestoreClicked(); }},
@@ -580,8 +615,9 @@ private slots:
                                                 : QStringLiteral(": no refusal notice shown as an error"));
                 else if (&c == &cases[0])
                     userstest::saveShot(popup, QStringLiteral("rights-refusal-notice.png"));
-                if (storedState(m_paths.userDatabase) != before)
-                    failures << name + QStringLiteral(": something stored changed");
+                if (const QString after = storedState(m_paths.userDatabase); after != before)
+                    failures << name + QStringLiteral(": something stored changed: ") +
+                                    functionroads::firstDifference(before, after);
                 if (worldChanges() != worldBefore)
                     failures << name + QStringLiteral(": a device was asked to change something");
             }
@@ -629,6 +665,7 @@ private slots:
                      kx_shell_page_register_7();
                      kx_shell_page_register_3();
                      kx_shell_page_register_9();
+                     kx_shell_page_register_10();
                      kx_shell_page_register_18();
                  }),
                  0);

@@ -3,6 +3,7 @@
 #include "app/app_context.h"
 #include "app/text_ids.h"
 #include "localrecord/recording/local_recording.h"
+#include "shell/shell_page.h"
 #include "widgets/widget_dialog_base.h"
 
 #include <QPoint>
@@ -125,8 +126,9 @@ private:
     KXEquipmentHeadView *m_diskHeader = nullptr;
 };
 
-// The local recording page: recording control and record strategies in two tabs.
-class kxLocalRecordSchedule : public QWidget {
+// The local recording page: recording control and record strategies in two tabs; the window's
+// local-record hotkey reaches it as a shell page.
+class kxLocalRecordSchedule : public QWidget, public ShellPage {
     Q_OBJECT
 public:
     // Hands the context and the recording on to its two tabs.
@@ -139,7 +141,7 @@ public:
 
 public slots:
     // The main window's local-record hotkey: every channel checked, then start or stop in turn.
-    void toggleRecordAll();
+    void toggleRecordAll() override;
 
 private:
     AppContext m_context;
