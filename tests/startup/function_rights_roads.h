@@ -1495,6 +1495,8 @@ inline QStringList recordDisksRefused(MainWindow *window, const QString &databas
     bool asked = false;
     const QString other =
         QDir::fromNativeSeparators(Model_AppConfig::dataFolder()) + QStringLiteral("/refused/");
+    // A folder that is there: a dialog that wrongly asks takes it at once.
+    QDir().mkpath(other);
     fail(refusedRoad(database, QStringLiteral("the record path change"),
                      [&] { asked = chooseRecordFolder(table, row, other); }));
     if (asked)

@@ -566,12 +566,13 @@ private slots:
                  }},
                 {"record path change",
                  [&] {
+                     const QString otherFolder = files.filePath(QStringLiteral("other"));
+                     QDir().mkpath(otherFolder);
                      // The folder dialog would be answered with a folder beside the disk's.
                      if (kxLocalRecManger *control = functionroads::recordControl(window)) {
                          const int row = functionroads::dataFolderDiskRow(control->diskTable());
                          if (row >= 0 &&
-                             functionroads::chooseRecordFolder(control->diskTable(), row,
-                                                               files.filePath(QStringLiteral("other"))))
+                             functionroads::chooseRecordFolder(control->diskTable(), row, otherFolder))
                              failures
                                  << QStringLiteral("the folder dialog asked the clerk for a record path");
                      }
