@@ -165,7 +165,6 @@ void KxTreeView::addChildChannels(QObject *recvObj)
     releasePending();
     // The walk reads the index in place: clearing a channel's tick changes the channel, not the index.
     const ChannelIndex &channels = model->channelMap();
-    qDebug() << "chNums = " << channels.size();
     for (kxChannelData *channel : channels) {
         const bool inGroup = std::any_of(present.cbegin(), present.cend(), [channel](const kxChannelData *c) {
             return c->m_nDevId == channel->m_nDevId && c->m_nChNo == channel->m_nChNo;

@@ -56,7 +56,7 @@ inline QAction *talkEntryOf(QMenu *menu)
     return nullptr;
 }
 
-// The device menu's talk entry chosen with the keys; what went wrong, or empty.
+// The device menu's talk entry clicked where the menu draws it; what went wrong, or empty.
 inline QString chooseDeviceTalk(PreviewTree *tree, DeviceIteminfo *device, Text::Id text)
 {
     QMenu *menu = roadtest::openDeviceMenu(tree, device);
@@ -67,8 +67,7 @@ inline QString chooseDeviceTalk(PreviewTree *tree, DeviceIteminfo *device, Text:
         QTest::keyClick(menu, Qt::Key_Escape);
         return QStringLiteral("the device's menu offers no \"%1\"").arg(textById(text));
     }
-    menu->setActiveAction(entry);
-    QTest::keyClick(menu, Qt::Key_Return);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entry).center());
     return QString();
 }
 

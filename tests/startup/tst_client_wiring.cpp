@@ -1,4 +1,5 @@
 #include "client_run.h"
+#include "switch_user_steps.h"
 
 #include "alarms/alarm_tablemodel.h"
 #include "alarms/kx_channel_alarm.h"
@@ -285,7 +286,7 @@ private slots:
                 });
                 loginWith(login, QStringLiteral("viewer"), QStringLiteral("Viewer-Pw1"));
             });
-            window->titleBar()->switchUserAction()->trigger();
+            (void)switchuser::chooseSwitchUser(window);
             stopped = QTest::qWaitFor([&] { return !paneAt(live, 0)->channel(); }, 10000);
             if (const KXUser *user = Model_ServiceLocator::currentUser())
                 currentUser = user->Name;
