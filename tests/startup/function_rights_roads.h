@@ -1198,10 +1198,10 @@ inline QString recorderPersonName(qint64 id)
 }
 
 // The repeat visitors window (everyone's tile) opened from its home tile, the AI recorder's channels
-// ticked, half an hour of the day before searched (set in the window's date fields: a week would be
-// thousands of the recorder's snapshots, a filter pass each) and the details of a library person's
-// card opened by its info mark; `onDetails` runs on them with the person's library id. That id, or
-// 0 with `failure` said.
+// ticked, the half hour from two and a half to two hours before now searched (put into the window's
+// date fields by the test, not typed: a whole day would be thousands of the recorder's snapshots, a
+// filter pass each) and the details of a library person's card opened by its info mark;
+// `onDetails` runs on them with the person's library id. That id, or 0 with `failure` said.
 inline qint64 repeatVisitorDetails(
     MainWindow *window, const std::function<void(KXRepeatVisitorsDetailInfomation *, qint64)> &onDetails,
     QString *failure)
