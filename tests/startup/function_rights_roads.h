@@ -205,17 +205,25 @@ inline QWidget *pageFromTile(MainWindow *window, int tile, const QString &object
     return page && page->isVisible() ? page : nullptr;
 }
 
-// The strategy tab of the local recording page, opened from its home tile, or null.
-inline localrecordscheduleWidget *recordPlans(MainWindow *window)
+// The local recording page opened from its home tile and its tab at `tab` clicked; the tab's widget
+// (`shown` picks it) once it is shown, or null.
+template <typename Tab>
+inline Tab *localRecordTab(MainWindow *window, int tab, Tab *(kxLocalRecordSchedule::*shown)() const)
 {
     auto *page =
         qobject_cast<kxLocalRecordSchedule *>(pageFromTile(window, 10, QStringLiteral("Local_Record")));
     if (!page)
         return nullptr;
     QTabWidget *tabs = page->tabs();
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-    localrecordscheduleWidget *plans = page->strategies();
-    return QTest::qWaitFor([plans] { return plans->isVisible(); }, 5000) ? plans : nullptr;
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tab).center());
+    Tab *widget = (page->*shown)();
+    return QTest::qWaitFor([widget] { return widget->isVisible(); }, 5000) ? widget : nullptr;
+}
+
+// The strategy tab of the local recording page, opened from its home tile, or null.
+inline localrecordscheduleWidget *recordPlans(MainWindow *window)
+{
+    return localRecordTab(window, 1, &kxLocalRecordSchedule::strategies);
 }
 
 // The first line of the stored state that differs, as it was and as it is.
@@ -1330,14 +1338,7 @@ inline QString repeatVisitorRenamed(MainWindow *window, const QString &name)
 // channels, start and stop), opened from its home tile, or null.
 inline kxLocalRecManger *recordControl(MainWindow *window)
 {
-    auto *page =
-        qobject_cast<kxLocalRecordSchedule *>(pageFromTile(window, 10, QStringLiteral("Local_Record")));
-    if (!page)
-        return nullptr;
-    QTabWidget *tabs = page->tabs();
-    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(0).center());
-    kxLocalRecManger *control = page->control();
-    return QTest::qWaitFor([control] { return control->isVisible(); }, 5000) ? control : nullptr;
+    return localRecordTab(window, 0, &kxLocalRecordSchedule::control);
 }
 
 // The user settings as the file holds them, read apart from the client's own settings object.
